@@ -1,0 +1,43 @@
+# The two commands that matter: `make run` and `make test`.
+# Both install what is missing on a Debian 12 machine first.
+
+JOBS ?= $(shell nproc)
+# Tests that open a window need a display; without one they run under Xvfb.
+XVFB := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x800x24")
+
+.PHONY: run test build deps test-deps asan bench fuzz clean
+
+run: deps build
+	./build/vorlie $(ARGS)
+
+test: test-deps build
+	$(XVFB) ctest --test-dir build --output-on-failure -j $(JOBS)
+
+deps:
+	@bash scripts/deps.sh
+
+test-deps:
+	@bash scripts/deps.sh --test
+
+build/build.ninja:
+	cmake --preset default
+
+build: build/build.ninja
+	cmake --build build -j $(JOBS)
+
+asan: test-deps
+	cmake --preset asan
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(XVFB) ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+bench: deps build
+	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
+
+fuzz: test-deps
+	cmake --preset fuzz
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@for f in build-fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; mkdir -p fuzz/corpus/$$(basename $$f); "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 fuzz/corpus/$$(basename $$f) || exit 1; done
+
+clean:
+	rm -rf build build-debug build-asan build-fuzz

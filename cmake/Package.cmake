@@ -1,0 +1,47 @@
+# vorlie_package(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [LABEL <label>] [GUI_TESTS])
+#
+# Builds the library <name> from every .cpp file of the current folder except
+# *_test.cpp and main.cpp, and one test binary <name>_test from the *_test.cpp
+# files, whose tests carry the CTest label <name> (and "gui" when GUI_TESTS is
+# given: those need a display and run under Xvfb).
+function(vorlie_package name)
+  cmake_parse_arguments(P "GUI_TESTS" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  list(REMOVE_ITEM srcs ${dir}/main.cpp)
+  if(tests)
+    list(REMOVE_ITEM srcs ${tests})
+  endif()
+  if(P_LABEL)
+    set(label ${P_LABEL})
+  else()
+    get_filename_component(label ${dir} NAME)
+  endif()
+
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${P_DEPS})
+  else()
+    # Headers only (or not written yet).
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${P_DEPS})
+  endif()
+
+  if(tests)
+    add_executable(${name}_test ${tests})
+    target_link_libraries(${name}_test PRIVATE ${name} ${P_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}_test PRIVATE
+      VORLIE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      VORLIE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    set(labels ${label})
+    if(P_GUI_TESTS)
+      list(APPEND labels gui)
+    endif()
+    gtest_discover_tests(${name}_test
+      PROPERTIES LABELS "${labels}"
+      DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

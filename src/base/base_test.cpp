@@ -1,0 +1,170 @@
+// Tests of the small helpers: paths, files, UTF-8, digests, times, JSON.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "base/file.h"
+#include "base/hash.h"
+#include "base/json.h"
+#include "base/timefmt.h"
+#include "base/utf8.h"
+
+namespace base {
+namespace {
+
+std::string tempDir() {
+  std::string tmpl = ::testing::TempDir() + "/vorlie-base-XXXXXX";
+  char* d = ::mkdtemp(tmpl.data());
+  EXPECT_NE(d, nullptr);
+  return tmpl;
+}
+
+TEST(Path, Clean) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "."},          {"a/b/", "a/b"},   {"a//b", "a/b"},     {"a/./b", "a/b"},   {"a/../b", "b"},
+      {"../a", "../a"},   {"a/../..", ".."}, {"/..", "/"},        {"/../a/", "/a"},   {"/", "/"},
+      {"./", "."},        {"a/b/../../..", ".."}, {"/a/b/c/../../d", "/a/d"},
+  };
+  for (auto [in, want] : cases) EXPECT_EQ(CleanPath(in), want) << in;
+}
+
+TEST(Path, Elements) {
+  EXPECT_EQ(BaseName("/a/b.png"), "b.png");
+  EXPECT_EQ(BaseName("/a/b/"), "b");
+  EXPECT_EQ(BaseName("/"), "/");
+  EXPECT_EQ(DirName("/a/b.png"), "/a");
+  EXPECT_EQ(DirName("b.png"), ".");
+  EXPECT_EQ(DirName("/b"), "/");
+  EXPECT_EQ(Ext("x/y.tar.gz"), ".gz");
+  EXPECT_EQ(Ext("x.d/y"), "");
+  EXPECT_EQ(JoinPath("/a/", "../b"), "/b");
+}
+
+TEST(File, AtomicWriteReplacesAndLeavesNoTemporary) {
+  std::string dir = tempDir();
+  std::string path = dir + "/sub/dir/f.json";
+  ASSERT_TRUE(WriteFileAtomic(path, std::string_view("one")));
+  ASSERT_TRUE(WriteFileAtomic(path, std::string_view("two")));
+  EXPECT_EQ(*ReadFileText(path), "two");
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir + "/sub/dir")) {
+    (void)e;
+    entries++;
+  }
+  EXPECT_EQ(entries, 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(File, FailedWriteKeepsOldFileAndLeavesNothing) {
+  if (::geteuid() == 0) {
+    // Root ignores folder permissions; make the target a folder instead.
+    std::string dir = tempDir();
+    std::string path = dir + "/target";
+    std::filesystem::create_directories(path + "/inner");
+    EXPECT_FALSE(WriteFileAtomic(path, std::string_view("x")));
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+      (void)e;
+      entries++;
+    }
+    EXPECT_EQ(entries, 1);
+    std::filesystem::remove_all(dir);
+    return;
+  }
+  std::string dir = tempDir();
+  std::string path = dir + "/f";
+  ASSERT_TRUE(WriteFileAtomic(path, std::string_view("old")));
+  ::chmod(dir.c_str(), 0555);
+  EXPECT_FALSE(WriteFileAtomic(path, std::string_view("new")));
+  ::chmod(dir.c_str(), 0755);
+  EXPECT_EQ(*ReadFileText(path), "old");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(File, MissingFileIsNotFound) {
+  auto r = ReadFile("/nonexistent/vorlie/x");
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().Is(ErrKind::NotFound));
+}
+
+TEST(UTF8, DecodeAndReplace) {
+  EXPECT_EQ(DecodeUTF8("aż€😀"), (std::u32string{U'a', U'ż', U'€', U'😀'}));
+  EXPECT_TRUE(ValidUTF8("zażółć"));
+  const std::pair<std::string, std::string> bad[] = {
+      {"a\xff" "b", "a\uFFFD" "b"},
+      {"\xc3", "\uFFFD"},                     // truncated
+      {"\xe0\x80\x80", "\uFFFD\uFFFD\uFFFD"}, // overlong
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"}, // surrogate
+      {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+  };
+  for (const auto& [in, want] : bad) {
+    EXPECT_FALSE(ValidUTF8(in));
+    EXPECT_EQ(ReplaceInvalidUTF8(in), want);
+  }
+  EXPECT_EQ(RuneCount("żółw"), 4u);
+  EXPECT_EQ(EncodeUTF8(U"żółw"), "żółw");
+}
+
+TEST(Hash, KnownDigests) {
+  EXPECT_EQ(HexLower(Sha1(std::string_view("abc"))), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(HexLower(Sha256(std::string_view("abc"))),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(Hash, Base64RoundTripAndRefusals) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
+  for (const auto& [plain, enc] : cases) {
+    std::vector<uint8_t> bytes(plain.begin(), plain.end());
+    EXPECT_EQ(Base64Encode(bytes), enc);
+    auto dec = Base64Decode(enc);
+    ASSERT_TRUE(dec);
+    EXPECT_EQ(*dec, bytes);
+  }
+  for (const char* bad : {"Zg=", "Z", "Zm9v!", "Zm 9v", "Zg==="}) EXPECT_FALSE(Base64Decode(bad)) << bad;
+}
+
+TEST(Time, RFC3339) {
+  EXPECT_EQ(FormatRFC3339(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(FormatRFC3339(1797041115), "2026-12-12T02:05:15Z");
+  EXPECT_EQ(ParseRFC3339("2026-12-12T02:05:15Z"), 1797041115);
+  EXPECT_EQ(ParseRFC3339("2026-12-12T03:05:15.25+01:00"), 1797041115);
+  EXPECT_EQ(ParseRFC3339("2024-02-29T00:00:00Z"), 1709164800);
+  for (const char* bad : {"", "2026-13-01T00:00:00Z", "2023-02-29T00:00:00Z", "2026-12-12 02:05:15", "never",
+                          "2026-12-12T02:05:15Zjunk"})
+    EXPECT_FALSE(ParseRFC3339(bad)) << bad;
+}
+
+TEST(Json, WritesProgramConventions) {
+  Json j;
+  j["version"] = 1;
+  j["name"] = "a\xff";
+  j["f"] = JsonFloat(0.1f);
+  j["g"] = JsonFloat(16.0f);
+  j["h"] = JsonFloat(-0.65f);
+  auto text = DumpJson(j);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "{\n  \"version\": 1,\n  \"name\": \"a\uFFFD\",\n  \"f\": 0.1,\n  \"g\": 16,\n  \"h\": -0.65\n}\n");
+  EXPECT_EQ(*DumpJsonCompact(j), "{\"version\":1,\"name\":\"a\uFFFD\",\"f\":0.1,\"g\":16,\"h\":-0.65}");
+}
+
+TEST(Json, RefusesNonFiniteAndBadText) {
+  Json j = Json::object();
+  j["x"] = Json::array({1, JsonFloat(std::nanf(""))});
+  EXPECT_FALSE(DumpJson(j));
+  EXPECT_FALSE(ParseJson("{\"a\": }"));
+  EXPECT_FALSE(ParseJson(std::string(100000, '[')));
+  auto ok = ParseJson("{\"b\": 2, \"a\": 1}");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->begin().key(), "b");
+  EXPECT_EQ(JsonInt(*ok, "a"), 1);
+  EXPECT_EQ(JsonString(*ok, "a", "fallback"), "fallback");
+}
+
+}  // namespace
+}  // namespace base

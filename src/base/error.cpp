@@ -1,0 +1,31 @@
+#include "base/error.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace base {
+
+Error ErrnoError(std::string context, int err) {
+  ErrKind kind = ErrKind::Other;
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      kind = ErrKind::NotFound;
+      break;
+    case EEXIST:
+      kind = ErrKind::Exists;
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      kind = ErrKind::Permission;
+      break;
+    default:
+      break;
+  }
+  if (!context.empty()) context += ": ";
+  context += std::strerror(err);
+  return Error(std::move(context), kind);
+}
+
+}  // namespace base

@@ -1,0 +1,45 @@
+#pragma once
+// Failures are values: an Error carries a message and a kind that callers can
+// test (not found, already exists, ...). Result<T> is the value or the error.
+#include <expected>
+#include <string>
+#include <utility>
+
+namespace base {
+
+enum class ErrKind {
+  Other,
+  NotFound,    // a file, folder or item that does not exist
+  Exists,      // the target already exists
+  Permission,  // the system refused access
+  Invalid,     // malformed input
+  Newer,       // written by a newer version of the program
+  Canceled,
+};
+
+struct Error {
+  std::string msg;
+  ErrKind kind = ErrKind::Other;
+
+  Error() = default;
+  explicit Error(std::string m, ErrKind k = ErrKind::Other) : msg(std::move(m)), kind(k) {}
+
+  const std::string& What() const { return msg; }
+  bool Is(ErrKind k) const { return kind == k; }
+};
+
+template <class T>
+using Result = std::expected<T, Error>;
+
+// Returned by functions that only succeed or fail.
+using Status = std::expected<void, Error>;
+
+inline std::unexpected<Error> Fail(Error e) { return std::unexpected<Error>(std::move(e)); }
+inline std::unexpected<Error> Fail(std::string msg, ErrKind k = ErrKind::Other) {
+  return std::unexpected<Error>(Error(std::move(msg), k));
+}
+
+// The error for a failed system call (errno), with its kind filled in.
+Error ErrnoError(std::string context, int err);
+
+}  // namespace base

@@ -1,0 +1,183 @@
+#include "base/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace base {
+
+Result<std::vector<uint8_t>> ReadFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(ErrnoError("open " + path, errno));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return Fail(ErrnoError("read " + path, EISDIR));
+  }
+  std::vector<uint8_t> out;
+  if (st.st_size > 0) out.reserve(size_t(st.st_size));
+  uint8_t buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return Fail(ErrnoError("read " + path, err));
+    }
+    if (n == 0) break;
+    out.insert(out.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return out;
+}
+
+Result<std::string> ReadFileText(const std::string& path) {
+  auto bytes = ReadFile(path);
+  if (!bytes) return Fail(bytes.error());
+  return std::string(bytes->begin(), bytes->end());
+}
+
+Status MakeDirs(const std::string& path, unsigned perm) {
+  std::string clean = CleanPath(path);
+  if (IsDir(clean)) return {};
+  std::string parent = DirName(clean);
+  if (parent != clean && !IsDir(parent)) {
+    if (auto st = MakeDirs(parent, perm); !st) return st;
+  }
+  if (::mkdir(clean.c_str(), perm) != 0 && errno != EEXIST) return Fail(ErrnoError("mkdir " + clean, errno));
+  if (!IsDir(clean)) return Fail(ErrnoError("mkdir " + clean, ENOTDIR));
+  return {};
+}
+
+Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm) {
+  std::string dir = DirName(path);
+  if (auto st = MakeDirs(dir); !st) return st;
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; attempt++) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%08llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
+    tmp = JoinPath(dir, "." + BaseName(path) + suffix);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, perm);
+    if (fd < 0 && errno != EEXIST) return Fail(ErrnoError("create " + tmp, errno));
+  }
+  if (fd < 0) return Fail(ErrnoError("create " + tmp, EEXIST));
+  auto fail = [&](const std::string& what, int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return Fail(ErrnoError(what, err));
+  };
+  size_t off = 0;
+  while (off < data.size()) {
+    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("write " + tmp, errno);
+    }
+    off += size_t(n);
+  }
+  if (::fchmod(fd, perm) != 0) return fail("chmod " + tmp, errno);
+  if (::fsync(fd) != 0) return fail("sync " + tmp, errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return Fail(ErrnoError("close " + tmp, err));
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return Fail(ErrnoError("rename " + tmp + " " + path, err));
+  }
+  // Make the rename itself durable.
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return {};
+}
+
+Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned perm) {
+  return WriteFileAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), perm);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsDir(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string CleanPath(std::string_view path) {
+  if (path.empty()) return ".";
+  bool rooted = path[0] == '/';
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view el = path.substr(i, j - i);
+    i = j + 1;
+    if (el.empty() || el == ".") continue;
+    if (el == "..") {
+      if (!parts.empty() && parts.back() != "..") parts.pop_back();
+      else if (!rooted) parts.push_back(el);
+      continue;
+    }
+    parts.push_back(el);
+  }
+  std::string out = rooted ? "/" : "";
+  for (size_t k = 0; k < parts.size(); k++) {
+    if (k) out += '/';
+    out += parts[k];
+  }
+  if (out.empty()) out = ".";
+  return out;
+}
+
+std::string JoinPath(std::string_view a, std::string_view b) {
+  if (a.empty()) return b.empty() ? std::string() : CleanPath(b);
+  if (b.empty()) return CleanPath(a);
+  std::string s(a);
+  s += '/';
+  s += b;
+  return CleanPath(s);
+}
+
+std::string BaseName(std::string_view path) {
+  if (path.empty()) return ".";
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  if (path == "/") return "/";
+  size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string DirName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return CleanPath(path.substr(0, slash));
+}
+
+std::string Ext(std::string_view path) {
+  for (size_t i = path.size(); i > 0; i--) {
+    char c = path[i - 1];
+    if (c == '/') break;
+    if (c == '.') return std::string(path.substr(i - 1));
+  }
+  return {};
+}
+
+bool IsAbs(std::string_view path) { return !path.empty() && path[0] == '/'; }
+
+}  // namespace base

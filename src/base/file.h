@@ -1,0 +1,37 @@
+#pragma once
+// Whole-file reading, atomic writing and lexical path handling.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace base {
+
+Result<std::vector<uint8_t>> ReadFile(const std::string& path);
+Result<std::string> ReadFileText(const std::string& path);
+
+// Writes data to a temporary file in the same folder, fsyncs it and renames it
+// over path. The folder is created (0755) when missing. On failure nothing is
+// left behind and the old file is untouched.
+Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm = 0644);
+Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned perm = 0644);
+
+// Creates the folder and its parents.
+Status MakeDirs(const std::string& path, unsigned perm = 0755);
+
+bool Exists(const std::string& path);
+bool IsDir(const std::string& path);
+
+// Lexical path operations with the usual Unix meaning:
+//   CleanPath("a//b/../c/") == "a/c", CleanPath("") == ".", CleanPath("/..") == "/".
+std::string CleanPath(std::string_view path);
+std::string JoinPath(std::string_view a, std::string_view b);
+std::string BaseName(std::string_view path);  // last element; "." for "", "/" for "/"
+std::string DirName(std::string_view path);   // all but the last element, cleaned
+std::string Ext(std::string_view path);       // ".png" or "" (from the last dot of the last element)
+bool IsAbs(std::string_view path);
+
+}  // namespace base
