@@ -23,7 +23,8 @@ TEST(Embed, FilesMatchTheSourceTreeAndListInNameOrder) {
       EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), disk->begin(), disk->end())) << key;
     }
   }
-  if (!locales.empty()) EXPECT_EQ(embed::Text("i18n/locales/en.json").substr(0, 1), "{");
+  ASSERT_FALSE(locales.empty());
+  EXPECT_EQ(embed::Text("i18n/locales/en.json").substr(0, 1), "{");
 }
 
 TEST(Embed, UnknownKeysAndPrefixes) {
