@@ -1,0 +1,49 @@
+#pragma once
+// A copied region of cells and the floating paste made from it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "doc/types.h"
+
+namespace doc {
+
+struct Clip {
+  int W = 0, H = 0;
+  Point Origin;               // canvas cell of the top-left corner
+  std::vector<Color> Pixels;  // W·H cells, alpha 0 empty
+  std::vector<bool> Mask;     // W·H flags of the cells that belong, or empty for every cell
+  bool Full = false;          // pasting clears the destination under empty member cells
+
+  // A clip with fewer than W·H cells holds nothing.
+  bool Empty() const { return W <= 0 || H <= 0 || int64_t(Pixels.size()) < int64_t(W) * H; }
+  int Opaque() const;
+  bool Blank() const { return Opaque() == 0; }
+  Rect Bounds() const { return Rect::Of(Origin.X, Origin.Y, Origin.X + W, Origin.Y + H); }
+  // The clip-local rectangle around the cells with ink, if any.
+  std::optional<Rect> inkBounds() const;
+  bool covers(int i) const { return Mask.empty() || (i >= 0 && size_t(i) < Mask.size() && Mask[size_t(i)]); }
+  Clip Clone() const { return *this; }
+};
+
+enum class floatOrigin : int { pasted = 0, lifted = 1 };
+
+struct Float {
+  std::shared_ptr<const doc::Clip> Clip;  // shared with whoever made it, never copied
+  int Layer = 0;                          // index of the layer it belongs to
+  Point at;                               // top-left cell of the unturned box
+  Point Size;                             // scaled size, each at least 1
+  double Angle = 0;                       // degrees in (-180, 180]
+  uint64_t rev = 0;
+  floatOrigin origin = floatOrigin::pasted;
+
+  bool FromLayer() const { return origin == floatOrigin::lifted; }
+  Rect SourceRect() const { return Clip ? Clip->Bounds() : Rect{}; }
+  bool Transformed() const { return Angle != 0 || !Clip || Size.X != Clip->W || Size.Y != Clip->H; }
+  // A lifted float hides its source cells of its layer: whether canvas cell
+  // (x, y) is one of them.
+  bool holds(int x, int y) const;
+};
+
+}  // namespace doc

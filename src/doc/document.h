@@ -1,0 +1,299 @@
+#pragma once
+// The pixel document: a canvas of W × H cells (at most 256 × 256) holding a
+// stack of layers, the palette, the paint colours, the tool in hand, the
+// mirror axes, the selection, the floating paste, the rig and animation, the
+// undo history and the revision counters that tell the rest of the program
+// what changed.
+//
+// Every change is bracketed: an opening call (BeginStroke, BeginStrokeOn,
+// BeginSideStroke or BeginStructural), changes through the methods below,
+// then Commit, which records at most one undo step. Operations report only a
+// flag, an index or a count; out-of-range requests change nothing.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/anim.h"
+#include "doc/cellset.h"
+#include "doc/clip.h"
+#include "doc/history.h"
+#include "doc/layer.h"
+#include "doc/palette.h"
+#include "doc/rig.h"
+#include "doc/symmetry.h"
+#include "doc/tool.h"
+#include "doc/types.h"
+
+namespace doc {
+
+inline constexpr int kMaxCanvas = 256;
+
+// Limits a canvas side to 1..256.
+inline int ClampCanvas(int n) { return n < 1 ? 1 : n > kMaxCanvas ? kMaxCanvas : n; }
+
+// The nine anchors of a canvas resize, row-major.
+enum class Anchor : int {
+  TopLeft = 0, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight
+};
+inline bool Valid(Anchor a) { return int(a) >= 0 && int(a) < 9; }
+inline int Col(Anchor a) { return Valid(a) ? int(a) % 3 : 0; }
+inline int Row(Anchor a) { return Valid(a) ? int(a) / 3 : 0; }
+// "top-left" … "bottom-right"; "top-left" for an invalid value.
+const char* String(Anchor a);
+// Where the old content's top-left corner lands in the new canvas.
+Point Offsets(Anchor a, int oldW, int oldH, int newW, int newH);
+
+// File-name stem of a title: lower-case ASCII letters, digits and "-",
+// accented letters folded, other runs turned into one "_".
+std::string Slugify(std::string_view text);
+
+// Naming memory of the islands of one layer.
+struct islandTrack {
+  std::vector<int32_t> owner;  // slot per canvas cell, -1 for empty
+  std::vector<std::string> names;
+  int seq = 0;
+  std::vector<int32_t> spare;
+};
+
+struct HistoryUsage {
+  int steps = 0;       // undo steps held
+  int64_t bytes = 0;   // bytes on both stacks
+  int64_t budget = 0;  // the byte budget in force
+};
+
+struct ZRange {
+  int back = 0, front = 0;
+  bool any = false;
+};
+
+class Document {
+ public:
+  Document() = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  std::string Title;
+  std::string Slug;
+  bool SlugAuto = true;
+  int W = 0, H = 0;
+  std::vector<std::unique_ptr<doc::Layer>> Layers;
+  int Active = 0;
+  std::unique_ptr<doc::Palette> Palette;
+  std::string PaletteID;
+  std::vector<std::string> PinnedTags;
+  std::vector<std::string> PinnedItems;
+  std::optional<std::set<std::string>> UsedMedia;
+  std::optional<std::set<std::string>> UsedPalettes;
+  Color Primary{255, 255, 255, 255};
+  Color Secondary{0, 0, 0, 255};
+  doc::Tool Tool;
+  Symmetry Sym;
+  std::unique_ptr<doc::Rig> Rig;
+  std::unique_ptr<doc::Anim> Anim;
+  bool AutoGrow = false;
+  Rect Sel;                        // the cell selection; empty when none
+  std::vector<bool> SelMask;       // lasso mask (W·H), empty for a rectangular selection
+  std::unique_ptr<CellSet> FlexCells;
+  float Shade = 0.65f;
+  float PixelsPerUnit = 16;
+  doc::Pivot Pivot = doc::Pivot::BottomCentre;
+  doc::Orientation Orientation = doc::Orientation::Extruded;
+
+  // Identity.
+  void SetTitle(std::string_view title);
+  void SetSlug(std::string_view text);
+  std::string BaseName() const { return Slug.empty() ? "untitled" : Slug; }
+
+  // Cells and layers.
+  bool InBounds(int x, int y) const { return x >= 0 && y >= 0 && x < W && y < H; }
+  int Index(int x, int y) const { return x + y * W; }
+  doc::Layer* ActiveLayer();
+  const doc::Layer* ActiveLayer() const;
+  doc::Layer& AddLayer(std::string name, int depth);
+  bool RemoveLayer(int i);
+  bool MoveLayer(int from, int to);
+  bool PackLayers();
+  bool MoveLayerInDepth(int i, int direction);
+  void SetActive(int i);
+  bool SetLayerVisible(int i, bool visible);
+  bool SetSolo(int i);
+  bool ClearSolo();
+  int SoloCount() const;
+  bool AnySolo() const { return SoloCount() > 0; }
+  std::vector<int> DepthOrder() const;
+  ZRange ZExtent() const;
+  void DropOrphanRims();
+
+  // Multi-layer selection of the outliner. The active layer always counts.
+  bool LayerSelected(int i) const;
+  std::vector<int> SelectedLayers() const;
+  int LayerSelectionCount() const;
+  bool AllLayersSelected() const { return LayerSelectionCount() == int(Layers.size()); }
+  void SelectLayer(int i);
+  void ToggleLayerInSelection(int i);
+  void SelectLayerRange(int i);
+  void SelectAllLayers();
+  void ClearLayerSelection();
+  bool RemoveSelectedLayers();
+
+  // Paint slots.
+  Color SlotColor(Slot s) const { return s == Slot::Secondary ? Secondary : Primary; }
+  void SetSlot(Slot s, Color c) { (s == Slot::Secondary ? Secondary : Primary) = c; }
+  void SwapSlots() { std::swap(Primary, Secondary); }
+  bool Erasing(Slot s) const { return SlotColor(s).a == 0; }
+
+  // Compositing: fills rgba (resized to W·H·4 bytes, row after row) with the
+  // shown layers.
+  void Composite(std::vector<uint8_t>& rgba) const;
+
+  // Revisions.
+  uint64_t Rev() const { return rev; }
+  uint64_t ShapeRev() const { return shapeRev; }
+  uint64_t RigRev() const { return rigRev; }
+  void Touch();
+  void TouchShape();
+  void TouchPaint();
+  void TouchComposite() { rev++; }
+  void TouchDisplay() { dispRev++; }
+  void TouchRig() { rigRev++; }
+  // The cells changed since the last call; resets it.
+  Rect TakeDirty();
+  // Unsaved changes exist.
+  bool Dirty() const { return rev != savedRev || dispRev != savedDispRev || rigRev != savedRigRev; }
+  // Remembers the current revisions as saved and empties the undo history.
+  void MarkSaved();
+  // Cells by which auto-grow has moved the content right and down.
+  Point Shift() const { return {shiftX, shiftY}; }
+
+  std::vector<std::string> UsedMediaIDs() const;
+  std::vector<std::string> UsedPaletteIDs() const;
+  void ForgetUses();
+
+  // Undo history.
+  void BeginStroke() { BeginStrokeOn(Active); }
+  void BeginStrokeOn(int layer);
+  void BeginSideStroke(int layer);
+  void BeginStructural();
+  void Commit();
+  void Abort() { pending.reset(); }
+  bool EditOpen() const { return pending != nullptr; }
+  bool Undo();
+  bool Redo();
+  HistoryUsage HistoryUse() const;
+  int UndoDepth() const;
+  // Byte budget of the history; 0 or less means 64 MiB.
+  void SetUndoBudget(int64_t bytes);
+
+  // Mirror axes and selection.
+  bool HasSelection() const { return !Sel.Empty(); }
+  bool Freehand() const { return HasSelection() && maskValid(); }
+  bool Selected(int x, int y) const;
+  void Select(Rect r);
+  void SelectAll();
+  void ClearSelection();
+  void SelectPath(const std::vector<Point>& points);
+  std::optional<Rect> ContentBounds(int layer) const;
+  void SetSelectMode(bool on);
+  void SetLassoMode(bool on);
+  void ClearSelectMode();
+
+  // Canvas size.
+  bool ResizeAnchored(int w, int h, Anchor anchor);
+  int64_t PixelsLostBy(int w, int h, Anchor anchor) const;
+
+  // Painting (the caller brackets these with BeginStroke … Commit).
+  bool Paint(int x, int y, Color c);
+  bool PaintLine(int x0, int y0, int x1, int y1, Color c);
+  template <class F>
+  void BrushCells(int x, int y, F&& visit);
+  bool PaintSide(int layer, int x, int y, Color c);
+  Color SideColor(int layer, int i) const;
+  std::optional<Color> Sample(int x, int y) const;
+  bool Fill(int x, int y, Color c);
+
+  // The floating paste, or none.
+  const doc::Float* Floating() const { return float_.get(); }
+
+  // Internal operations shared by the document's own parts.
+  void touchCells();
+  bool writeCell(int layer, int i, Color c, bool mix, float amount);
+  Rect strokeBounds(int x, int y, int size, int half);
+  struct Growth {
+    int dx = 0, dy = 0;
+    bool grew = false;
+  };
+  Growth growFor(int minX, int minY, int maxX, int maxY);
+  bool resizeTo(int w, int h, int dx, int dy);
+  void promoteToStructural();
+  std::unique_ptr<structState> snapshotState() const;
+  void applyState(const structState& s);
+
+ private:
+  friend std::unique_ptr<Document> New(int w, int h);
+
+  std::unique_ptr<doc::Layer> newLayer(std::string name, int depth);
+  void forgetLayerSelection(int id);
+  void pinSelection();
+  void setActiveWithin(int i);
+  int indexOfID(int id) const;
+  bool maskValid() const { return !SelMask.empty() && SelMask.size() == size_t(W) * size_t(H); }
+  void growDirty(int i) { dirty = dirty.Union(Rect::Of(i % W, i / W, i % W + 1, i / W + 1)); }
+  void dropRim(doc::Layer& l, int layerIndex, int i);
+  void push(std::unique_ptr<edit> e);
+  void noteUse();
+  void beginStampPass();
+  void ensureStampSeen();
+  bool firstPass(int i);
+  bool fillContiguous(int x, int y, Color target, Color c, int tol);
+  bool fillEverywhere(Color target, Color c, int tol);
+
+  int shiftX = 0, shiftY = 0;
+  std::unique_ptr<doc::Float> float_;
+  uint64_t floatRev = 0;
+  uint64_t rev = 0;
+  uint64_t shapeRev = 0;
+  bool shapeDirty = false;
+  Rect dirty;
+  uint64_t savedRev = 0;
+  uint64_t dispRev = 0;
+  uint64_t savedDispRev = 0;
+  uint64_t rigRev = 0;
+  uint64_t savedRigRev = 0;
+  history hist;
+  std::unique_ptr<pendingEdit> pending;
+  int nextLayerID = 0;
+  std::set<int> layerSel;  // ids of further selected layers
+  int selAnchor = 0;
+  std::map<int, islandTrack> islands;
+  std::map<int, int> islandSeqs;
+  std::vector<Point> mirrorBuf;
+  std::vector<uint32_t> stampSeen;
+  uint32_t stampGen = 0;
+};
+
+// A new document of w × h cells with one layer "base" (sizes are not clamped).
+std::unique_ptr<Document> New(int w, int h);
+
+template <class F>
+void Document::BrushCells(int x, int y, F&& visit) {
+  auto [size, half] = Tool.BrushFootprint();
+  for (int dy = 0; dy < size; dy++) {
+    for (int dx = 0; dx < size; dx++) {
+      if (Tool.Shape == BrushShape::Circle) {
+        int64_t a = 2 * dx - size + 1, b = 2 * dy - size + 1;
+        if (a * a + b * b > int64_t(size) * size) continue;
+      }
+      mirrorBuf.clear();
+      Sym.Mirrors(x - half + dx, y - half + dy, mirrorBuf);
+      for (Point p : mirrorBuf)
+        if (InBounds(p.X, p.Y)) visit(p.X, p.Y, Index(p.X, p.Y));
+    }
+  }
+}
+
+}  // namespace doc

@@ -1,0 +1,233 @@
+// The undo history: opening, committing, undoing and redoing edits.
+#include <algorithm>
+
+#include "doc/document.h"
+#include "doc/extras.h"
+
+namespace doc {
+
+namespace {
+
+std::vector<Color>* gridOf(Document& d, int layer, gridKind kind) {
+  if (layer < 0 || layer >= int(d.Layers.size())) return nullptr;
+  Layer& l = *d.Layers[size_t(layer)];
+  return kind == gridKind::pixels ? &l.Pixels : &l.SideColors;
+}
+
+// The edit with its after-grid filled in, or none when nothing changed or
+// its layer is gone.
+std::unique_ptr<gridEdit> settle(Document& d, std::unique_ptr<gridEdit> g) {
+  if (!g) return nullptr;
+  std::vector<Color>* cur = gridOf(d, g->layer, g->kind);
+  if (!cur || *cur == g->before) return nullptr;
+  g->after = *cur;
+  return g;
+}
+
+bool sameLayer(const Layer& a, const Layer& b) {
+  return a.Name == b.Name && a.Depth == b.Depth && a.ZOffset == b.ZOffset && a.Opacity == b.Opacity &&
+         a.Pixels == b.Pixels && a.SideColors == b.SideColors;
+}
+
+bool sameStruct(const structState& a, const structState& b) {
+  if (a.active != b.active || a.layers.size() != b.layers.size() || a.w != b.w || a.h != b.h ||
+      a.shade != b.shade || a.ppu != b.ppu || a.pivot != b.pivot || a.orient != b.orient)
+    return false;
+  if (!detail::equalOpt(a.rig.get(), b.rig.get()) || !detail::equalOpt(a.anim.get(), b.anim.get())) return false;
+  for (size_t i = 0; i < a.layers.size(); i++)
+    if (!sameLayer(a.layers[i], b.layers[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void gridEdit::apply(Document& d, const std::vector<Color>& grid) const {
+  std::vector<Color>* cur = gridOf(d, layer, kind);
+  if (!cur) return;
+  *cur = grid;
+  if (kind == gridKind::pixels) d.Layers[size_t(layer)]->contentRev++;
+}
+
+int64_t structState::size() const {
+  int64_t n = 0;
+  for (const Layer& l : layers) n += int64_t(l.Pixels.size() + l.SideColors.size()) * 4;
+  return n;
+}
+
+void structEdit::redo(Document& d) { d.applyState(*after); }
+void structEdit::undo(Document& d) { d.applyState(*before); }
+
+std::unique_ptr<structState> Document::snapshotState() const {
+  auto s = std::make_unique<structState>();
+  s->layers.reserve(Layers.size());
+  for (const auto& l : Layers) s->layers.push_back(*l);
+  s->active = Active;
+  s->w = W;
+  s->h = H;
+  s->shade = Shade;
+  s->ppu = PixelsPerUnit;
+  s->pivot = Pivot;
+  s->orient = Orientation;
+  s->rig = detail::cloneOpt(Rig);
+  s->anim = detail::cloneOpt(Anim);
+  return s;
+}
+
+void Document::applyState(const structState& s) {
+  struct viewFlags {
+    bool solo, visible;
+  };
+  std::map<int, viewFlags> flags;
+  for (const auto& l : Layers) flags[l->ID] = {l->Solo, l->Visible};
+  Layers.clear();
+  for (const Layer& l : s.layers) Layers.push_back(std::make_unique<Layer>(l));
+  Active = s.active;
+  if (Active >= int(Layers.size())) Active = int(Layers.size()) - 1;
+  if (s.w > 0 && s.h > 0 && (s.w != W || s.h != H)) {
+    W = s.w;
+    H = s.h;
+    // The selection and the lasso mask belong to the old size.
+    Sel = {};
+    SelMask.clear();
+  }
+  Shade = s.shade;
+  Pivot = s.pivot;
+  Orientation = s.orient;
+  if (s.ppu > 0) PixelsPerUnit = s.ppu;
+  Rig = detail::cloneOpt(s.rig);
+  Anim = detail::cloneOpt(s.anim);
+  rigRev++;
+  for (auto& l : Layers)
+    if (auto it = flags.find(l->ID); it != flags.end()) {
+      l->Solo = it->second.solo;
+      l->Visible = it->second.visible;
+    }
+}
+
+void Document::BeginStrokeOn(int layer) {
+  if (pending || layer < 0 || layer >= int(Layers.size())) return;
+  auto g = std::make_unique<gridEdit>();
+  g->layer = layer;
+  g->kind = gridKind::pixels;
+  g->before = Layers[size_t(layer)]->Pixels;
+  pending = std::make_unique<pendingEdit>();
+  pending->grid = std::move(g);
+  beginStampPass();
+}
+
+void Document::BeginSideStroke(int layer) {
+  if (pending || layer < 0 || layer >= int(Layers.size())) return;
+  Layer& l = *Layers[size_t(layer)];
+  if (l.SideColors.empty()) l.SideColors.assign(l.Pixels.size(), Color{});
+  auto g = std::make_unique<gridEdit>();
+  g->layer = layer;
+  g->kind = gridKind::sides;
+  g->before = l.SideColors;
+  pending = std::make_unique<pendingEdit>();
+  pending->grid = std::move(g);
+}
+
+void Document::BeginStructural() {
+  if (pending) return;
+  pending = std::make_unique<pendingEdit>();
+  pending->before = snapshotState();
+}
+
+void Document::promoteToStructural() {
+  if (!pending) {
+    BeginStructural();
+    return;
+  }
+  if (!pending->grid) return;
+  auto s = snapshotState();
+  const gridEdit& g = *pending->grid;
+  if (g.layer >= 0 && g.layer < int(s->layers.size())) {
+    Layer& l = s->layers[size_t(g.layer)];
+    if (g.kind == gridKind::pixels) {
+      l.Pixels = g.before;
+      l.contentRev++;
+    } else {
+      l.SideColors = g.before;
+    }
+  }
+  // Side colours erased earlier in the stroke come back with the snapshot.
+  if (pending->side && pending->side->layer >= 0 && pending->side->layer < int(s->layers.size()))
+    s->layers[size_t(pending->side->layer)].SideColors = pending->side->before;
+  pending = std::make_unique<pendingEdit>();
+  pending->before = std::move(s);
+}
+
+void Document::Commit() {
+  if (!pending) return;
+  std::unique_ptr<pendingEdit> p = std::move(pending);
+  if (!p->grid) {
+    if (!p->before) return;
+    auto after = snapshotState();
+    if (sameStruct(*p->before, *after)) return;
+    auto e = std::make_unique<structEdit>();
+    e->before = std::move(p->before);
+    e->after = std::move(after);
+    push(std::move(e));
+    return;
+  }
+  auto g = settle(*this, std::move(p->grid));
+  auto s = settle(*this, std::move(p->side));
+  if (!g && !s) return;
+  if (g && s) {
+    auto pe = std::make_unique<pairEdit>();
+    pe->a = std::move(g);
+    pe->b = std::move(s);
+    push(std::move(pe));
+  } else if (g) {
+    push(std::move(g));
+  } else {
+    push(std::move(s));
+  }
+  noteUse();
+}
+
+void Document::push(std::unique_ptr<edit> e) {
+  for (const auto& r : hist.redo) hist.bytes -= r->size();
+  hist.redo.clear();
+  hist.bytes += e->size();
+  hist.undo.push_back(std::move(e));
+  int64_t limit = hist.limit();
+  size_t drop = 0;
+  while (hist.undo.size() - drop > 1 && (hist.bytes > limit || hist.undo.size() - drop > size_t(kMaxUndoSteps))) {
+    hist.bytes -= hist.undo[drop]->size();
+    drop++;
+  }
+  if (drop) hist.undo.erase(hist.undo.begin(), hist.undo.begin() + ptrdiff_t(drop));
+}
+
+bool Document::Undo() {
+  if (pending || hist.undo.empty()) return false;
+  auto e = std::move(hist.undo.back());
+  hist.undo.pop_back();
+  e->undo(*this);
+  hist.redo.push_back(std::move(e));
+  Touch();
+  return true;
+}
+
+bool Document::Redo() {
+  if (pending || hist.redo.empty()) return false;
+  auto e = std::move(hist.redo.back());
+  hist.redo.pop_back();
+  e->redo(*this);
+  hist.undo.push_back(std::move(e));
+  Touch();
+  return true;
+}
+
+HistoryUsage Document::HistoryUse() const { return {int(hist.undo.size()), hist.bytes, hist.limit()}; }
+
+int Document::UndoDepth() const {
+  int64_t per = int64_t(W) * H * 8;
+  if (per <= 0) return kMaxUndoSteps;
+  return int(std::min<int64_t>(kMaxUndoSteps, hist.limit() / per));
+}
+
+void Document::SetUndoBudget(int64_t bytes) { hist.budget = bytes; }
+
+}  // namespace doc

@@ -1,0 +1,103 @@
+#pragma once
+// Undo records. Every committed change is one record holding whole before
+// and after copies (no diffs), bounded by a byte budget and a step limit.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "doc/anim.h"
+#include "doc/layer.h"
+#include "doc/rig.h"
+#include "doc/tool.h"
+
+namespace doc {
+
+class Document;
+
+inline constexpr int64_t kDefaultUndoBudget = 64 << 20;  // bytes
+inline constexpr int kMaxUndoSteps = 500;
+
+// An undo record.
+class edit {
+ public:
+  virtual ~edit() = default;
+  virtual void redo(Document& d) = 0;
+  virtual int64_t size() const = 0;
+  virtual void undo(Document& d) = 0;
+};
+
+enum class gridKind : int { pixels = 0, sides = 1 };
+
+// One layer's grid of colours before and after a stroke.
+class gridEdit final : public edit {
+ public:
+  int layer = 0;
+  gridKind kind = gridKind::pixels;
+  std::vector<Color> before, after;
+
+  void redo(Document& d) override { apply(d, after); }
+  int64_t size() const override { return int64_t(before.size() + after.size()) * 4; }
+  void undo(Document& d) override { apply(d, before); }
+
+ private:
+  void apply(Document& d, const std::vector<Color>& grid) const;
+};
+
+// The pixels and the side colours changed by one stroke.
+class pairEdit final : public edit {
+ public:
+  std::unique_ptr<gridEdit> a, b;
+
+  void redo(Document& d) override {
+    a->redo(d);
+    b->redo(d);
+  }
+  int64_t size() const override { return a->size() + b->size(); }
+  void undo(Document& d) override {
+    a->undo(d);
+    b->undo(d);
+  }
+};
+
+// A deep snapshot of the document's structure.
+struct structState {
+  std::vector<Layer> layers;
+  int active = 0;
+  int w = 0, h = 0;
+  float shade = 0;
+  float ppu = 0;
+  doc::Pivot pivot = doc::Pivot::BottomCentre;
+  doc::Orientation orient = doc::Orientation::Extruded;
+  std::unique_ptr<doc::Rig> rig;
+  std::unique_ptr<doc::Anim> anim;
+
+  int64_t size() const;
+};
+
+class structEdit final : public edit {
+ public:
+  std::unique_ptr<structState> before, after;
+
+  void redo(Document& d) override;
+  int64_t size() const override { return before->size() + after->size(); }
+  void undo(Document& d) override;
+};
+
+struct history {
+  std::vector<std::unique_ptr<edit>> undo;  // oldest first
+  std::vector<std::unique_ptr<edit>> redo;  // most recently undone last
+  int64_t budget = kDefaultUndoBudget;      // 0 or less means the default
+  int64_t bytes = 0;                        // both stacks
+
+  int64_t limit() const { return budget > 0 ? budget : kDefaultUndoBudget; }
+};
+
+// The edit being recorded: a cell edit (grid, maybe side) or a structural
+// edit (before).
+struct pendingEdit {
+  std::unique_ptr<gridEdit> grid;
+  std::unique_ptr<gridEdit> side;
+  std::unique_ptr<structState> before;
+};
+
+}  // namespace doc

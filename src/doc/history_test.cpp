@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "doc/document.h"
+
+namespace doc {
+namespace {
+
+constexpr Color kRed{255, 0, 0, 255};
+constexpr Color kBlue{0, 0, 255, 255};
+
+// One committed stroke that sets cell i of the active layer to c.
+void stroke(Document& d, int i, Color c) {
+  d.BeginStroke();
+  d.Layers[size_t(d.Active)]->Pixels[size_t(i)] = c;
+  d.Commit();
+}
+
+TEST(History, SameColourIsNoStep) {
+  auto d = New(4, 4);
+  stroke(*d, 0, kRed);
+  stroke(*d, 0, kRed);
+  EXPECT_EQ(d->HistoryUse().steps, 1);
+  stroke(*d, 1, kBlue);
+  stroke(*d, 1, kBlue);
+  EXPECT_TRUE(d->Undo());
+  EXPECT_EQ(d->Layers[0]->Pixels[1], Color{});
+  EXPECT_EQ(d->Layers[0]->Pixels[0], kRed);
+  EXPECT_TRUE(d->Undo());
+  EXPECT_EQ(d->Layers[0]->Pixels[0], Color{});
+  EXPECT_FALSE(d->Undo());
+  EXPECT_TRUE(d->Redo());
+  EXPECT_EQ(d->Layers[0]->Pixels[0], kRed);
+}
+
+TEST(History, UndoRedoRaiseRevisionsAndContentRev) {
+  auto d = New(4, 4);
+  stroke(*d, 0, kRed);
+  uint64_t rev = d->Rev(), shape = d->ShapeRev(), content = d->Layers[0]->ContentRev();
+  d->TakeDirty();
+  EXPECT_TRUE(d->Undo());
+  EXPECT_EQ(d->Rev(), rev + 1);
+  EXPECT_EQ(d->ShapeRev(), shape + 1);
+  EXPECT_EQ(d->TakeDirty(), Rect::Of(0, 0, 4, 4));
+  EXPECT_GT(d->Layers[0]->ContentRev(), content);
+}
+
+TEST(History, NewCommitDropsRedoBytes) {
+  auto d = New(4, 4);
+  stroke(*d, 0, kRed);
+  stroke(*d, 1, kRed);
+  int64_t per = 2 * 16 * 4;
+  EXPECT_EQ(d->HistoryUse().bytes, 2 * per);
+  EXPECT_TRUE(d->Undo());
+  EXPECT_EQ(d->HistoryUse().bytes, 2 * per) << "undo moves the edit, bytes stay";
+  EXPECT_EQ(d->HistoryUse().steps, 1);
+  stroke(*d, 2, kBlue);
+  EXPECT_EQ(d->HistoryUse().bytes, 2 * per);
+  EXPECT_FALSE(d->Redo());
+}
+
+TEST(History, TrimsByStepsAndBytes) {
+  auto d = New(2, 2);
+  for (int k = 0; k < 501; k++) stroke(*d, k % 4, Color{uint8_t(k), uint8_t(k >> 8), 1, 255});
+  EXPECT_EQ(d->HistoryUse().steps, 500) << "the 501st step drops the first";
+  EXPECT_EQ(d->HistoryUse().bytes, 500 * 2 * 4 * 4);
+
+  auto e = New(4, 4);
+  e->SetUndoBudget(1);
+  for (int k = 0; k < 3; k++) stroke(*e, k, kRed);
+  EXPECT_EQ(e->HistoryUse().steps, 1) << "the newest step survives however large";
+  EXPECT_EQ(e->HistoryUse().bytes, 2 * 16 * 4);
+  EXPECT_EQ(e->HistoryUse().budget, 1);
+  EXPECT_TRUE(e->Undo());
+  EXPECT_EQ(e->Layers[0]->Pixels[2], Color{});
+  EXPECT_EQ(e->Layers[0]->Pixels[1], kRed);
+
+  // Budget between one and two strokes: every push trims to one.
+  auto f = New(4, 4);
+  f->SetUndoBudget(2 * 16 * 4 + 1);
+  stroke(*f, 0, kRed);
+  stroke(*f, 1, kRed);
+  EXPECT_EQ(f->HistoryUse().steps, 1);
+  f->SetUndoBudget(0);
+  EXPECT_EQ(f->HistoryUse().budget, 67108864);
+}
+
+TEST(History, UndoDepth) {
+  EXPECT_EQ(New(256, 256)->UndoDepth(), 128);
+  EXPECT_EQ(New(16, 16)->UndoDepth(), 500);
+  EXPECT_EQ(New(0, 16)->UndoDepth(), 500);
+}
+
+TEST(History, VisibilityIsNoStepAndSurvivesUndo) {
+  auto d = New(4, 4);
+  d->AddLayer("top", 2);
+  d->MarkSaved();
+  d->BeginStructural();
+  d->SetLayerVisible(0, false);
+  d->SetSolo(1);
+  d->Commit();
+  EXPECT_EQ(d->HistoryUse().steps, 0);
+
+  d->BeginStructural();
+  d->AddLayer("third", 2);
+  d->Commit();
+  ASSERT_EQ(d->HistoryUse().steps, 1);
+  d->SetLayerVisible(0, true);
+  d->SetLayerVisible(1, false);
+  EXPECT_TRUE(d->Undo());
+  ASSERT_EQ(d->Layers.size(), 2u);
+  EXPECT_TRUE(d->Layers[0]->Visible) << "undo keeps the live visibility";
+  EXPECT_FALSE(d->Layers[1]->Visible);
+  EXPECT_TRUE(d->Layers[1]->Solo);
+  EXPECT_EQ(d->Active, 1);
+  EXPECT_TRUE(d->Redo());
+  EXPECT_EQ(d->Layers.size(), 3u);
+  EXPECT_EQ(d->Active, 2);
+}
+
+TEST(History, StructuralCompareCoversLayerFields) {
+  auto d = New(2, 2);
+  d->BeginStructural();
+  d->Layers[0]->Name = "renamed";
+  d->Commit();
+  EXPECT_EQ(d->HistoryUse().steps, 1);
+  d->BeginStructural();
+  d->Layers[0]->Collapsed = true;
+  d->Layers[0]->ID = 77;
+  d->Commit();
+  EXPECT_EQ(d->HistoryUse().steps, 1) << "folding and ids are not compared";
+  d->BeginStructural();
+  d->Layers[0]->SideColors.assign(4, Color{});
+  d->Commit();
+  EXPECT_EQ(d->HistoryUse().steps, 2) << "creating a side colour list is a change";
+  EXPECT_TRUE(d->Undo());
+  EXPECT_TRUE(d->Layers[0]->SideColors.empty());
+  EXPECT_TRUE(d->Undo());
+  EXPECT_EQ(d->Layers[0]->Name, "base");
+}
+
+TEST(History, EditsDoNotNestAndUndoWaits) {
+  auto d = New(4, 4);
+  stroke(*d, 0, kRed);
+  d->BeginStroke();
+  d->Layers[0]->Pixels[1] = kBlue;
+  d->BeginStructural();  // ignored: an edit is open
+  d->AddLayer("x", 2);
+  EXPECT_TRUE(d->EditOpen());
+  EXPECT_FALSE(d->Undo()) << "no undo while an edit is open";
+  EXPECT_FALSE(d->Redo());
+  EXPECT_EQ(d->Layers[0]->Pixels[1], kBlue);
+  d->Commit();
+  EXPECT_FALSE(d->EditOpen());
+  EXPECT_EQ(d->HistoryUse().steps, 2) << "the open cell edit recorded only its grid";
+}
+
+TEST(History, AbortKeepsCellsAndRecordsNothing) {
+  auto d = New(4, 4);
+  d->BeginStroke();
+  d->Layers[0]->Pixels[3] = kRed;
+  d->Abort();
+  d->Commit();
+  EXPECT_EQ(d->Layers[0]->Pixels[3], kRed);
+  EXPECT_EQ(d->HistoryUse().steps, 0);
+}
+
+TEST(History, SaveEmptiesStacks) {
+  auto d = New(4, 4);
+  stroke(*d, 0, kRed);
+  stroke(*d, 1, kRed);
+  d->Undo();
+  d->MarkSaved();
+  EXPECT_FALSE(d->Undo());
+  EXPECT_FALSE(d->Redo());
+  EXPECT_EQ(d->HistoryUse().bytes, 0);
+}
+
+TEST(History, StaleLayerIndexIsHarmless) {
+  auto d = New(2, 2);
+  d->AddLayer("b", 2);
+  stroke(*d, 0, kRed);  // on layer 1
+  d->BeginStructural();
+  d->RemoveLayer(1);
+  d->Commit();
+  d->MarkSaved();  // the history is gone; build a stale record another way
+  stroke(*d, 0, kRed);
+  d->Layers.resize(0);
+  EXPECT_TRUE(d->Undo()) << "moved between stacks even though its layer is gone";
+  EXPECT_TRUE(d->Redo());
+}
+
+}  // namespace
+}  // namespace doc

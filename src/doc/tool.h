@@ -1,0 +1,106 @@
+#pragma once
+// The tool in hand and the enumerations of the document with their English
+// display names (the interface translates them; the English text is the key).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/types.h"
+
+namespace doc {
+
+enum class ToolKind : int { Brush = 0, Bucket, TextureBrush, GlyphStamp, Flextrude, Shapes, Generator };
+// "Brush" ... "Generator"; "?" for any other value. "Flextrude" is never translated.
+const char* String(ToolKind k);
+const std::array<const char*, 7>& ToolNames();
+// Exact, case-sensitive: "brush", "bucket", "texture", "glyph", "flextrude", "shapes", "generator".
+std::optional<ToolKind> ParseToolSlug(std::string_view slug);
+
+enum class BlendMode : int { Normal = 0, Multiply, Screen, Darken, Lighten, Overlay, HardLight, SoftLight };
+const char* String(BlendMode m);
+const std::array<const char*, 8>& BlendNames();
+
+// Brush footprint: 0 square, 1 circle.
+enum class BrushShape : int { Square = 0, Circle = 1 };
+const char* String(BrushShape s);
+const std::array<const char*, 2>& ShapeNames();
+
+// Shapes tool kinds and fill modes.
+enum class PrimKind : int { Line = 0, Rectangle, Ellipse, Polygon };
+const char* String(PrimKind k);
+const std::array<const char*, 4>& PrimKindNames();
+enum class PrimFill : int { Outline = 0, Filled, FilledOutline };
+const char* String(PrimFill f);
+const std::array<const char*, 3>& PrimFillNames();
+
+// The model's pivot choice.
+enum class Pivot : int { BottomCentre = 0, Centre, TopLeft };
+const std::array<const char*, 3>& PivotNames();
+
+// How the model stands in 3D; the model builder gives the values meaning.
+enum class Orientation : int { Extruded = 0, Stacked = 1 };
+
+// Paint slots.
+enum class Slot : int { Primary = 0, Secondary = 1 };
+
+// A brush texture picture, shared with the media library and never modified.
+struct Texture {
+  int W = 0, H = 0;
+  std::vector<Color> Pixels;
+  bool Usable() const { return W > 0 && H > 0 && int64_t(Pixels.size()) >= int64_t(W) * H; }
+};
+
+struct Tool {
+  ToolKind Kind = ToolKind::Brush;
+  int Size = 1;  // footprint edge in cells; below 1 acts as 1
+  BrushShape Shape = BrushShape::Square;
+  int Tolerance = 0;  // bucket tolerance per channel
+  bool Contiguous = true;
+  bool Select = false;  // rectangle selection mode
+  bool Lasso = false;   // freehand selection mode
+  bool FullBlit = false;
+  std::shared_ptr<const doc::Texture> Texture;
+  std::string TextureID;
+  BlendMode Blend = BlendMode::Normal;
+  float Intensity = 0.6f;
+  int TexScale = 1;
+  bool BuildUp = false;
+  float BuildUpRate = 0.25f;
+  int32_t Glyph = 0;
+  std::string GlyphFace;
+  int GlyphSize = 16;
+  int GlyphWeight = 50;
+  int FlexDepth = 4;
+  bool FlexInstant = false;
+  PrimKind Prim = PrimKind::Line;
+  doc::PrimFill PrimFill = doc::PrimFill::Outline;
+  bool PrimRegular = false;
+  std::string GenID;
+  int GenSize = 12;
+  uint64_t GenSeed = 0;
+  bool GenSeedLocked = false;
+
+  void UseGlyph(int32_t ch, std::string face) {
+    Glyph = ch;
+    GlyphFace = std::move(face);
+  }
+  void UseTexture(std::shared_ptr<const doc::Texture> tex, std::string id) {
+    Texture = std::move(tex);
+    TextureID = std::move(id);
+  }
+  bool Selecting() const { return Select || Lasso; }
+  // (size, half): the footprint edge (at least 1) and size / 2.
+  std::pair<int, int> BrushFootprint() const {
+    int s = Size < 1 ? 1 : Size;
+    return {s, s / 2};
+  }
+  // Blend strength of one pass.
+  float mixAmount() const;
+};
+
+}  // namespace doc
