@@ -1,0 +1,50 @@
+#include "base/textcase.h"
+
+#include <utf8proc.h>
+
+#include "base/utf8.h"
+
+namespace base {
+
+std::string ToLower(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out += (b >= 'A' && b <= 'Z') ? char(b + 32) : char(b);
+      ++i;
+      continue;
+    }
+    auto [c, n] = DecodeRune(s, i);
+    i += n;
+    AppendUTF8(out, char32_t(utf8proc_tolower(utf8proc_int32_t(c))));
+  }
+  return out;
+}
+
+bool IsSpace(char32_t c) {
+  switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
+    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  size_t start = s.size(), end = 0;
+  for (size_t i = 0; i < s.size();) {
+    auto [c, n] = DecodeRune(s, i);
+    if (!IsSpace(c)) {
+      if (start == s.size()) start = i;
+      end = i + n;
+    }
+    i += n;
+  }
+  if (start >= end) return {};
+  return s.substr(start, end - start);
+}
+
+}  // namespace base

@@ -1,0 +1,18 @@
+#pragma once
+// Unicode-aware lower-casing and trimming of UTF-8 text (utf8proc tables).
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// The text with every code point mapped to its simple lower-case form;
+// invalid bytes become U+FFFD.
+std::string ToLower(std::string_view s);
+
+// Whether c is Unicode white space (the White_Space property).
+bool IsSpace(char32_t c);
+
+// The text without leading and trailing Unicode white space.
+std::string_view TrimSpace(std::string_view s);
+
+}  // namespace base
