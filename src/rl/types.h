@@ -2,6 +2,7 @@
 // Plain value types shared by the whole platform layer: colours, vectors,
 // rectangles, matrices and CPU images. Packages that only compute (no window,
 // no GL) use these through the rl_core target.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,7 +51,7 @@ struct Image {
   int width = 0;
   int height = 0;
 
-  bool Valid() const { return width > 0 && height > 0 && data.size() == size_t(width) * size_t(height) * 4; }
+  bool Valid() const { return width > 0 && height > 0 && data.size() == std::size_t(width) * std::size_t(height) * 4; }
 };
 
 // Common colours, as the usual palette of the library names them.
