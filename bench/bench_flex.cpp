@@ -1,0 +1,132 @@
+// Layout solves run every frame: a toolbar (40 boxes) and a pane (400 boxes).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "flex/flex.h"
+
+namespace {
+
+using namespace flex;
+
+Node Button(std::string key, float w) {
+  Node n;
+  n.Key = std::move(key);
+  n.W = Fixed(w);
+  n.H = Fixed(24);
+  return n;
+}
+
+int Count(const Node& n) {
+  int c = 1;
+  for (const Node& k : n.Kids) c += Count(k);
+  return c;
+}
+
+// A toolbar: groups of icon buttons with captions, separated by spacers.
+Node Toolbar() {
+  Node bar;
+  bar.Key = "bar";
+  bar.W = Grow();
+  bar.Pad = All(4);
+  bar.Gap = 6;
+  bar.Items = AlignCenter;
+  int id = 0;
+  for (int g = 0; g < 6; ++g) {
+    Node group;
+    group.Key = "group" + std::to_string(g);
+    group.Dir = DirColumn;
+    group.Items = AlignCenter;
+    Node row;
+    row.Gap = 2;
+    for (int b = 0; b < 3; ++b) row.Kids.push_back(Button("b" + std::to_string(id++), 24));
+    Node caption;
+    caption.W = Fixed(60);
+    caption.H = Fixed(12);
+    caption.Shrink = 1;
+    group.Kids = {row, caption};
+    bar.Kids.push_back(group);
+  }
+  Node spacer;
+  spacer.W = Grow();
+  bar.Kids.insert(bar.Kids.begin() + 3, spacer);
+  bar.Kids.push_back(Button("menu", 30));
+  bar.Kids.push_back(Button("close", 24));
+  return bar;
+}
+
+// A pane: a header, a grid of key tiles, and a column of property rows.
+Node Pane() {
+  Node pane;
+  pane.Key = "pane";
+  pane.W = Grow();
+  pane.H = Grow();
+  pane.Dir = DirColumn;
+  pane.Pad = All(8);
+  pane.Gap = 4;
+
+  Node head;
+  head.Key = "head";
+  head.Justify = JustifyBetween;
+  head.Kids = {Button("title", 120), Button("more", 24)};
+  pane.Kids.push_back(head);
+
+  Node tiles;
+  tiles.Key = "tiles";
+  tiles.Gap = tiles.LineGap = 3;
+  tiles.Grid.emplace();
+  tiles.Grid->Cols.assign(7, Share());
+  for (int i = 0; i < 35; ++i) {
+    Node t;
+    t.Key = "tile" + std::to_string(i);
+    t.H = Fixed(20);
+    tiles.Kids.push_back(t);
+  }
+  pane.Kids.push_back(tiles);
+
+  for (int r = 0; r < 40; ++r) {
+    Node row;
+    row.Key = "row" + std::to_string(r);
+    row.Gap = 4;
+    row.Items = AlignCenter;
+    Node label;
+    label.W = {SizeFixed, 90, 0, 0};
+    label.Shrink = 1;
+    label.Kids = {Button("", 80)};
+    Node field;
+    field.W = Grow();
+    field.Kids = {Button("", 40)};
+    row.Kids = {label, field};
+    for (int b = 0; b < 4; ++b) row.Kids.push_back(Button("", 20));
+    pane.Kids.push_back(row);
+  }
+  return pane;
+}
+
+void BM_SolveToolbar(benchmark::State& state) {
+  const Node bar = Toolbar();
+  for (auto _ : state) {
+    Layout l = Solve(bar, 0, 0, 900, 0);
+    benchmark::DoNotOptimize(l);
+  }
+  state.counters["nodes"] = Count(bar);
+}
+BENCHMARK(BM_SolveToolbar);
+
+void BM_SolvePane(benchmark::State& state) {
+  const Node pane = Pane();
+  for (auto _ : state) {
+    Layout l = Solve(pane, 0, 0, 320, 1200);
+    benchmark::DoNotOptimize(l);
+  }
+  state.counters["nodes"] = Count(pane);
+}
+BENCHMARK(BM_SolvePane);
+
+void BM_FitWidthToolbar(benchmark::State& state) {
+  const Node bar = Toolbar();
+  for (auto _ : state) benchmark::DoNotOptimize(FitWidth(bar));
+}
+BENCHMARK(BM_FitWidthToolbar);
+
+}  // namespace
