@@ -1,0 +1,84 @@
+// Document model hot paths: compositing, committing an edit, mirrored
+// brush strokes and the bucket.
+#include <benchmark/benchmark.h>
+
+#include "doc/document.h"
+
+namespace {
+
+constexpr doc::Color kA{200, 40, 40, 255};
+constexpr doc::Color kB{40, 200, 40, 255};
+
+void BM_Composite16Layers(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  for (int k = 1; k < 16; k++) d->AddLayer("l", 2).ZOffset = k % 5;
+  for (size_t k = 0; k < d->Layers.size(); k++) {
+    auto& px = d->Layers[k]->Pixels;
+    for (size_t i = 0; i < px.size(); i++)
+      if ((i + k) % 3 != 0) px[i] = doc::Color{uint8_t(i), uint8_t(k * 16), 90, uint8_t((i + k) % 2 ? 255 : 128)};
+    d->Layers[k]->Opacity = k % 4 == 0 ? 0.5f : 1.0f;
+  }
+  std::vector<uint8_t> img;
+  for (auto _ : state) {
+    d->Composite(img);
+    benchmark::DoNotOptimize(img.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 16 * 256 * 256);
+}
+BENCHMARK(BM_Composite16Layers);
+
+void BM_CommitPaintEdit256(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  bool flip = false;
+  for (auto _ : state) {
+    d->BeginStroke();
+    d->Paint(128, 128, flip ? kA : kB);
+    d->Commit();
+    flip = !flip;
+  }
+  benchmark::DoNotOptimize(d->HistoryUse().bytes);
+}
+BENCHMARK(BM_CommitPaintEdit256);
+
+void BM_MirroredStroke200(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  d->Sym.On = {true, true, true, true};
+  d->Tool.Size = 3;
+  d->Tool.Shape = doc::BrushShape::Circle;
+  bool flip = false;
+  for (auto _ : state) {
+    d->BeginStroke();
+    for (int k = 0; k < 200; k++) d->Paint(20 + k / 2, 10 + k / 3, flip ? kA : kB);
+    d->Abort();
+    flip = !flip;
+  }
+  state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_MirroredStroke200);
+
+void BM_GlobalFill256(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  d->Tool.Contiguous = false;
+  auto& px = d->Layers[0]->Pixels;
+  for (size_t i = 0; i < px.size(); i++) px[i] = i % 7 ? kA : doc::Color{};
+  bool flip = false;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(d->Fill(1, 0, flip ? kA : kB));
+    flip = !flip;
+  }
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+}
+BENCHMARK(BM_GlobalFill256);
+
+void BM_ContiguousFill256(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  bool flip = false;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(d->Fill(0, 0, flip ? kA : kB));
+    flip = !flip;
+  }
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+}
+BENCHMARK(BM_ContiguousFill256);
+
+}  // namespace

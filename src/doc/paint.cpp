@@ -1,0 +1,200 @@
+// The cell writer and everything that paints through it: brush dabs and
+// lines under the mirror axes, side colours, the eyedropper and blending.
+#include "doc/paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "doc/document.h"
+
+namespace doc {
+
+namespace {
+
+float mixChannel(float a, float b, BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Multiply:
+      return a * b;
+    case BlendMode::Screen:
+      return a + b - a * b;
+    case BlendMode::Darken:
+      return std::min(a, b);
+    case BlendMode::Lighten:
+      return std::max(a, b);
+    case BlendMode::Overlay:
+      return a <= 0.5f ? 2 * a * b : 1 - 2 * (1 - a) * (1 - b);
+    case BlendMode::HardLight:
+      return b <= 0.5f ? 2 * a * b : 1 - 2 * (1 - a) * (1 - b);
+    case BlendMode::SoftLight: {
+      if (b <= 0.5f) return a - (1 - 2 * b) * a * (1 - a);
+      float g = a <= 0.25f ? ((16 * a - 12) * a + 4) * a : std::sqrt(a);
+      return a + (2 * b - 1) * (g - a);
+    }
+    default:
+      return b;
+  }
+}
+
+uint8_t blendChannel(uint8_t dst, uint8_t src, BlendMode mode, float amount) {
+  float a = float(dst) / 255.0f, b = float(src) / 255.0f;
+  float f = mixChannel(a, b, mode);
+  float v = a + (f - a) * amount;
+  if (v <= 0) return 0;
+  if (v >= 1) return 255;
+  return uint8_t(v * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+Color Blend(Color dst, Color src, BlendMode mode, float amount) {
+  if (!(amount > 0)) return dst;
+  amount = std::min(amount, 1.0f);
+  return Color{blendChannel(dst.r, src.r, mode, amount), blendChannel(dst.g, src.g, mode, amount),
+               blendChannel(dst.b, src.b, mode, amount), dst.a};
+}
+
+Color shade(Color c, float f) {
+  if (f < 0) f = 0;
+  auto ch = [f](uint8_t v) -> uint8_t {
+    float s = float(v) * f;
+    return s > 255 ? 255 : uint8_t(s);
+  };
+  return Color{ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
+void Document::dropRim(Layer& l, int layerIndex, int i) {
+  if (size_t(i) >= l.SideColors.size() || l.SideColors[size_t(i)].a == 0) return;
+  if (pending && pending->grid && !pending->side &&
+      !(pending->grid->kind == gridKind::sides && pending->grid->layer == layerIndex)) {
+    auto s = std::make_unique<gridEdit>();
+    s->layer = layerIndex;
+    s->kind = gridKind::sides;
+    s->before = l.SideColors;
+    pending->side = std::move(s);
+  }
+  l.SideColors[size_t(i)] = Color{};
+}
+
+bool Document::writeCell(int layer, int i, Color c, bool mix, float amount) {
+  Layer& l = *Layers[size_t(layer)];
+  if (i < 0 || size_t(i) >= l.Pixels.size()) return false;
+  Color cur = l.Pixels[size_t(i)];
+  if (mix) {
+    if (cur.a == 0) return false;
+    if (!firstPass(i)) return false;
+    c = Blend(cur, c, Tool.Blend, amount);
+  }
+  if (c == cur) return false;
+  if ((cur.a == 0) != (c.a == 0)) shapeDirty = true;
+  growDirty(i);
+  l.Pixels[size_t(i)] = c;
+  l.contentRev++;
+  if (c.a == 0) dropRim(l, layer, i);
+  return true;
+}
+
+Rect Document::strokeBounds(int x, int y, int size, int half) {
+  int minX = x, minY = y, maxX = x, maxY = y;
+  for (int dy = 0; dy < size; dy++)
+    for (int dx = 0; dx < size; dx++) {
+      mirrorBuf.clear();
+      Sym.Mirrors(x - half + dx, y - half + dy, mirrorBuf);
+      for (Point p : mirrorBuf) {
+        minX = std::min(minX, p.X);
+        minY = std::min(minY, p.Y);
+        maxX = std::max(maxX, p.X);
+        maxY = std::max(maxY, p.Y);
+      }
+    }
+  // Inclusive corners, as growFor takes them.
+  return Rect::Of(minX, minY, maxX, maxY);
+}
+
+bool Document::Paint(int x, int y, Color c) {
+  if (!ActiveLayer()) return false;
+  bool mix = Tool.Blend != BlendMode::Normal && c.a > 0;
+  float amount = 1;
+  if (mix) {
+    amount = Tool.mixAmount();
+    if (!(amount > 0)) return false;
+    ensureStampSeen();
+  }
+  if (AutoGrow && c.a > 0 && !mix) {
+    auto [size, half] = Tool.BrushFootprint();
+    Rect b = strokeBounds(x, y, size, half);
+    Growth g = growFor(b.Min.X, b.Min.Y, b.Max.X, b.Max.Y);
+    if (g.grew) {
+      x += g.dx;
+      y += g.dy;
+      if (!ActiveLayer()) return false;
+    }
+  }
+  int layer = Active;
+  bool changed = false;
+  BrushCells(x, y, [&](int, int, int i) {
+    if (writeCell(layer, i, c, mix, amount)) changed = true;
+  });
+  if (changed) touchCells();
+  return changed;
+}
+
+bool Document::PaintLine(int x0, int y0, int x1, int y1, Color c) {
+  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  int sx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0;
+  int sy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
+  int err = dx - dy;
+  bool any = false;
+  for (;;) {
+    Point before = Shift();
+    if (Paint(x0, y0, c)) any = true;
+    Point after = Shift();
+    int mx = after.X - before.X, my = after.Y - before.Y;
+    x0 += mx, x1 += mx, y0 += my, y1 += my;
+    if (x0 == x1 && y0 == y1) return any;
+    int e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x0 += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+bool Document::PaintSide(int layer, int x, int y, Color c) {
+  if (layer < 0 || layer >= int(Layers.size()) || !InBounds(x, y)) return false;
+  Layer& l = *Layers[size_t(layer)];
+  int i = Index(x, y);
+  if (l.SideColors.empty() && c.a == 0) return false;
+  if (l.Pixels[size_t(i)].a == 0) return false;
+  if (l.SideColors.size() != l.Pixels.size()) l.SideColors.assign(l.Pixels.size(), Color{});
+  if (l.SideColors[size_t(i)] == c) return false;
+  l.SideColors[size_t(i)] = c;
+  growDirty(i);
+  touchCells();
+  return true;
+}
+
+Color Document::SideColor(int layer, int i) const {
+  if (layer < 0 || layer >= int(Layers.size())) return Color{};
+  const Layer& l = *Layers[size_t(layer)];
+  if (size_t(i) < l.SideColors.size() && l.SideColors[size_t(i)].a > 0) return l.SideColors[size_t(i)];
+  if (i < 0 || size_t(i) >= l.Pixels.size()) return Color{};
+  return shade(l.Pixels[size_t(i)], Shade);
+}
+
+std::optional<Color> Document::Sample(int x, int y) const {
+  if (!InBounds(x, y)) return std::nullopt;
+  bool solo = AnySolo();
+  size_t i = size_t(Index(x, y));
+  for (auto it = Layers.rbegin(); it != Layers.rend(); ++it) {
+    const Layer& l = **it;
+    if (solo ? !l.Solo : !l.Visible) continue;
+    if (i < l.Pixels.size() && l.Pixels[i].a > 0) return l.Pixels[i];
+  }
+  return std::nullopt;
+}
+
+}  // namespace doc

@@ -1,0 +1,56 @@
+#pragma once
+// Pixel helpers shared by the painting tools: blending, colour matching,
+// wall shading, straight lines and the polygon scanline fill.
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "doc/tool.h"
+#include "doc/types.h"
+
+namespace doc {
+
+// Mixes src into dst by the mode's function at the given strength (0..1);
+// the alpha stays dst's.
+Color Blend(Color dst, Color src, BlendMode mode, float amount);
+
+// Empty cells match each other whatever their RGB; otherwise every channel
+// (alpha included) may differ by at most tol.
+inline bool colorsMatch(Color cell, Color target, int tol) {
+  if (cell.a == 0 && target.a == 0) return true;
+  return std::abs(cell.r - target.r) <= tol && std::abs(cell.g - target.g) <= tol &&
+         std::abs(cell.b - target.b) <= tol && std::abs(cell.a - target.a) <= tol;
+}
+
+// The front colour darkened (or brightened) by f for walls without a colour.
+Color shade(Color c, float f);
+
+// Visits the cells of the Bresenham line from (x0, y0) to (x1, y1), both
+// included; returns whether any visit returned true.
+template <class F>
+bool walkLine(int x0, int y0, int x1, int y1, F&& visit) {
+  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  int sx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0;
+  int sy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
+  int err = dx - dy;
+  bool any = false;
+  for (;;) {
+    if (visit(x0, y0)) any = true;
+    if (x0 == x1 && y0 == y1) return any;
+    int e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x0 += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+// Sets the cells of a w × h grid whose centres lie inside the polygon
+// (even-odd rule, sampled at cell centres).
+void fillPolygon(const std::vector<Point>& pts, int w, int h, const std::function<void(int, int)>& set);
+
+}  // namespace doc
