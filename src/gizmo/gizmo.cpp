@@ -6,23 +6,6 @@
 
 namespace gizmo {
 
-std::pair<double, double> SinCos(double degrees) {
-  if (std::fmod(degrees, 90.0) == 0) {
-    double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
-    switch (static_cast<int>(turn / 90.0)) {
-      case 0: return {0.0, 1.0};
-      case 1: return {1.0, 0.0};
-      case 2: return {0.0, -1.0};
-      default: return {-1.0, 0.0};
-    }
-  }
-  double r = degrees * std::numbers::pi / 180.0;
-  return {std::sin(r), std::cos(r)};
-}
-
-double Sin(double degrees) { return SinCos(degrees).first; }
-double Cos(double degrees) { return SinCos(degrees).second; }
-
 std::pair<double, double> RotatedSize(int w, int h, double degrees) {
   auto [s, c] = SinCos(degrees);
   s = std::abs(s);

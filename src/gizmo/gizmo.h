@@ -6,6 +6,8 @@
 // angle turns clockwise on screen. Sin and Cos are exact at quarter turns so
 // that quarter-turned boxes and bones carry no rounding noise.
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace gizmo {
@@ -49,10 +51,22 @@ inline constexpr Handle HandleLeft{9};
 inline constexpr Handle HandleRotate{10};
 
 // Sine and cosine of an angle in degrees; exact (0, ±1) at whole multiples of
-// 90, the ordinary values elsewhere.
-std::pair<double, double> SinCos(double degrees);
-double Sin(double degrees);
-double Cos(double degrees);
+// 90, the ordinary values elsewhere. Inline: the rig calls them per bone.
+inline std::pair<double, double> SinCos(double degrees) {
+  if (std::fmod(degrees, 90.0) == 0) {
+    double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+    switch (static_cast<int>(turn / 90.0)) {
+      case 0: return {0.0, 1.0};
+      case 1: return {1.0, 0.0};
+      case 2: return {0.0, -1.0};
+      default: return {-1.0, 0.0};
+    }
+  }
+  double r = degrees * std::numbers::pi / 180.0;
+  return {std::sin(r), std::cos(r)};
+}
+inline double Sin(double degrees) { return SinCos(degrees).first; }
+inline double Cos(double degrees) { return SinCos(degrees).second; }
 
 // The size (width, height) of the axis-aligned bounds of a w × h rectangle
 // turned by the angle.
