@@ -1,0 +1,27 @@
+#include "flex/ui_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(UiLayout, SolvesInARectangleAndAnswersByKey) {
+  flex::Node root;
+  root.Key = "root";
+  root.W = flex::Grow();
+  root.H = flex::Grow();
+  root.Pad = flex::All(2);
+  flex::Node button;
+  button.Key = "ok";
+  button.W = flex::Fixed(30);
+  button.H = flex::Fixed(12.4f);
+  root.Kids = {button};
+
+  ui::Layout l = ui::Solve(root, rl::Rectangle{10.5f, 20, 100, 50});
+  EXPECT_EQ(l.Box("root"), (rl::Rectangle{11, 20, 100, 50}));
+  EXPECT_EQ(l.Box("ok"), (rl::Rectangle{13, 22, 30, 12}));
+  EXPECT_EQ(l.Box("missing"), (rl::Rectangle{0, 0, 0, 0}));
+  EXPECT_EQ(l.Box(""), (rl::Rectangle{}));
+  EXPECT_EQ(l.solved.Size(), (std::pair<float, float>{100, 50}));
+}
+
+}  // namespace
