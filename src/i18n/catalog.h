@@ -34,8 +34,9 @@ struct Catalog {
 // key's are skipped.
 Catalog Parse(std::string_view lang, std::string_view json);
 
-// Makes c the active catalog (tests use it to install hand-made catalogs).
-void Publish(std::shared_ptr<const Catalog> c);
+// Makes c the active catalog (tests use it to install hand-made catalogs);
+// it is kept until exit like every loaded catalog.
+void Publish(Catalog c);
 
 // The index of a category name in Forms, or -1.
 int CategoryIndex(std::string_view name);

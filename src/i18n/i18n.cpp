@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -28,28 +29,29 @@ constexpr std::string_view kCategories[] = {"one", "few", "many", "other"};
 constexpr std::string_view kPolish[] = {"one", "few", "many"};
 constexpr std::string_view kOneOther[] = {"one", "other"};
 
-std::shared_ptr<const Catalog> EmptyEnglish() {
-  auto c = std::make_shared<Catalog>();
-  c->lang = "en";
-  return c;
-}
-
-// The active catalog. Readers take one atomic load and keep the catalog
-// alive for the length of their call; Set swaps it with one store.
-std::atomic<std::shared_ptr<const Catalog>>& Active() {
-  static std::atomic<std::shared_ptr<const Catalog>> active{EmptyEnglish()};
-  return active;
-}
-
-// Catalogs loaded so far, by code; they live until exit.
+// Catalogs loaded so far, by code, and catalogs published by tests. They
+// are never changed or freed before exit, so readers need no reference count.
 struct Cache {
   std::mutex mu;
-  std::map<std::string, std::shared_ptr<const Catalog>, std::less<>> byCode;
+  std::map<std::string, std::unique_ptr<const Catalog>, std::less<>> byCode;
+  std::vector<std::unique_ptr<const Catalog>> published;
 };
 
 Cache& TheCache() {
   static Cache cache;
   return cache;
+}
+
+const Catalog* EmptyEnglish() {
+  static const Catalog english{"en", {}, {}};
+  return &english;
+}
+
+// The active catalog: readers take one atomic load, Set swaps it with one
+// store.
+std::atomic<const Catalog*>& Active() {
+  static std::atomic<const Catalog*> active{EmptyEnglish()};
+  return active;
 }
 
 uint64_t Magnitude(int64_t n) { return n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n); }
@@ -100,18 +102,23 @@ Catalog Parse(std::string_view lang, std::string_view json) {
   return c;
 }
 
-void Publish(std::shared_ptr<const Catalog> c) { Active().store(std::move(c)); }
+void Publish(Catalog c) {
+  Cache& cache = TheCache();
+  std::lock_guard lock(cache.mu);
+  cache.published.push_back(std::make_unique<const Catalog>(std::move(c)));
+  Active().store(cache.published.back().get());
+}
 
 }  // namespace detail
 
 std::string T(std::string_view text) {
-  const auto c = Active().load();
+  const Catalog* c = Active().load();
   auto it = c->text.find(text);
   return it != c->text.end() ? it->second : std::string(text);
 }
 
 std::string TfV(std::string_view format, std::span<const base::Arg> args) {
-  const auto c = Active().load();
+  const Catalog* c = Active().load();
   auto it = c->text.find(format);
   return base::SprintfV(it != c->text.end() ? std::string_view(it->second) : format, args);
 }
@@ -120,7 +127,7 @@ std::string NV(std::string_view singular, std::string_view plural, int64_t n,
                std::span<const base::Arg> args) {
   const base::Arg count[] = {base::Arg(n)};
   if (args.empty()) args = count;
-  const auto c = Active().load();
+  const Catalog* c = Active().load();
   auto it = c->plural.find(plural);
   if (it != c->plural.end()) {
     const int i = detail::CategoryIndex(PluralCategory(c->lang, n));
@@ -133,19 +140,14 @@ std::string NV(std::string_view singular, std::string_view plural, int64_t n,
 void Set(std::string_view code) {
   const std::string_view lang = Supported(code) ? code : std::string_view("en");
   Cache& cache = TheCache();
-  std::shared_ptr<const Catalog> c;
-  {
-    std::lock_guard lock(cache.mu);
-    auto it = cache.byCode.find(lang);
-    if (it != cache.byCode.end()) {
-      c = it->second;
-    } else {
-      std::string file = "i18n/locales/" + std::string(lang) + ".json";
-      c = std::make_shared<const Catalog>(detail::Parse(lang, embed::Text(file)));
-      cache.byCode.emplace(std::string(lang), c);
-    }
+  std::lock_guard lock(cache.mu);
+  auto it = cache.byCode.find(lang);
+  if (it == cache.byCode.end()) {
+    const std::string file = "i18n/locales/" + std::string(lang) + ".json";
+    auto c = std::make_unique<const Catalog>(detail::Parse(lang, embed::Text(file)));
+    it = cache.byCode.emplace(std::string(lang), std::move(c)).first;
   }
-  Active().store(std::move(c));
+  Active().store(it->second.get());
 }
 
 Lang Current() { return Active().load()->lang; }

@@ -15,7 +15,7 @@ namespace {
 class WithCatalog : public ::testing::Test {
  protected:
   void Use(std::string_view lang, std::string_view json) {
-    detail::Publish(std::make_shared<const detail::Catalog>(detail::Parse(lang, json)));
+    detail::Publish(detail::Parse(lang, json));
   }
   void TearDown() override { Set("en"); }
 };
