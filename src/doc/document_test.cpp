@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
+
 namespace doc {
 namespace {
 
@@ -35,11 +37,27 @@ TEST(Document, NewDefaults) {
 }
 
 TEST(Document, Enumerations) {
-  EXPECT_STREQ(String(ToolKind(7)), "?");
-  EXPECT_STREQ(String(ToolKind::Flextrude), "Flextrude");
+  EXPECT_EQ(String(ToolKind(7)), "?");
+  EXPECT_EQ(String(ToolKind::Flextrude), "Flextrude");
+  EXPECT_EQ(ToolNames()[2], "Texture Brush");
   EXPECT_EQ(ParseToolSlug("texture"), ToolKind::TextureBrush);
   EXPECT_EQ(ParseToolSlug("Brush"), std::nullopt);
-  EXPECT_STREQ(String(BlendMode(8)), "?");
+  EXPECT_EQ(String(BlendMode(8)), "?");
+  EXPECT_EQ(String(BlendMode::HardLight), "Hard light");
+  EXPECT_EQ(PivotNames()[0], "Bottom centre");
+}
+
+TEST(Document, DisplayNamesFollowTheLanguage) {
+  i18n::Set("de");
+  EXPECT_EQ(String(ToolKind::Brush), "Pinsel");
+  EXPECT_EQ(String(ToolKind::Flextrude), "Flextrude");
+  EXPECT_EQ(AxisNames()[0], "vertikal");
+  EXPECT_EQ(String(PrimFill::FilledOutline), "Gefüllt + Umriss");
+  i18n::Set("pl");
+  EXPECT_EQ(String(ToolKind::Flextrude), "Flextrude");
+  EXPECT_EQ(String(BrushShape::Circle), "Koło");
+  i18n::Set("en");
+  EXPECT_EQ(String(ToolKind::Brush), "Brush");
 }
 
 TEST(Slugify, Table) {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "i18n/i18n.h"
+
 namespace doc {
 
-const std::array<const char*, 4>& AxisNames() {
-  static const std::array<const char*, 4> n = {"vertical", "horizontal", "diagonal", "anti-diagonal"};
-  return n;
+std::array<std::string, 4> AxisNames() {
+  return {i18n::T("vertical"), i18n::T("horizontal"), i18n::T("diagonal"), i18n::T("anti-diagonal")};
 }
 
 Symmetry DefaultSymmetry(int w, int h) {

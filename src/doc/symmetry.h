@@ -2,6 +2,7 @@
 // Mirror axes: up to four axes (vertical, horizontal, diagonal,
 // anti-diagonal) that repeat every dab; positions are kept in half cells.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "doc/types.h"
@@ -9,8 +10,8 @@
 namespace doc {
 
 enum class Axis : int { Vertical = 0, Horizontal = 1, Diagonal = 2, AntiDiagonal = 3 };
-// "vertical", "horizontal", "diagonal", "anti-diagonal" (translated by the interface).
-const std::array<const char*, 4>& AxisNames();
+// "vertical", "horizontal", "diagonal", "anti-diagonal", translated.
+std::array<std::string, 4> AxisNames();
 
 struct Symmetry {
   std::array<bool, 4> On{};  // indexed by Axis

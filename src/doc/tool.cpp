@@ -2,21 +2,45 @@
 
 #include <algorithm>
 
+#include "i18n/i18n.h"
+
 namespace doc {
 
 namespace {
+
+constexpr std::string_view kToolNames[] = {
+    i18n::Mark("Brush"),      i18n::Mark("Bucket"), i18n::Mark("Texture Brush"), i18n::Mark("Glyph Stamp"),
+    "Flextrude" /* the same in every language */, i18n::Mark("Shapes"), i18n::Mark("Generator")};
+constexpr std::string_view kBlendNames[] = {i18n::Mark("Normal"),     i18n::Mark("Multiply"),
+                                            i18n::Mark("Screen"),     i18n::Mark("Darken"),
+                                            i18n::Mark("Lighten"),    i18n::Mark("Overlay"),
+                                            i18n::Mark("Hard light"), i18n::Mark("Soft light")};
+constexpr std::string_view kShapeNames[] = {i18n::Mark("Square"), i18n::Mark("Circle")};
+constexpr std::string_view kPrimKindNames[] = {i18n::Mark("Line"), i18n::Mark("Rectangle"), i18n::Mark("Ellipse"),
+                                               i18n::Mark("Polygon")};
+constexpr std::string_view kPrimFillNames[] = {i18n::Mark("Outline"), i18n::Mark("Filled"),
+                                               i18n::Mark("Filled + outline")};
+constexpr std::string_view kPivotNames[] = {i18n::Mark("Bottom centre"), i18n::Mark("Centre"),
+                                            i18n::Mark("Top left")};
+
 template <size_t N>
-const char* nameOf(const std::array<const char*, N>& names, int v) {
-  return v >= 0 && v < int(N) ? names[size_t(v)] : "?";
+std::string nameOf(const std::string_view (&names)[N], int v) {
+  if (v < 0 || v >= int(N)) return "?";
+  if (names[v] == "Flextrude") return std::string(names[v]);
+  return i18n::T(names[v]);
 }
+
+template <size_t N>
+std::array<std::string, N> namesOf(const std::string_view (&names)[N]) {
+  std::array<std::string, N> out;
+  for (size_t i = 0; i < N; i++) out[i] = nameOf(names, int(i));
+  return out;
+}
+
 }  // namespace
 
-const std::array<const char*, 7>& ToolNames() {
-  static const std::array<const char*, 7> n = {"Brush",     "Bucket", "Texture Brush", "Glyph Stamp",
-                                               "Flextrude", "Shapes", "Generator"};
-  return n;
-}
-const char* String(ToolKind k) { return nameOf(ToolNames(), int(k)); }
+std::array<std::string, 7> ToolNames() { return namesOf(kToolNames); }
+std::string String(ToolKind k) { return nameOf(kToolNames, int(k)); }
 
 std::optional<ToolKind> ParseToolSlug(std::string_view slug) {
   static constexpr std::string_view kSlugs[] = {"brush",     "bucket", "texture",  "glyph",
@@ -26,35 +50,19 @@ std::optional<ToolKind> ParseToolSlug(std::string_view slug) {
   return std::nullopt;
 }
 
-const std::array<const char*, 8>& BlendNames() {
-  static const std::array<const char*, 8> n = {"Normal",  "Multiply", "Screen",     "Darken",
-                                               "Lighten", "Overlay",  "Hard light", "Soft light"};
-  return n;
-}
-const char* String(BlendMode m) { return nameOf(BlendNames(), int(m)); }
+std::array<std::string, 8> BlendNames() { return namesOf(kBlendNames); }
+std::string String(BlendMode m) { return nameOf(kBlendNames, int(m)); }
 
-const std::array<const char*, 2>& ShapeNames() {
-  static const std::array<const char*, 2> n = {"Square", "Circle"};
-  return n;
-}
-const char* String(BrushShape s) { return nameOf(ShapeNames(), int(s)); }
+std::array<std::string, 2> ShapeNames() { return namesOf(kShapeNames); }
+std::string String(BrushShape s) { return nameOf(kShapeNames, int(s)); }
 
-const std::array<const char*, 4>& PrimKindNames() {
-  static const std::array<const char*, 4> n = {"Line", "Rectangle", "Ellipse", "Polygon"};
-  return n;
-}
-const char* String(PrimKind k) { return nameOf(PrimKindNames(), int(k)); }
+std::array<std::string, 4> PrimKindNames() { return namesOf(kPrimKindNames); }
+std::string String(PrimKind k) { return nameOf(kPrimKindNames, int(k)); }
 
-const std::array<const char*, 3>& PrimFillNames() {
-  static const std::array<const char*, 3> n = {"Outline", "Filled", "Filled + outline"};
-  return n;
-}
-const char* String(PrimFill f) { return nameOf(PrimFillNames(), int(f)); }
+std::array<std::string, 3> PrimFillNames() { return namesOf(kPrimFillNames); }
+std::string String(PrimFill f) { return nameOf(kPrimFillNames, int(f)); }
 
-const std::array<const char*, 3>& PivotNames() {
-  static const std::array<const char*, 3> n = {"Bottom centre", "Centre", "Top left"};
-  return n;
-}
+std::array<std::string, 3> PivotNames() { return namesOf(kPivotNames); }
 
 float Tool::mixAmount() const {
   if (BuildUp) {

@@ -1,6 +1,6 @@
 #pragma once
-// The tool in hand and the enumerations of the document with their English
-// display names (the interface translates them; the English text is the key).
+// The tool in hand and the enumerations of the document with their display
+// names, translated into the interface language each time they are asked for.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,31 +16,31 @@ namespace doc {
 
 enum class ToolKind : int { Brush = 0, Bucket, TextureBrush, GlyphStamp, Flextrude, Shapes, Generator };
 // "Brush" ... "Generator"; "?" for any other value. "Flextrude" is never translated.
-const char* String(ToolKind k);
-const std::array<const char*, 7>& ToolNames();
+std::string String(ToolKind k);
+std::array<std::string, 7> ToolNames();
 // Exact, case-sensitive: "brush", "bucket", "texture", "glyph", "flextrude", "shapes", "generator".
 std::optional<ToolKind> ParseToolSlug(std::string_view slug);
 
 enum class BlendMode : int { Normal = 0, Multiply, Screen, Darken, Lighten, Overlay, HardLight, SoftLight };
-const char* String(BlendMode m);
-const std::array<const char*, 8>& BlendNames();
+std::string String(BlendMode m);
+std::array<std::string, 8> BlendNames();
 
 // Brush footprint: 0 square, 1 circle.
 enum class BrushShape : int { Square = 0, Circle = 1 };
-const char* String(BrushShape s);
-const std::array<const char*, 2>& ShapeNames();
+std::string String(BrushShape s);
+std::array<std::string, 2> ShapeNames();
 
 // Shapes tool kinds and fill modes.
 enum class PrimKind : int { Line = 0, Rectangle, Ellipse, Polygon };
-const char* String(PrimKind k);
-const std::array<const char*, 4>& PrimKindNames();
+std::string String(PrimKind k);
+std::array<std::string, 4> PrimKindNames();
 enum class PrimFill : int { Outline = 0, Filled, FilledOutline };
-const char* String(PrimFill f);
-const std::array<const char*, 3>& PrimFillNames();
+std::string String(PrimFill f);
+std::array<std::string, 3> PrimFillNames();
 
 // The model's pivot choice.
 enum class Pivot : int { BottomCentre = 0, Centre, TopLeft };
-const std::array<const char*, 3>& PivotNames();
+std::array<std::string, 3> PivotNames();
 
 // How the model stands in 3D; the model builder gives the values meaning.
 enum class Orientation : int { Extruded = 0, Stacked = 1 };
