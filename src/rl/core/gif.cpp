@@ -38,7 +38,8 @@ base::Error Invalid(std::string msg) { return base::Error(std::move(msg), base::
 
 base::Error GifError(int code) {
   const char* text = GifErrorString(code);
-  return Invalid(base::Sprintf("gif: %s", text ? text : "malformed file"));
+  // Some short reads fail without an error code.
+  return Invalid(base::Sprintf("gif: %s", text ? text : "the file is truncated or malformed"));
 }
 
 }  // namespace
