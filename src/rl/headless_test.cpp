@@ -1,0 +1,340 @@
+// The layer without a display: recorded drawing, the settable clock, input
+// latching, and font metrics (FreeType needs no GL).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "rl/headless.h"
+#include "rl/image.h"
+#include "rl/rl.h"
+
+namespace rl {
+namespace {
+
+constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+std::vector<uint8_t> ReadAll(const char* path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetTraceLogLevel(LOG_WARNING);
+    InitHeadless(800, 600);
+    ASSERT_TRUE(IsHeadless());
+  }
+  void TearDown() override { CloseWindow(); }
+};
+
+TEST_F(Headless, RecordsDrawingCallsInOrder) {
+  const Texture2D tex = LoadTextureFromImage(GenImageColor(4, 3, RED));
+  const Texture2D tex2 = LoadTextureFromImage(GenImageColor(2, 2, BLUE));
+  ASSERT_NE(tex.id, 0u);
+  EXPECT_NE(tex.id, tex2.id);
+  EXPECT_EQ(tex.width, 4);
+  EXPECT_EQ(tex.height, 3);
+  const RenderTexture2D rt = LoadRenderTexture(64, 32);
+  EXPECT_NE(rt.id, 0u);
+  EXPECT_NE(rt.texture.id, 0u);
+
+  ClearRecordedCalls();
+  BeginDrawing();
+  ClearBackground(DARKGRAY);
+  DrawRectangleRec(Rectangle{1, 2, 3, 4}, RED);
+  DrawRectangleRounded(Rectangle{5, 6, 7, 8}, 0.5f, 8, GREEN);
+  DrawLineV(Vector2{0, 0}, Vector2{10, 5}, BLUE);
+  DrawTriangle(Vector2{0, 0}, Vector2{0, 9}, Vector2{9, 9}, WHITE);
+  DrawRing(Vector2{50, 50}, 4, 8, 0, 270, 12, GOLD);
+  BeginScissorMode(10, 20, 30, 40);
+  DrawTexturePro(tex, Rectangle{0, 0, 4, -3}, Rectangle{100, 100, 8, 6}, Vector2{}, 0, WHITE);
+  EndScissorMode();
+  BeginTextureMode(rt);
+  DrawCircleV(Vector2{5, 5}, 3, PINK);
+  EndTextureMode();
+  DrawTextEx(GetFontDefault(), "hello", Vector2{7, 9}, 20, 2, BLACK);
+  EndDrawing();
+
+  const std::vector<Call>& calls = RecordedCalls();
+  std::vector<CallKind> kinds;
+  for (const Call& c : calls) kinds.push_back(c.kind);
+  const std::vector<CallKind> want = {
+      CallKind::Clear,        CallKind::Rectangle,        CallKind::RectangleRounded, CallKind::Line,
+      CallKind::Triangle,     CallKind::Ring,             CallKind::BeginScissor,     CallKind::Texture,
+      CallKind::EndScissor,   CallKind::BeginTextureMode, CallKind::Circle,           CallKind::EndTextureMode,
+      CallKind::Text};
+  ASSERT_EQ(kinds, want);
+  EXPECT_EQ(calls[0].color, DARKGRAY);
+  EXPECT_EQ(calls[1].rec, (Rectangle{1, 2, 3, 4}));
+  EXPECT_EQ(calls[1].color, RED);
+  EXPECT_FLOAT_EQ(calls[2].roundness, 0.5f);
+  EXPECT_EQ(calls[2].segments, 8);
+  EXPECT_EQ(calls[3].points, (std::vector<Vector2>{{0, 0}, {10, 5}}));
+  EXPECT_EQ(calls[5].radius, 4);
+  EXPECT_EQ(calls[5].radius2, 8);
+  EXPECT_EQ(calls[5].angle1, 270);
+  EXPECT_EQ(calls[6].rec, (Rectangle{10, 20, 30, 40}));
+  EXPECT_EQ(calls[7].texture, tex.id);
+  EXPECT_EQ(calls[7].source, (Rectangle{0, 0, 4, -3}));
+  EXPECT_EQ(calls[7].rec, (Rectangle{100, 100, 8, 6}));
+  EXPECT_EQ(calls[9].texture, rt.id);
+  EXPECT_EQ(calls[12].text, "hello");
+  EXPECT_EQ(calls[12].texture, GetFontDefault().texture.id);
+  EXPECT_FLOAT_EQ(calls[12].fontSize, 20);
+  // The recorded text carries its measured size.
+  const Vector2 size = MeasureTextEx(GetFontDefault(), "hello", 20, 2);
+  EXPECT_FLOAT_EQ(calls[12].rec.width, size.x);
+  EXPECT_FLOAT_EQ(calls[12].rec.height, 20);
+}
+
+TEST_F(Headless, TexturesKeepTheirPixels) {
+  Image img = GenImageColor(3, 2, BLANK);
+  ImageDrawPixel(&img, 2, 1, ORANGE);
+  const Texture2D tex = LoadTextureFromImage(img);
+  const std::vector<Color> px{RED, GREEN};
+  UpdateTextureRec(tex, Rectangle{0, 0, 2, 1}, std::span<const Color>(px));
+  const Image back = LoadImageFromTexture(tex);
+  EXPECT_EQ(GetImageColor(back, 0, 0), RED);
+  EXPECT_EQ(GetImageColor(back, 1, 0), GREEN);
+  EXPECT_EQ(GetImageColor(back, 2, 1), ORANGE);
+  EXPECT_EQ(GetImageColor(back, 2, 0), BLANK);
+  UnloadTexture(tex);
+  EXPECT_FALSE(LoadImageFromTexture(tex).data == back.data);
+}
+
+TEST_F(Headless, ClockIsSetByTheTestAndPacesFrames) {
+  SetClock(10);
+  EXPECT_DOUBLE_EQ(GetTime(), 10);
+  BeginDrawing();
+  AdvanceClock(0.004);
+  EndDrawing();
+  AdvanceClock(0.001);
+  BeginDrawing();
+  AdvanceClock(0.002);
+  EndDrawing();
+  EXPECT_NEAR(GetFrameTime(), 0.003, 1e-6);
+
+  // A frame cap waits on the same clock.
+  SetTargetFPS(50);
+  BeginDrawing();
+  AdvanceClock(0.005);
+  EndDrawing();
+  EXPECT_NEAR(GetFrameTime(), 0.02, 1e-6);
+  const double t = GetTime();
+  WaitTime(1.5);
+  EXPECT_DOUBLE_EQ(GetTime(), t + 1.5);
+}
+
+TEST_F(Headless, WindowStateComesFromTheTest) {
+  EXPECT_EQ(GetScreenWidth(), 800);
+  EXPECT_EQ(GetRenderHeight(), 600);
+  EXPECT_FALSE(WindowShouldClose());
+  InjectResize(640, 480);
+  InjectFocus(false);
+  InjectCursorEnter(false);
+  EXPECT_FALSE(IsWindowResized());
+  PollInputEvents();
+  EXPECT_TRUE(IsWindowResized());
+  EXPECT_EQ(GetScreenWidth(), 640);
+  EXPECT_FALSE(IsWindowFocused());
+  EXPECT_FALSE(IsCursorOnScreen());
+  PollInputEvents();
+  EXPECT_FALSE(IsWindowResized());
+
+  InjectScaleDPI(Vector2{2, 2});
+  PollInputEvents();
+  EXPECT_EQ(GetScreenWidth(), 640);
+  EXPECT_EQ(GetRenderWidth(), 1280);
+  EXPECT_EQ(GetWindowScaleDPI(), (Vector2{2, 2}));
+
+  SetMouseCursor(MOUSE_CURSOR_RESIZE_ALL);
+  EXPECT_EQ(CurrentMouseCursor(), 9);
+  SetMouseCursor(42);
+  EXPECT_EQ(CurrentMouseCursor(), 0);
+  SetClipboardText("copied");
+  EXPECT_EQ(GetClipboardText(), "copied");
+
+  // The exit key closes; none does after SetExitKey(KEY_NULL).
+  SetExitKey(KEY_NULL);
+  InjectKey(KEY_ESCAPE, 1);
+  PollInputEvents();
+  EXPECT_FALSE(WindowShouldClose());
+  SetExitKey(KEY_Q);
+  InjectKey(KEY_Q, 1);
+  PollInputEvents();
+  EXPECT_TRUE(WindowShouldClose());
+}
+
+TEST_F(Headless, ShadersGetIdsAndDeclaredUniforms) {
+  const Shader s = LoadShaderFromMemory("", "#version 330\nuniform vec4 uTint;\nuniform float uTime;\nout vec4 finalColor;\n"
+                                            "void main() { finalColor = uTint; }\n");
+  EXPECT_NE(s.id, 0u);
+  EXPECT_FALSE(IsDefaultShader(s));
+  EXPECT_GE(GetShaderLocation(s, "uTime"), 0);
+  EXPECT_EQ(GetShaderLocation(s, "uMissing"), -1);
+  UnloadShader(s);
+}
+
+// ---------------------------------------------------------------- input
+
+TEST_F(Headless, PressAndReleaseInOnePollAreBothSeen) {
+  InjectKey(KEY_A, 1);
+  InjectKey(KEY_A, 0);
+  InjectMouseButton(MOUSE_BUTTON_RIGHT, 1);
+  InjectMouseButton(MOUSE_BUTTON_RIGHT, 0);
+  PollInputEvents();
+  EXPECT_TRUE(IsKeyPressed(KEY_A));
+  EXPECT_TRUE(IsKeyReleased(KEY_A));
+  EXPECT_FALSE(IsKeyDown(KEY_A));
+  EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_RIGHT));
+  EXPECT_TRUE(IsMouseButtonReleased(MOUSE_BUTTON_RIGHT));
+  EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_RIGHT));
+
+  // Latches last one poll.
+  PollInputEvents();
+  EXPECT_FALSE(IsKeyPressed(KEY_A));
+  EXPECT_FALSE(IsKeyReleased(KEY_A));
+  EXPECT_FALSE(IsMouseButtonPressed(MOUSE_BUTTON_RIGHT));
+  EXPECT_FALSE(IsMouseButtonReleased(MOUSE_BUTTON_RIGHT));
+}
+
+TEST_F(Headless, HeldKeysRepeatAndStayDown) {
+  InjectKey(KEY_LEFT_SHIFT, 1);
+  PollInputEvents();
+  EXPECT_TRUE(IsKeyPressed(KEY_LEFT_SHIFT));
+  EXPECT_TRUE(IsKeyDown(KEY_LEFT_SHIFT));
+  InjectKey(KEY_LEFT_SHIFT, 2);
+  PollInputEvents();
+  EXPECT_FALSE(IsKeyPressed(KEY_LEFT_SHIFT));
+  EXPECT_TRUE(IsKeyPressedRepeat(KEY_LEFT_SHIFT));
+  EXPECT_TRUE(IsKeyDown(KEY_LEFT_SHIFT));
+  PollInputEvents();
+  EXPECT_FALSE(IsKeyPressedRepeat(KEY_LEFT_SHIFT));
+  EXPECT_TRUE(IsKeyDown(KEY_LEFT_SHIFT));
+  InjectKey(KEY_LEFT_SHIFT, 0);
+  PollInputEvents();
+  EXPECT_TRUE(IsKeyReleased(KEY_LEFT_SHIFT));
+  EXPECT_TRUE(IsKeyUp(KEY_LEFT_SHIFT));
+  // Codes outside the table are never down.
+  EXPECT_FALSE(IsKeyDown(-1));
+  EXPECT_FALSE(IsKeyDown(100000));
+  EXPECT_FALSE(IsMouseButtonDown(99));
+}
+
+TEST_F(Headless, CharactersPointerAndWheelPerPoll) {
+  InjectChar('h');
+  InjectChar(0x00E9);  // é
+  InjectMouseMove(Vector2{10, 20});
+  PollInputEvents();
+  InjectMouseMove(Vector2{15, 18});
+  InjectWheel(Vector2{0, 1});
+  InjectWheel(Vector2{0.25f, 0.5f});
+  EXPECT_EQ(GetCharPressed(), 'h');  // this poll's characters, in order
+  EXPECT_EQ(GetCharPressed(), 0x00E9);
+  EXPECT_EQ(GetCharPressed(), 0);
+  EXPECT_EQ(GetMousePosition(), (Vector2{10, 20}));
+  PollInputEvents();
+  EXPECT_EQ(GetCharPressed(), 0);  // characters of the previous poll are gone
+  EXPECT_EQ(GetMousePosition(), (Vector2{15, 18}));
+  EXPECT_EQ(GetMouseDelta(), (Vector2{5, -2}));
+  EXPECT_EQ(GetMouseWheelMoveV(), (Vector2{0.25f, 1.5f}));
+  EXPECT_FLOAT_EQ(GetMouseWheelMove(), 1.5f);
+  PollInputEvents();
+  EXPECT_EQ(GetMouseDelta(), (Vector2{0, 0}));
+  EXPECT_EQ(GetMouseWheelMoveV(), (Vector2{0, 0}));
+}
+
+// ---------------------------------------------------------------- fonts
+
+// Reads big-endian fields of a TrueType file directly, to check the baked
+// metrics against the font's own numbers.
+struct TrueType {
+  std::vector<uint8_t> d;
+  uint32_t U16(size_t at) const { return uint32_t(d.at(at)) << 8 | d.at(at + 1); }
+  int32_t S16(size_t at) const { return int16_t(U16(at)); }
+  uint32_t U32(size_t at) const { return U16(at) << 16 | U16(at + 2); }
+  size_t Table(const char* tag) const {
+    const uint32_t n = U16(4);
+    for (uint32_t i = 0; i < n; ++i) {
+      const size_t rec = 12 + 16 * size_t(i);
+      if (std::equal(tag, tag + 4, d.begin() + rec)) return U32(rec + 8);
+    }
+    return 0;
+  }
+};
+
+TEST_F(Headless, MonospaceAdvanceIsTheScaledAdvanceTruncated) {
+  const std::vector<uint8_t> data = ReadAll(kMonoFont);
+  if (data.empty()) GTEST_SKIP() << "no test font at " << kMonoFont;
+  const TrueType tt{data};
+  const size_t hhea = tt.Table("hhea"), hmtx = tt.Table("hmtx");
+  ASSERT_NE(hhea, 0u);
+  ASSERT_NE(hmtx, 0u);
+  const int ascent = tt.S16(hhea + 4), descent = tt.S16(hhea + 6);
+  const int advance = int(tt.U16(hmtx));  // every glyph of a monospaced font
+  ASSERT_GT(ascent - descent, 0);
+  for (int size = 10; size <= 34; ++size) {
+    const Font f = LoadFontFromMemory(".ttf", data, size);
+    ASSERT_EQ(f.glyphCount, 95) << size;
+    const int want = int(double(advance) * size / (ascent - descent));
+    for (int cp : {'M', 'i', ' ', '~'}) {
+      EXPECT_EQ(f.glyphs[size_t(GetGlyphIndex(f, cp))].advanceX, want) << "size " << size << " char " << char(cp);
+    }
+    // Measuring: characters times the advance.
+    EXPECT_FLOAT_EQ(MeasureTextEx(f, "abcdef\nxy", float(size), 0).x, 6.0f * want);
+    EXPECT_FLOAT_EQ(MeasureTextEx(f, "abcdef\nxy", float(size), 0).y, 2.0f * size + 2);
+    // The capital H stands on the baseline, trunc(ascent * scale) from the top.
+    const GlyphInfo& h = f.glyphs[size_t(GetGlyphIndex(f, 'H'))];
+    const Rectangle& hr = f.recs[size_t(GetGlyphIndex(f, 'H'))];
+    const int baseline = int(double(ascent) * size / (ascent - descent));
+    EXPECT_NEAR(h.offsetY + hr.height, baseline, 1) << size;
+    UnloadFont(f);
+  }
+}
+
+TEST_F(Headless, FontGlyphSetAndFallback) {
+  const std::vector<uint8_t> data = ReadAll(kMonoFont);
+  if (data.empty()) GTEST_SKIP() << "no test font";
+  const std::vector<int> cps{'a', 'b', '?', 0x2192, 'a'};
+  const Font f = LoadFontFromMemory(".ttf", data, 13, cps);
+  EXPECT_EQ(f.glyphCount, 5);
+  EXPECT_EQ(f.baseSize, 13);
+  EXPECT_NE(f.texture.id, 0u);
+  EXPECT_EQ(GetGlyphIndex(f, 0x2192), 3);
+  EXPECT_EQ(GetGlyphIndex(f, 'a'), 0);  // the first of a repeated code point
+  EXPECT_EQ(GetGlyphIndex(f, 'z'), 2);  // missing: '?'
+  // Broken data bakes nothing; text then falls back to the built-in font.
+  const std::vector<uint8_t> junk(100, 7);
+  const Font bad = LoadFontFromMemory(".otf", junk, 13);
+  EXPECT_EQ(bad.glyphCount, 0);
+  EXPECT_FALSE(IsFontValid(bad));
+  EXPECT_EQ(MeasureTextEx(bad, "abc", 10, 0).x, MeasureTextEx(GetFontDefault(), "abc", 10, 0).x);
+}
+
+TEST_F(Headless, DefaultFontMeasures) {
+  const Font& f = GetFontDefault();
+  EXPECT_EQ(f.baseSize, 10);
+  EXPECT_EQ(f.glyphCount, 95);
+  EXPECT_NE(f.texture.id, 0u);
+  // Six pixels a character at size 10, spacing between characters.
+  EXPECT_FLOAT_EQ(MeasureTextEx(f, "abcd", 10, 0).x, 24);
+  EXPECT_FLOAT_EQ(MeasureTextEx(f, "abcd", 20, 2).x, 48 + 6);
+  EXPECT_FLOAT_EQ(MeasureTextEx(f, "", 20, 2).x, 0);
+}
+
+TEST(HeadlessRect, PointInRectangleIncludesOnlyTheTopLeftEdges) {
+  const Rectangle r{10, 20, 5, 5};
+  EXPECT_TRUE(CheckCollisionPointRec(Vector2{10, 20}, r));
+  EXPECT_TRUE(CheckCollisionPointRec(Vector2{14.9f, 24.9f}, r));
+  EXPECT_FALSE(CheckCollisionPointRec(Vector2{15, 22}, r));
+  EXPECT_FALSE(CheckCollisionPointRec(Vector2{12, 25}, r));
+  EXPECT_FALSE(CheckCollisionPointRec(Vector2{9.99f, 22}, r));
+}
+
+}  // namespace
+}  // namespace rl

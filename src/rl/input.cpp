@@ -1,0 +1,219 @@
+// Keyboard, mouse and window events. GLFW callbacks and injected test events
+// feed one state; PollInputEvents clears the per-poll latches first, so
+// everything reported belongs to the events of that poll.
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "rl/internal.h"
+
+namespace rl {
+namespace detail {
+namespace {
+
+constexpr size_t kMaxChars = 256;
+
+bool KeyOk(int key) { return key > 0 && key < InputState::kKeys; }
+bool ButtonOk(int b) { return b >= 0 && b < InputState::kButtons; }
+
+void OnKey(int key, int action) {
+  InputState& in = S().in;
+  if (!KeyOk(key)) return;
+  if (action == GLFW_PRESS) {
+    in.keyDown[key] = 1;
+    in.keyPressed[key] = 1;
+    if (S().exitKey != KEY_NULL && key == S().exitKey) S().closeRequested = true;
+  } else if (action == GLFW_RELEASE) {
+    in.keyDown[key] = 0;
+    in.keyReleased[key] = 1;
+  } else if (action == GLFW_REPEAT) {
+    in.keyDown[key] = 1;
+    in.keyRepeated[key] = 1;
+  }
+}
+
+void OnChar(int cp) {
+  auto& q = S().in.chars;
+  if (cp > 0 && q.size() < kMaxChars) q.push_back(cp);
+}
+
+void OnButton(int button, int action) {
+  InputState& in = S().in;
+  if (!ButtonOk(button)) return;
+  if (action == GLFW_PRESS) {
+    in.btnDown[button] = 1;
+    in.btnPressed[button] = 1;
+  } else if (action == GLFW_RELEASE) {
+    in.btnDown[button] = 0;
+    in.btnReleased[button] = 1;
+  }
+}
+
+// Window pixels to logical pixels.
+Vector2 ToLogical(double x, double y) {
+  State& s = S();
+  int ww = 0, wh = 0;
+  if (s.window) glfwGetWindowSize(s.window, &ww, &wh);
+  const float fx = ww > 0 ? float(s.screenW) / float(ww) : 1.0f;
+  const float fy = wh > 0 ? float(s.screenH) / float(wh) : 1.0f;
+  return Vector2{float(x) * fx, float(y) * fy};
+}
+
+void Apply(const Injected& e) {
+  State& s = S();
+  switch (e.kind) {
+    case Injected::Key: OnKey(e.a, e.b); break;
+    case Injected::Char: OnChar(e.a); break;
+    case Injected::Button: OnButton(e.a, e.b); break;
+    case Injected::Move: s.in.mouse = e.v; break;
+    case Injected::Wheel:
+      s.in.wheel.x += e.v.x;
+      s.in.wheel.y += e.v.y;
+      break;
+    case Injected::Focus: s.focused = e.a != 0; break;
+    case Injected::Enter: s.cursorOnScreen = e.a != 0; break;
+    case Injected::Resize:
+      if (Headless()) {
+        UpdateSizes(int(std::lround(e.a * s.dpi.x)), int(std::lround(e.b * s.dpi.y)));
+        s.resizedPending = true;
+      }
+      break;
+    case Injected::Scale:
+      if (Headless() && e.v.x > 0 && e.v.y > 0) {
+        s.dpi = e.v;
+        UpdateSizes(int(std::lround(s.screenW * e.v.x)), int(std::lround(s.screenH * e.v.y)));
+        s.resizedPending = true;
+      }
+      break;
+    case Injected::Close: s.closeRequested = true; break;
+  }
+}
+
+void KeyCallback(GLFWwindow*, int key, int, int action, int) { OnKey(key, action); }
+void CharCallback(GLFWwindow*, unsigned cp) { OnChar(int(cp)); }
+void ButtonCallback(GLFWwindow*, int button, int action, int) { OnButton(button, action); }
+void CursorPosCallback(GLFWwindow*, double x, double y) { S().in.mouse = ToLogical(x, y); }
+void ScrollCallback(GLFWwindow*, double x, double y) {
+  S().in.wheel.x += float(x);
+  S().in.wheel.y += float(y);
+}
+void EnterCallback(GLFWwindow*, int entered) { S().cursorOnScreen = entered != 0; }
+void FocusCallback(GLFWwindow*, int focused) { S().focused = focused != 0; }
+void FramebufferCallback(GLFWwindow*, int w, int h) {
+  UpdateSizes(w, h);
+  S().resizedPending = true;
+}
+void ScaleCallback(GLFWwindow* w, float x, float y) {
+  State& s = S();
+  if (!(s.configFlags & FLAG_WINDOW_HIGHDPI) || x <= 0 || y <= 0) return;
+  s.dpi = Vector2{x, y};
+  int fw = 0, fh = 0;
+  glfwGetFramebufferSize(w, &fw, &fh);
+  UpdateSizes(fw, fh);
+  s.resizedPending = true;
+}
+
+}  // namespace
+
+void UpdateSizes(int renderW, int renderH) {
+  State& s = S();
+  s.renderW = renderW;
+  s.renderH = renderH;
+  s.screenW = int(std::lround(renderW / s.dpi.x));
+  s.screenH = int(std::lround(renderH / s.dpi.y));
+}
+
+void InstallCallbacks(GLFWwindow* w) {
+  glfwSetKeyCallback(w, KeyCallback);
+  glfwSetCharCallback(w, CharCallback);
+  glfwSetMouseButtonCallback(w, ButtonCallback);
+  glfwSetCursorPosCallback(w, CursorPosCallback);
+  glfwSetScrollCallback(w, ScrollCallback);
+  glfwSetCursorEnterCallback(w, EnterCallback);
+  glfwSetWindowFocusCallback(w, FocusCallback);
+  glfwSetFramebufferSizeCallback(w, FramebufferCallback);
+  glfwSetWindowContentScaleCallback(w, ScaleCallback);
+}
+
+void ResetInput() {
+  S().in = InputState{};
+  S().injected.clear();
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+void PollInputEvents() {
+  State& s = S();
+  InputState& in = s.in;
+  std::fill(std::begin(in.keyPressed), std::end(in.keyPressed), 0);
+  std::fill(std::begin(in.keyReleased), std::end(in.keyReleased), 0);
+  std::fill(std::begin(in.keyRepeated), std::end(in.keyRepeated), 0);
+  std::fill(std::begin(in.btnPressed), std::end(in.btnPressed), 0);
+  std::fill(std::begin(in.btnReleased), std::end(in.btnReleased), 0);
+  in.chars.clear();
+  in.wheel = Vector2{};
+  in.prevMouse = in.mouse;
+  s.resizedPending = false;
+
+  std::vector<Injected> queued;
+  queued.swap(s.injected);
+  for (const Injected& e : queued) Apply(e);
+  if (s.mode == Mode::Window && s.window) {
+    glfwPollEvents();
+    if (glfwWindowShouldClose(s.window)) s.closeRequested = true;
+  }
+  s.resized = s.resizedPending;
+}
+
+bool IsKeyPressed(int key) { return KeyOk(key) && S().in.keyPressed[key]; }
+bool IsKeyPressedRepeat(int key) { return KeyOk(key) && S().in.keyRepeated[key]; }
+bool IsKeyDown(int key) { return KeyOk(key) && S().in.keyDown[key]; }
+bool IsKeyReleased(int key) { return KeyOk(key) && S().in.keyReleased[key]; }
+bool IsKeyUp(int key) { return !IsKeyDown(key); }
+
+int GetCharPressed() {
+  auto& q = S().in.chars;
+  if (q.empty()) return 0;
+  const int c = q.front();
+  q.pop_front();
+  return c;
+}
+
+bool IsMouseButtonPressed(int button) { return ButtonOk(button) && S().in.btnPressed[button]; }
+bool IsMouseButtonDown(int button) { return ButtonOk(button) && S().in.btnDown[button]; }
+bool IsMouseButtonReleased(int button) { return ButtonOk(button) && S().in.btnReleased[button]; }
+bool IsMouseButtonUp(int button) { return !IsMouseButtonDown(button); }
+
+Vector2 GetMousePosition() { return S().in.mouse; }
+
+Vector2 GetMouseDelta() {
+  const InputState& in = S().in;
+  return Vector2{in.mouse.x - in.prevMouse.x, in.mouse.y - in.prevMouse.y};
+}
+
+float GetMouseWheelMove() {
+  const Vector2 w = S().in.wheel;
+  return std::fabs(w.x) > std::fabs(w.y) ? w.x : w.y;
+}
+
+Vector2 GetMouseWheelMoveV() { return S().in.wheel; }
+
+void InjectKey(int key, int action) { S().injected.push_back(Injected{Injected::Key, key, action, {}}); }
+void InjectChar(int codepoint) { S().injected.push_back(Injected{Injected::Char, codepoint, 0, {}}); }
+void InjectMouseButton(int button, int action) {
+  S().injected.push_back(Injected{Injected::Button, button, action, {}});
+}
+void InjectMouseMove(Vector2 position) { S().injected.push_back(Injected{Injected::Move, 0, 0, position}); }
+void InjectWheel(Vector2 offset) { S().injected.push_back(Injected{Injected::Wheel, 0, 0, offset}); }
+void InjectFocus(bool focused) { S().injected.push_back(Injected{Injected::Focus, focused ? 1 : 0, 0, {}}); }
+void InjectCursorEnter(bool entered) {
+  S().injected.push_back(Injected{Injected::Enter, entered ? 1 : 0, 0, {}});
+}
+void InjectResize(int width, int height) { S().injected.push_back(Injected{Injected::Resize, width, height, {}}); }
+void InjectScaleDPI(Vector2 scale) { S().injected.push_back(Injected{Injected::Scale, 0, 0, scale}); }
+void InjectCloseRequest() { S().injected.push_back(Injected{Injected::Close, 0, 0, {}}); }
+
+}  // namespace rl

@@ -1,0 +1,159 @@
+#pragma once
+// State shared by the files of the window half of the platform layer. Not
+// part of the public interface.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rl/headless.h"
+#include "rl/rl.h"
+
+struct GLFWwindow;
+struct GLFWcursor;
+
+namespace rl::detail {
+
+enum class Mode { None, Window, Headless };
+
+// One vertex of the batch: position, texture coordinate, normal, colour.
+struct Vertex {
+  float x, y, z;
+  float u, v;
+  float nx, ny, nz;
+  uint8_t r, g, b, a;
+};
+static_assert(sizeof(Vertex) == 36);
+
+// A run of batch vertices drawn with one primitive mode and one texture.
+struct DrawCall {
+  unsigned mode;  // GL_LINES or GL_TRIANGLES
+  unsigned texture;
+  int first;
+  int count;
+};
+
+struct InputState {
+  static constexpr int kKeys = 512;
+  static constexpr int kButtons = 8;
+  uint8_t keyDown[kKeys] = {};
+  uint8_t keyPressed[kKeys] = {};
+  uint8_t keyReleased[kKeys] = {};
+  uint8_t keyRepeated[kKeys] = {};
+  uint8_t btnDown[kButtons] = {};
+  uint8_t btnPressed[kButtons] = {};
+  uint8_t btnReleased[kButtons] = {};
+  std::deque<int> chars;
+  Vector2 mouse;
+  Vector2 prevMouse;
+  Vector2 wheel;
+};
+
+// An input event queued by the Inject* functions.
+struct Injected {
+  enum Kind { Key, Char, Button, Move, Wheel, Focus, Enter, Resize, Scale, Close } kind;
+  int a = 0;
+  int b = 0;
+  Vector2 v;
+};
+
+struct State {
+  Mode mode = Mode::None;
+  unsigned configFlags = 0;
+  int logLevel = LOG_INFO;
+
+  // Window.
+  GLFWwindow* window = nullptr;
+  int screenW = 0, screenH = 0;  // logical
+  int renderW = 0, renderH = 0;  // framebuffer
+  Vector2 dpi{1, 1};
+  bool resized = false;         // reported by the last poll
+  bool resizedPending = false;  // seen since the last poll
+  bool focused = true;
+  bool cursorOnScreen = false;
+  bool closeRequested = false;
+  int exitKey = KEY_ESCAPE;
+  int cursorShown = MOUSE_CURSOR_DEFAULT;
+  GLFWcursor* cursors[11] = {};
+  std::string clipboard;  // headless
+
+  // Time.
+  double clock = 0;  // headless clock
+  double startTime = 0;
+  double previous = 0, current = 0, update = 0, draw = 0, frame = 0, target = 0;
+  uint64_t frameCounter = 0;
+  double fpsWindowStart = 0;
+  int fpsFrames = 0;
+  int fps = 0;
+
+  // Drawing.
+  bool drawing = false;        // between BeginDrawing and EndDrawing
+  unsigned boundFbo = 0;       // 0: the window
+  int fboW = 0, fboH = 0;      // size of the bound target
+  unsigned snapFbo = 0, snapRbo = 0;  // the last finished frame
+  int snapW = 0, snapH = 0;
+  bool snapValid = false;
+
+  InputState in;
+  std::vector<Injected> injected;
+
+  // Headless.
+  std::vector<Call> calls;
+  unsigned nextId = 1;
+  std::unordered_map<unsigned, Image> headlessTextures;
+  std::unordered_map<unsigned, std::string> headlessShaders;  // sources
+  Color lastClear{0, 0, 0, 255};
+};
+
+State& S();
+
+inline bool Headless() { return S().mode == Mode::Headless; }
+inline bool HasGL() { return S().mode == Mode::Window; }
+void Record(Call call);
+
+// Time source: the headless clock, or seconds since the window opened.
+double Now();
+
+// ---- batch (batch.cpp) ----
+void BatchInit();      // needs a current GL context
+void BatchShutdown();
+void Flush();
+unsigned WhiteTexture();
+// Appends vertices of one primitive mode with a texture (0: white). Positions
+// are transformed by the current transform matrix when one is pushed.
+void Emit(unsigned glMode, unsigned texture, const Vertex* v, int n);
+// Convenience: a solid triangle with its winding turned front-facing, a
+// solid triangle as given, a quad (a, b, c, d counter-clockwise on screen)
+// with texture coordinates, and a 1-pixel line.
+void SolidTriangle(Vector2 a, Vector2 b, Vector2 c, Color col);
+void RawTriangle(Vector2 a, Vector2 b, Vector2 c, Color col);
+void TexturedQuad(unsigned texture, const Vector2 pos[4], const Vector2 uv[4], Color col);
+void SolidLine(Vector2 a, Vector2 b, Color col);
+// Matrices for a target of w x h pixels with the given 2D scale.
+void SetupTarget(unsigned fbo, int w, int h, Vector2 scale);
+void ResetBlendAndShader();
+
+// ---- shaders (shaders.cpp) ----
+void ShadersInit();
+void ShadersShutdown();
+const Shader& DefaultShader();
+const Shader& CurrentShader();
+void UseShaderForDraw(const float* mvp, const float* projection, const float* view);
+
+// ---- textures and fonts ----
+void TexturesShutdown();
+void FontsInit();      // uploads the built-in font's atlas when GL exists
+void FontsShutdown();
+
+// ---- input ----
+void InstallCallbacks(GLFWwindow* w);
+void ResetInput();
+// Sets the framebuffer size; the logical size follows from the DPI scale.
+void UpdateSizes(int renderW, int renderH);
+
+// ---- cursors (cursors.cpp) ----
+// RGBA pixels (size x size) of a cursor picture; empty for codes without one.
+std::vector<uint8_t> CursorPicture(int code, int& size);
+
+}  // namespace rl::detail
