@@ -212,6 +212,20 @@ void Rig::Shift(int dx, int dy) {
   }
 }
 
+void Rig::RemapAnchors(int oldW, int oldH, int newW, int newH, int dx, int dy) {
+  const int64_t oldN = int64_t(std::max(oldW, 0)) * std::max(oldH, 0);
+  for (doc::Part& p : Parts) {
+    for (PartRef& r : p.Refs) {
+      if (r.Anchor < 0 || r.Anchor >= oldN) {
+        r.Anchor = -1;
+        continue;
+      }
+      int64_t x = r.Anchor % oldW + int64_t(dx), y = r.Anchor / oldW + int64_t(dy);
+      r.Anchor = x >= 0 && y >= 0 && x < newW && y < newH ? static_cast<int>(x + y * newW) : -1;
+    }
+  }
+}
+
 std::vector<Xform> Rig::BoneWorlds(bool posed) const {
   const size_t n = Bones.size();
   std::vector<Xform> out(n);

@@ -93,6 +93,12 @@ struct Rig {
   // Follows canvas content moved by whole cells: root bones and unbound parts
   // move with it, bound parts stay on their bones.
   void Shift(int dx, int dy);
+  // Follows a canvas resize in which every old cell (x, y) moved to
+  // (x + dx, y + dy): each part reference's anchor cell index is recomputed
+  // for the new width; an anchor that left the canvas (or never lay on it)
+  // becomes −1, which no island holds. Shift only moves the transforms; the
+  // resize calls both.
+  void RemapAnchors(int oldW, int oldH, int newW, int newH, int dx, int dy);
 
   // Forward kinematics. posed = false uses rest transforms only.
   // One world transform per bone, indexed like Bones. Parent links that form

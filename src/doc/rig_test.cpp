@@ -262,6 +262,31 @@ TEST_F(ArmRig, ShiftFollowsThePixels) {
   expectNear(a, b);
 }
 
+TEST(RigTest, RemapAnchorsFollowsTheCells) {
+  struct Case {
+    const char* name;
+    int oldW, oldH, newW, newH, dx, dy;
+    int anchor, want;
+  } const cases[] = {
+      {"grown left by 2", 10, 10, 12, 10, 2, 0, 5 + 3 * 10, 7 + 3 * 12},
+      {"grown on top", 10, 10, 10, 11, 0, 1, 9 + 9 * 10, 9 + 10 * 10},
+      {"shrunk keeping the cell", 10, 10, 8, 8, -1, -1, 5 + 3 * 10, 4 + 2 * 8},
+      {"cropped away", 10, 10, 5, 5, 0, 0, 7 + 3 * 10, -1},
+      {"moved off the left", 10, 10, 10, 10, -6, 0, 5, -1},
+      {"outside the old canvas", 10, 10, 12, 12, 1, 1, 100, -1},
+      {"negative", 10, 10, 12, 12, 1, 1, -1, -1},
+      {"no move", 10, 10, 10, 10, 0, 0, 42, 42},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.AddPart("p", {{1, c.anchor}, {2, 0}});
+    rig.RemapAnchors(c.oldW, c.oldH, c.newW, c.newH, c.dx, c.dy);
+    EXPECT_EQ(rig.Parts[0].Refs[0].Anchor, c.want);
+    EXPECT_EQ(rig.Parts[0].Refs[0].LayerID, 1);
+  }
+}
+
 TEST_F(ArmRig, BindPartKeepsItsPlace) {
   int p = rig.AddPart("p", {});
   rig.Part(p)->Rest = {6, 7, 15, 0};
