@@ -202,6 +202,19 @@ TEST(Solve, Shrink) {
   l = Solve(row, 0, 0, 100, 10);
   EXPECT_EQ(At(l, "a").W, 90);
   EXPECT_EQ(At(l, "b").W, 30);
+
+  // Gaps wider than the room: cuts larger than the items stop at 0, even
+  // under a negative minimum.
+  Node narrow = Box("narrow", Fixed(10), Fixed(10));
+  narrow.Gap = 100;
+  narrow.Kids = {Leaf("a", 10, 10), Leaf("b", 10, 10)};
+  for (Node& k : narrow.Kids) {
+    k.Shrink = 1;
+    k.W.Min = -20;
+  }
+  l = Solve(narrow, 0, 0, 10, 10);
+  EXPECT_EQ(At(l, "a"), (Rect{0, 0, 0, 10}));
+  EXPECT_EQ(At(l, "b"), (Rect{100, 0, 0, 10}));
 }
 
 TEST(Solve, WrapTolerance) {

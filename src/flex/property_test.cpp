@@ -1,5 +1,5 @@
-// Random trees: whatever the rules, no rectangle has a negative or
-// non-finite size, and siblings in a non-wrapping, non-overflowing row never
+// Random trees: whatever the rules (negative minimums, values and padding
+// included), no rectangle has a negative or non-finite size, and siblings in a non-wrapping, non-overflowing row never
 // overlap and stay inside their row.
 #include <gtest/gtest.h>
 
@@ -38,8 +38,9 @@ class TreeGen {
       case SizeFraction: s.Val = Real(0, 1.2f); break;
       default: break;
     }
-    if (Chance(0.2f)) s.Min = Real(0, 40);
-    if (Chance(0.2f)) s.Max = Real(0, 100);
+    if (Chance(0.05f)) s.Val = -s.Val;
+    if (Chance(0.2f)) s.Min = Real(-20, 40);
+    if (Chance(0.2f)) s.Max = Real(-10, 100);
     return s;
   }
 
@@ -54,7 +55,7 @@ class TreeGen {
     n.Lines = Content(Int(0, 6));
     n.W = RandomSize();
     n.H = RandomSize();
-    if (Chance(0.5f)) n.Pad = {Real(0, 8), Real(0, 8), Real(0, 8), Real(0, 8)};
+    if (Chance(0.5f)) n.Pad = {Real(-2, 8), Real(-2, 8), Real(-2, 8), Real(-2, 8)};
     n.Gap = Chance(0.5f) ? Real(0, 8) : 0;
     n.LineGap = Chance(0.5f) ? Real(0, 8) : 0;
     n.Shrink = Chance(0.4f) ? Real(0, 2) : 0;
