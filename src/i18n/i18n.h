@@ -11,8 +11,9 @@
 //   i18n::N("%d of %d", "%d of %d", n, a, b) plural text with own arguments
 //
 // Every literal passed to T, Tf and N (and to Mark) must be a key of
-// src/i18n/locales/en.json with a translation in every other catalog; the
-// i18n tests scan the sources and fail when they disagree
+// src/i18n/locales/en.json with a translation in every other catalog. Write
+// the calls qualified (i18n::T("...")): the i18n tests find them that way in
+// the sources and fail when sources and catalogs disagree
 // (scripts/i18n_keys.py lists, checks and adds the keys).
 //
 // Formatting goes through base::SprintfV, which checks every verb against
