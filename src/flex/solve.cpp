@@ -53,6 +53,7 @@ void Spread(int d, float f, int n, float& lead, float& between) {
 }  // namespace
 
 Solver::Solver(const Node& root) {
+  boxes_.reserve(64);
   boxes_.emplace_back().n = &root;
   for (size_t i = 0; i < boxes_.size(); ++i) {
     const Node* n = boxes_[i].n;
@@ -60,6 +61,9 @@ Solver::Solver(const Node& root) {
     boxes_[i].count = int(n->Kids.size());
     for (const Node& k : n->Kids) boxes_.emplace_back().n = &k;
   }
+  // Scratch grows with nesting; one allocation each covers common trees.
+  lens_.reserve(4 * boxes_.size());
+  lines_.reserve(boxes_.size());
   // Children come after their parents, so a backward sweep measures bottom-up.
   for (int b = int(boxes_.size()) - 1; b >= 0; --b) Measure(b);
 }
