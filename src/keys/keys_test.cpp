@@ -254,8 +254,7 @@ TEST(Defaults, NamesAreTranslated) {
   EXPECT_EQ(RoleName("mouse.knife"), "Open the Swiss Army Knife");
   EXPECT_EQ(RoleName("mouse.nothing"), "mouse.nothing");
   i18n::Set("pl");
-  EXPECT_EQ(Name("app.save"), i18n::T("Save the project"));
-  EXPECT_NE(Name("app.save"), "Save the project");
+  EXPECT_EQ(Name("app.save"), "Zapisz projekt");
   EXPECT_NE(RoleName("mouse.orbit3d"), "Orbit in 3D");
   EXPECT_NE(ContextName(CtxGlobal), "EVERYWHERE");
   EXPECT_EQ(Name("app.nothing"), "app.nothing");
@@ -289,6 +288,17 @@ TEST(Hints, KeyCaps) {
   const Map cleared = NewMap(b);
   EXPECT_EQ(Hint(&cleared, "app.save"), unbound);
   EXPECT_EQ(HintText(&cleared, "app.save"), "—");
+}
+
+TEST(Hints, InTheActiveLanguage) {
+  const Map m = NewMap(Defaults("linux"));
+  i18n::Set("de");
+  EXPECT_EQ(Hint(&m, "float.dropAlt"), Caps({"Num-Eingabe"}));
+  EXPECT_EQ(Hint(&m, "app.exportPNG"), Caps({"Strg", "Umschalt", "E"}));
+  EXPECT_EQ(MouseAltHint(&m, "mouse.pan3d"), Caps({"Leertaste", "LMT"}));
+  EXPECT_EQ(ContextName(CtxGlobal), "ÜBERALL");
+  i18n::Set("en");
+  EXPECT_EQ(Hint(&m, "float.dropAlt"), Caps({"Num Enter"}));
 }
 
 TEST(Hints, MouseCaps) {
