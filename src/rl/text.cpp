@@ -21,7 +21,7 @@ Image DefaultFontAtlas(std::vector<Rectangle>& recs, std::vector<GlyphInfo>& gly
 namespace {
 
 constexpr int kLineSpacing = 2;  // extra pixels between lines of a text
-constexpr int kPadding = 2;      // empty pixels around every glyph in an atlas
+constexpr int kPadding = 1;      // empty pixels around every glyph in an atlas
 
 struct Baked {
   int codepoint;

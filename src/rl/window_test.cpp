@@ -523,5 +523,40 @@ TEST_F(Window, InjectedInputReachesTheWindowAndFramesArePaced) {
   EXPECT_GE(GetMonitorRefreshRate(0), 0);
 }
 
+// The flags the editor opens its window with: resizable, 4x multisampling,
+// vsync and high DPI.
+class AppWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    SetTraceLogLevel(LOG_WARNING);
+    SetConfigFlags(0x2064);
+    InitWindow(200, 100, "rl test");
+  }
+  static void TearDownTestSuite() {
+    CloseWindow();
+    SetConfigFlags(0);
+  }
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    ASSERT_TRUE(IsWindowReady());
+  }
+};
+
+TEST_F(AppWindow, MultisampledFramesAreCapturedAndVsyncDoesNotStall) {
+  const Vector2 dpi = GetWindowScaleDPI();
+  EXPECT_EQ(GetRenderWidth(), int(std::lround(GetScreenWidth() * dpi.x)));
+  for (int i = 0; i < 3; ++i) {
+    BeginDrawing();
+    ClearBackground(Color{0, 0, 255, 255});
+    DrawRectangle(0, 0, 10, 10, kInk);
+    EndDrawing();
+  }
+  const Image img = LoadImageFromScreen();
+  ASSERT_EQ(img.width, GetRenderWidth());
+  EXPECT_EQ(GetImageColor(img, 2, 2), kInk);
+  EXPECT_EQ(GetImageColor(img, img.width - 3, img.height - 3), (Color{0, 0, 255, 255}));
+}
+
 }  // namespace
 }  // namespace rl
