@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "base/sprintf.h"
 #include "config/jsonfield.h"
+#include "i18n/i18n.h"
 
 namespace config {
 namespace {
@@ -331,6 +332,11 @@ base::Status Config::Save() {
     }
   }
   return WriteAtomic(path, *text);
+}
+
+std::string Config::KeptNotice() const {
+  if (keptAs.empty()) return {};
+  return i18n::Tf("The old settings could not be read; they were kept as %s", keptAs);
 }
 
 }  // namespace config

@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "config/workspace.h"
+#include "keys/keys.h"
 
 namespace config {
 
@@ -125,6 +126,8 @@ struct Config {
   // The path of the kept copy once a Save has kept it, else "". The shell
   // tells the user in the status line.
   const std::string& KeptUnreadable() const { return keptAs; }
+  // The status line's translated note about the kept copy, "" when none.
+  std::string KeptNotice() const;
 
   // Recent lists.
   void NoteRecentProject(std::string_view dir, std::string_view title);
@@ -204,6 +207,18 @@ struct Config {
   std::optional<std::vector<std::string>> GeneratorShelf(std::string_view id) const;
   void SetGeneratorShelf(std::string_view id, const std::vector<std::string>& colors);
 
+  // Binding overrides. Keymap builds the effective key map of a platform
+  // ("linux") from the defaults and the stored overrides, and tidies the
+  // overrides in place: entries for unknown actions or roles, entries that
+  // cannot be read and entries equal to the default go; the others are
+  // rewritten in canonical form. Afterwards "keys" always exists.
+  keys::Map Keymap(std::string_view platform);
+  // Stores the chord's canonical text for the action ("" for the none chord:
+  // the action is unbound).
+  void SetBinding(std::string_view action, const keys::Chord& chord);
+  // Stores the action's default chord (removed again by the next Keymap); an
+  // action without a default is left alone.
+  void ResetBinding(std::string_view action, std::string_view platform);
   // Removes every key and mouse override at once.
   void ResetKeys() { Keys.reset(); }
 

@@ -190,6 +190,7 @@ TEST_F(TempHome, MissingFileGivesDefaults) {
   EXPECT_EQ(c.Lang, "");
   EXPECT_EQ(c.FilePath(), cfgPath);
   EXPECT_FALSE(c.LoadFailed());
+  EXPECT_EQ(c.KeptNotice(), "");
   EXPECT_TRUE(c.AskBeforeQuit());
   EXPECT_EQ(c.ImageSizePx(), 1024);
   EXPECT_EQ(c.PickerSidebarWidth(), 180.0f);
@@ -292,6 +293,7 @@ TEST_F(TempHome, UnusableFileIsKeptBeforeItIsReplaced) {
     c.SetLanguage("pl");
     ASSERT_TRUE(c.Save());
     EXPECT_EQ(c.KeptUnreadable(), cfgPath + ".unreadable");
+    EXPECT_EQ(c.KeptNotice(), "The old settings could not be read; they were kept as " + cfgPath + ".unreadable");
     EXPECT_EQ(base::ReadFileText(cfgPath + ".unreadable").value_or(""), tc.text);
     EXPECT_NE(ReadConfig().find("\"language\": \"pl\""), std::string::npos);
 
