@@ -1,7 +1,12 @@
 #pragma once
 // Failures are values: an Error carries a message and a kind that callers can
 // test (not found, already exists, ...). Result<T> is the value or the error.
+#include <version>
+#if defined(__cpp_lib_expected)
 #include <expected>
+#else
+#include "base/expected_compat.h"
+#endif
 #include <string>
 #include <utility>
 
