@@ -349,6 +349,13 @@ bool IsWindowResized();  // the framebuffer changed size during the last poll
 bool IsWindowMaximized();
 void MaximizeWindow();
 void RestoreWindow();
+bool IsWindowMinimized();
+// Window state flags after the window exists: FLAG_WINDOW_MAXIMIZED,
+// FLAG_WINDOW_MINIMIZED, FLAG_WINDOW_HIDDEN, FLAG_WINDOW_TOPMOST and
+// FLAG_WINDOW_RESIZABLE are honoured; others are ignored.
+void SetWindowState(unsigned int flags);
+void ClearWindowState(unsigned int flags);
+bool IsWindowState(unsigned int flag);
 void SetWindowSize(int width, int height);  // logical pixels
 void SetWindowTitle(std::string_view title);
 int GetScreenWidth();   // logical pixels

@@ -1,6 +1,7 @@
 // Textures, render textures and drawing textured quads.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,11 +13,18 @@ namespace rl {
 namespace detail {
 namespace {
 
-bool SizeFits(int w, int h) {
-  if (w <= 0 || h <= 0) return false;
-  if (!HasGL()) return ImageSizeOk(w, h);
+// Whether a texture (and, for a render target, a depth buffer) of this size
+// can exist.
+bool SizeFits(int w, int h, bool target = false) {
+  if (w <= 0 || h <= 0 || !ImageSizeOk(w, h)) return false;
+  if (!HasGL()) return true;
   GLint max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+  if (target) {
+    GLint rb = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
+    max = std::min(max, rb);
+  }
   return w <= max && h <= max;
 }
 
@@ -218,7 +226,7 @@ void DrawTexture(Texture2D texture, int x, int y, Color tint) {
 
 RenderTexture2D LoadRenderTexture(int width, int height) {
   RenderTexture2D rt;
-  if (!SizeFits(width, height)) {
+  if (!SizeFits(width, height, true)) {
     TraceLog(LOG_WARNING, "FBO: cannot make a render texture of %d x %d", width, height);
     return rt;
   }

@@ -217,6 +217,43 @@ void RestoreWindow() {
   if (s.mode == Mode::Window) glfwRestoreWindow(s.window);
 }
 
+bool IsWindowMinimized() {
+  const State& s = S();
+  return s.mode == Mode::Window && glfwGetWindowAttrib(s.window, GLFW_ICONIFIED) != 0;
+}
+
+void SetWindowState(unsigned int flags) {
+  State& s = S();
+  if (s.mode != Mode::Window) return;
+  if (flags & FLAG_WINDOW_RESIZABLE) glfwSetWindowAttrib(s.window, GLFW_RESIZABLE, GLFW_TRUE);
+  if (flags & FLAG_WINDOW_TOPMOST) glfwSetWindowAttrib(s.window, GLFW_FLOATING, GLFW_TRUE);
+  if (flags & FLAG_WINDOW_HIDDEN) glfwHideWindow(s.window);
+  if (flags & FLAG_WINDOW_MINIMIZED) glfwIconifyWindow(s.window);
+  if (flags & FLAG_WINDOW_MAXIMIZED) MaximizeWindow();
+}
+
+void ClearWindowState(unsigned int flags) {
+  State& s = S();
+  if (s.mode != Mode::Window) return;
+  if (flags & FLAG_WINDOW_RESIZABLE) glfwSetWindowAttrib(s.window, GLFW_RESIZABLE, GLFW_FALSE);
+  if (flags & FLAG_WINDOW_TOPMOST) glfwSetWindowAttrib(s.window, GLFW_FLOATING, GLFW_FALSE);
+  if (flags & FLAG_WINDOW_HIDDEN) glfwShowWindow(s.window);
+  if (flags & (FLAG_WINDOW_MINIMIZED | FLAG_WINDOW_MAXIMIZED)) glfwRestoreWindow(s.window);
+}
+
+bool IsWindowState(unsigned int flag) {
+  const State& s = S();
+  if (s.mode != Mode::Window) return false;
+  switch (flag) {
+    case FLAG_WINDOW_RESIZABLE: return glfwGetWindowAttrib(s.window, GLFW_RESIZABLE) != 0;
+    case FLAG_WINDOW_TOPMOST: return glfwGetWindowAttrib(s.window, GLFW_FLOATING) != 0;
+    case FLAG_WINDOW_HIDDEN: return glfwGetWindowAttrib(s.window, GLFW_VISIBLE) == 0;
+    case FLAG_WINDOW_MINIMIZED: return IsWindowMinimized();
+    case FLAG_WINDOW_MAXIMIZED: return IsWindowMaximized();
+    default: return (s.configFlags & flag) != 0;
+  }
+}
+
 void SetWindowSize(int width, int height) {
   State& s = S();
   if (width <= 0 || height <= 0) return;
