@@ -281,7 +281,7 @@ TEST_F(Headless, MonospaceAdvanceIsTheScaledAdvanceTruncated) {
   for (int size = 10; size <= 34; ++size) {
     const Font f = LoadFontFromMemory(".ttf", data, size);
     ASSERT_EQ(f.glyphCount, 95) << size;
-    const int want = int(double(advance) * size / (ascent - descent));
+    const int want = advance * size / (ascent - descent);
     for (int cp : {'M', 'i', ' ', '~'}) {
       EXPECT_EQ(f.glyphs[size_t(GetGlyphIndex(f, cp))].advanceX, want) << "size " << size << " char " << char(cp);
     }
@@ -291,7 +291,7 @@ TEST_F(Headless, MonospaceAdvanceIsTheScaledAdvanceTruncated) {
     // The capital H stands on the baseline, trunc(ascent * scale) from the top.
     const GlyphInfo& h = f.glyphs[size_t(GetGlyphIndex(f, 'H'))];
     const Rectangle& hr = f.recs[size_t(GetGlyphIndex(f, 'H'))];
-    const int baseline = int(double(ascent) * size / (ascent - descent));
+    const int baseline = ascent * size / (ascent - descent);
     EXPECT_NEAR(h.offsetY + hr.height, baseline, 1) << size;
     UnloadFont(f);
   }

@@ -200,21 +200,24 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
     FT_Done_FreeType(lib);
     return font;
   }
-  // The pixel size spans ascent - descent of the horizontal header.
-  double ascent = face->ascender, descent = face->descender;
+  // The pixel size spans ascent - descent of the horizontal header. Whole
+  // pixel metrics are truncated in exact integer arithmetic, so that an
+  // advance that scales to a whole number of pixels is not lost to rounding.
+  int64_t ascent = face->ascender, descent = face->descender;
   if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
       hhea && hhea->Ascender - hhea->Descender > 0) {
     ascent = hhea->Ascender;
     descent = hhea->Descender;
   }
-  if (ascent - descent <= 0) {
+  const int64_t span = ascent - descent;
+  if (span <= 0) {
     TraceLog(LOG_WARNING, "FONT: the font has no vertical metrics");
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return font;
   }
-  const double scale = double(fontSize) / (ascent - descent);
-  const int baseline = int(ascent * scale);
+  const double scale = double(fontSize) / double(span);
+  const int baseline = int(ascent * fontSize / span);
   // Outlines are scaled to an em of fontSize pixels, then by the transform to
   // an em of scale * unitsPerEm pixels.
   FT_Set_Char_Size(face, 0, FT_F26Dot6(fontSize) * 64, 72, 72);
@@ -230,7 +233,7 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
     b.codepoint = cp;
     b.info.value = cp;
     FT_Fixed adv = 0;
-    if (FT_Get_Advance(face, gi, FT_LOAD_NO_SCALE, &adv) == 0) b.info.advanceX = int(double(adv) * scale);
+    if (FT_Get_Advance(face, gi, FT_LOAD_NO_SCALE, &adv) == 0) b.info.advanceX = int(int64_t(adv) * fontSize / span);
     if (FT_Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) == 0) {
       const FT_GlyphSlot g = face->glyph;
       const FT_Bitmap& bm = g->bitmap;
