@@ -3,9 +3,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doc/types.h"
+#include "gizmo/gizmo.h"
+
+namespace rl {
+struct Image;
+}
 
 namespace doc {
 
@@ -30,7 +38,7 @@ struct Clip {
 enum class floatOrigin : int { pasted = 0, lifted = 1 };
 
 struct Float {
-  std::shared_ptr<const doc::Clip> Clip;  // shared with whoever made it, never copied
+  std::shared_ptr<doc::Clip> Clip;  // shared with whoever made it, never copied
   int Layer = 0;                          // index of the layer it belongs to
   Point at;                               // top-left cell of the unturned box
   Point Size;                             // scaled size, each at least 1
@@ -44,6 +52,22 @@ struct Float {
   // A lifted float hides its source cells of its layer: whether canvas cell
   // (x, y) is one of them.
   bool holds(int x, int y) const;
+  // The float's turned box; at quarter turns it is snapped so that its
+  // bounds start on whole or half cells as its parity needs.
+  gizmo::Box Box() const;
+  // The float as currently scaled and turned, and the canvas cell of its
+  // top-left corner. An untransformed float gives its own clip.
+  std::pair<std::shared_ptr<doc::Clip>, Point> bake() const;
 };
+
+// The cells a box touches.
+Rect footprintOf(const gizmo::Box& box);
+
+// A clip of the picture's RGBA bytes as they are (transparent pixels become
+// empty cells); none for an absent or empty picture.
+std::shared_ptr<Clip> ClipFromImage(const rl::Image* img);
+
+// The layer name without its leading "* " marks.
+std::string CleanLayerName(std::string_view name);
 
 }  // namespace doc

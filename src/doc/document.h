@@ -216,8 +216,36 @@ class Document {
   std::optional<Color> Sample(int x, int y) const;
   bool Fill(int x, int y, Color c);
 
-  // The floating paste, or none.
+  // Copy, cut and paste (the caller brackets cell changes with an edit).
+  std::shared_ptr<Clip> Copy();
+  std::shared_ptr<Clip> CopyRegion(int layer, Rect r);
+  std::shared_ptr<Clip> CutSelection();
+  bool DeleteSelection();
+  bool ClearLayer(int layer);
+  bool LayerHasPixels(int layer) const;
+  bool PasteClip(int layer, const Clip& clip, int x, int y);
+  doc::Layer* AddLayerFromClip(std::string name, int depth, const Clip* clip);
+
+  // The floating paste. Starting one drops an existing one first, as an
+  // undo step of its own.
+  std::shared_ptr<Clip> FloatSelection();
+  bool BeginPaste(std::shared_ptr<Clip> clip);
+  bool PlaceClip(std::shared_ptr<Clip> clip);
   const doc::Float* Floating() const { return float_.get(); }
+  uint64_t FloatRev() const { return float_ ? float_->rev : 0; }
+  Rect FloatFootprint() const;
+  Point FloatPos() const { return FloatFootprint().Min; }
+  std::shared_ptr<Clip> CopyFloat() const;
+  void MoveFloat(int dx, int dy);
+  void SetFloatPos(int x, int y);
+  void SetFloatSize(int w, int h);
+  void SetFloatAngle(double a);
+  void TurnFloat(int quarters);
+  void ResetFloatTransform();
+  void SetFullBlit(bool on);
+  bool DropFloat();
+  bool DeleteFloat();
+  void CancelFloat();
 
   // Internal operations shared by the document's own parts.
   void touchCells();
@@ -249,6 +277,9 @@ class Document {
   void beginStampPass();
   void ensureStampSeen();
   bool firstPass(int i);
+  std::shared_ptr<Clip> copyRegion(int layer, Rect r, const std::vector<bool>* mask);
+  bool eraseRegion(int layer, Rect r, const std::vector<bool>* mask);
+  bool beginFloat(std::shared_ptr<Clip> clip, floatOrigin origin);
   bool fillContiguous(int x, int y, Color target, Color c, int tol);
   bool fillEverywhere(Color target, Color c, int tol);
 

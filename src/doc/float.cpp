@@ -1,0 +1,267 @@
+// Cut, copy and paste, and the floating paste: a clip hovering over one
+// layer that is moved, scaled and turned, then dropped, deleted or cancelled.
+#include <algorithm>
+#include <cmath>
+
+#include "doc/document.h"
+
+namespace doc {
+
+std::shared_ptr<Clip> Document::copyRegion(int layer, Rect r, const std::vector<bool>* mask) {
+  if (layer < 0 || layer >= int(Layers.size())) return nullptr;
+  Rect area = r.Canon().Intersect(Rect::Of(0, 0, std::max(W, 0), std::max(H, 0)));
+  if (area.Empty()) return nullptr;
+  const Layer& l = *Layers[size_t(layer)];
+  if (l.Pixels.size() != size_t(W) * size_t(H)) return nullptr;
+  auto c = std::make_shared<Clip>();
+  c->W = area.Dx();
+  c->H = area.Dy();
+  c->Origin = area.Min;
+  c->Full = Tool.FullBlit;
+  c->Pixels.assign(size_t(c->W) * size_t(c->H), Color{});
+  if (mask) c->Mask.assign(c->Pixels.size(), false);
+  for (int y = 0; y < c->H; y++)
+    for (int x = 0; x < c->W; x++) {
+      size_t src = size_t(Index(area.Min.X + x, area.Min.Y + y)), dst = size_t(x) + size_t(y) * size_t(c->W);
+      if (mask) {
+        if (src >= mask->size() || !(*mask)[src]) continue;
+        c->Mask[dst] = true;
+      }
+      c->Pixels[dst] = l.Pixels[src];
+    }
+  return c;
+}
+
+bool Document::eraseRegion(int layer, Rect r, const std::vector<bool>* mask) {
+  if (layer < 0 || layer >= int(Layers.size())) return false;
+  Rect frame = r.Canon();
+  Rect area = frame.Intersect(Rect::Of(0, 0, std::max(W, 0), std::max(H, 0)));
+  if (area.Empty()) return false;
+  Layer& l = *Layers[size_t(layer)];
+  if (l.Pixels.size() != size_t(W) * size_t(H)) return false;
+  bool any = false;
+  for (int y = area.Min.Y; y < area.Max.Y; y++)
+    for (int x = area.Min.X; x < area.Max.X; x++) {
+      if (mask && !mask->empty()) {
+        int64_t k = int64_t(y - frame.Min.Y) * frame.Dx() + (x - frame.Min.X);
+        if (k < 0 || k >= int64_t(mask->size()) || !(*mask)[size_t(k)]) continue;
+      }
+      int i = Index(x, y);
+      if (l.Pixels[size_t(i)].a == 0) continue;
+      l.Pixels[size_t(i)] = Color{};
+      l.contentRev++;
+      dropRim(l, layer, i);
+      any = true;
+    }
+  if (any) Touch();
+  return any;
+}
+
+std::shared_ptr<Clip> Document::Copy() {
+  if (HasSelection()) return copyRegion(Active, Sel, maskValid() ? &SelMask : nullptr);
+  auto b = ContentBounds(Active);
+  return b ? copyRegion(Active, *b, nullptr) : nullptr;
+}
+
+std::shared_ptr<Clip> Document::CopyRegion(int layer, Rect r) { return copyRegion(layer, r, nullptr); }
+
+std::shared_ptr<Clip> Document::CutSelection() {
+  if (!HasSelection()) return nullptr;
+  auto c = copyRegion(Active, Sel, maskValid() ? &SelMask : nullptr);
+  if (!c || c->Empty() || c->Blank()) return nullptr;
+  if (!eraseRegion(Active, c->Bounds(), &c->Mask)) return nullptr;
+  return c;
+}
+
+bool Document::DeleteSelection() { return CutSelection() != nullptr; }
+
+bool Document::ClearLayer(int layer) {
+  if (!LayerHasPixels(layer)) return false;
+  return eraseRegion(layer, Rect::Of(0, 0, W, H), nullptr);
+}
+
+bool Document::LayerHasPixels(int layer) const {
+  if (layer < 0 || layer >= int(Layers.size())) return false;
+  const auto& px = Layers[size_t(layer)]->Pixels;
+  return std::any_of(px.begin(), px.end(), [](Color c) { return c.a > 0; });
+}
+
+bool Document::PasteClip(int layer, const Clip& clip, int x, int y) {
+  if (clip.Empty() || layer < 0 || layer >= int(Layers.size())) return false;
+  Layer& l = *Layers[size_t(layer)];
+  if (l.Pixels.size() != size_t(W) * size_t(H)) return false;
+  bool any = false;
+  for (int cy = 0; cy < clip.H; cy++)
+    for (int cx = 0; cx < clip.W; cx++) {
+      int64_t tx = int64_t(x) + cx, ty = int64_t(y) + cy;
+      if (tx < 0 || ty < 0 || tx >= W || ty >= H) continue;
+      int si = cx + cy * clip.W;
+      Color c = clip.Pixels[size_t(si)];
+      if (c.a == 0 && !(clip.Full && clip.covers(si))) continue;
+      if (c.a == 0) c = Color{};
+      Color& dst = l.Pixels[size_t(Index(int(tx), int(ty)))];
+      if (dst == c) continue;
+      dst = c;
+      l.contentRev++;
+      any = true;
+    }
+  if (any) Touch();
+  return any;
+}
+
+Layer* Document::AddLayerFromClip(std::string name, int depth, const Clip* clip) {
+  if (!clip || clip->Empty()) return nullptr;
+  return &AddLayer(std::move(name), depth);
+}
+
+// ---- floats --------------------------------------------------------------
+
+bool Document::beginFloat(std::shared_ptr<Clip> clip, floatOrigin origin) {
+  if (!clip || clip->Empty()) return false;
+  if (float_) {
+    // The drop of the old float is an undo step of its own.
+    if (!pending) {
+      BeginStrokeOn(float_->Layer);
+      DropFloat();
+      Commit();
+    } else {
+      DropFloat();
+    }
+  }
+  Point pos = HasSelection() ? Sel.Min : clip->Origin;
+  floatRev++;
+  auto f = std::make_unique<doc::Float>();
+  f->Clip = std::move(clip);
+  f->Layer = Active;
+  f->at = pos;
+  f->Size = {f->Clip->W, f->Clip->H};
+  f->rev = floatRev;
+  f->origin = origin;
+  float_ = std::move(f);
+  ClearSelection();
+  Touch();
+  return true;
+}
+
+std::shared_ptr<Clip> Document::FloatSelection() {
+  if (!HasSelection()) return nullptr;
+  auto c = copyRegion(Active, Sel, maskValid() ? &SelMask : nullptr);
+  if (!c || c->Empty() || c->Blank()) return nullptr;
+  beginFloat(c, floatOrigin::lifted);
+  return c;
+}
+
+bool Document::BeginPaste(std::shared_ptr<Clip> clip) { return beginFloat(std::move(clip), floatOrigin::pasted); }
+
+bool Document::PlaceClip(std::shared_ptr<Clip> clip) {
+  if (!clip || clip->Empty()) return false;
+  clip->Origin = {(W - clip->W) / 2, (H - clip->H) / 2};
+  clip->Full = Tool.FullBlit;
+  return BeginPaste(std::move(clip));
+}
+
+Rect Document::FloatFootprint() const { return float_ ? footprintOf(float_->Box()) : Rect{}; }
+
+std::shared_ptr<Clip> Document::CopyFloat() const {
+  if (!float_ || !float_->Clip) return nullptr;
+  auto [clip, at] = float_->bake();
+  if (!clip) return nullptr;
+  auto out = std::make_shared<Clip>(*clip);
+  out->Origin = at;
+  return out;
+}
+
+void Document::MoveFloat(int dx, int dy) {
+  if (!float_ || (dx == 0 && dy == 0)) return;
+  float_->at.X += dx;
+  float_->at.Y += dy;
+  Touch();
+}
+
+void Document::SetFloatPos(int x, int y) {
+  if (!float_) return;
+  Point p = FloatPos();
+  MoveFloat(x - p.X, y - p.Y);
+}
+
+void Document::SetFloatSize(int w, int h) {
+  if (!float_) return;
+  Point s{std::max(w, 1), std::max(h, 1)};
+  if (float_->Size == s) return;
+  float_->Size = s;
+  Touch();
+}
+
+namespace {
+// An angle brought into (-180, 180].
+double normalAngle(double a) {
+  a = std::fmod(a, 360.0);
+  if (a > 180) a -= 360;
+  if (a <= -180) a += 360;
+  return a;
+}
+}  // namespace
+
+void Document::SetFloatAngle(double a) {
+  if (!float_ || !std::isfinite(a)) return;
+  a = normalAngle(a);
+  if (float_->Angle == a) return;
+  float_->Angle = a;
+  Touch();
+}
+
+void Document::TurnFloat(int quarters) {
+  if (!float_ || quarters == 0) return;
+  SetFloatAngle(normalAngle(double(quarters % 4) * 90 + float_->Angle));
+}
+
+void Document::ResetFloatTransform() {
+  if (!float_ || !float_->Transformed() || !float_->Clip) return;
+  gizmo::Point c = float_->Box().Center();
+  int w = float_->Clip->W, h = float_->Clip->H;
+  float_->Size = {w, h};
+  float_->Angle = 0;
+  float_->at = {int(std::round(c.X - 0.5 * w)), int(std::round(c.Y - 0.5 * h))};
+  Touch();
+}
+
+void Document::SetFullBlit(bool on) {
+  Tool.FullBlit = on;
+  if (float_ && float_->Clip) float_->Clip->Full = on;
+  Touch();
+}
+
+bool Document::DropFloat() {
+  if (!float_) return false;
+  std::unique_ptr<doc::Float> f = std::move(float_);
+  Touch();
+  int layer = f->Layer;
+  if (layer < 0 || layer >= int(Layers.size()) || !f->Clip) return false;
+  if (f->FromLayer()) eraseRegion(layer, f->SourceRect(), &f->Clip->Mask);
+  auto [baked, pos] = f->bake();
+  if (!baked) return false;
+  if (auto ink = baked->inkBounds()) {
+    Growth g = growFor(pos.X + ink->Min.X, pos.Y + ink->Min.Y, pos.X + ink->Max.X - 1, pos.Y + ink->Max.Y - 1);
+    if (g.grew) {
+      pos.X += g.dx;
+      pos.Y += g.dy;
+    }
+  }
+  return PasteClip(layer, *baked, pos.X, pos.Y);
+}
+
+bool Document::DeleteFloat() {
+  if (!float_) return false;
+  std::unique_ptr<doc::Float> f = std::move(float_);
+  Touch();
+  if (!f->FromLayer() || !f->Clip || f->Layer < 0 || f->Layer >= int(Layers.size())) return false;
+  return eraseRegion(f->Layer, f->SourceRect(), &f->Clip->Mask);
+}
+
+void Document::CancelFloat() {
+  if (!float_) return;
+  float_.reset();
+  Touch();
+}
+
+}  // namespace doc
