@@ -326,6 +326,16 @@ TEST_F(CodecTest, BrokenFilesGiveErrors) {
     at += 12 + len;
   }
   ASSERT_GT(idatEnd, 0u);
+  // A restart marker dropped into the middle of the JPEG's entropy-coded data.
+  size_t sos = 0;
+  for (size_t i = 2; i + 1 < jpg.size(); ++i) {
+    if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA) sos = i;
+  }
+  ASSERT_GT(sos, 0u);
+  Bytes jpgDamaged = jpg;
+  const size_t mid = (sos + jpg.size()) / 2;
+  jpgDamaged[mid] = 0xFF;
+  jpgDamaged[mid + 1] = 0xD3;
 
   struct Case {
     std::string name, type;
@@ -353,6 +363,7 @@ TEST_F(CodecTest, BrokenFilesGiveErrors) {
       {"jpeg cut in the header", ".jpg", Cut(jpg, 100), "jpeg: "},
       {"jpeg cut in the scan", ".jpg", Cut(jpg, jpg.size() / 2), "jpeg: "},
       {"progressive jpeg cut", ".jpg", Cut(jpgProg, jpgProg.size() * 3 / 4), "jpeg: "},
+      {"jpeg image data damaged", ".jpg", jpgDamaged, "jpeg: "},
       {"jpeg garbage after SOI", ".jpg", Bytes{0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3, 4, 5, 6}, "jpeg: "},
       {"empty gif", ".gif", {}, "gif: "},
       {"gif cut in the header", ".gif", Cut(gif, 10), "gif: "},
@@ -372,6 +383,25 @@ TEST_F(CodecTest, BrokenFilesGiveErrors) {
     EXPECT_TRUE(img.error().Is(base::ErrKind::Invalid)) << c.name;
     EXPECT_EQ(img.error().What().rfind(c.prefix, 0), 0u) << c.name << ": " << img.error().What();
   }
+}
+
+TEST_F(CodecTest, StrayBytesBetweenJpegSegmentsAreTolerated) {
+  // Some writers leave bytes between segments; the decoder skips them and
+  // the pixels are unaffected, so such files still load.
+  const Bytes jpg = Make("-size 32x24 gradient:red-blue -quality 90", "stray.jpg");
+  auto clean = LoadImageFromMemory(".jpg", jpg);
+  ASSERT_TRUE(clean.has_value()) << clean.error().What();
+  // After SOI comes the first segment; insert three bytes after it.
+  ASSERT_EQ(jpg[2], 0xFF);
+  const size_t firstEnd = 4 + (size_t(jpg[4]) << 8 | jpg[5]);
+  Bytes stray = jpg;
+  stray.insert(stray.begin() + long(firstEnd), {0x12, 0x34, 0x56});
+  auto img = LoadImageFromMemory(".jpg", stray);
+  ASSERT_TRUE(img.has_value()) << img.error().What();
+  EXPECT_EQ(img->data, clean->data);
+  auto info = ProbeImageSize(stray);
+  ASSERT_TRUE(info.has_value()) << info.error().What();
+  EXPECT_EQ(info->width, 32);
 }
 
 TEST_F(CodecTest, ProbeRefusesBrokenAndHugeHeaders) {

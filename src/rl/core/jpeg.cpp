@@ -43,13 +43,20 @@ void OnErrorExit(j_common_ptr cinfo) {
   std::longjmp(c->jump, 1);
 }
 
-// Warnings are not printed. Running out of data is an error: libjpeg would
-// otherwise fill the rest of the picture with grey and carry on.
+// Warnings are not printed. Running out of data and damaged image data are
+// errors: libjpeg would otherwise fill the rest of the picture with grey or
+// garbage and carry on. Harmless oddities (stray bytes between markers,
+// unknown markers) are let through.
 void OnMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;
-  if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE) {
     JpegCtx* c = Ctx(cinfo);
-    std::snprintf(c->msg, sizeof c->msg, "unexpected end of file");
+    if (code == JWRN_JPEG_EOF) {
+      std::snprintf(c->msg, sizeof c->msg, "unexpected end of file");
+    } else {
+      std::snprintf(c->msg, sizeof c->msg, "the image data is damaged");
+    }
     std::longjmp(c->jump, 1);
   }
   cinfo->err->num_warnings++;
