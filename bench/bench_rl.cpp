@@ -57,6 +57,28 @@ void TextLines(benchmark::State& state) {
 }
 BENCHMARK(TextLines)->Unit(benchmark::kMillisecond);
 
+// A widget-like frame: 2,000 clipped regions, each a filled box and a short
+// label; every scissor change draws what is queued.
+void ClippedWidgets(benchmark::State& state) {
+  const rl::RenderTexture2D rt = rl::LoadRenderTexture(kW, kH);
+  for (auto _ : state) {
+    rl::BeginTextureMode(rt);
+    rl::ClearBackground(rl::BLACK);
+    for (int i = 0; i < 2000; ++i) {
+      const int x = (i % 40) * 32, y = (i / 40) * 16;
+      rl::BeginScissorMode(x, y, 30, 14);
+      rl::DrawRectangle(x, y, 30, 14, rl::DARKGRAY);
+      rl::DrawTextEx(rl::GetFontDefault(), "ok", rl::Vector2{float(x + 2), float(y + 2)}, 10, 0, rl::WHITE);
+      rl::EndScissorMode();
+    }
+    rl::EndTextureMode();
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * 2000);
+  rl::UnloadRenderTexture(rt);
+}
+BENCHMARK(ClippedWidgets)->Unit(benchmark::kMillisecond);
+
 // One window frame that only copies a 2560 x 1600 layer down, replacing the
 // window's pixels (blend ONE, ZERO), bilinear; the frame includes the swap.
 void CopyLayerToWindow(benchmark::State& state) {

@@ -18,7 +18,6 @@ constexpr int kMaxStack = 32;
 
 struct Batch {
   unsigned vao = 0, vbo = 0, white = 0;
-  size_t vboBytes = 0;
   std::vector<Vertex> verts;
   std::vector<DrawCall> calls;
 
@@ -229,14 +228,10 @@ void Flush() {
   }
   glBindVertexArray(b.vao);
   glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  // Fresh storage of just the size needed: no waiting on draws still
+  // reading the previous contents, and small flushes stay cheap.
   const size_t bytes = b.verts.size() * sizeof(Vertex);
-  if (bytes > b.vboBytes) {
-    b.vboBytes = std::max(bytes, kMaxVertices * sizeof(Vertex));
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vboBytes), nullptr, GL_STREAM_DRAW);
-  } else {
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vboBytes), nullptr, GL_STREAM_DRAW);  // orphan
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), b.verts.data());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), b.verts.data(), GL_STREAM_DRAW);
 
   const Matrix mvp = MatrixMultiply(b.modelview, b.projection);
   const auto mvpF = MatrixToFloatV(mvp);
