@@ -314,6 +314,8 @@ TEST_F(Headless, FontGlyphSetAndFallback) {
   EXPECT_EQ(bad.glyphCount, 0);
   EXPECT_FALSE(IsFontValid(bad));
   EXPECT_EQ(MeasureTextEx(bad, "abc", 10, 0).x, MeasureTextEx(GetFontDefault(), "abc", 10, 0).x);
+  // An absurd size is refused instead of filling memory.
+  EXPECT_EQ(LoadFontFromMemory(".ttf", data, 50000).glyphCount, 0);
 }
 
 TEST_F(Headless, DefaultFontMeasures) {

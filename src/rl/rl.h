@@ -429,7 +429,8 @@ void DrawRectangleRec(Rectangle rec, Color color);
 void DrawRectangleLinesEx(Rectangle rec, float lineThick, Color color);  // inside rec
 // roundness 0..1 of half the shorter side; segments per corner (< 4: chosen).
 void DrawRectangleRounded(Rectangle rec, float roundness, int segments, Color color);
-// The outline lies outside rec, like the library this layer follows.
+// The outline lies outside rec, like the library this layer follows; it is at
+// least one pixel thick.
 void DrawRectangleRoundedLinesEx(Rectangle rec, float roundness, int segments, float lineThick, Color color);
 void DrawLineV(Vector2 start, Vector2 end, Color color);  // 1 pixel
 void DrawLineEx(Vector2 start, Vector2 end, float thick, Color color);
@@ -473,7 +474,8 @@ void UnloadRenderTexture(RenderTexture2D target);
 // Bakes a TrueType/OpenType font with FreeType. The pixel size spans the
 // font's ascent minus descent; advances are the font's advance widths scaled
 // and truncated; the baseline sits trunc(ascent * scale) below the line top.
-// Empty codepoints: U+0020..U+007E. On failure the font has no glyphs.
+// Empty codepoints: U+0020..U+007E. Sizes up to 1024 pixels. On failure the
+// font has no glyphs.
 Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data, int fontSize,
                         std::span<const int> codepoints = {});
 void UnloadFont(const Font& font);  // ignores the built-in font

@@ -150,8 +150,8 @@ void DrawRectangleRoundedLinesEx(Rectangle rec, float roundness, int segments, f
       c.thick = lineThick;
     });
   }
-  if (lineThick < 0) lineThick = 0;
-  const float t = lineThick;
+  // Thinner than a pixel would miss pixel centres: one pixel is the least.
+  const float t = std::max(lineThick, 1.0f);
   const Corners k = RoundedCorners(rec, roundness, segments);
   if (roundness <= 0 || k.radius <= 0) {
     DrawRectangleLinesEx(Rectangle{rec.x - t, rec.y - t, rec.width + 2 * t, rec.height + 2 * t}, t, color);

@@ -21,6 +21,8 @@ Image DefaultFontAtlas(std::vector<Rectangle>& recs, std::vector<GlyphInfo>& gly
 namespace {
 
 constexpr int kLineSpacing = 2;  // extra pixels between lines of a text
+constexpr int kMaxFontSize = 1024;
+constexpr int kMaxAtlas = 16384;  // pixels on a side
 constexpr int kPadding = 1;      // empty pixels around every glyph in an atlas
 
 struct Baked {
@@ -179,6 +181,10 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
   (void)fileType;  // FreeType recognises the format from the data
   Font font;
   if (fontSize <= 0) fontSize = 32;
+  if (fontSize > kMaxFontSize) {
+    TraceLog(LOG_WARNING, "FONT: pixel size %d is larger than %d", fontSize, kMaxFontSize);
+    return font;
+  }
   if (data.empty()) {
     TraceLog(LOG_WARNING, "FONT: no font data");
     return font;
@@ -255,6 +261,10 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
   if (baked.empty()) return font;
 
   Image atlas = PackAtlas(baked, font.recs);
+  if (atlas.width > kMaxAtlas || atlas.height > kMaxAtlas) {
+    TraceLog(LOG_WARNING, "FONT: %zu glyphs at %d pixels do not fit one atlas", baked.size(), fontSize);
+    return Font{};
+  }
   font.baseSize = fontSize;
   font.glyphPadding = kPadding;
   font.glyphs.reserve(baked.size());
