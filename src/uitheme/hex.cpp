@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/sprintf.h"
+#include "base/textcase.h"
 
 namespace uitheme {
 
@@ -15,10 +16,7 @@ std::string Hex(rl::Color c) {
 }
 
 base::Result<rl::Color> ParseHex(std::string_view text) {
-  std::string_view s = text;
-  auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  std::string_view s = base::TrimSpace(text);
   if (!s.empty() && s.front() == '#') s.remove_prefix(1);
   if (s.size() != 6 && s.size() != 8)
     return std::unexpected(base::ErrorfK(base::ErrKind::Invalid, "%q is not #RRGGBB or #RRGGBBAA", text));
