@@ -91,6 +91,9 @@ base::Result<ImageInfo> ProbeImageSize(std::span<const uint8_t> bytes);
 // Truncated or corrupt files give an error (kind Invalid), never a partial
 // picture.
 base::Result<Image> LoadImageFromMemory(std::string_view fileType, std::span<const uint8_t> bytes);
+// The same with the format named directly, as ProbeImageSize reports it (for
+// decoding by content rather than by file name).
+base::Result<Image> LoadImageFromMemory(ImageFormat format, std::span<const uint8_t> bytes);
 // Reads the file and decodes it by its extension.
 base::Result<Image> LoadImage(const std::string& fileName);
 

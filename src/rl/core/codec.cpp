@@ -146,6 +146,18 @@ base::Result<Image> LoadImageFromMemory(std::string_view fileType, std::span<con
   return decode(bytes, kMaxImagePixels);
 }
 
+base::Result<Image> LoadImageFromMemory(ImageFormat format, std::span<const uint8_t> bytes) {
+  switch (format) {
+    case ImageFormat::Png:
+      return codec::DecodePng(bytes, kMaxImagePixels);
+    case ImageFormat::Jpeg:
+      return codec::DecodeJpeg(bytes, kMaxImagePixels);
+    case ImageFormat::Gif:
+      return codec::DecodeGif(bytes, kMaxImagePixels);
+  }
+  return base::Fail(Invalid("image: unknown format"));
+}
+
 base::Result<Image> LoadImage(const std::string& fileName) {
   const std::string ext = base::Ext(fileName);
   if (!DecoderFor(ext)) return base::Fail(Invalid(base::Sprintf("image: unsupported file type %q", ext)));

@@ -146,6 +146,15 @@ TEST_F(CodecTest, DecodesEveryKindOfPngLikeImageMagick) {
     EXPECT_EQ(info->width, img->width);
     EXPECT_EQ(info->height, img->height);
   }
+  // Decoding by the probed format instead of a file name.
+  const Bytes jpg = Make("src.png -alpha off", "by-content.jpg");
+  auto info = ProbeImageSize(jpg);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_STREQ(ImageFormatName(info->format), "jpeg");
+  auto img = LoadImageFromMemory(info->format, jpg);
+  ASSERT_TRUE(img.has_value());
+  EXPECT_EQ(img->width, 13);
+  EXPECT_FALSE(LoadImageFromMemory(ImageFormat::Gif, jpg).has_value());
 }
 
 TEST_F(CodecTest, DecodesJpegLikeImageMagick) {
