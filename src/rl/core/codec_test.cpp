@@ -365,6 +365,9 @@ TEST_F(CodecTest, BrokenFilesGiveErrors) {
       {"png bad colour type", ".png", HandPng(3, 2, 8, 5, 2, 12), "png: "},
       {"png bad bit depth", ".png", HandPng(3, 2, 7, 2, 2, 9), "png: "},
       {"png too few rows", ".png", HandPng(3, 5, 8, 6, 2, 12), "png: "},
+      // 9 MB of pixels cannot come out of a 70-byte file.
+      {"png far too short for its size", ".png", HandPng(3000, 1000, 8, 2, 1, 9000),
+       "png: the file is too short for its picture size"},
       {"png too large", ".png", HandPng(50000, 50000, 8, 6, 1, 0), "png: a picture of 50000 x 50000 pixels is too large"},
       {"png named jpeg", ".jpg", png, "jpeg: not a JPEG"},
       {"empty jpeg", ".jpg", {}, "jpeg: "},

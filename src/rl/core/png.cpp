@@ -72,6 +72,10 @@ bool ReadHeader(PngCtx* c) {
     c->tooLarge = true;
     return false;
   }
+  // Deflate packs at most 1032 bytes into one, so a file too short to hold
+  // the pixels it declares is refused before anything is allocated.
+  const int64_t pixelBytes = (int64_t(w) * h * png_get_channels(c->png, c->info) * depth + 7) / 8;
+  if (pixelBytes > int64_t(c->size) * 1040 + 4096) png_error(c->png, "the file is too short for its picture size");
   const bool trns = png_get_valid(c->png, c->info, PNG_INFO_tRNS) != 0;
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(c->png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(c->png);
