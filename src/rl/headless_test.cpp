@@ -168,6 +168,12 @@ TEST_F(Headless, WindowStateComesFromTheTest) {
   InjectKey(KEY_Q, 1);
   PollInputEvents();
   EXPECT_TRUE(WindowShouldClose());
+  // A close request belongs to its poll: a program may decide to stay open.
+  PollInputEvents();
+  EXPECT_FALSE(WindowShouldClose());
+  InjectCloseRequest();
+  PollInputEvents();
+  EXPECT_TRUE(WindowShouldClose());
 }
 
 TEST_F(Headless, ShadersGetIdsAndDeclaredUniforms) {

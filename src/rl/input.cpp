@@ -157,13 +157,17 @@ void PollInputEvents() {
   in.wheel = Vector2{};
   in.prevMouse = in.mouse;
   s.resizedPending = false;
+  s.closeRequested = false;
 
   std::vector<Injected> queued;
   queued.swap(s.injected);
   for (const Injected& e : queued) Apply(e);
   if (s.mode == Mode::Window && s.window) {
     glfwPollEvents();
+    // A close request is reported by the poll that saw it; a program that
+    // decides not to close (a cancelled quit dialog) keeps running.
     if (glfwWindowShouldClose(s.window)) s.closeRequested = true;
+    glfwSetWindowShouldClose(s.window, GLFW_FALSE);
   }
   s.resized = s.resizedPending;
 }

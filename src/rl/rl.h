@@ -342,7 +342,9 @@ void InitWindow(int width, int height, std::string_view title);
 void InitHeadless(int width, int height);
 void CloseWindow();
 bool IsWindowReady();
-bool WindowShouldClose();  // the window manager asked to close, or the exit key
+// The window manager asked to close the window, or the exit key was pressed,
+// during the last poll (false again after the next poll).
+bool WindowShouldClose();
 void SetExitKey(int key);  // KEY_NULL: no key closes the window
 bool IsWindowFocused();
 bool IsWindowResized();  // the framebuffer changed size during the last poll

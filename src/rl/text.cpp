@@ -137,7 +137,14 @@ float GlyphAdvance(const Font& font, int index) {
   return g.advanceX != 0 ? float(g.advanceX) : font.recs[size_t(index)].width + float(g.offsetX);
 }
 
+// The font to measure with: the built-in one stands in for a font with no
+// glyphs (a failed bake).
 const Font& Usable(const Font& font) { return font.glyphs.empty() ? DefaultFont() : font; }
+
+// The font to draw with: also the built-in one for a font without an atlas.
+const Font& Drawable(const Font& font) {
+  return font.glyphs.empty() || font.texture.id == 0 ? DefaultFont() : font;
+}
 
 void DrawTextRaw(const Font& font, std::string_view text, Vector2 position, float fontSize, float spacing,
                  Color tint) {
@@ -320,7 +327,7 @@ Vector2 MeasureTextEx(const Font& fontIn, std::string_view text, float fontSize,
 
 void DrawTextEx(const Font& fontIn, std::string_view text, Vector2 position, float fontSize, float spacing,
                 Color tint) {
-  const Font& font = Usable(fontIn);
+  const Font& font = Drawable(fontIn);
   if (Headless()) {
     const Vector2 size = MeasureTextEx(font, text, fontSize, spacing);
     Call c;
@@ -340,7 +347,7 @@ void DrawTextEx(const Font& fontIn, std::string_view text, Vector2 position, flo
 
 void DrawTextPro(const Font& fontIn, std::string_view text, Vector2 position, Vector2 origin, float rotation,
                  float fontSize, float spacing, Color tint) {
-  const Font& font = Usable(fontIn);
+  const Font& font = Drawable(fontIn);
   if (Headless()) {
     const Vector2 size = MeasureTextEx(font, text, fontSize, spacing);
     Call c;

@@ -523,6 +523,39 @@ TEST_F(Window, InjectedInputReachesTheWindowAndFramesArePaced) {
   EXPECT_GE(GetMonitorRefreshRate(0), 0);
 }
 
+TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+  const std::string title = "rl input " + std::to_string(getpid());
+  SetWindowTitle(title);
+  BeginDrawing();
+  ClearBackground(kBg);
+  EndDrawing();
+  // Events sent straight to this window: a key press and release, a move and
+  // a click, all before the next poll.
+  const std::string w = "$(xdotool search --sync --name '" + title + "' | head -1)";
+  ASSERT_EQ(std::system(("w=" + w + "; xdotool key --window $w a && xdotool mousemove --window $w 50 60 " +
+                         "click --window $w 1")
+                            .c_str()),
+            0);
+  bool seen = false;
+  for (int i = 0; i < 50 && !seen; ++i) {  // the X server delivers asynchronously
+    usleep(20000);
+    PollInputEvents();
+    seen = IsKeyReleased(KEY_A) && IsMouseButtonReleased(MOUSE_BUTTON_LEFT);
+    if (!seen && (IsKeyPressed(KEY_A) || IsMouseButtonPressed(MOUSE_BUTTON_LEFT))) break;  // split across polls
+  }
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(IsKeyPressed(KEY_A));
+  EXPECT_FALSE(IsKeyDown(KEY_A));
+  EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
+  EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
+  EXPECT_EQ(GetCharPressed(), 'a');
+  EXPECT_EQ(GetMousePosition(), (Vector2{50, 60}));
+  PollInputEvents();
+  EXPECT_FALSE(IsKeyPressed(KEY_A));
+  EXPECT_FALSE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
+}
+
 // The flags the editor opens its window with: resizable, 4x multisampling,
 // vsync and high DPI.
 class AppWindow : public ::testing::Test {
