@@ -1,0 +1,132 @@
+#include "mesh/columns.h"
+
+#include <algorithm>
+
+namespace mesh {
+
+namespace {
+
+// Adds to claimed the parts of [lo, hi) that no claimed span covers, as
+// spans of layer. pieces and spare are scratch lists reused from cell to
+// cell, so no cell allocates.
+void claimSpan(std::vector<Span>& claimed, std::vector<Span>& pieces, std::vector<Span>& spare, int32_t lo,
+               int32_t hi, int32_t layer) {
+  pieces.clear();
+  pieces.push_back({lo, hi, layer});
+  const size_t before = claimed.size();
+  for (size_t k = 0; k < before && !pieces.empty(); k++) {
+    const Span c = claimed[k];
+    spare.clear();
+    for (const Span& p : pieces) {
+      if (p.ZMin >= c.ZMax || p.ZMax <= c.ZMin) {
+        spare.push_back(p);
+        continue;
+      }
+      if (p.ZMin < c.ZMin) spare.push_back({p.ZMin, c.ZMin, layer});
+      if (p.ZMax > c.ZMax) spare.push_back({c.ZMax, p.ZMax, layer});
+    }
+    pieces.swap(spare);
+  }
+  claimed.insert(claimed.end(), pieces.begin(), pieces.end());
+}
+
+}  // namespace
+
+bool Columns::Solid(int x, int y) const {
+  if (x < 0 || y < 0 || x >= W || y >= H) return false;
+  size_t i = size_t(x + y * W);
+  return Start[i + 1] > Start[i];
+}
+
+bool Columns::Occupied(int x, int y, int z) const {
+  if (x < 0 || y < 0 || x >= W || y >= H) return false;
+  for (const Span& s : Spans(x + y * W))
+    if (s.ZMin <= z && z < s.ZMax) return true;
+  return false;
+}
+
+int Columns::neighbourOf(int x, int y, int32_t face) const {
+  switch (face) {
+    case Right: return x + 1 < W ? x + 1 + y * W : -1;
+    case Left: return x > 0 ? x - 1 + y * W : -1;
+    case Top: return y > 0 ? x + (y - 1) * W : -1;
+    case Bottom: return y + 1 < H ? x + (y + 1) * W : -1;
+    default: return -1;
+  }
+}
+
+void Columns::Subtract(int cell, int32_t lo, int32_t hi, std::vector<Span>& out) const {
+  int32_t cur = lo;
+  for (const Span& n : Spans(cell)) {
+    if (cur >= n.ZMax) continue;
+    if (n.ZMin >= hi) break;
+    if (cur < n.ZMin) out.push_back({cur, n.ZMin, 0});
+    cur = n.ZMax;
+    if (cur >= hi) return;
+  }
+  if (cur < hi) out.push_back({cur, hi, 0});
+}
+
+std::vector<bool> LiveLayers(const doc::Document& d, int mode) {
+  bool anySolo = mode != 1 && d.AnySolo();
+  size_t n = size_t(d.W) * size_t(d.H);
+  std::vector<bool> live(d.Layers.size());
+  for (size_t i = 0; i < d.Layers.size(); i++) {
+    const doc::Layer& l = *d.Layers[i];
+    live[i] = (anySolo ? l.Solo : l.Visible) && l.Pixels.size() == n;
+  }
+  return live;
+}
+
+Columns BuildColumns(const doc::Document& d, int mode) {
+  Columns c;
+  c.W = std::max(d.W, 0);
+  c.H = std::max(d.H, 0);
+  const size_t n = size_t(c.W) * size_t(c.H);
+  c.Start.assign(n + 1, 0);
+
+  // The built layers with some depth, back to front.
+  std::vector<bool> live = LiveLayers(d, mode);
+  struct slab {
+    const doc::Color* px;
+    int32_t lo, hi, layer;
+  };
+  std::vector<slab> order;
+  order.reserve(d.Layers.size());
+  for (int li : d.DepthOrder()) {
+    const doc::Layer& l = *d.Layers[size_t(li)];
+    if (!live[size_t(li)] || l.Depth <= 0) continue;
+    auto [lo, hi] = l.Slab();
+    order.push_back({l.Pixels.data(), lo, hi, li});
+  }
+  if (order.empty() || n == 0) return c;
+
+  c.Data.reserve(n * std::min<size_t>(order.size(), 4) / 2 + 16);
+  std::vector<Span> claimed, pieces, spare;
+  claimed.reserve(32), pieces.reserve(32), spare.reserve(32);
+  for (size_t i = 0; i < n; i++) {
+    claimed.clear();
+    for (size_t k = order.size(); k-- > 0;) {
+      const slab& s = order[k];
+      if (s.px[i].a == 0) continue;
+      if (claimed.empty()) {
+        claimed.push_back({s.lo, s.hi, s.layer});
+      } else {
+        claimSpan(claimed, pieces, spare, s.lo, s.hi, s.layer);
+      }
+    }
+    // Stable insertion sort by ZMin.
+    Span* a = claimed.data();
+    for (size_t k = 1; k < claimed.size(); k++) {
+      Span v = a[k];
+      size_t j = k;
+      for (; j > 0 && a[j - 1].ZMin > v.ZMin; j--) a[j] = a[j - 1];
+      a[j] = v;
+    }
+    c.Data.insert(c.Data.end(), claimed.begin(), claimed.end());
+    c.Start[i + 1] = int32_t(c.Data.size());
+  }
+  return c;
+}
+
+}  // namespace mesh

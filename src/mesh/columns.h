@@ -1,0 +1,60 @@
+#pragma once
+// Depth columns: per canvas cell, the non-overlapping depth spans of every
+// built layer. Where the slabs of two layers overlap, the layer with the
+// nearer front owns the shared depths (with equal fronts, the higher index).
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "doc/document.h"
+#include "mesh/geom.h"
+
+namespace mesh {
+
+struct Columns {
+  int W = 0, H = 0;
+  // The spans of every cell, cell after cell; cell i owns
+  // Data[Start[i] .. Start[i+1]). Each cell's spans are sorted by ZMin and
+  // never overlap; touching spans stay separate entries.
+  std::vector<Span> Data;
+  std::vector<int32_t> Start;  // W·H + 1 offsets
+
+  // The spans of cell i (x + y·W).
+  std::span<const Span> Spans(int i) const {
+    return {Data.data() + Start[size_t(i)], size_t(Start[size_t(i) + 1] - Start[size_t(i)])};
+  }
+  bool Solid(int x, int y) const;
+  // Whether some span of the cell holds the half-cell slice starting at z;
+  // false outside the grid.
+  bool Occupied(int x, int y, int z) const;
+  // Calls fn(std::span<const Span>) once per run of cell i (a maximal
+  // sequence of touching spans), in ascending depth.
+  template <class F>
+  void EachRun(int i, F&& fn) const;
+  // The cell a wall of (x, y) faces, or −1 at the canvas border and for caps.
+  int neighbourOf(int x, int y, int32_t face) const;
+  // The pieces of [lo, hi) that no span of the cell covers, appended to out
+  // as (ZMin, ZMax) pairs with Layer unset.
+  void Subtract(int cell, int32_t lo, int32_t hi, std::vector<Span>& out) const;
+};
+
+// Whether each layer goes into the model: mode 1 builds every visible layer;
+// any other mode builds the soloed layers when some layer is soloed, else
+// the visible ones. Layers whose cell count is not W·H never build.
+std::vector<bool> LiveLayers(const doc::Document& d, int mode);
+
+Columns BuildColumns(const doc::Document& d, int mode);
+
+template <class F>
+void Columns::EachRun(int i, F&& fn) const {
+  std::span<const Span> s = Spans(i);
+  size_t a = 0;
+  for (size_t k = 1; k <= s.size(); k++) {
+    if (k == s.size() || s[k].ZMin != s[k - 1].ZMax) {
+      fn(s.subspan(a, k - a));
+      a = k;
+    }
+  }
+}
+
+}  // namespace mesh
