@@ -94,6 +94,7 @@ struct State {
   unsigned snapFbo = 0, snapRbo = 0;  // the last finished frame
   int snapW = 0, snapH = 0;
   bool snapValid = false;
+  bool snapBroken = false;  // the driver cannot copy the window's frame
 
   InputState in;
   std::vector<Injected> injected;

@@ -64,11 +64,21 @@ void Snapshot() {
   }
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
   if (scissor) glDisable(GL_SCISSOR_TEST);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snapFbo);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, s.boundFbo);
   if (scissor) glEnable(GL_SCISSOR_TEST);
+  if (glGetError() != GL_NO_ERROR) {
+    // Some drivers refuse to resolve a multisampled window of another pixel
+    // format; captures then read the front buffer after the swap instead.
+    TraceLog(LOG_DEBUG, "WINDOW: the frame cannot be kept for capture; reading the front buffer instead");
+    s.snapBroken = true;
+    s.snapValid = false;
+    return;
+  }
   s.snapValid = true;
 }
 
@@ -453,7 +463,7 @@ void EndDrawing() {
   State& s = S();
   Flush();
   if (s.mode == Mode::Window) {
-    Snapshot();
+    if (!s.snapBroken) Snapshot();
     glfwSwapBuffers(s.window);
   }
   s.drawing = false;
@@ -496,9 +506,10 @@ Image LoadImageFromScreen() {
   img.data.resize(size_t(w) * size_t(h) * 4);
   const bool fromSnapshot = !s.drawing && s.snapValid && s.snapW == w && s.snapH == h;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fromSnapshot ? s.snapFbo : 0);
-  if (!fromSnapshot) glReadBuffer(GL_BACK);
+  if (!fromSnapshot) glReadBuffer(!s.drawing && s.snapBroken ? GL_FRONT : GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.data.data());
+  if (!fromSnapshot) glReadBuffer(GL_BACK);
   glBindFramebuffer(GL_FRAMEBUFFER, s.boundFbo);
   ImageFlipVertical(&img);  // GL rows run bottom-up
   for (size_t i = 3; i < img.data.size(); i += 4) img.data[i] = 255;
