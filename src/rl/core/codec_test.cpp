@@ -397,6 +397,50 @@ TEST_F(CodecTest, BrokenFilesGiveErrors) {
   }
 }
 
+// A 1 x 1 GIF with a two-colour table (black, white) whose one pixel has
+// colour index `index`; with transparent >= 0, a graphic control extension
+// marks that index transparent.
+Bytes HandGif(uint8_t index, int transparent) {
+  Bytes g = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+  if (transparent >= 0) g.insert(g.end(), {0x21, 0xF9, 4, 1, 0, 0, uint8_t(transparent), 0});
+  g.insert(g.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2});
+  // LZW with 3-bit codes, least significant bit first: clear (4), index, end (5).
+  const unsigned bits = 4u | unsigned(index) << 3 | 5u << 6;
+  g.insert(g.end(), {2, uint8_t(bits), uint8_t(bits >> 8), 0, 0x3B});
+  return g;
+}
+
+TEST_F(CodecTest, GifColourIndexes) {
+  struct Case {
+    std::string name;
+    uint8_t index;
+    int transparent;
+    bool ok;
+    Color want;
+  };
+  const std::vector<Case> cases = {
+      {"white", 1, -1, true, WHITE},
+      {"black", 0, -1, true, BLACK},
+      {"transparent index", 1, 1, true, BLANK},
+      {"another index transparent", 0, 1, true, BLACK},
+      {"outside the table", 3, -1, false, {}},
+      {"outside the table but transparent", 3, 3, true, BLANK},
+  };
+  for (const Case& c : cases) {
+    auto img = LoadImageFromMemory(".gif", HandGif(c.index, c.transparent));
+    ASSERT_EQ(img.has_value(), c.ok) << c.name << (img ? "" : ": " + img.error().What());
+    if (c.ok) {
+      EXPECT_EQ(GetImageColor(*img, 0, 0), c.want) << c.name;
+    } else {
+      EXPECT_EQ(img.error().What(), "gif: a pixel lies outside the colour table");
+    }
+  }
+  // ImageMagick reads the hand-made file the same way.
+  const std::string file = Path("hand.gif");
+  ASSERT_TRUE(base::WriteFileAtomic(file, HandGif(1, -1)).has_value());
+  EXPECT_EQ(MagickRgba(file), (Bytes{255, 255, 255, 255}));
+}
+
 TEST_F(CodecTest, StrayBytesBetweenJpegSegmentsAreTolerated) {
   // Some writers leave bytes between segments; the decoder skips them and
   // the pixels are unaffected, so such files still load.
