@@ -1,0 +1,155 @@
+// The colour atlas: layout, texel contents, rectangle refreshes and reuse
+// across rebuilds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "mesh/model.h"
+
+namespace mesh {
+namespace {
+
+doc::Color texel(const Atlas& a, int x, int row) {
+  const uint8_t* p = a.Img.data.data() + (size_t(row) * size_t(a.W) + size_t(x)) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+std::unique_ptr<doc::Document> threeLayers() {
+  auto d = doc::New(4, 2);
+  d->AddLayer("b", 2);
+  d->AddLayer("c", 2);
+  return d;
+}
+
+TEST(Atlas, LayoutOfThreeLayers) {
+  auto d = threeLayers();
+  Atlas a = BuildAtlas(*d);
+  EXPECT_EQ(a.W, 4);
+  EXPECT_EQ(a.H, 12);
+  EXPECT_EQ(a.Img.width, 4);
+  EXPECT_EQ(a.Img.height, 12);
+  EXPECT_EQ(a.Img.data.size(), 4u * 12 * 4);
+  EXPECT_EQ(a.FrontBlock(1), 4);
+  EXPECT_EQ(a.SideBlock(1), 6);
+  EXPECT_FLOAT_EQ(a.u(1), 0.25f);
+  EXPECT_FLOAT_EQ(a.vCenter(5), 5.5f / 12);
+}
+
+TEST(Atlas, TexelContents) {
+  auto d = threeLayers();
+  d->Shade = 0.65f;
+  doc::Layer& l = *d->Layers[1];
+  l.Pixels[1] = {200, 100, 50, 255};          // cell (1, 0)
+  l.Pixels[6] = {10, 20, 30, 128};            // cell (2, 1), half transparent
+  d->Layers[2]->Pixels[0] = {7, 7, 7, 0};     // empty despite its colour
+  Atlas a = BuildAtlas(*d);
+  EXPECT_EQ(texel(a, 1, a.FrontBlock(1)), (doc::Color{200, 100, 50, 255}));
+  EXPECT_EQ(texel(a, 1, a.SideBlock(1)), (doc::Color{130, 65, 32, 255}));
+  EXPECT_EQ(texel(a, 2, a.FrontBlock(1) + 1), (doc::Color{10, 20, 30, 128}));
+  EXPECT_EQ(texel(a, 2, a.SideBlock(1) + 1), (doc::Color{6, 13, 19, 128}));
+  EXPECT_EQ(texel(a, 0, a.FrontBlock(2)), (doc::Color{}));
+  EXPECT_EQ(texel(a, 0, a.SideBlock(2)), (doc::Color{}));
+  EXPECT_TRUE(a.HasPartialAlpha());
+  l.Pixels[6].a = 255;
+  a.Update(*d);
+  EXPECT_FALSE(a.HasPartialAlpha());
+
+  // A side colour of its own changes only that cell's side texel; clearing
+  // it returns to the shaded front colour.
+  std::vector<uint8_t> before = a.Img.data;
+  d->BeginSideStroke(1);
+  ASSERT_TRUE(d->PaintSide(1, 1, 0, {1, 2, 3, 255}));
+  d->Commit();
+  a.UpdateRect(*d, d->TakeDirty());
+  EXPECT_EQ(texel(a, 1, a.SideBlock(1)), (doc::Color{1, 2, 3, 255}));
+  size_t changed = 0;
+  for (size_t i = 0; i < before.size(); i += 4) changed += std::memcmp(&before[i], &a.Img.data[i], 4) != 0;
+  EXPECT_EQ(changed, 1u);
+  d->BeginSideStroke(1);
+  ASSERT_TRUE(d->PaintSide(1, 1, 0, {0, 0, 0, 0}));
+  d->Commit();
+  a.UpdateRect(*d, d->TakeDirty());
+  EXPECT_EQ(a.Img.data, before);
+
+  // Erasing clears both texels.
+  l.Pixels[1] = {};
+  a.UpdateRect(*d, doc::Rect::Of(1, 0, 2, 1));
+  EXPECT_EQ(texel(a, 1, a.FrontBlock(1)), (doc::Color{}));
+  EXPECT_EQ(texel(a, 1, a.SideBlock(1)), (doc::Color{}));
+}
+
+TEST(Atlas, UpdateRectRewritesExactlyItsRows) {
+  struct testCase {
+    const char* name;
+    doc::Rect r;
+    doc::Rect clipped;  // empty when wholly outside
+  };
+  const std::vector<testCase> cases = {
+      {"inside", doc::Rect::Of(1, 1, 3, 2), doc::Rect::Of(1, 1, 3, 2)},
+      {"partly outside", doc::Rect::Of(-5, -1, 2, 1), doc::Rect::Of(0, 0, 2, 1)},
+      {"wholly outside", doc::Rect::Of(4, 0, 9, 2), {}},
+      {"empty", doc::Rect::Of(2, 1, 2, 2), {}},
+  };
+  for (const testCase& c : cases) {
+    auto d = threeLayers();
+    for (size_t k = 0; k < d->Layers.size(); k++)
+      for (size_t i = 0; i < 8; i++) d->Layers[k]->Pixels[i] = {uint8_t(i * 30), uint8_t(k * 80), 90, 255};
+    const Atlas fresh = BuildAtlas(*d);
+    Atlas a = fresh;
+    std::fill(a.Img.data.begin(), a.Img.data.end(), 0xAB);
+    a.UpdateRect(*d, c.r);
+    std::vector<std::pair<int, int>> rows = a.RowSpans(c.r);
+    if (c.clipped.Empty()) {
+      EXPECT_TRUE(rows.empty()) << c.name;
+    } else {
+      std::vector<std::pair<int, int>> want;
+      for (int L = 0; L < 3; L++) {
+        want.emplace_back(2 * L * 2 + c.clipped.Min.Y, 2 * L * 2 + c.clipped.Max.Y);
+        want.emplace_back((2 * L + 1) * 2 + c.clipped.Min.Y, (2 * L + 1) * 2 + c.clipped.Max.Y);
+      }
+      EXPECT_EQ(rows, want) << c.name;
+    }
+    for (int row = 0; row < a.H; row++)
+      for (int x = 0; x < a.W; x++) {
+        bool inRows = false;
+        for (auto [lo, hi] : rows) inRows = inRows || (row >= lo && row < hi);
+        bool inside = inRows && x >= c.clipped.Min.X && x < c.clipped.Max.X;
+        doc::Color want = inside ? texel(fresh, x, row) : doc::Color{0xAB, 0xAB, 0xAB, 0xAB};
+        ASSERT_EQ(texel(a, x, row), want) << c.name << " at " << x << "," << row;
+      }
+  }
+}
+
+TEST(Atlas, RebuildReusesTheAtlasWhileSizeAndLayerCountHold) {
+  auto d = threeLayers();
+  d->Layers[0]->Pixels[0] = {9, 9, 9, 255};
+  Model first = BuildReusing(*d, nullptr, {}, 0);
+  const Atlas* shared = first.Atlas.get();
+
+  // A shape change with a colour change at (3, 1): same atlas object, the
+  // dirty rectangle refreshed.
+  d->SetActive(0);
+  d->BeginStroke();
+  d->Paint(3, 1, {50, 60, 70, 255});
+  d->Commit();
+  Model second = BuildReusing(*d, &first, d->TakeDirty(), 0);
+  EXPECT_EQ(second.Atlas.get(), shared);
+  EXPECT_EQ(texel(*second.Atlas, 3, second.Atlas->FrontBlock(0) + 1), (doc::Color{50, 60, 70, 255}));
+  EXPECT_EQ(second.Atlas->Img.data, BuildAtlas(*d).Img.data);
+
+  // A new layer or a new canvas size makes a new atlas.
+  d->AddLayer("d", 2);
+  Model third = BuildReusing(*d, &second, {}, 0);
+  EXPECT_NE(third.Atlas.get(), shared);
+  EXPECT_EQ(third.Atlas->H, 16);
+  ASSERT_TRUE(d->ResizeAnchored(5, 2, doc::Anchor::TopLeft));
+  Model fourth = BuildReusing(*d, &third, {}, 0);
+  EXPECT_NE(fourth.Atlas.get(), third.Atlas.get());
+  EXPECT_EQ(fourth.Atlas->W, 5);
+  // No previous model, or one without an atlas.
+  Model bare;
+  EXPECT_TRUE(BuildReusing(*d, &bare, {}, 0).Atlas);
+}
+
+}  // namespace
+}  // namespace mesh
