@@ -140,7 +140,12 @@ void ShadersInit();
 void ShadersShutdown();
 const Shader& DefaultShader();
 const Shader& CurrentShader();
+// Makes the current shader's program current with the batch's uniforms; does
+// nothing when the last batch draw already did so with the same matrices.
 void UseShaderForDraw(const float* mvp, const float* projection, const float* view);
+// To be called by anything else that changes the program in use or its
+// uniforms (uniform setters, direct mesh drawing).
+void ForgetShaderState();
 
 // ---- textures and fonts ----
 void TexturesShutdown();

@@ -3,6 +3,7 @@
 // batch.
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <regex>
 
 #include "rl/internal.h"
@@ -40,6 +41,11 @@ struct Shaders {
   Shader def;
   Shader current;
   unsigned defVS = 0, defFS = 0;
+  // What the last batch draw set up, so that unchanged state is not sent again.
+  unsigned lastProgram = 0;
+  float lastMvp[16] = {};
+  float lastProj[16] = {};
+  float lastView[16] = {};
 };
 
 Shaders& Sh() {
@@ -161,10 +167,22 @@ void ShadersShutdown() {
 }
 
 const Shader& DefaultShader() { return Sh().def; }
+
+void ForgetShaderState() { Sh().lastProgram = 0; }
 const Shader& CurrentShader() { return Sh().current; }
 
 void UseShaderForDraw(const float* mvp, const float* projection, const float* view) {
-  const Shader& s = Sh().current;
+  Shaders& sh = Sh();
+  const Shader& s = sh.current;
+  const size_t m = 16 * sizeof(float);
+  if (sh.lastProgram == s.id && std::memcmp(sh.lastMvp, mvp, m) == 0 && std::memcmp(sh.lastProj, projection, m) == 0 &&
+      std::memcmp(sh.lastView, view, m) == 0) {
+    return;
+  }
+  sh.lastProgram = s.id;
+  std::memcpy(sh.lastMvp, mvp, m);
+  std::memcpy(sh.lastProj, projection, m);
+  std::memcpy(sh.lastView, view, m);
   glUseProgram(s.id);
   static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   if (s.locs[SHADER_LOC_MATRIX_MVP] >= 0) glUniformMatrix4fv(s.locs[SHADER_LOC_MATRIX_MVP], 1, GL_FALSE, mvp);
@@ -234,6 +252,7 @@ void UnloadShader(const Shader& shader) {
     return;
   }
   if (HasGL()) glDeleteProgram(shader.id);
+  ForgetShaderState();  // a new program may get the same name
 }
 
 int GetShaderLocation(const Shader& shader, std::string_view uniformName) {
@@ -253,6 +272,7 @@ void SetShaderValueV(const Shader& shader, int loc, const void* value, int unifo
   if (!HasGL() || shader.id == 0 || loc < 0 || value == nullptr || count <= 0) return;
   // Draws already queued must see the old value.
   Flush();
+  ForgetShaderState();
   glUseProgram(shader.id);
   const auto* f = static_cast<const float*>(value);
   const auto* i = static_cast<const int*>(value);
@@ -302,6 +322,7 @@ void SetShaderValueMatrix(const Shader& shader, int loc, const Matrix& mat) {
   Flush();
   const float f[16] = {mat.m0, mat.m1, mat.m2,  mat.m3,  mat.m4,  mat.m5,  mat.m6,  mat.m7,
                        mat.m8, mat.m9, mat.m10, mat.m11, mat.m12, mat.m13, mat.m14, mat.m15};
+  ForgetShaderState();
   glUseProgram(shader.id);
   glUniformMatrix4fv(loc, 1, GL_FALSE, f);
 }

@@ -409,6 +409,18 @@ TEST_F(Window, CustomShaderUniforms) {
   EXPECT_EQ(c.r, 0);
   EXPECT_NEAR(c.g, 128, 1);
   EXPECT_EQ(Px(img, 10, 10), kInk);
+  // A uniform changed between two draws of one frame: each keeps its value.
+  const Image two = Render(16, 16, [&] {
+    SetShaderValue(s, scale, 1.0f);
+    BeginShaderMode(s);
+    SetShaderValue(s, tint, Vector4{0, 1, 0, 1});
+    DrawRectangle(0, 0, 8, 8, WHITE);
+    SetShaderValue(s, tint, Vector4{0, 0, 1, 1});
+    DrawRectangle(8, 8, 8, 8, WHITE);
+    EndShaderMode();
+  });
+  EXPECT_EQ(Px(two, 2, 2), (Color{0, 255, 0, 255}));
+  EXPECT_EQ(Px(two, 10, 10), (Color{0, 0, 255, 255}));
   UnloadShader(s);
 }
 
