@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -118,18 +120,47 @@ TEST_F(LibraryTest, FullLibraryRefusesAdd) {
   EXPECT_EQ(r.error().msg, "userlib: the library is full (200 is the limit)");
 }
 
+// Sets an environment variable for the life of the object.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 TEST_F(LibraryTest, NewUsesTheUserThemesFolder) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+  EnvVar xdg("XDG_CONFIG_HOME", root_.c_str());
   Library lib = New();
   EXPECT_FALSE(lib.Err().has_value());
   EXPECT_TRUE(lib.Dir().starts_with(root_)) << lib.Dir();
   EXPECT_TRUE(lib.Dir().ends_with("/themes")) << lib.Dir();
-  if (old)
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else
-    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(LibraryTest, NewWithoutAFolderKeepsTheError) {
+  EnvVar xdg("XDG_CONFIG_HOME", nullptr);
+  EnvVar home("HOME", nullptr);
+  Library lib = New();
+  ASSERT_TRUE(lib.Err().has_value());
+  EXPECT_TRUE(lib.Err()->msg.starts_with("config: ")) << lib.Err()->msg;
+  EXPECT_TRUE(lib.All().empty());
+  EXPECT_TRUE(lib.Dir().empty());
+  auto r = lib.Add("x", *FindBuiltin("organic"));
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().msg, lib.Err()->msg);
 }
 
 }  // namespace

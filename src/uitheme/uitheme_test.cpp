@@ -180,11 +180,14 @@ TEST_F(UIThemeTest, VariantMoves) {
   ASSERT_TRUE(soft && jungle && softJungle);
   // A grey keeps hue and chroma: jungle leaves it, soft only lifts it.
   const rl::Color grey = C("#808080");
-  EXPECT_EQ(jungle->move(grey, false), grey);
-  rl::Color lifted = soft->move(grey, false);
+  const rl::Color lifted = soft->move(grey, false);
   EXPECT_EQ(lifted.r, lifted.g);
   EXPECT_EQ(lifted.g, lifted.b);
   EXPECT_GT(lifted.r, grey.r);
+  for (const variantSpec& v : Variants()) {
+    bool lifts = v.ID.find("soft") != std::string_view::npos;
+    EXPECT_EQ(v.move(grey, false), lifts ? lifted : grey) << v.ID;
+  }
   // Two moves apply in order: re-tint, then lift (here composed through
   // 8-bit colours, so to within one unit).
   const rl::Color accent = C("#0099A0");
