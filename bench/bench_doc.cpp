@@ -81,4 +81,15 @@ void BM_ContiguousFill256(benchmark::State& state) {
 }
 BENCHMARK(BM_ContiguousFill256);
 
+void BM_Islands256(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  auto& px = d->Layers[0]->Pixels;
+  for (int y = 0; y < 256; y++)
+    for (int x = 0; x < 256; x++)
+      if (x % 8 != 0 && y % 8 != 0) px[size_t(x + y * 256)] = kA;  // 1024 blobs of 7 × 7
+  for (auto _ : state) benchmark::DoNotOptimize(d->Islands());
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+}
+BENCHMARK(BM_Islands256);
+
 }  // namespace

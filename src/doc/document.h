@@ -22,6 +22,7 @@
 #include "doc/cellset.h"
 #include "doc/clip.h"
 #include "doc/history.h"
+#include "doc/island.h"
 #include "doc/layer.h"
 #include "doc/palette.h"
 #include "doc/rig.h"
@@ -226,6 +227,14 @@ class Document {
   bool PasteClip(int layer, const Clip& clip, int x, int y);
   doc::Layer* AddLayerFromClip(std::string name, int depth, const Clip* clip);
 
+  // Islands of every layer, layers in list order, each layer's islands in
+  // the row order of their first cells. Recomputed on every call; names
+  // carry over from the previous computation by overlap.
+  std::vector<Island> Islands();
+  // Names the island owning a cell in the layer's last computation. Raises
+  // no revision (the caller touches).
+  void RenameIsland(int layerID, int cell, std::string name);
+
   // The floating paste. Starting one drops an existing one first, as an
   // undo step of its own.
   std::shared_ptr<Clip> FloatSelection();
@@ -280,6 +289,7 @@ class Document {
   std::shared_ptr<Clip> copyRegion(int layer, Rect r, const std::vector<bool>* mask);
   bool eraseRegion(int layer, Rect r, const std::vector<bool>* mask);
   bool beginFloat(std::shared_ptr<Clip> clip, floatOrigin origin);
+  void layerIslands(int index, std::vector<Island>& out);
   bool fillContiguous(int x, int y, Color target, Color c, int tol);
   bool fillEverywhere(Color target, Color c, int tol);
 
