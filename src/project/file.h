@@ -1,0 +1,53 @@
+#pragma once
+// The project file "project.vorle": one document as a UTF-8 JSON object
+// indented by two spaces, each layer's cells carried as the base64 text of a
+// PNG picture of the canvas size.
+//
+// Only the document's content is stored (canvas, title and slug, placement,
+// mirror axes, palette and paint colours, library references, rig, animation
+// and layers). Tool settings, selection, floating paste, history, revisions,
+// layer ids and solo flags start from doc::New's values after loading.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "doc/document.h"
+
+namespace project {
+
+// The newest format version this build reads and the one it writes.
+inline constexpr int kVersion = 1;
+inline constexpr std::string_view kGenerator = "Vorlie";
+// The most cells (pixels and side colours of every layer together) a file
+// may ask to be allocated: 256 MiB of RGBA.
+inline constexpr int64_t kMaxCells = int64_t(1) << 26;
+
+// Writes the document to path (".vorle" appended when the path has no
+// extension) atomically: a temporary file in the same folder, synced, then
+// renamed over the old one, so a failed save leaves the old file as it was.
+// Returns the path written. The document is not changed.
+base::Result<std::string> Save(const std::string& path, const doc::Document& d);
+
+// Reads the file at path into a new document. Its content and shape
+// revisions are raised and the whole canvas is marked changed; marking it
+// saved and clearing its history are the caller's.
+base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path);
+
+// The file's text for the document, as Save writes it.
+base::Result<std::string> Encode(const doc::Document& d);
+// The document held in a file's bytes; path names the file in messages (its
+// base name) and gives the title of an untitled file (its folder's name).
+base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> bytes, std::string_view path);
+
+// A cell grid text: the standard base64 of a PNG of exactly w x h pixels,
+// 8-bit straight RGBA, cell (x, y) being pixel (x, y).
+base::Result<std::string> EncodeGrid(std::span<const doc::Color> cells, int w, int h);
+// Decodes a cell grid text of a w x h canvas into cells (resized to w·h).
+// The PNG's size is checked from its header before any pixel is decoded.
+// Any colour type and bit depth is read and converted to 8-bit RGBA.
+base::Status DecodeGrid(std::string_view text, int w, int h, std::vector<doc::Color>& cells);
+
+}  // namespace project

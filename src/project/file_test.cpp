@@ -1,0 +1,758 @@
+// The project file. Hand-written files use PNGs made by ImageMagick; files we
+// write are checked with jq, pngcheck and ImageMagick.
+#include "project/file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file.h"
+#include "base/hash.h"
+#include "doc/document.h"
+#include "project/folder.h"
+
+// Allocations here are all malloc'd and freed, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// The largest single allocation made while tracking is on: shows that a file
+// asking for a huge canvas is refused before anything of that size is made.
+namespace {
+std::atomic<bool> gTrack{false};
+std::atomic<size_t> gLargest{0};
+}  // namespace
+
+void* operator new(size_t n) {
+  if (gTrack.load(std::memory_order_relaxed)) {
+    size_t cur = gLargest.load(std::memory_order_relaxed);
+    while (n > cur && !gLargest.compare_exchange_weak(cur, n)) {
+    }
+  }
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace project {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using nlohmann::ordered_json;
+using doc::Color;
+
+bool HaveTool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Runs a shell command; its standard output, and whether it exited with 0.
+bool Shell(const std::string& cmd, std::string* out = nullptr) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
+    if (out) out->append(buf, n);
+  }
+  return pclose(p) == 0;
+}
+
+std::string ReadText(const std::string& path) {
+  auto t = base::ReadFileText(path);
+  EXPECT_TRUE(t.has_value()) << path;
+  return t ? *t : std::string();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  ASSERT_TRUE(base::MakeDirs(base::DirName(path)).has_value());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+class ProjectFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/project_file_test.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  static bool Have(std::initializer_list<const char*> tools) {
+    for (const char* t : tools) {
+      if (!HaveTool(t)) return false;
+    }
+    return true;
+  }
+
+  // Runs "convert <args> <name>" in the test folder and returns the file's
+  // base64 text.
+  std::string MakePng(const std::string& args, const std::string& name) {
+    const std::string out = name.substr(name.find(':') + 1);
+    const std::string cmd = "cd " + Quoted(dir_) + " && convert " + args + " " + name;
+    EXPECT_TRUE(Shell(cmd)) << cmd;
+    auto bytes = base::ReadFile(Path(out));
+    EXPECT_TRUE(bytes.has_value()) << out;
+    return bytes ? base::Base64Encode(*bytes) : std::string();
+  }
+
+  // Bit depth and colour type from a PNG's header.
+  std::pair<int, int> Ihdr(const std::string& name) {
+    auto bytes = base::ReadFile(Path(name));
+    if (!bytes || bytes->size() < 26) return {0, 0};
+    return {(*bytes)[24], (*bytes)[25]};
+  }
+
+  // ImageMagick's 8-bit RGBA of a PNG as cells.
+  std::vector<Color> MagickCells(const std::string& file) {
+    std::string raw;
+    EXPECT_TRUE(Shell("convert " + Quoted(file) + " -depth 8 rgba:-", &raw)) << file;
+    std::vector<Color> cells(raw.size() / 4);
+    for (size_t i = 0; i < cells.size(); i++) {
+      cells[i] = Color{uint8_t(raw[4 * i]), uint8_t(raw[4 * i + 1]), uint8_t(raw[4 * i + 2]), uint8_t(raw[4 * i + 3])};
+    }
+    return cells;
+  }
+
+  std::string dir_;
+};
+
+// A small document with something in every stored field.
+std::unique_ptr<doc::Document> RichDocument() {
+  auto d = doc::New(5, 3);
+  d->Title = "Robot Arm";
+  d->Slug = "robot-arm";
+  d->SlugAuto = false;
+  d->Shade = 0.3f;
+  d->PixelsPerUnit = 12.5f;
+  d->Pivot = doc::Pivot::TopLeft;
+  d->Orientation = doc::Orientation::Stacked;
+  d->AutoGrow = true;
+  d->Sym.On = {true, false, false, true};
+  d->Sym.AxisX2 = 5;
+  d->Sym.AxisY2 = 1;
+  d->Palette = std::make_unique<doc::Palette>();
+  d->Palette->Name = "Mine";
+  d->Palette->Colors = {{255, 0, 0, 255}, {0, 0, 0, 128}, {0x12, 0xab, 0xcd, 0xef}};
+  d->Primary = {255, 0, 0, 255};
+  d->Secondary = {0, 0, 0, 128};
+  d->PinnedTags = {"metal", "blue"};
+  d->PinnedItems = {"item-2"};
+  d->UsedMedia = std::set<std::string>{"m2", "m1"};
+  d->UsedPalettes = std::set<std::string>{"p1"};
+
+  d->Layers[0]->Name = "base";
+  d->Layers[0]->Pixels[0] = {1, 2, 3, 255};
+  d->Layers[0]->Pixels[14] = {200, 100, 50, 7};
+  doc::Layer& top = d->AddLayer("top", 3);
+  top.Visible = false;
+  top.Opacity = 0.5f;
+  top.ZOffset = -2;
+  top.Collapsed = true;
+  top.Pixels[6] = {9, 9, 9, 255};
+  top.SideColors.assign(15, Color{});
+  top.SideColors[6] = {250, 0, 0, 255};
+  d->SetActive(0);
+
+  auto rig = std::make_unique<doc::Rig>();
+  doc::Bone b1;
+  b1.ID = 1;
+  b1.Name = "hip";
+  b1.Rest = {1.5f, 2, 90, 0};
+  b1.Length = 3;
+  doc::Bone b2;
+  b2.ID = 2;
+  b2.Parent = 1;
+  b2.Rest = {0, 3, -45.25f, 2};
+  b2.Pose = {0, 0, 10, 0};
+  b2.Reach = 3;
+  b2.Limit = {true, -45, 60};
+  rig->Bones = {b1, b2};
+  doc::Part p;
+  p.ID = 1;
+  p.Name = "shin";
+  p.Refs = {{top.ID, 6}, {d->Layers[0]->ID, 0}, {999, 3}};  // 999: a layer that is gone
+  p.Rest = {0.5f, 0, 0, 0};
+  p.Bone = 2;
+  rig->Parts = {p};
+  d->Rig = std::move(rig);
+
+  auto anim = std::make_unique<doc::Anim>();
+  anim->Timing = {90, 3};
+  anim->Active = 0;
+  doc::Phrase ph;
+  ph.Name = "walk";
+  ph.Bars = 2;
+  ph.Interp = doc::Interp::Stepped;
+  doc::Key k0, k1;
+  k0.At = 0;
+  k0.Pose.Bones = {doc::BonePose{2, doc::Xform{0, 0, 15, 0}}};
+  k1.At = 96;
+  ph.Keys = {k0, k1};
+  anim->Phrases = {ph};
+  d->Anim = std::move(anim);
+  return d;
+}
+
+TEST_F(ProjectFile, HandWrittenFileLoadsAsTheFormatSays) {
+  if (!Have({"convert"})) GTEST_SKIP() << "ImageMagick is not installed";
+  // 16-bit RGBA: half-transparent red with one opaque blue cell.
+  const std::string rgba16 =
+      MakePng("-size 4x3 'xc:#FF000080' -fill '#0000FF' -draw 'point 1,2' -depth 16", "PNG64:rgba16.png");
+  // 8-bit grey + alpha: the first column empty, one white cell.
+  const std::string greyAlpha = MakePng(
+      "-size 4x3 xc:none -fill '#80808080' -draw 'rectangle 1,0 3,2' -fill white -draw 'point 3,2' "
+      "-define png:color-type=4 -depth 8",
+      "grey.png");
+  // 8-bit RGB without alpha, used as side colours over the grey layer.
+  const std::string rgb = MakePng("-size 4x3 'xc:#00FF00' -depth 8", "PNG24:rgb.png");
+  // An indexed picture.
+  const std::string indexed = MakePng("-size 4x3 'xc:#336699' -depth 8", "PNG8:indexed.png");
+  ASSERT_EQ(Ihdr("rgba16.png"), std::make_pair(16, 6));
+  ASSERT_EQ(Ihdr("grey.png"), std::make_pair(8, 4));
+  ASSERT_EQ(Ihdr("rgb.png"), std::make_pair(8, 2));
+  ASSERT_EQ(Ihdr("indexed.png").second, 3);
+
+  const std::string text = R"({
+  "generator": "Someone Else",
+  "future": {"ignored": [1, 2, 3]},
+  "title": "",
+  "slug": "../../x",
+  "slugAuto": true,
+  "width": 4,
+  "height": 3,
+  "pivot": 1,
+  "symmetry": {"horizontal": true, "axisX2": 0, "axisY2": 7},
+  "autoGrow": true,
+  "activeLayer": 99,
+  "palette": {
+    "name": "Spellings",
+    "colors": ["FFFF0000", "80000000", "ff00ff00", "fF0000Ff", "#FFFF0000", "FF0000", "GGFF0000", "FFFF00001"],
+    "primary": "#00ff00",
+    "secondary": "not a colour"
+  },
+  "library": {"tags": ["a"], "usedMedia": ["m2", "", "m1"]},
+  "rig": {
+    "bones": [
+      {"id": 1, "name": "root", "rest": {"dx": 2, "angle": 90}, "pose": {}, "length": 4},
+      {"id": 2, "parent": 1, "rest": {}, "pose": {"angle": 5}, "limit": {"min": -45, "max": 45}}
+    ],
+    "parts": [
+      {"id": 1, "refs": [{"layer": 5, "anchor": 3}, {"layer": 1, "anchor": 6}, {"layer": -1, "anchor": 0}],
+       "rest": {"scale": 2}, "bone": 2}
+    ]
+  },
+  "anim": {"bpm": 500, "active": 3, "phrases": [{"name": "idle", "keys": [{"at": 48, "pose": [{"bone": 2, "xform": {"angle": 30}}]}]}]},
+  "layers": [
+    {"name": "* * base", "visible": true, "opacity": 1, "depth": 2, "zOffset": 0, "pixels": ")" +
+                           rgba16 + R"("},
+    {"name": "grey", "visible": true, "opacity": 0.25, "depth": 4, "zOffset": 1, "pixels": ")" +
+                           greyAlpha + R"(", "sideColors": ")" + rgb + R"("},
+    {"name": "top", "visible": false, "opacity": 1, "depth": 1, "zOffset": -3, "collapsed": true, "pixels": ")" +
+                           indexed + R"("}
+  ]
+}
+)";
+  const std::string file = Path("robot/project.vorle");
+  WriteText(file, text);
+  auto loaded = Load(file);
+  ASSERT_TRUE(loaded.has_value()) << loaded.error().What();
+  doc::Document& d = **loaded;
+
+  EXPECT_EQ(d.Title, "robot");  // no title: the folder's name
+  EXPECT_EQ(d.Slug, "x");       // only what Slugify lets through
+  EXPECT_TRUE(d.SlugAuto);
+  EXPECT_EQ(d.W, 4);
+  EXPECT_EQ(d.H, 3);
+  EXPECT_EQ(d.Shade, 0);             // missing: zero
+  EXPECT_EQ(d.PixelsPerUnit, 16);    // missing: the new document's value
+  EXPECT_EQ(d.Pivot, doc::Pivot::Centre);
+  EXPECT_EQ(d.Orientation, doc::Orientation::Extruded);
+  EXPECT_TRUE(d.AutoGrow);
+  EXPECT_EQ(d.Sym.On, (std::array<bool, 4>{false, true, false, false}));
+  EXPECT_EQ(d.Sym.AxisX2, 0);
+  EXPECT_EQ(d.Sym.AxisY2, 7);
+
+  ASSERT_NE(d.Palette, nullptr);
+  EXPECT_EQ(d.Palette->Name, "Spellings");
+  EXPECT_EQ(d.Palette->Colors,
+            (std::vector<Color>{{255, 0, 0, 255}, {0, 0, 0, 128}, {0, 255, 0, 255}, {0, 0, 255, 255}}));
+  EXPECT_EQ(d.Primary, (Color{0, 255, 0, 255}));
+  EXPECT_EQ(d.Secondary, (Color{0, 0, 0, 255}));  // unreadable: the default stays
+  EXPECT_EQ(d.PinnedTags, std::vector<std::string>{"a"});
+  EXPECT_TRUE(d.PinnedItems.empty());
+  EXPECT_EQ(d.UsedMedia, (std::set<std::string>{"m1", "m2"}));
+  EXPECT_FALSE(d.UsedPalettes.has_value());
+
+  ASSERT_EQ(d.Layers.size(), 3u);
+  EXPECT_EQ(d.Active, 2);  // 99 is out of range: the top layer
+  EXPECT_EQ(d.Layers[0]->Name, "base");
+  EXPECT_EQ(d.Layers[1]->Name, "grey");
+  EXPECT_FLOAT_EQ(d.Layers[1]->Opacity, 0.25f);
+  EXPECT_EQ(d.Layers[1]->Depth, 4);
+  EXPECT_EQ(d.Layers[1]->ZOffset, 1);
+  EXPECT_FALSE(d.Layers[2]->Visible);
+  EXPECT_TRUE(d.Layers[2]->Collapsed);
+  EXPECT_EQ(d.Layers[2]->Depth, 1);
+  EXPECT_EQ(d.Layers[2]->ZOffset, -3);
+  for (const auto& l : d.Layers) EXPECT_FALSE(l->Solo);
+
+  // Cells as ImageMagick reads the pictures (16-bit samples here are exact
+  // multiples of 257, so any rounding gives the same bytes).
+  EXPECT_EQ(d.Layers[0]->Pixels, MagickCells(Path("rgba16.png")));
+  EXPECT_EQ(d.Layers[0]->Pixels[0], (Color{255, 0, 0, 128}));
+  EXPECT_EQ(d.Layers[0]->Pixels[1 + 2 * 4], (Color{0, 0, 255, 255}));
+  EXPECT_EQ(d.Layers[1]->Pixels, MagickCells(Path("grey.png")));
+  EXPECT_EQ(d.Layers[1]->Pixels[1], (Color{128, 128, 128, 128}));
+  EXPECT_EQ(d.Layers[1]->Pixels[3 + 2 * 4], (Color{255, 255, 255, 255}));
+  EXPECT_EQ(d.Layers[1]->Pixels[0].a, 0);
+  EXPECT_EQ(d.Layers[2]->Pixels, std::vector<Color>(12, Color{0x33, 0x66, 0x99, 255}));
+  // Side colours under the empty first column are gone, the rest stay.
+  ASSERT_EQ(d.Layers[1]->SideColors.size(), 12u);
+  for (int y = 0; y < 3; y++) {
+    EXPECT_EQ(d.Layers[1]->SideColors[size_t(y * 4)], Color{}) << y;
+    EXPECT_EQ(d.Layers[1]->SideColors[size_t(y * 4 + 1)], (Color{0, 255, 0, 255})) << y;
+  }
+
+  ASSERT_NE(d.Rig, nullptr);
+  ASSERT_EQ(d.Rig->Bones.size(), 2u);
+  EXPECT_EQ(d.Rig->Bones[0].Name, "root");
+  EXPECT_EQ(d.Rig->Bones[0].Rest, (doc::Xform{2, 0, 90, 0}));  // a missing scale reads as 0
+  EXPECT_EQ(d.Rig->Bones[0].Length, 4);
+  EXPECT_FALSE(d.Rig->Bones[0].Limit.On);
+  EXPECT_EQ(d.Rig->Bones[1].Parent, 1);
+  EXPECT_EQ(d.Rig->Bones[1].Pose.Angle, 5);
+  EXPECT_EQ(d.Rig->Bones[1].Limit, (doc::Limit{true, -45, 45}));
+  ASSERT_EQ(d.Rig->Parts.size(), 1u);
+  // Layer 5 and -1 do not exist in a three-layer file; layer 1 is the grey one.
+  EXPECT_EQ(d.Rig->Parts[0].Refs, (std::vector<doc::PartRef>{{d.Layers[1]->ID, 6}}));
+  EXPECT_EQ(d.Rig->Parts[0].Rest.Scale, 2);
+  EXPECT_EQ(d.Rig->Parts[0].Bone, 2);
+
+  ASSERT_NE(d.Anim, nullptr);
+  EXPECT_EQ(d.Anim->Timing, (doc::Timing{120, 4}));  // 500 bpm and no beats per bar
+  EXPECT_EQ(d.Anim->Active, 3);                       // as stored
+  ASSERT_EQ(d.Anim->Phrases.size(), 1u);
+  EXPECT_EQ(d.Anim->Phrases[0].Name, "idle");
+  ASSERT_EQ(d.Anim->Phrases[0].Keys.size(), 1u);
+  EXPECT_EQ(d.Anim->Phrases[0].Keys[0].At, 48);
+  EXPECT_EQ(d.Anim->Phrases[0].Keys[0].Pose.Bones, (std::vector<doc::BonePose>{{2, {0, 0, 30, 0}}}));
+
+  // The whole canvas is marked changed and the revisions raised.
+  EXPECT_EQ(d.TakeDirty(), doc::Rect::Of(0, 0, 4, 3));
+  EXPECT_GT(d.Rev(), 0u);
+  EXPECT_GT(d.ShapeRev(), 0u);
+}
+
+// Small files for the tables below: one layer of a fully transparent w x h
+// picture, and the given members patched over.
+class SmallFiles : public ProjectFile {
+ protected:
+  std::string EmptyPng(int w, int h) {
+    return MakePng("-size " + std::to_string(w) + "x" + std::to_string(h) + " xc:none", "PNG32:empty.png");
+  }
+  ordered_json Base() {
+    ordered_json j = {{"version", 1}, {"title", "t"}, {"width", 2}, {"height", 2}};
+    j["layers"] = ordered_json::array();
+    for (int i = 0; i < 3; i++) j["layers"].push_back({{"name", "l" + std::to_string(i)}, {"pixels", png_}});
+    return j;
+  }
+  base::Result<std::unique_ptr<doc::Document>> LoadJson(const ordered_json& j, const std::string& name = "p.vorle") {
+    WriteText(Path(name), j.dump(2) + "\n");
+    return Load(Path(name));
+  }
+  void SetUp() override {
+    ProjectFile::SetUp();
+    if (!Have({"convert"})) GTEST_SKIP() << "ImageMagick is not installed";
+    png_ = EmptyPng(2, 2);
+  }
+  std::string png_;
+};
+
+TEST_F(SmallFiles, OutOfRangeValuesReadAsTheFormatSays) {
+  struct Case {
+    const char* what;
+    ordered_json patch;
+    std::function<void(const doc::Document&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"active -1", {{"activeLayer", -1}}, [](const doc::Document& d) { EXPECT_EQ(d.Active, 2); }},
+      {"active 1", {{"activeLayer", 1}}, [](const doc::Document& d) { EXPECT_EQ(d.Active, 1); }},
+      {"active missing", {}, [](const doc::Document& d) { EXPECT_EQ(d.Active, 0); }},
+      {"bpm 500", {{"anim", {{"bpm", 500}, {"beatsPerBar", 3}}}},
+       [](const doc::Document& d) { EXPECT_EQ(d.Anim->Timing, (doc::Timing{120, 3})); }},
+      {"bpm 10", {{"anim", {{"bpm", 10}, {"beatsPerBar", -2}}}},
+       [](const doc::Document& d) { EXPECT_EQ(d.Anim->Timing, (doc::Timing{120, 4})); }},
+      {"bpm 90", {{"anim", {{"bpm", 90}}}}, [](const doc::Document& d) { EXPECT_EQ(d.Anim->Timing, (doc::Timing{90, 4})); }},
+      {"no anim", {}, [](const doc::Document& d) { EXPECT_EQ(d.Anim, nullptr); }},
+      {"axes both 0", {{"symmetry", {{"vertical", true}, {"axisX2", 0}, {"axisY2", 0}}}},
+       [](const doc::Document& d) {
+         EXPECT_EQ(d.Sym, (doc::Symmetry{{true, false, false, false}, doc::DefaultSymmetry(2, 2).AxisX2,
+                                          doc::DefaultSymmetry(2, 2).AxisY2}));
+       }},
+      {"pixels per unit 0", {{"pixelsPerUnit", 0}, {"shade", 0.25}},
+       [](const doc::Document& d) {
+         EXPECT_EQ(d.PixelsPerUnit, doc::New(2, 2)->PixelsPerUnit);
+         EXPECT_EQ(d.Shade, 0.25f);
+       }},
+      {"rig without bones or parts", {{"rig", ordered_json::object()}}, [](const doc::Document& d) { EXPECT_EQ(d.Rig, nullptr); }},
+      {"empty colours", {{"palette", {{"name", "gone"}, {"colors", ordered_json::array()}}}},
+       [](const doc::Document& d) {
+         EXPECT_EQ(d.Palette->Colors, doc::FallbackPalette().Colors);
+         EXPECT_EQ(d.Palette->Name, doc::FallbackPalette().Name);
+       }},
+      {"title, empty slug", {{"title", "My Robot!"}, {"slug", ""}},
+       [](const doc::Document& d) { EXPECT_EQ(d.Slug, doc::Slugify("My Robot!")); }},
+      {"slug of nothing but dots", {{"title", "Arm"}, {"slug", "../.."}},
+       [](const doc::Document& d) { EXPECT_EQ(d.Slug, "arm"); }},
+      {"unknown pivot", {{"pivot", 7}, {"orientation", 1}},
+       [](const doc::Document& d) {
+         EXPECT_EQ(d.Pivot, doc::Pivot::BottomCentre);
+         EXPECT_EQ(d.Orientation, doc::Orientation::Stacked);
+       }},
+      {"integral float", {{"width", 2.0}}, [](const doc::Document& d) { EXPECT_EQ(d.W, 2); }},
+      {"no version", {}, [](const doc::Document& d) { EXPECT_EQ(d.Layers.size(), 3u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ordered_json j = Base();
+    if (std::string(c.what) == "no version") j.erase("version");
+    for (auto& [k, v] : c.patch.items()) j[k] = v;
+    auto d = LoadJson(j);
+    ASSERT_TRUE(d.has_value()) << d.error().What();
+    c.check(**d);
+  }
+}
+
+TEST_F(SmallFiles, RefusalsNameTheFileAndTheFault) {
+  const std::string tiny = EmptyPng(1, 1);
+  struct Case {
+    const char* what;
+    std::function<void(ordered_json&)> edit;
+    std::string want;
+    base::ErrKind kind;
+  };
+  const std::vector<Case> cases = {
+      {"newer", [](ordered_json& j) { j["version"] = 2; },
+       "p.vorle: format version 2 is newer than this build supports (1)", base::ErrKind::Newer},
+      {"newer with other types", [](ordered_json& j) { j = {{"version", 3}, {"width", "wide"}}; },
+       "p.vorle: format version 3 is newer than this build supports (1)", base::ErrKind::Newer},
+      {"zero height", [](ordered_json& j) { j["height"] = 0; }, "p.vorle: canvas is 2x0", base::ErrKind::Invalid},
+      {"negative width", [](ordered_json& j) { j["width"] = -3; }, "p.vorle: canvas is -3x2", base::ErrKind::Invalid},
+      {"too wide", [](ordered_json& j) { j["width"] = 257; }, "p.vorle: canvas is 257x2, larger than 256x256",
+       base::ErrKind::Invalid},
+      {"no layers", [](ordered_json& j) { j["layers"] = ordered_json::array(); }, "p.vorle: no layers",
+       base::ErrKind::Invalid},
+      {"missing layers", [](ordered_json& j) { j.erase("layers"); }, "p.vorle: no layers", base::ErrKind::Invalid},
+      {"bad base64", [](ordered_json& j) { j["layers"][1]["pixels"] = "iVBOR*w0KGgo="; },
+       "p.vorle: layer 1 (\"l1\"): bad base64: not standard base64 text", base::ErrKind::Invalid},
+      {"not a PNG", [](ordered_json& j) { j["layers"][0]["pixels"] = "aGVsbG8gd29ybGQ="; },
+       "p.vorle: layer 0 (\"l0\"): bad PNG: ", base::ErrKind::Invalid},
+      {"wrong size", [&](ordered_json& j) { j["layers"][2]["pixels"] = tiny; },
+       "p.vorle: layer 2 (\"l2\"): layer image is 1x1, want 2x2", base::ErrKind::Invalid},
+      {"wrong size side colours", [&](ordered_json& j) { j["layers"][0]["sideColors"] = tiny; },
+       "p.vorle: layer 0 (\"l0\") side colours: layer image is 1x1, want 2x2", base::ErrKind::Invalid},
+      {"wrong type", [](ordered_json& j) { j["layers"][1]["opacity"] = "half"; },
+       "p.vorle: layers[1].opacity: want a number, got a string", base::ErrKind::Invalid},
+      {"fractional integer", [](ordered_json& j) { j["rig"] = {{"bones", {{{"id", 1.5}}}}}; },
+       "p.vorle: rig.bones[0].id: want an integer, got a number", base::ErrKind::Invalid},
+      {"float out of range", [](ordered_json& j) { j["shade"] = 1e39; }, "p.vorle: shade: 1e+39 is out of range",
+       base::ErrKind::Invalid},
+      {"not an object", [](ordered_json& j) { j = ordered_json::array({1, 2}); },
+       "p.vorle: the file: want a JSON object, got an array", base::ErrKind::Invalid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ordered_json j = Base();
+    c.edit(j);
+    auto d = LoadJson(j);
+    ASSERT_FALSE(d.has_value());
+    EXPECT_EQ(d.error().What().substr(0, c.want.size()), c.want);
+    EXPECT_EQ(d.error().kind, c.kind);
+  }
+}
+
+TEST_F(SmallFiles, TruncatedJsonAndMissingFilesAreRefused) {
+  WriteText(Path("cut.vorle"), Base().dump(2).substr(0, 40));
+  auto d = Load(Path("cut.vorle"));
+  ASSERT_FALSE(d.has_value());
+  EXPECT_EQ(d.error().What().rfind("cut.vorle: ", 0), 0u) << d.error().What();
+  EXPECT_EQ(d.error().kind, base::ErrKind::Invalid);
+
+  auto missing = Load(Path("nothing/project.vorle"));
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().kind, base::ErrKind::NotFound);
+}
+
+TEST_F(SmallFiles, HugeCanvasIsRefusedBeforeAnythingOfItsSizeIsMade) {
+  ordered_json j = Base();
+  j["width"] = 100000;
+  j["height"] = 100000;
+  WriteText(Path("huge.vorle"), j.dump());
+  gLargest = 0;
+  gTrack = true;
+  auto d = Load(Path("huge.vorle"));
+  gTrack = false;
+  ASSERT_FALSE(d.has_value());
+  EXPECT_EQ(d.error().What(), "huge.vorle: canvas is 100000x100000, larger than 256x256");
+  EXPECT_LT(gLargest.load(), size_t(1) << 20);
+}
+
+TEST_F(SmallFiles, ManyLayersFromTinyPicturesAreRefusedBeforeAllocating) {
+  // A 256 x 256 transparent PNG is a few hundred bytes; thousands of layers
+  // of it would need gigabytes of cells.
+  const std::string big = MakePng("-size 256x256 xc:none", "PNG32:big.png");
+  ordered_json j = {{"width", 256}, {"height", 256}, {"layers", ordered_json::array()}};
+  const int64_t count = kMaxCells / (256 * 256) + 1;
+  for (int64_t i = 0; i < count; i++) j["layers"].push_back({{"name", "l"}, {"pixels", big}});
+  gLargest = 0;
+  gTrack = true;
+  auto d = LoadJson(j, "many.vorle");
+  gTrack = false;
+  ASSERT_FALSE(d.has_value());
+  EXPECT_EQ(d.error().What(), "many.vorle: " + std::to_string(count) + " layers of 256x256 cells are more than a project may hold");
+  // The largest allocations are the file's own text and its parsed form.
+  EXPECT_LT(gLargest.load(), size_t(64) << 20);
+}
+
+TEST_F(ProjectFile, SavedFilePassesJqAndPngcheck) {
+  if (!Have({"jq", "pngcheck", "convert", "identify"})) GTEST_SKIP() << "jq, pngcheck or ImageMagick is missing";
+  auto d = RichDocument();
+  auto written = Save(Path("out/project"), *d);
+  ASSERT_TRUE(written.has_value()) << written.error().What();
+  const std::string file = Path("out/project.vorle");
+  EXPECT_EQ(*written, file);  // no extension: ".vorle" appended
+  const std::string text = ReadText(file);
+
+  // Exactly what jq prints with a two-space indent: formatting, indent and a
+  // single final newline.
+  std::string pretty;
+  ASSERT_TRUE(Shell("jq --indent 2 . " + Quoted(file), &pretty));
+  EXPECT_EQ(text, pretty);
+
+  auto jq = [&](const std::string& filter) {
+    std::string out;
+    EXPECT_TRUE(Shell("jq -c " + Quoted(filter) + " " + Quoted(file), &out)) << filter;
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
+  EXPECT_EQ(jq("keys_unsorted"),
+            R"(["version","generator","title","slug","slugAuto","width","height","shade","pixelsPerUnit","pivot",)"
+            R"("symmetry","orientation","autoGrow","activeLayer","palette","library","rig","anim","layers"])");
+  EXPECT_EQ(jq("[.version, .generator, .title, .slug, .slugAuto, .width, .height, .shade, .pixelsPerUnit, .pivot]"),
+            R"([1,"Vorlie","Robot Arm","robot-arm",false,5,3,0.3,12.5,2])");
+  EXPECT_EQ(jq(".symmetry"), R"({"vertical":true,"antiDiagonal":true,"axisX2":5,"axisY2":1})");
+  EXPECT_EQ(jq("[.orientation, .autoGrow, .activeLayer]"), "[1,true,0]");
+  EXPECT_EQ(jq(".palette"),
+            R"({"name":"Mine","colors":["FFFF0000","80000000","EF12ABCD"],"primary":"#FF0000","secondary":"#00000080"})");
+  EXPECT_EQ(jq(".library"), R"({"tags":["metal","blue"],"items":["item-2"],"usedMedia":["m1","m2"],"usedPalettes":["p1"]})");
+  EXPECT_EQ(jq(".rig.bones"),
+            R"([{"id":1,"name":"hip","rest":{"dx":1.5,"dy":2,"angle":90},"pose":{},"length":3},)"
+            R"({"id":2,"parent":1,"rest":{"dy":3,"angle":-45.25,"scale":2},"pose":{"angle":10},"reach":3,)"
+            R"("limit":{"min":-45,"max":60}}])");
+  // The reference to the deleted layer is dropped; the others store indices.
+  EXPECT_EQ(jq(".rig.parts"),
+            R"([{"id":1,"name":"shin","refs":[{"layer":1,"anchor":6},{"layer":0,"anchor":0}],"rest":{"dx":0.5},"bone":2}])");
+  EXPECT_EQ(jq(".anim"),
+            R"({"bpm":90,"beatsPerBar":3,"phrases":[{"name":"walk","bars":2,"interp":1,"keys":[{"at":0,"pose":)"
+            R"([{"bone":2,"xform":{"angle":15}}]},{"at":96}]}]})");
+  EXPECT_EQ(jq("[.layers[] | del(.pixels, .sideColors)]"),
+            R"([{"name":"base","visible":true,"opacity":1,"depth":2,"zOffset":0},)"
+            R"({"name":"top","visible":false,"opacity":0.5,"depth":3,"zOffset":-2,"collapsed":true}])");
+  EXPECT_EQ(jq("[.layers[] | has(\"sideColors\")]"), "[false,true]");
+
+  // Each grid is a valid PNG of the canvas size holding the cells as they are.
+  struct Grid {
+    const char* filter;
+    const std::vector<Color>* cells;
+  };
+  const Grid grids[] = {{".layers[0].pixels", &d->Layers[0]->Pixels},
+                        {".layers[1].pixels", &d->Layers[1]->Pixels},
+                        {".layers[1].sideColors", &d->Layers[1]->SideColors}};
+  for (const Grid& g : grids) {
+    SCOPED_TRACE(g.filter);
+    const std::string png = Path("grid.png");
+    ASSERT_TRUE(Shell("jq -j " + Quoted(g.filter) + " " + Quoted(file) + " | base64 -d > " + Quoted(png)));
+    std::string check;
+    EXPECT_TRUE(Shell("pngcheck " + Quoted(png), &check)) << check;
+    std::string size;
+    ASSERT_TRUE(Shell("identify -format '%w %h' " + Quoted(png), &size));
+    EXPECT_EQ(size, "5 3");
+    EXPECT_EQ(MagickCells(png), *g.cells);
+  }
+}
+
+TEST_F(ProjectFile, SaveAndLoadKeepTheDocument) {
+  auto d = RichDocument();
+  ASSERT_TRUE(Save(Path("p.vorle"), *d).has_value());
+  auto back = Load(Path("p.vorle"));
+  ASSERT_TRUE(back.has_value()) << back.error().What();
+  const doc::Document& e = **back;
+  EXPECT_EQ(e.Title, d->Title);
+  EXPECT_EQ(e.Slug, d->Slug);
+  EXPECT_EQ(e.SlugAuto, d->SlugAuto);
+  EXPECT_EQ(e.W, d->W);
+  EXPECT_EQ(e.H, d->H);
+  EXPECT_EQ(e.Shade, d->Shade);
+  EXPECT_EQ(e.PixelsPerUnit, d->PixelsPerUnit);
+  EXPECT_EQ(e.Pivot, d->Pivot);
+  EXPECT_EQ(e.Orientation, d->Orientation);
+  EXPECT_EQ(e.AutoGrow, d->AutoGrow);
+  EXPECT_EQ(e.Sym, d->Sym);
+  EXPECT_EQ(e.Palette->Name, d->Palette->Name);
+  EXPECT_EQ(e.Palette->Colors, d->Palette->Colors);
+  EXPECT_EQ(e.Primary, d->Primary);
+  EXPECT_EQ(e.Secondary, d->Secondary);
+  EXPECT_EQ(e.PinnedTags, d->PinnedTags);
+  EXPECT_EQ(e.PinnedItems, d->PinnedItems);
+  EXPECT_EQ(e.UsedMedia, d->UsedMedia);
+  EXPECT_EQ(e.UsedPalettes, d->UsedPalettes);
+  EXPECT_EQ(e.Active, d->Active);
+  ASSERT_EQ(e.Layers.size(), d->Layers.size());
+  for (size_t i = 0; i < e.Layers.size(); i++) {
+    SCOPED_TRACE(i);
+    const doc::Layer &a = *e.Layers[i], &b = *d->Layers[i];
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Visible, b.Visible);
+    EXPECT_EQ(a.Opacity, b.Opacity);
+    EXPECT_EQ(a.Depth, b.Depth);
+    EXPECT_EQ(a.ZOffset, b.ZOffset);
+    EXPECT_EQ(a.Collapsed, b.Collapsed);
+    EXPECT_EQ(a.Pixels, b.Pixels);
+    EXPECT_EQ(a.SideColors, b.SideColors);
+  }
+  // Rig: the same except the reference to the deleted layer, with the new
+  // layer ids.
+  doc::Rig want = d->Rig->Clone();
+  want.Parts[0].Refs = {{e.Layers[1]->ID, 6}, {e.Layers[0]->ID, 0}};
+  ASSERT_NE(e.Rig, nullptr);
+  EXPECT_EQ(e.Rig->Bones, want.Bones);
+  EXPECT_EQ(e.Rig->Parts, want.Parts);
+  ASSERT_NE(e.Anim, nullptr);
+  EXPECT_EQ(e.Anim->Timing, d->Anim->Timing);
+  EXPECT_EQ(e.Anim->Active, d->Anim->Active);
+  EXPECT_EQ(e.Anim->Phrases, d->Anim->Phrases);
+
+  // Saving what was loaded gives the same bytes.
+  auto again = Encode(e);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, ReadText(Path("p.vorle")));
+}
+
+TEST_F(ProjectFile, OmittedKeysFollowTheDocument) {
+  auto d = doc::New(2, 2);
+  auto text = Encode(*d);
+  ASSERT_TRUE(text.has_value());
+  auto j = nlohmann::ordered_json::parse(*text);
+  for (const char* key : {"orientation", "autoGrow", "library", "rig", "anim"}) EXPECT_FALSE(j.contains(key)) << key;
+  EXPECT_FALSE(j["layers"][0].contains("collapsed"));
+  EXPECT_FALSE(j["layers"][0].contains("sideColors"));
+
+  // No phrases at 120 bpm in 4 (whatever is stored): no "anim".
+  d->Anim = std::make_unique<doc::Anim>();
+  d->Anim->Timing = {500, 0};
+  EXPECT_FALSE(nlohmann::ordered_json::parse(*Encode(*d)).contains("anim"));
+  // No phrases at 90 bpm: "bpm" and nothing else.
+  d->Anim->Timing = {90, 0};
+  EXPECT_EQ(nlohmann::ordered_json::parse(*Encode(*d))["anim"].dump(), R"({"bpm":90})");
+
+  // An empty palette is written as an empty list and loads as the fallback.
+  d->Palette->Colors.clear();
+  ASSERT_TRUE(Save(Path("e.vorle"), *d).has_value());
+  EXPECT_EQ(nlohmann::ordered_json::parse(ReadText(Path("e.vorle")))["palette"]["colors"].dump(), "[]");
+  auto back = Load(Path("e.vorle"));
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ((*back)->Palette->Colors, doc::FallbackPalette().Colors);
+}
+
+TEST_F(ProjectFile, FailedSaveLeavesThePreviousFileAsItWas) {
+  auto good = RichDocument();
+  const std::string file = Path("keep/project.vorle");
+  ASSERT_TRUE(Save(file, *good).has_value());
+  const std::string before = ReadText(file);
+
+  // A layer whose cell list does not fit the canvas: nothing is written.
+  auto bad = RichDocument();
+  bad->Layers[1]->Pixels.pop_back();
+  auto r = Save(file, *bad);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().What(), "encoding layer \"top\": grid holds 14 cells for a 5x3 canvas");
+  bad = RichDocument();
+  bad->Layers[1]->SideColors.resize(3);
+  r = Save(file, *bad);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().What(), "encoding layer \"top\" side colours: grid holds 3 cells for a 5x3 canvas");
+  EXPECT_EQ(ReadText(file), before);
+
+  // The write itself fails halfway (the file size limit is smaller than the
+  // new file): the old file is untouched and no temporary file is left.
+  auto big = doc::New(256, 256);
+  uint32_t seed = 1;
+  for (Color& c : big->Layers[0]->Pixels) {
+    seed = seed * 1664525u + 1013904223u;
+    c = Color{uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), 255};
+  }
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = before.size() + 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  r = Save(file, *big);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().What().rfind("writing " + file + ": ", 0), 0u) << r.error().What();
+  EXPECT_EQ(ReadText(file), before);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Path("keep"))) entries++;
+  EXPECT_EQ(entries, 1);
+
+  // The folder part of the path is a file: it is left as it was.
+  WriteText(Path("plain"), "not a folder\n");
+  r = Save(Path("plain/project.vorle"), *good);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(ReadText(Path("plain")), "not a folder\n");
+
+  // The target is a folder: refused, and the folder keeps its content.
+  WriteText(Path("dir/project.vorle/inside"), "x");
+  r = Save(Path("dir/project.vorle"), *good);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(ReadText(Path("dir/project.vorle/inside")), "x");
+}
+
+TEST(ProjectGrid, EncodeAndDecodeAreExactForEveryByte) {
+  // Every alpha, including 0 with colour under it, survives unchanged.
+  std::vector<Color> cells(16 * 16);
+  for (size_t i = 0; i < cells.size(); i++) cells[i] = Color{uint8_t(255 - i), uint8_t(i * 3), uint8_t(i / 2), uint8_t(i)};
+  auto text = EncodeGrid(cells, 16, 16);
+  ASSERT_TRUE(text.has_value());
+  std::vector<Color> back;
+  ASSERT_TRUE(DecodeGrid(*text, 16, 16, back).has_value());
+  EXPECT_EQ(back, cells);
+  // A grid of another size is refused from its header.
+  auto st = DecodeGrid(*text, 16, 8, back);
+  ASSERT_FALSE(st.has_value());
+  EXPECT_EQ(st.error().What(), "layer image is 16x16, want 16x8");
+}
+
+}  // namespace
+}  // namespace project

@@ -1,0 +1,84 @@
+#include "project/folder.h"
+
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
+#include "base/file.h"
+#include "base/sprintf.h"
+#include "project/file.h"
+
+namespace project {
+namespace {
+
+// Export stems name files: only what Slugify lets through, "untitled" when
+// nothing is left, so a stem never leaves its folder.
+std::string stemName(std::string_view slug) {
+  std::string s = doc::Slugify(slug);
+  return s.empty() ? std::string("untitled") : s;
+}
+
+}  // namespace
+
+std::string Layout::File() const { return base::JoinPath(Dir, kFileName); }
+
+std::string Layout::Exports() const { return base::JoinPath(Dir, "exports"); }
+
+std::string Layout::Latest() const { return base::JoinPath(Exports(), "latest"); }
+
+std::string Layout::ArchiveStem(std::string_view slug, const std::tm& t) const {
+  const std::string name = fmt::format("{:04d}-{:02d}-{:02d}_{:02d}{:02d}{:02d}_{}", t.tm_year + 1900, t.tm_mon + 1,
+                                       t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, stemName(slug));
+  return base::JoinPath(Exports(), name);
+}
+
+std::string Layout::ArchiveStem(std::string_view slug, std::chrono::system_clock::time_point t) const {
+  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  return ArchiveStem(slug, local);
+}
+
+std::string Layout::LatestStem(std::string_view slug) const { return base::JoinPath(Latest(), stemName(slug)); }
+
+base::Status Layout::EnsureExports() const {
+  if (auto st = base::MakeDirs(Latest(), 0755); !st) {
+    return base::Fail(base::Errorf("creating the exports folder: %w", st.error()));
+  }
+  return {};
+}
+
+bool IsProject(const std::string& folder) {
+  if (folder.empty()) return false;
+  struct stat st {};
+  const std::string file = base::JoinPath(folder, kFileName);
+  return ::stat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string DirOf(std::string_view path) {
+  if (path.empty()) return {};
+  std::string ext = base::Ext(path);
+  for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (ext == ".vorle") return base::DirName(path);
+  return base::CleanPath(path);
+}
+
+std::string TitleFallback(std::string_view folder) {
+  const std::string last = base::BaseName(base::CleanPath(folder));
+  if (last.empty() || last == "." || last == "/") return "untitled";
+  return last;
+}
+
+base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path) {
+  return Load(base::JoinPath(DirOf(path), kFileName));
+}
+
+base::Result<std::string> SaveTo(const std::string& folder, const doc::Document& d) {
+  if (folder.empty()) return base::Fail("no project folder to save into", base::ErrKind::Invalid);
+  if (auto st = base::MakeDirs(folder, 0755); !st) {
+    return base::Fail(base::Errorf("creating the project folder: %w", st.error()));
+  }
+  return Save(base::JoinPath(folder, kFileName), d);
+}
+
+}  // namespace project

@@ -1,0 +1,54 @@
+#pragma once
+// The project folder: the project file "project.vorle" and, once anything
+// has been exported, "exports" with a time-stamped archive stem per export
+// and "exports/latest" with the newest export of each kind under the slug.
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "doc/document.h"
+
+namespace project {
+
+inline constexpr std::string_view kFileName = "project.vorle";
+
+// Paths inside one project folder; it holds nothing else.
+struct Layout {
+  std::string Dir;  // the project folder
+
+  // Dir/project.vorle
+  std::string File() const;
+  // Dir/exports
+  std::string Exports() const;
+  // Dir/exports/latest
+  std::string Latest() const;
+  // Dir/exports/YYYY-MM-DD_HHMMSS_slug for the given local time (the broken
+  // down time is written as it is, in whatever zone it was made for).
+  std::string ArchiveStem(std::string_view slug, const std::tm& local) const;
+  // The same for a point in time, in the machine's local time zone.
+  std::string ArchiveStem(std::string_view slug, std::chrono::system_clock::time_point t) const;
+  // Dir/exports/latest/slug
+  std::string LatestStem(std::string_view slug) const;
+  // Creates Latest and every missing folder above it (0755).
+  base::Status EnsureExports() const;
+};
+
+// Whether the folder holds a project file (one that is not itself a folder).
+// False for an empty path and on any error.
+bool IsProject(const std::string& folder);
+// The project folder of a path naming a project folder or a project file (an
+// extension ".vorle" in any letter case); empty for an empty path.
+std::string DirOf(std::string_view path);
+// The last element of the clean folder path, or "untitled" for ".", "/" and
+// an empty one.
+std::string TitleFallback(std::string_view folder);
+// Loads the project file of the folder DirOf(path) gives.
+base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path);
+// Creates the folder when missing and saves the document into it; returns
+// the file's path.
+base::Result<std::string> SaveTo(const std::string& folder, const doc::Document& d);
+
+}  // namespace project
