@@ -43,7 +43,9 @@ bool sameStruct(const structState& a, const structState& b) {
 
 void gridEdit::apply(Document& d, const std::vector<Color>& grid) const {
   std::vector<Color>* cur = gridOf(d, layer, kind);
-  if (!cur) return;
+  // A grid of another canvas size (the canvas was resized outside the
+  // history) would break the layer; leave it alone like a missing layer.
+  if (!cur || grid.size() != size_t(std::max(d.W, 0)) * size_t(std::max(d.H, 0))) return;
   *cur = grid;
   if (kind == gridKind::pixels) d.Layers[size_t(layer)]->contentRev++;
 }

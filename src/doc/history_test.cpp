@@ -189,5 +189,34 @@ TEST(History, StaleLayerIndexIsHarmless) {
   EXPECT_TRUE(d->Redo());
 }
 
+TEST(History, GridOfAnotherSizeIsNotApplied) {
+  auto d = New(4, 4);
+  stroke(*d, 0, kRed);
+  d->ResizeAnchored(6, 6, Anchor::TopLeft);  // outside the history
+  EXPECT_TRUE(d->Undo());
+  EXPECT_EQ(d->Layers[0]->Pixels.size(), 36u);
+  EXPECT_EQ(d->Layers[0]->Pixels[0], kRed);
+}
+
+TEST(History, CellCommitsNoteUsedIds) {
+  auto d = New(4, 4);
+  d->PaletteID = "pal-1";
+  d->Tool.Kind = ToolKind::TextureBrush;
+  d->Tool.TextureID = "tex-9";
+  d->BeginStructural();
+  d->AddLayer("x", 2);
+  d->Commit();
+  EXPECT_TRUE(d->UsedPaletteIDs().empty()) << "structural steps note nothing";
+  stroke(*d, 0, kRed);
+  EXPECT_EQ(d->UsedPaletteIDs(), (std::vector<std::string>{"pal-1"}));
+  EXPECT_EQ(d->UsedMediaIDs(), (std::vector<std::string>{"tex-9"}));
+  d->Tool.Kind = ToolKind::Brush;
+  d->Tool.TextureID = "tex-0";
+  stroke(*d, 1, kRed);
+  EXPECT_EQ(d->UsedMediaIDs(), (std::vector<std::string>{"tex-9"}));
+  d->ForgetUses();
+  EXPECT_TRUE(d->UsedPaletteIDs().empty());
+}
+
 }  // namespace
 }  // namespace doc
