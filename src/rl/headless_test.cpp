@@ -320,7 +320,10 @@ TEST_F(Headless, FontGlyphSetAndFallback) {
   EXPECT_EQ(bad.glyphCount, 0);
   EXPECT_FALSE(IsFontValid(bad));
   EXPECT_EQ(MeasureTextEx(bad, "abc", 10, 0).x, MeasureTextEx(GetFontDefault(), "abc", 10, 0).x);
-  // An absurd size is refused instead of filling memory.
+  // The smallest size bakes; an absurd one is refused instead of filling memory.
+  const Font tiny = LoadFontFromMemory(".ttf", data, 1);
+  EXPECT_EQ(tiny.glyphCount, 95);
+  EXPECT_EQ(tiny.baseSize, 1);
   EXPECT_EQ(LoadFontFromMemory(".ttf", data, 50000).glyphCount, 0);
 }
 

@@ -123,7 +123,8 @@ struct Font {
   Texture2D texture;
   std::vector<Rectangle> recs;
   std::vector<GlyphInfo> glyphs;
-  // Sorted (code point, glyph index) pairs for lookup.
+  // Sorted (code point, glyph index) pairs for lookup (filled by
+  // LoadFontFromMemory; when empty, glyphs are searched in order).
   std::vector<std::pair<int, int>> lookup;
 };
 

@@ -293,6 +293,12 @@ bool IsFontValid(const Font& font) { return font.baseSize > 0 && !font.glyphs.em
 
 int GetGlyphIndex(const Font& font, int codepoint) {
   const auto find = [&](int cp) {
+    if (font.lookup.empty()) {  // a font put together by hand
+      for (size_t i = 0; i < font.glyphs.size(); ++i) {
+        if (font.glyphs[i].value == cp) return int(i);
+      }
+      return -1;
+    }
     const auto it = std::lower_bound(font.lookup.begin(), font.lookup.end(), std::pair<int, int>(cp, -1));
     return (it != font.lookup.end() && it->first == cp) ? it->second : -1;
   };
