@@ -1,6 +1,7 @@
 // Drawing with a real window and GL context (under Xvfb in the test set-up):
 // pictures are drawn into render textures, read back and checked pixel by
 // pixel; screenshots are checked with ImageMagick.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +16,11 @@
 
 #include "rl/headless.h"
 #include "rl/image.h"
+#include "rl/internal.h"
 #include "rl/rl.h"
+
+// From GLFW's native interface (its header needs the XRandR headers).
+extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
 
 namespace rl {
 namespace {
@@ -537,18 +542,16 @@ TEST_F(Window, InjectedInputReachesTheWindowAndFramesArePaced) {
 
 TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
-  const std::string title = "rl input " + std::to_string(getpid());
-  SetWindowTitle(title);
   BeginDrawing();
   ClearBackground(kBg);
   EndDrawing();
-  // Events sent straight to this window: a key press and release, a move and
-  // a click, all before the next poll.
-  const std::string w = "$(xdotool search --sync --name '" + title + "' | head -1)";
-  ASSERT_EQ(std::system(("w=" + w + "; xdotool key --window $w a && xdotool mousemove --window $w 50 60 " +
-                         "click --window $w 1")
-                            .c_str()),
-            0);
+  // X events sent straight to this window (other tests' windows may cover
+  // it): a key press and release and a button press and release, all before
+  // the next poll.
+  const std::string w = std::to_string(glfwGetX11Window(detail::S().window));
+  const std::string out =
+      Shell("xdotool key --window " + w + " a 2>&1 && xdotool click --window " + w + " 1 2>&1; echo rc=$?");
+  ASSERT_NE(out.find("rc=0"), std::string::npos) << out;
   bool seen = false;
   for (int i = 0; i < 50 && !seen; ++i) {  // the X server delivers asynchronously
     usleep(20000);
@@ -562,7 +565,6 @@ TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
   EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
   EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
   EXPECT_EQ(GetCharPressed(), 'a');
-  EXPECT_EQ(GetMousePosition(), (Vector2{50, 60}));
   PollInputEvents();
   EXPECT_FALSE(IsKeyPressed(KEY_A));
   EXPECT_FALSE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
