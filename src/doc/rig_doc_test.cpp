@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace doc {
 namespace {
@@ -19,6 +22,124 @@ struct RigDoc : testing::Test {
     d->Commit();
   }
 };
+
+// An island of the given cells of an 8-wide canvas, with its bounds.
+Island island(int layerID, std::vector<int> cells) {
+  Island is;
+  is.LayerID = layerID;
+  is.Cells = std::move(cells);
+  is.MinX = is.MinY = 1 << 30;
+  is.MaxX = is.MaxY = -1;
+  for (int c : is.Cells) {
+    is.MinX = std::min(is.MinX, c % 8);
+    is.MaxX = std::max(is.MaxX, c % 8);
+    is.MinY = std::min(is.MinY, c / 8);
+    is.MaxY = std::max(is.MaxY, c / 8);
+  }
+  return is;
+}
+
+TEST(RigIslands, IslandOfRef) {
+  const std::vector<Island> islands = {island(1, {1, 2, 10}), island(2, {1, 9}), island(1, {20, 21}),
+                                       island(1, {2, 3})};
+  struct Case {
+    const char* name;
+    PartRef ref;
+    int want;
+  } const cases[] = {
+      {"first island of the layer", {1, 10}, 0},
+      {"the first of two holding the cell", {1, 2}, 0},
+      {"later island", {1, 21}, 2},
+      {"same cell, other layer", {2, 1}, 1},
+      {"no island holds it", {1, 4}, -1},
+      {"layer without islands", {3, 1}, -1},
+      {"lost anchor", {1, -1}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IslandOfRef(islands, c.ref), c.want);
+    EXPECT_EQ(IslandOfRef(islands, c.ref.LayerID, c.ref.Anchor), c.want);
+  }
+}
+
+TEST(RigIslands, PartBounds) {
+  const std::vector<Island> islands = {island(1, {9, 10}), island(1, {8 * 4 + 5, 8 * 5 + 5}), island(2, {0})};
+  struct Case {
+    const char* name;
+    std::vector<PartRef> refs;
+    std::optional<Rect> want;
+  } const cases[] = {
+      {"one island", {{1, 9}}, Rect::Of(1, 1, 3, 2)},
+      {"union of two", {{1, 10}, {1, 8 * 5 + 5}}, Rect::Of(1, 1, 6, 6)},
+      {"missing references are skipped", {{1, 63}, {2, 0}}, Rect::Of(0, 0, 1, 1)},
+      {"nothing found", {{1, 63}, {3, 0}}, std::nullopt},
+      {"no references", {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PartBounds(islands, Part{1, "p", c.refs, {}, 0}), c.want);
+  }
+}
+
+TEST_F(RigDoc, PartImageCopiesTheIslandCells) {
+  constexpr Color kGreen{0, 255, 0, 128};
+  d->BeginStroke();
+  d->Paint(2, 1, kRed);
+  d->Paint(3, 1, kRed);
+  d->Paint(5, 3, kGreen);
+  d->Commit();
+  const int gone = layer + 100;  // an island whose layer no longer exists
+  const std::vector<Island> islands = {island(layer, {8 + 2, 8 + 3}), island(layer, {3 * 8 + 5}),
+                                       island(gone, {4 * 8 + 1})};
+  Part part{1, "p", {{layer, 8 + 3}, {layer, 3 * 8 + 5}, {gone, 4 * 8 + 1}, {layer, 0}}, {}, 0};
+
+  std::optional<PartPicture> pic = PartImage(*d, islands, part);
+  ASSERT_TRUE(pic.has_value());
+  EXPECT_EQ(pic->Bounds, Rect::Of(1, 1, 6, 5));  // the gone layer's island still counts for bounds
+  ASSERT_EQ(pic->Image.width, 5);
+  ASSERT_EQ(pic->Image.height, 4);
+  ASSERT_TRUE(pic->Image.Valid());
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &pic->Image.data[size_t((y - 1) * 5 + (x - 1)) * 4];
+    return Color{p[0], p[1], p[2], p[3]};
+  };
+  for (int y = 1; y < 5; ++y) {
+    for (int x = 1; x < 6; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      Color want{};
+      if (y == 1 && (x == 2 || x == 3)) want = kRed;
+      if (x == 5 && y == 3) want = kGreen;  // bytes as stored, not premultiplied
+      EXPECT_EQ(at(x, y), want);
+    }
+  }
+
+  // Once the islands are erased the part has no picture.
+  EXPECT_FALSE(PartImage(*d, std::vector<Island>{}, part).has_value());
+  EXPECT_FALSE(PartImage(*d, islands, Part{}).has_value());
+}
+
+TEST_F(RigDoc, PartsFollowTheDocumentsIslands) {
+  // Two blobs; the part holds the second. Bridging them makes one island that
+  // the part's anchor still finds, so the picture grows with it.
+  d->BeginStroke();
+  for (int x : {0, 1, 4, 5}) d->Paint(x, 2, kRed);
+  d->Commit();
+  std::vector<Island> islands = d->Islands();
+  ASSERT_EQ(islands.size(), 2u);
+  Part part{1, "p", {{layer, islands[1].Cells.front()}}, {}, 0};
+  EXPECT_EQ(PartBounds(islands, part), Rect::Of(4, 2, 6, 3));
+
+  d->BeginStroke();
+  d->Paint(2, 2, kRed);
+  d->Paint(3, 2, kRed);
+  d->Commit();
+  islands = d->Islands();
+  ASSERT_EQ(islands.size(), 1u);
+  std::optional<PartPicture> pic = PartImage(*d, islands, part);
+  ASSERT_TRUE(pic.has_value());
+  EXPECT_EQ(pic->Bounds, Rect::Of(0, 2, 6, 3));
+  EXPECT_EQ(pic->Image.data[3], 255);
+}
 
 TEST_F(RigDoc, PartStampChangesWithWhatThePictureDependsOn) {
   paint(1, 1);
