@@ -181,7 +181,7 @@ class Document {
   void BeginSideStroke(int layer);
   void BeginStructural();
   void Commit();
-  void Abort() { pending.reset(); }
+  void Abort();
   bool EditOpen() const { return pending != nullptr; }
   bool Undo();
   bool Redo();
@@ -306,6 +306,7 @@ class Document {
   uint64_t rigRev = 0;
   uint64_t savedRigRev = 0;
   history hist;
+  gridPool grids;
   std::unique_ptr<pendingEdit> pending;
   int nextLayerID = 0;
   std::set<int> layerSel;  // ids of further selected layers

@@ -16,11 +16,14 @@ std::vector<Color>* gridOf(Document& d, int layer, gridKind kind) {
 
 // The edit with its after-grid filled in, or none when nothing changed or
 // its layer is gone.
-std::unique_ptr<gridEdit> settle(Document& d, std::unique_ptr<gridEdit> g) {
+std::unique_ptr<gridEdit> settle(Document& d, std::unique_ptr<gridEdit> g, gridPool& pool) {
   if (!g) return nullptr;
   std::vector<Color>* cur = gridOf(d, g->layer, g->kind);
-  if (!cur || *cur == g->before) return nullptr;
-  g->after = *cur;
+  if (!cur || *cur == g->before) {
+    g->recycle(pool);
+    return nullptr;
+  }
+  g->after = pool.copy(*cur);
   return g;
 }
 
@@ -111,7 +114,7 @@ void Document::BeginStrokeOn(int layer) {
   auto g = std::make_unique<gridEdit>();
   g->layer = layer;
   g->kind = gridKind::pixels;
-  g->before = Layers[size_t(layer)]->Pixels;
+  g->before = grids.copy(Layers[size_t(layer)]->Pixels);
   pending = std::make_unique<pendingEdit>();
   pending->grid = std::move(g);
   beginStampPass();
@@ -124,7 +127,7 @@ void Document::BeginSideStroke(int layer) {
   auto g = std::make_unique<gridEdit>();
   g->layer = layer;
   g->kind = gridKind::sides;
-  g->before = l.SideColors;
+  g->before = grids.copy(l.SideColors);
   pending = std::make_unique<pendingEdit>();
   pending->grid = std::move(g);
 }
@@ -172,8 +175,8 @@ void Document::Commit() {
     push(std::move(e));
     return;
   }
-  auto g = settle(*this, std::move(p->grid));
-  auto s = settle(*this, std::move(p->side));
+  auto g = settle(*this, std::move(p->grid), grids);
+  auto s = settle(*this, std::move(p->side), grids);
   if (!g && !s) return;
   if (g && s) {
     auto pe = std::make_unique<pairEdit>();
@@ -189,7 +192,10 @@ void Document::Commit() {
 }
 
 void Document::push(std::unique_ptr<edit> e) {
-  for (const auto& r : hist.redo) hist.bytes -= r->size();
+  for (const auto& r : hist.redo) {
+    hist.bytes -= r->size();
+    r->recycle(grids);
+  }
   hist.redo.clear();
   hist.bytes += e->size();
   hist.undo.push_back(std::move(e));
@@ -197,9 +203,16 @@ void Document::push(std::unique_ptr<edit> e) {
   size_t drop = 0;
   while (hist.undo.size() - drop > 1 && (hist.bytes > limit || hist.undo.size() - drop > size_t(kMaxUndoSteps))) {
     hist.bytes -= hist.undo[drop]->size();
+    hist.undo[drop]->recycle(grids);
     drop++;
   }
   if (drop) hist.undo.erase(hist.undo.begin(), hist.undo.begin() + ptrdiff_t(drop));
+}
+
+void Document::Abort() {
+  if (pending && pending->grid) pending->grid->recycle(grids);
+  if (pending && pending->side) pending->side->recycle(grids);
+  pending.reset();
 }
 
 bool Document::Undo() {

@@ -14,6 +14,25 @@ namespace doc {
 
 class Document;
 
+// Cell grids of dropped undo records, kept for the next snapshots so that a
+// stroke reuses memory that is already mapped.
+struct gridPool {
+  static constexpr size_t kKeep = 4;
+  std::vector<std::vector<Color>> spare;
+
+  // A copy of src in a recycled buffer when one is at hand.
+  std::vector<Color> copy(const std::vector<Color>& src) {
+    if (spare.empty()) return src;
+    std::vector<Color> v = std::move(spare.back());
+    spare.pop_back();
+    v.assign(src.begin(), src.end());
+    return v;
+  }
+  void keep(std::vector<Color>&& v) {
+    if (spare.size() < kKeep && v.capacity() > 0) spare.push_back(std::move(v));
+  }
+};
+
 inline constexpr int64_t kDefaultUndoBudget = 64 << 20;  // bytes
 inline constexpr int kMaxUndoSteps = 500;
 
@@ -24,6 +43,8 @@ class edit {
   virtual void redo(Document& d) = 0;
   virtual int64_t size() const = 0;
   virtual void undo(Document& d) = 0;
+  // Hands the record's grids to the pool before the record is dropped.
+  virtual void recycle(gridPool&) {}
 };
 
 enum class gridKind : int { pixels = 0, sides = 1 };
@@ -38,6 +59,10 @@ class gridEdit final : public edit {
   void redo(Document& d) override { apply(d, after); }
   int64_t size() const override { return int64_t(before.size() + after.size()) * 4; }
   void undo(Document& d) override { apply(d, before); }
+  void recycle(gridPool& pool) override {
+    pool.keep(std::move(before));
+    pool.keep(std::move(after));
+  }
 
  private:
   void apply(Document& d, const std::vector<Color>& grid) const;
@@ -56,6 +81,10 @@ class pairEdit final : public edit {
   void undo(Document& d) override {
     a->undo(d);
     b->undo(d);
+  }
+  void recycle(gridPool& pool) override {
+    a->recycle(pool);
+    b->recycle(pool);
   }
 };
 

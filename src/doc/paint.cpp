@@ -69,7 +69,7 @@ void Document::dropRim(Layer& l, int layerIndex, int i) {
     auto s = std::make_unique<gridEdit>();
     s->layer = layerIndex;
     s->kind = gridKind::sides;
-    s->before = l.SideColors;
+    s->before = grids.copy(l.SideColors);
     pending->side = std::move(s);
   }
   l.SideColors[size_t(i)] = Color{};
