@@ -15,6 +15,7 @@ test_pkgs=(
   xvfb xauth libgl1-mesa-dri
   imagemagick jq pngcheck xdotool assimp-utils gifsicle ffmpeg librsvg2-bin
   nodejs npm clang-14 libclang-rt-14-dev
+  mypaint-data
 )
 
 want=("${build_pkgs[@]}")
