@@ -4,6 +4,7 @@
 // culling, depth, target).
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "rl/internal.h"
@@ -306,7 +307,8 @@ void SetupTarget(unsigned fbo, int w, int h, Vector2 scale) {
   s.fboW = w;
   s.fboH = h;
   Batch& b = B();
-  b.projection = MatrixOrtho(0, w, h, 0, 0, 1);
+  // A minimised window has no pixels; keep the matrices finite anyway.
+  b.projection = MatrixOrtho(0, std::max(w, 1), std::max(h, 1), 0, 0, 1);
   b.modelview = MatrixScale(scale.x, scale.y, 1);
   if (!HasGL()) return;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
