@@ -9,7 +9,7 @@ namespace mesh {
 Model BuildReusing(doc::Document& d, const Model* prev, doc::Rect dirty, int mode) {
   Model m;
   auto cols = std::make_shared<mesh::Columns>(BuildColumns(d, mode));
-  m.Islands = detail::islandsOf(d);
+  m.Islands = d.Islands();
   m.Quads = buildQuads(*cols);
   m.Columns = std::move(cols);
 
@@ -68,7 +68,7 @@ void Model::attributeIslands(const doc::Document& d) {
   // One grid per layer (by index; islands name their layer by id).
   std::vector<std::vector<int32_t>> grids(d.Layers.size());
   for (size_t k = 0; k < Islands.size(); k++) {
-    const Island& is = Islands[k];
+    const doc::Island& is = Islands[k];
     for (size_t L = 0; L < d.Layers.size(); L++) {
       if (d.Layers[L]->ID != is.LayerID) continue;
       if (grids[L].empty()) grids[L].assign(n, -1);

@@ -224,14 +224,9 @@ TEST(Place, MapsCellsAndBack) {
 TEST(Build, QuadsByIslandAndAttribution) {
   auto d = docOf(3, 1, {{0, 2, {{0, 0}, {2, 0}}}});
   Model m = Build(*d);
-  // Two islands of layer 0, set by hand (the document names them).
-  m.Islands.clear();
-  m.Islands.resize(2);
-  m.Islands[0].LayerID = d->Layers[0]->ID;
-  m.Islands[0].Cells = {0};
-  m.Islands[1].LayerID = d->Layers[0]->ID;
-  m.Islands[1].Cells = {2};
-  m.attributeIslands(*d);
+  ASSERT_EQ(m.Islands.size(), 2u);
+  EXPECT_EQ(m.Islands[0].Name, "part_1");
+  EXPECT_EQ(m.Islands[1].Cells, (std::vector<int>{2}));
   ASSERT_EQ(m.QuadIsland.size(), m.Quads.size());
   for (size_t q = 0; q < m.Quads.size(); q++) EXPECT_EQ(m.QuadIsland[q], m.Quads[q].X0 == 0 ? 0 : 1) << q;
   auto by = m.QuadsByIsland();

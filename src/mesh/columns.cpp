@@ -1,6 +1,7 @@
 #include "mesh/columns.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace mesh {
 
@@ -84,6 +85,7 @@ Columns BuildColumns(const doc::Document& d, int mode) {
   c.H = std::max(d.H, 0);
   const size_t n = size_t(c.W) * size_t(c.H);
   c.Start.assign(n + 1, 0);
+  c.Class.assign(n, 0);
 
   // The built layers with some depth, back to front.
   std::vector<bool> live = LiveLayers(d, mode);
@@ -101,14 +103,15 @@ Columns BuildColumns(const doc::Document& d, int mode) {
   }
   if (order.empty() || n == 0) return c;
 
-  c.Data.reserve(n * std::min<size_t>(order.size(), 4) / 2 + 16);
   std::vector<Span> claimed, pieces, spare;
   claimed.reserve(32), pieces.reserve(32), spare.reserve(32);
-  for (size_t i = 0; i < n; i++) {
+  // The spans of a cell, into claimed, given which layers of order are
+  // painted there.
+  auto resolve = [&](auto painted) {
     claimed.clear();
     for (size_t k = order.size(); k-- > 0;) {
+      if (!painted(k)) continue;
       const slab& s = order[k];
-      if (s.px[i].a == 0) continue;
       if (claimed.empty()) {
         claimed.push_back({s.lo, s.hi, s.layer});
       } else {
@@ -123,7 +126,54 @@ Columns BuildColumns(const doc::Document& d, int mode) {
       for (; j > 0 && a[j - 1].ZMin > v.ZMin; j--) a[j] = a[j - 1];
       a[j] = v;
     }
-    c.Data.insert(c.Data.end(), claimed.begin(), claimed.end());
+  };
+
+  c.Data.reserve(n * std::min<size_t>(order.size(), 8));
+  if (order.size() > 64) {
+    for (size_t i = 0; i < n; i++) {
+      resolve([&](size_t k) { return order[k].px[i].a != 0; });
+      c.Class[i] = claimed.empty() ? 0 : -1;
+      c.Data.insert(c.Data.end(), claimed.begin(), claimed.end());
+      c.Start[i + 1] = int32_t(c.Data.size());
+    }
+    return c;
+  }
+
+  // A cell's spans depend only on which built layers are painted there, so
+  // each combination is resolved once and copied to every cell showing it.
+  struct entry {
+    int32_t off = 0, count = 0;
+  };
+  std::vector<Span> known;  // resolved span lists, back to back
+  std::vector<entry> entries;
+  const bool small = order.size() <= 10;
+  std::vector<int32_t> table(small ? size_t(1) << order.size() : 0, -1);
+  std::unordered_map<uint64_t, int32_t> index;
+  uint64_t lastMask = ~uint64_t(0);
+  entry last;
+  int32_t lastClass = 0;
+  for (size_t i = 0; i < n; i++) {
+    uint64_t mask = 0;
+    for (size_t k = 0; k < order.size(); k++) mask |= uint64_t(order[k].px[i].a != 0) << k;
+    if (mask != lastMask) {
+      int32_t* slot = nullptr;
+      if (small) {
+        slot = &table[size_t(mask)];
+      } else {
+        slot = &index.try_emplace(mask, -1).first->second;
+      }
+      if (*slot < 0) {
+        resolve([&](size_t k) { return (mask >> k) & 1; });
+        *slot = int32_t(entries.size());
+        entries.push_back({int32_t(known.size()), int32_t(claimed.size())});
+        known.insert(known.end(), claimed.begin(), claimed.end());
+      }
+      last = entries[size_t(*slot)];
+      lastClass = last.count == 0 ? 0 : *slot + 1;
+      lastMask = mask;
+    }
+    c.Class[i] = lastClass;
+    c.Data.insert(c.Data.end(), known.begin() + last.off, known.begin() + last.off + last.count);
     c.Start[i + 1] = int32_t(c.Data.size());
   }
   return c;

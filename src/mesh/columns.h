@@ -18,6 +18,10 @@ struct Columns {
   // never overlap; touching spans stay separate entries.
   std::vector<Span> Data;
   std::vector<int32_t> Start;  // W·H + 1 offsets
+  // Per cell: 0 when empty; cells sharing a class above 0 hold equal span
+  // lists; −1 when unknown. Lets neighbours be compared without reading
+  // their spans.
+  std::vector<int32_t> Class;
 
   // The spans of cell i (x + y·W).
   std::span<const Span> Spans(int i) const {

@@ -91,13 +91,21 @@ struct wallScratch {
 void appendWallRuns(std::vector<Quad>& quads, const Columns& c, wallScratch& s, int32_t face, int line,
                     bool vertical) {
   const int n = vertical ? c.H : c.W;
+  const bool classes = c.Class.size() == size_t(c.W) * size_t(c.H);
   s.clear();
   for (int t = 0; t < n; t++) {
     const int x = vertical ? line : t, y = vertical ? t : line;
     const int i = x + y * c.W;
-    std::span<const Span> spans = c.Spans(i);
-    if (spans.empty()) continue;
+    const int32_t cls = classes ? c.Class[size_t(i)] : -1;
+    if (cls == 0 || (cls < 0 && c.Start[size_t(i)] == c.Start[size_t(i) + 1])) continue;  // empty
     const int nb = c.neighbourOf(x, y, face);
+    // A neighbour with the very same spans hides every wall of the cell.
+    if (nb >= 0 && cls > 0 && c.Class[size_t(nb)] == cls) continue;
+    std::span<const Span> spans = c.Spans(i);
+    if (nb >= 0) {
+      std::span<const Span> other = c.Spans(nb);
+      if (other.size() == spans.size() && std::equal(spans.begin(), spans.end(), other.begin())) continue;
+    }
     for (const Span& sp : spans) {
       if (nb < 0) {
         s.add({sp.ZMin, sp.ZMax, sp.Layer}, t);

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "doc/document.h"
+#include "doc/island.h"
 #include "mesh/atlas.h"
 #include "mesh/columns.h"
 #include "mesh/geom.h"
-#include "mesh/islands.h"
 #include "mesh/mat4.h"
 
 namespace mesh {
@@ -83,7 +83,7 @@ using QuadFilter = std::function<bool(const Quad&)>;
 
 struct Model {
   std::vector<Quad> Quads;  // every cap, then every wall
-  IslandList Islands;       // of every layer, built or not
+  std::vector<doc::Island> Islands;  // of every layer, built or not
   std::vector<int32_t> QuadIsland;  // per quad: index into Islands, or −1
   std::shared_ptr<mesh::Atlas> Atlas;
   std::shared_ptr<const mesh::Columns> Columns;

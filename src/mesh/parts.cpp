@@ -1,4 +1,5 @@
 // Grouping the model by island and by rig part, and posing islands.
+#include "doc/rig_doc.h"
 #include "mesh/model.h"
 
 namespace mesh {
@@ -10,11 +11,11 @@ bool hasParts(const doc::Document& d) { return d.Rig && !d.Rig->Parts.empty(); }
 // Calls fn(part index, island index) for every reference, parts and their
 // references in order, that resolves to an island of the list.
 template <class F>
-void eachResolved(const doc::Document& d, const IslandList& islands, F&& fn) {
+void eachResolved(const doc::Document& d, const std::vector<doc::Island>& islands, F&& fn) {
   const auto& parts = d.Rig->Parts;
   for (size_t p = 0; p < parts.size(); p++)
     for (const doc::PartRef& r : parts[p].Refs) {
-      int k = islandOfRef(islands, r.LayerID, r.Anchor);
+      int k = doc::IslandOfRef(islands, r.LayerID, r.Anchor);
       if (k >= 0) fn(p, size_t(k));
     }
 }
@@ -26,7 +27,7 @@ std::vector<Part> Model::Parts(const doc::Document& d) const {
   std::vector<std::vector<int32_t>> by = QuadsByIsland();
   for (size_t k = 0; k < Islands.size(); k++) {
     if (by[k].empty()) continue;
-    const Island& is = Islands[k];
+    const doc::Island& is = Islands[k];
     Part p;
     p.Name = is.Name;
     if (is.Layer >= 0 && size_t(is.Layer) < d.Layers.size()) p.Layer = d.Layers[size_t(is.Layer)]->Name;

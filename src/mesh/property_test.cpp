@@ -168,6 +168,18 @@ TEST(Property, QuadsCoverExactlyTheExposedFacesOfTheVoxels) {
       EXPECT_EQ(m.Max, (Vec3{hi[0], hi[1], hi[2]})) << "seed " << seed;
     }
 
+    // Every quad lies wholly in the island it is attributed to.
+    ASSERT_EQ(m.QuadIsland.size(), m.Quads.size());
+    for (size_t q = 0; q < m.Quads.size(); q++) {
+      const Quad& Q = m.Quads[q];
+      const int32_t k = m.QuadIsland[q];
+      ASSERT_GE(k, 0) << "seed " << seed;
+      const doc::Island& is = m.Islands[size_t(k)];
+      ASSERT_EQ(is.LayerID, d->Layers[size_t(Q.Layer)]->ID);
+      for (int y = Q.Y0; y <= Q.Y1; y++)
+        for (int x = Q.X0; x <= Q.X1; x++) ASSERT_TRUE(is.Has(x + y * d->W)) << "seed " << seed << " quad " << q;
+    }
+
     // Columns agree with the voxels slice by slice.
     for (int y = 0; y < d->H; y++)
       for (int x = 0; x < d->W; x++)
