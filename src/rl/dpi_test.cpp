@@ -1,0 +1,115 @@
+// A window at DPI scale 2. The test starts a private X server (xvfb-run) for
+// a child run of this same test, which sets the server's "Xft.dpi" resource
+// to 192 before opening its window, so no other test sees the changed scale.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "rl/image.h"
+#include "rl/rl.h"
+
+#if RL_TEST_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace rl {
+namespace {
+
+constexpr const char* kChildVar = "RL_TEST_DPI_CHILD";
+constexpr Color kInk{255, 0, 0, 255};
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+TEST(Dpi, LogicalPixelsAreScaledToTheFramebuffer) {
+#if !RL_TEST_HAVE_X11
+  GTEST_SKIP() << "built without the X11 headers";
+#else
+  if (!std::getenv(kChildVar)) {
+    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is missing";
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    const std::string out = Shell(std::string("xvfb-run -a -s '-screen 0 1280x800x24' env ") + kChildVar + "=1 '" +
+                                  self + "' --gtest_filter=Dpi.LogicalPixelsAreScaledToTheFramebuffer 2>&1");
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    return;
+  }
+  // The child, on its own X server.
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const char res[] = "Xft.dpi:\t192\n";
+  XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(res), int(sizeof res - 1));
+  XSync(d, False);  // the connection stays open: the server forgets root
+                    // properties when its last client leaves
+
+  SetTraceLogLevel(LOG_WARNING);
+  SetConfigFlags(FLAG_WINDOW_HIGHDPI);
+  InitWindow(200, 100, "rl dpi");
+  ASSERT_TRUE(IsWindowReady());
+  EXPECT_EQ(GetWindowScaleDPI(), (Vector2{2, 2}));
+  EXPECT_EQ(GetScreenWidth(), 200);
+  EXPECT_EQ(GetScreenHeight(), 100);
+  EXPECT_EQ(GetRenderWidth(), 400);
+  EXPECT_EQ(GetRenderHeight(), 200);
+
+  BeginDrawing();
+  ClearBackground(BLACK);
+  DrawRectangle(0, 0, 10, 10, kInk);  // logical pixels: 20 x 20 framebuffer pixels
+  BeginScissorMode(50, 20, 10, 5);    // framebuffer (100, 40) to (120, 50)
+  DrawRectangle(0, 0, 200, 100, BLUE);
+  EndScissorMode();
+  EndDrawing();
+  const Image img = LoadImageFromScreen();
+  ASSERT_EQ(img.width, 400);
+  EXPECT_EQ(GetImageColor(img, 19, 19), kInk);
+  EXPECT_EQ(GetImageColor(img, 20, 19), BLACK);
+  EXPECT_EQ(GetImageColor(img, 100, 40), BLUE);
+  EXPECT_EQ(GetImageColor(img, 119, 49), BLUE);
+  EXPECT_EQ(GetImageColor(img, 99, 40), BLACK);
+  EXPECT_EQ(GetImageColor(img, 100, 50), BLACK);
+
+  // Render textures are drawn in their own pixels, whatever the window's scale.
+  const RenderTexture2D rt = LoadRenderTexture(40, 20);
+  BeginTextureMode(rt);
+  ClearBackground(BLACK);
+  DrawRectangle(0, 0, 10, 10, kInk);
+  EndTextureMode();
+  Image back = LoadImageFromTexture(rt.texture);
+  ImageFlipVertical(&back);
+  EXPECT_EQ(GetImageColor(back, 9, 9), kInk);
+  EXPECT_EQ(GetImageColor(back, 10, 9), BLACK);
+  UnloadRenderTexture(rt);
+
+  // The pointer is reported in logical pixels.
+  if (!Shell("command -v xdotool").empty()) {
+    const std::string id = Shell("xdotool search --sync --name 'rl dpi' | head -1");
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(std::system(("xdotool mousemove --window " + id.substr(0, id.find('\n')) + " 40 60").c_str()), 0);
+    bool moved = false;
+    for (int i = 0; i < 50 && !moved; ++i) {
+      usleep(20000);
+      PollInputEvents();
+      moved = GetMousePosition() == Vector2{20, 30};
+    }
+    EXPECT_TRUE(moved) << GetMousePosition().x << "," << GetMousePosition().y;
+  }
+  CloseWindow();
+  XCloseDisplay(d);
+#endif
+}
+
+}  // namespace
+}  // namespace rl
