@@ -1,0 +1,301 @@
+// The media library over a real folder: pictures read like ImageMagick reads
+// them, the size limit, adds that refuse bad files before writing, roles in
+// the sidecar, textures loaded once and shared by identity, removal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/file.h"
+#include "base/json.h"
+#include "media/library.h"
+#include "rl/image.h"
+
+namespace media {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+bool HaveTool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool Shell(const std::string& cmd, Bytes* out = nullptr) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return false;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
+    if (out) out->insert(out->end(), buf, buf + n);
+  }
+  return pclose(p) == 0;
+}
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+rl::Image Noise(int w, int h, unsigned seed) {
+  std::mt19937 rng(seed);
+  rl::Image img;
+  img.width = w;
+  img.height = h;
+  img.data.resize(size_t(w) * h * 4);
+  for (auto& b : img.data) b = uint8_t(rng());
+  return img;
+}
+
+Bytes Pixels(const doc::Texture& t) {
+  Bytes b(t.Pixels.size() * 4);
+  std::memcpy(b.data(), t.Pixels.data(), b.size());
+  return b;
+}
+
+class MediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/media_test.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    lib_ = root_ + "/media";
+    in_ = root_ + "/in";
+    ASSERT_TRUE(base::MakeDirs(lib_));
+    ASSERT_TRUE(base::MakeDirs(in_));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  // Writes a picture as a PNG outside the library.
+  std::string Png(const std::string& name, const rl::Image& img) {
+    const std::string path = in_ + "/" + name;
+    EXPECT_TRUE(base::WriteFileAtomic(path, *rl::EncodePNG(img)));
+    return path;
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(lib_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  base::Json Sidecar(const std::string& id) const {
+    auto text = base::ReadFileText(lib_ + "/" + id + ".meta.json");
+    EXPECT_TRUE(text.has_value()) << id;
+    return text ? *base::ParseJson(*text) : base::Json();
+  }
+
+  std::string root_, lib_, in_;
+};
+
+TEST_F(MediaTest, ReadsEveryPngKindAsStraightRgbaLikeImageMagick) {
+  if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string src = in_ + "/src.png";
+  ASSERT_TRUE(Shell("convert -size 11x6 xc: -seed 2 +noise Random \\( -size 11x6 xc: -seed 3 +noise Random "
+                    "-colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" + Q(src)));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"greyalpha.png", "-colorspace Gray -define png:color-type=4 -depth 8"},
+      {"deep.png", "-depth 16 PNG64:"},
+      {"palette.png", "-channel A -threshold 50% +channel -colors 9 PNG8:"},
+  };
+  for (const auto& [file, args] : cases) {
+    SCOPED_TRACE(file);
+    const std::string path = in_ + "/" + file;
+    ASSERT_TRUE(Shell("convert " + Q(src) + " " + args + (args.back() == ':' ? "" : " ") + Q(path)));
+    Bytes wide;
+    ASSERT_TRUE(Shell("convert " + Q(path) + " -depth 16 -endian MSB rgba:-", &wide));
+    Bytes want(wide.size() / 2);
+    for (size_t i = 0; i < want.size(); ++i) want[i] = wide[2 * i];
+    auto item = Load(path);
+    ASSERT_TRUE(item.has_value()) << item.error().What();
+    EXPECT_TRUE(item->Loaded());
+    EXPECT_EQ(item->Texture->W, 11);
+    EXPECT_EQ(item->Texture->H, 6);
+    EXPECT_EQ(Pixels(*item->Texture), want);
+    auto head = LoadHeader(path);
+    ASSERT_TRUE(head.has_value());
+    EXPECT_FALSE(head->Loaded());
+    EXPECT_EQ(head->Texture->W, 11);
+  }
+}
+
+TEST_F(MediaTest, ChecksTheFileAndTheSizeLimit) {
+  const std::string ok = Png("Leaf Sprite.PNG", Noise(512, 512, 1));
+  auto item = LoadHeader(ok);
+  ASSERT_TRUE(item.has_value());
+  EXPECT_EQ(item->Name, "Leaf Sprite");
+  EXPECT_TRUE(Load(ok).has_value());
+
+  Png("wide.png", Noise(513, 10, 1));
+  Png("tall.png", Noise(10, 513, 1));
+  const rl::Image photo = Noise(8, 8, 2);
+  // A JPEG under a PNG name.
+  if (HaveTool("convert")) {
+    Png("src.png", photo);
+    ASSERT_TRUE(Shell("convert " + Q(in_ + "/src.png") + " JPEG:" + Q(in_ + "/photo.png")));
+  }
+  struct Case {
+    std::string file, want;
+  };
+  const std::vector<Case> cases = {
+      {"wide.png", "media: wide.png is 513x10, past the 512-pixel limit"},
+      {"tall.png", "media: tall.png is 10x513, past the 512-pixel limit"},
+      {"missing.png", "media: opening missing.png: open " + in_ + "/missing.png: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    for (bool header : {true, false}) {
+      auto got = header ? LoadHeader(in_ + "/" + c.file) : Load(in_ + "/" + c.file);
+      ASSERT_FALSE(got.has_value()) << c.file;
+      EXPECT_EQ(got.error().What(), c.want);
+    }
+  }
+  if (HaveTool("convert")) {
+    Library lib = NewIn(lib_);
+    auto added = lib.Add(in_ + "/photo.png", RoleBrush);
+    ASSERT_FALSE(added.has_value());
+    EXPECT_TRUE(added.error().What().starts_with("media: photo.png is not a PNG this build can read: "))
+        << added.error().What();
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(lib.Count(), 0);
+  }
+}
+
+TEST_F(MediaTest, AddsFilesByteForByteWithRoleAndSource) {
+  Library lib = NewIn(lib_);
+  const std::string path = Png("Leaf Sprite.png", Noise(20, 12, 3));
+  auto added = lib.Add(path, RoleReference);
+  ASSERT_TRUE(added.has_value()) << added.error().What();
+  Item* it = *added;
+  EXPECT_EQ(it->ID, "leaf-sprite");
+  EXPECT_EQ(it->Name, "Leaf Sprite");
+  EXPECT_EQ(*base::ReadFile(lib.PathFor(it->ID)), *base::ReadFile(path));
+  const base::Json side = Sidecar(it->ID);
+  EXPECT_EQ(side["extra"]["role"], 2);
+  EXPECT_EQ(side["extra"]["source"], path);
+
+  // From memory: blank names are left to the store; an extension is dropped.
+  const rl::Image pic = Noise(5, 4, 4);
+  auto blank = lib.AddImage("   ", &pic, RoleBrush);
+  ASSERT_TRUE(blank.has_value());
+  EXPECT_EQ((*blank)->Name, "untitled");
+  EXPECT_TRUE((*blank)->Source.empty());
+  auto named = lib.AddImage("  Stone.png ", &pic, RoleNone);
+  ASSERT_TRUE(named.has_value());
+  EXPECT_EQ((*named)->Name, "Stone");
+  EXPECT_FALSE(Sidecar((*named)->ID).contains("extra"));
+  auto back = Load(lib.PathFor((*named)->ID));
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(Pixels(*back->Texture), pic.data);
+
+  EXPECT_EQ(lib.AddImage("x", nullptr, RoleBrush).error().What(), "media: there are no pixels to add");
+  const rl::Image big = Noise(600, 2, 5);
+  EXPECT_EQ(lib.AddImage("Huge", &big, RoleBrush).error().What(), "media: Huge is 600x2, past the 512-pixel limit");
+  const rl::Image none;
+  EXPECT_EQ(lib.AddImage("Void", &none, RoleBrush).error().What(), "media: Void has no pixels in it");
+  EXPECT_EQ(lib.Count(), 3);
+}
+
+TEST_F(MediaTest, TexturesLoadOnceAndAreSharedByIdentity) {
+  const rl::Image pic = Noise(7, 3, 6);
+  {
+    Library lib = NewIn(lib_);
+    ASSERT_TRUE(lib.AddImage("Moss", &pic, RoleBrush).has_value());
+  }
+  Library lib = NewIn(lib_);  // scanned: headers only
+  ASSERT_EQ(lib.Count(), 1);
+  Item* it = lib.Find("moss");
+  ASSERT_NE(it, nullptr);
+  EXPECT_FALSE(it->Loaded());
+  EXPECT_EQ(it->Texture->W, 7);
+  auto tex = lib.Texture("moss");
+  ASSERT_TRUE(tex.has_value());
+  EXPECT_EQ(Pixels(**tex), pic.data);
+  // The second call reads nothing: the file may even be gone.
+  std::filesystem::rename(lib.PathFor("moss"), root_ + "/moved.png");
+  auto again = lib.Texture("moss");
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->get(), tex->get());
+  EXPECT_EQ(lib.IDOf(tex->get()), "moss");
+  const doc::Texture copy = **tex;
+  EXPECT_EQ(lib.IDOf(&copy), "");
+  EXPECT_EQ(lib.IDOf(nullptr), "");
+  EXPECT_EQ(lib.Texture("nope").error().What(), "media: there is nothing called \"nope\"");
+  std::filesystem::rename(root_ + "/moved.png", lib.PathFor("moss"));
+
+  // A holder keeps the pixels after the item leaves the library.
+  ASSERT_TRUE(lib.Remove("moss"));
+  EXPECT_EQ((*tex)->W, 7);
+  EXPECT_EQ(Pixels(**tex), pic.data);
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(MediaTest, RolesAndFirst) {
+  const rl::Image pic = Noise(4, 4, 7);
+  {
+    Library lib = NewIn(lib_);
+    ASSERT_TRUE(lib.AddImage("Bark", &pic, RoleNone).has_value());
+    ASSERT_TRUE(lib.AddImage("Cloud", &pic, RoleReference).has_value());
+  }
+  Library lib = NewIn(lib_);
+  Item* bark = lib.Find("bark");
+  ASSERT_NE(bark, nullptr);
+  EXPECT_EQ(bark->Role, RoleNone);
+  EXPECT_EQ(bark->EffectiveRole(), RoleBrush);
+  EXPECT_EQ(lib.First(RoleBrush), bark);
+  EXPECT_EQ(lib.First(RoleReference), lib.Find("cloud"));
+  EXPECT_FALSE(Sidecar("bark")["extra"].contains("role"));
+
+  // The same role writes nothing (not even a deleted sidecar comes back).
+  const std::string side = lib_ + "/cloud.meta.json";
+  ASSERT_EQ(std::remove(side.c_str()), 0);
+  ASSERT_TRUE(lib.SetRole("cloud", RoleReference));
+  EXPECT_FALSE(base::Exists(side));
+  ASSERT_TRUE(lib.SetRole("bark", RoleReference));
+  EXPECT_EQ(Sidecar("bark")["extra"]["role"], 2);
+  EXPECT_EQ(lib.First(RoleBrush), nullptr);
+  EXPECT_EQ(lib.SetRole("nope", RoleBrush).error().What(), "media: there is nothing called \"nope\"");
+
+  userlib::Filter f;
+  f.Role = RoleReference;
+  EXPECT_EQ(lib.Filtered(f, {}).size(), 2u);
+  f.Role = RoleBrush;
+  EXPECT_TRUE(lib.Filtered(f, {}).empty());
+
+  // Roles other than 1 and 2 read as none.
+  ASSERT_TRUE(base::WriteFileAtomic(lib_ + "/bark.meta.json", std::string_view(R"({"version":1,"extra":{"role":7}})")));
+  Library again = NewIn(lib_);
+  EXPECT_EQ(again.Find("bark")->Role, RoleNone);
+  EXPECT_EQ(RoleBrush.String(), "Brush texture");
+  EXPECT_EQ(Role(7).String(), "Media");
+  EXPECT_EQ(RoleNames().size(), 2u);
+
+  auto renamed = again.Rename("bark", "Old Bark");
+  ASSERT_TRUE(renamed.has_value());
+  EXPECT_EQ((*renamed)->Name, "Old Bark");
+  EXPECT_EQ(again.Rename("nope", "x").error().What(), "media: there is nothing called \"nope\"");
+  EXPECT_EQ(again.Remove("nope").error().What(), "media: there is nothing called \"nope\"");
+}
+
+TEST_F(MediaTest, WithoutAUserFolder) {
+  const char* home = std::getenv("HOME");
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string keepHome = home ? home : "", keepXdg = xdg ? xdg : "";
+  unsetenv("HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  Library lib = New();
+  if (home) setenv("HOME", keepHome.c_str(), 1);
+  if (xdg) setenv("XDG_CONFIG_HOME", keepXdg.c_str(), 1);
+  ASSERT_TRUE(lib.Err().has_value());
+  EXPECT_EQ(lib.Thumbs(), nullptr);
+  EXPECT_EQ(lib.Count(), 0);
+  const rl::Image pic = Noise(2, 2, 8);
+  EXPECT_FALSE(lib.AddImage("x", &pic, RoleBrush).has_value());
+}
+
+}  // namespace
+}  // namespace media
