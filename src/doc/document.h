@@ -9,6 +9,7 @@
 // BeginSideStroke or BeginStructural), changes through the methods below,
 // then Commit, which records at most one undo step. Operations report only a
 // flag, an index or a count; out-of-range requests change nothing.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +27,8 @@
 #include "doc/layer.h"
 #include "doc/palette.h"
 #include "doc/rig.h"
+#include "doc/shape.h"
+#include "doc/sprite.h"
 #include "doc/symmetry.h"
 #include "doc/tool.h"
 #include "doc/types.h"
@@ -217,6 +220,32 @@ class Document {
   std::optional<Color> Sample(int x, int y) const;
   bool Fill(int x, int y, Color c);
 
+  // Shapes, the texture brush, Flextrude marks and stamps (the caller
+  // brackets these like painting).
+  bool StrokePrim(const Prim& prim, doc::PrimFill mode, Color primary, Color secondary);
+  // The stroke entry points of every painting tool: the texture dab for the
+  // Texture Brush, the brush otherwise.
+  bool StrokeAt(int x, int y, Color c);
+  bool StrokeTo(int x0, int y0, int x1, int y1, Color c);
+  bool Stamp(int x, int y);
+  bool StampLine(int x0, int y0, int x1, int y1);
+  bool MarkFlex(int x, int y, bool on);
+  bool MarkFlexLine(int x0, int y0, int x1, int y1, bool on);
+  void ClearFlex();
+  // Copies the marked cells into a new layer "raised" in front of the
+  // layers they came from (inside a structural edit).
+  bool Flextrude(CellSet* cells, int depth);
+  // A shown layer has a filled cell at (x, y).
+  bool Alive(int x, int y) const;
+  // Per layer: whether it goes into the 3D model (mode 1: the whole model).
+  std::vector<bool> LiveLayers(int mode) const;
+  bool StampSprite(int x, int y, const Sprite& sprite);
+  bool StampGlyph(int x, int y, const Stencil& stencil, Color c);
+  // The selected, shown layers in list order, and merging them into the
+  // back-most one (inside a structural edit).
+  std::vector<int> SquashableLayers() const;
+  bool SquashLayers();
+
   // Copy, cut and paste (the caller brackets cell changes with an edit).
   std::shared_ptr<Clip> Copy();
   std::shared_ptr<Clip> CopyRegion(int layer, Rect r);
@@ -279,7 +308,17 @@ class Document {
   void setActiveWithin(int i);
   int indexOfID(int id) const;
   bool maskValid() const { return !SelMask.empty() && SelMask.size() == size_t(W) * size_t(H); }
-  void growDirty(int i) { dirty = dirty.Union(Rect::Of(i % W, i / W, i % W + 1, i / W + 1)); }
+  void growDirty(int i) {
+    int y = i / W, x = i - y * W;
+    if (dirty.Empty()) {
+      dirty = Rect::Of(x, y, x + 1, y + 1);
+      return;
+    }
+    dirty.Min.X = std::min(dirty.Min.X, x);
+    dirty.Min.Y = std::min(dirty.Min.Y, y);
+    dirty.Max.X = std::max(dirty.Max.X, x + 1);
+    dirty.Max.Y = std::max(dirty.Max.Y, y + 1);
+  }
   void dropRim(doc::Layer& l, int layerIndex, int i);
   void push(std::unique_ptr<edit> e);
   void noteUse();
@@ -326,10 +365,7 @@ void Document::BrushCells(int x, int y, F&& visit) {
   auto [size, half] = Tool.BrushFootprint();
   for (int dy = 0; dy < size; dy++) {
     for (int dx = 0; dx < size; dx++) {
-      if (Tool.Shape == BrushShape::Circle) {
-        int64_t a = 2 * dx - size + 1, b = 2 * dy - size + 1;
-        if (a * a + b * b > int64_t(size) * size) continue;
-      }
+      if (!Covers(Tool.Shape, dx, dy, size)) continue;
       mirrorBuf.clear();
       Sym.Mirrors(x - half + dx, y - half + dy, mirrorBuf);
       for (Point p : mirrorBuf)

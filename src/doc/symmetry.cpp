@@ -77,21 +77,30 @@ void Symmetry::Mirrors(int x, int y, std::vector<Point>& buf) const {
     buf.push_back({x, y});
     return;
   }
+  // Images of images are found by walking the list while it grows: every
+  // entry is reflected over every axis that is on, so one walk reaches the
+  // closure (a further pass would add nothing).
+  const int d = (AxisX2 - AxisY2) / 2, sum = (AxisX2 + AxisY2) / 2;
+  int axes[4], na = 0;
+  for (int a = 0; a < 4; a++)
+    if (On[size_t(a)]) axes[na++] = a;
   std::array<Point, 8> list;
   int n = 1;
   list[0] = {x, y};
-  bool added = true;
-  while (added) {
-    added = false;
-    for (int i = 0; i < n; i++) {
-      for (int a = 0; a < 4; a++) {
-        if (!On[size_t(a)]) continue;
-        Point q = reflect(list[size_t(i)], Axis(a));
-        if (std::find(list.begin(), list.begin() + n, q) != list.begin() + n) continue;
-        if (n == 8) goto done;
-        list[size_t(n++)] = q;
-        added = true;
+  for (int i = 0; i < n; i++) {
+    for (int k = 0; k < na; k++) {
+      Point p = list[size_t(i)], q;
+      switch (axes[k]) {
+        case 0: q = {AxisX2 - 1 - p.X, p.Y}; break;
+        case 1: q = {p.X, AxisY2 - 1 - p.Y}; break;
+        case 2: q = {p.Y + d, p.X - d}; break;
+        default: q = {sum - 1 - p.Y, sum - 1 - p.X}; break;
       }
+      bool seen = false;
+      for (int j = 0; j < n && !seen; j++) seen = list[size_t(j)] == q;
+      if (seen) continue;
+      if (n == 8) goto done;
+      list[size_t(n++)] = q;
     }
   }
 done:

@@ -28,6 +28,39 @@ TEST(Symmetry, EightImagesOfOneCell) {
   EXPECT_EQ(images(Symmetry{}, 3, 4), (std::vector<Point>{{3, 4}}));
 }
 
+// The images by repeated passes until a pass adds nothing, written plainly.
+std::vector<Point> referenceImages(const Symmetry& s, int x, int y) {
+  std::vector<Point> list{{x, y}};
+  if (!s.Enabled()) return list;
+  for (bool added = true; added;) {
+    added = false;
+    for (size_t i = 0; i < list.size(); i++)
+      for (int a = 0; a < 4; a++) {
+        if (!s.On[size_t(a)]) continue;
+        Point q = s.reflect(list[i], Axis(a));
+        if (std::find(list.begin(), list.end(), q) != list.end()) continue;
+        if (list.size() == 8) return list;
+        list.push_back(q);
+        added = true;
+      }
+  }
+  return list;
+}
+
+TEST(Symmetry, MirrorsMatchRepeatedPasses) {
+  for (int mask = 0; mask < 16; mask++)
+    for (int ax : {7, 8, 16, 17})
+      for (int ay : {8, 9, 16})
+        for (int y = -2; y < 10; y += 3)
+          for (int x = -1; x < 10; x += 2) {
+            Symmetry s;
+            s.On = {bool(mask & 1), bool(mask & 2), bool(mask & 4), bool(mask & 8)};
+            s.AxisX2 = ax;
+            s.AxisY2 = ay;
+            ASSERT_EQ(images(s, x, y), referenceImages(s, x, y)) << mask << " " << ax << " " << ay << " " << x << "," << y;
+          }
+}
+
 TEST(Symmetry, OffCentreDiagonal) {
   // Axes at x = 5, y = 3: the diagonal passes through (5, 3).
   Symmetry s;
