@@ -200,6 +200,31 @@ TEST_F(Window, ImmediateModeQuadsAndLines) {
     rlEnd();
   });
   ExpectProbes(img, {{20, 20, true}, {31, 20, false}, {50, 5, true}, {50, 6, false}}, "rlBegin");
+
+  // A textured quad: the right half of a two-pixel texture, stretched.
+  Image two = GenImageColor(2, 1, GREEN);
+  ImageDrawPixel(&two, 1, 0, BLUE);
+  const Texture2D tex = LoadTextureFromImage(two);
+  const Image textured = Render(16, 16, [&] {
+    rlSetTexture(tex.id);
+    rlBegin(RL_QUADS);
+    rlColor4ub(255, 255, 255, 255);
+    rlTexCoord2f(0.5f, 0);
+    rlVertex2f(0, 0);
+    rlTexCoord2f(0.5f, 1);
+    rlVertex2f(0, 8);
+    rlTexCoord2f(1, 1);
+    rlVertex2f(8, 8);
+    rlTexCoord2f(1, 0);
+    rlVertex2f(8, 0);
+    rlEnd();
+    rlSetTexture(0);
+    DrawRectangle(8, 8, 4, 4, kInk);  // shapes are back on the plain texture
+  });
+  EXPECT_EQ(Px(textured, 1, 1), BLUE);
+  EXPECT_EQ(Px(textured, 7, 7), BLUE);
+  EXPECT_EQ(Px(textured, 9, 9), kInk);
+  UnloadTexture(tex);
 }
 
 TEST_F(Window, TextInkSitsOnTheBaseline) {
