@@ -167,7 +167,9 @@ void Thumbs::render(const thumbJob& job) {
   t.Smooth = t.OutW < src->W || t.OutH < src->H;
   auto img = imgedit::Render(&src->Img, t);
   if (!img) return;
-  auto png = rl::EncodePNG(*img);
+  // Thumbnails are small and rewritten whenever their source changes: the
+  // fastest compression keeps a frame's slice short.
+  auto png = rl::EncodePNG(*img, 1);
   if (!png) return;
   if (!config::WriteAtomic(pathOf(job.id), *png)) return;
   fresh_[job.id] = ThumbEntry{job.id, job.size, job.mod, t.OutW, t.OutH};
