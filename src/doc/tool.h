@@ -29,6 +29,15 @@ std::array<std::string, 8> BlendNames();
 enum class BrushShape : int { Square = 0, Circle = 1 };
 std::string String(BrushShape s);
 std::array<std::string, 2> ShapeNames();
+// Whether cell (dx, dy) of a size × size brush box belongs to the
+// footprint: every cell for a square; for a circle the cells whose centres
+// lie in the inscribed circle, (2dx − size + 1)² + (2dy − size + 1)² ≤ size².
+inline bool Covers(BrushShape s, int dx, int dy, int size) {
+  if (dx < 0 || dy < 0 || dx >= size || dy >= size) return false;
+  if (s != BrushShape::Circle) return true;
+  int64_t a = 2 * int64_t(dx) - size + 1, b = 2 * int64_t(dy) - size + 1;
+  return a * a + b * b <= int64_t(size) * size;
+}
 
 // Shapes tool kinds and fill modes.
 enum class PrimKind : int { Line = 0, Rectangle, Ellipse, Polygon };
@@ -53,6 +62,10 @@ struct Texture {
   int W = 0, H = 0;
   std::vector<Color> Pixels;
   bool Usable() const { return W > 0 && H > 0 && int64_t(Pixels.size()) >= int64_t(W) * H; }
+  // The texel over canvas cell (x, y) when each texel covers scale × scale
+  // cells (below 1 acts as 1), tiled from the canvas origin in every
+  // direction; the zero colour when the texture is not usable.
+  Color Texel(int x, int y, int scale) const;
 };
 
 struct Tool {
