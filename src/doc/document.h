@@ -27,6 +27,8 @@
 #include "doc/layer.h"
 #include "doc/palette.h"
 #include "doc/rig.h"
+#include "doc/shape.h"
+#include "doc/sprite.h"
 #include "doc/symmetry.h"
 #include "doc/tool.h"
 #include "doc/types.h"
@@ -217,6 +219,32 @@ class Document {
   Color SideColor(int layer, int i) const;
   std::optional<Color> Sample(int x, int y) const;
   bool Fill(int x, int y, Color c);
+
+  // Shapes, the texture brush, Flextrude marks and stamps (the caller
+  // brackets these like painting).
+  bool StrokePrim(const Prim& prim, doc::PrimFill mode, Color primary, Color secondary);
+  // The stroke entry points of every painting tool: the texture dab for the
+  // Texture Brush, the brush otherwise.
+  bool StrokeAt(int x, int y, Color c);
+  bool StrokeTo(int x0, int y0, int x1, int y1, Color c);
+  bool Stamp(int x, int y);
+  bool StampLine(int x0, int y0, int x1, int y1);
+  bool MarkFlex(int x, int y, bool on);
+  bool MarkFlexLine(int x0, int y0, int x1, int y1, bool on);
+  void ClearFlex();
+  // Copies the marked cells into a new layer "raised" in front of the
+  // layers they came from (inside a structural edit).
+  bool Flextrude(CellSet* cells, int depth);
+  // A shown layer has a filled cell at (x, y).
+  bool Alive(int x, int y) const;
+  // Per layer: whether it goes into the 3D model (mode 1: the whole model).
+  std::vector<bool> LiveLayers(int mode) const;
+  bool StampSprite(int x, int y, const Sprite& sprite);
+  bool StampGlyph(int x, int y, const Stencil& stencil, Color c);
+  // The selected, shown layers in list order, and merging them into the
+  // back-most one (inside a structural edit).
+  std::vector<int> SquashableLayers() const;
+  bool SquashLayers();
 
   // Copy, cut and paste (the caller brackets cell changes with an edit).
   std::shared_ptr<Clip> Copy();
