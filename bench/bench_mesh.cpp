@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "mesh/greedy.h"
 #include "mesh/model.h"
 
 namespace {
@@ -127,28 +128,42 @@ void BM_DabUpdate256x4(benchmark::State& state) {
 }
 BENCHMARK(BM_DabUpdate256x4)->Unit(benchmark::kMicrosecond);
 
+// The stages of the worst case, to see where a full build goes.
+void BM_Stage256x4Columns(benchmark::State& state) {
+  auto d = worstCase();
+  for (auto _ : state) {
+    mesh::Columns c = mesh::BuildColumns(*d, 0);
+    benchmark::DoNotOptimize(c.Data.data());
+  }
+}
+BENCHMARK(BM_Stage256x4Columns)->Unit(benchmark::kMillisecond);
+
+void BM_Stage256x4Quads(benchmark::State& state) {
+  auto d = worstCase();
+  mesh::Columns c = mesh::BuildColumns(*d, 0);
+  for (auto _ : state) {
+    std::vector<mesh::Quad> q = mesh::buildQuads(c);
+    benchmark::DoNotOptimize(q.data());
+  }
+}
+BENCHMARK(BM_Stage256x4Quads)->Unit(benchmark::kMillisecond);
+
+void BM_Stage256x4Atlas(benchmark::State& state) {
+  auto d = worstCase();
+  for (auto _ : state) {
+    mesh::Atlas a = mesh::BuildAtlas(*d);
+    benchmark::DoNotOptimize(a.Img.data.data());
+  }
+}
+BENCHMARK(BM_Stage256x4Atlas)->Unit(benchmark::kMillisecond);
+
+void BM_Stage256x4Islands(benchmark::State& state) {
+  auto d = worstCase();
+  for (auto _ : state) {
+    std::vector<doc::Island> i = d->Islands();
+    benchmark::DoNotOptimize(i.data());
+  }
+}
+BENCHMARK(BM_Stage256x4Islands)->Unit(benchmark::kMillisecond);
+
 }  // namespace
-#include "mesh/greedy.h"
-namespace {
-void BM_TmpColumns(benchmark::State& state) {
-  auto d = worstCase();
-  for (auto _ : state) { auto c = mesh::BuildColumns(*d, 0); benchmark::DoNotOptimize(c.Data.data()); }
-}
-BENCHMARK(BM_TmpColumns)->Unit(benchmark::kMillisecond);
-void BM_TmpQuads(benchmark::State& state) {
-  auto d = worstCase();
-  auto c = mesh::BuildColumns(*d, 0);
-  for (auto _ : state) { auto q = mesh::buildQuads(c); benchmark::DoNotOptimize(q.data()); }
-}
-BENCHMARK(BM_TmpQuads)->Unit(benchmark::kMillisecond);
-void BM_TmpAtlas(benchmark::State& state) {
-  auto d = worstCase();
-  for (auto _ : state) { auto a = mesh::BuildAtlas(*d); benchmark::DoNotOptimize(a.Img.data.data()); }
-}
-BENCHMARK(BM_TmpAtlas)->Unit(benchmark::kMillisecond);
-void BM_TmpIslands(benchmark::State& state) {
-  auto d = worstCase();
-  for (auto _ : state) { auto i = d->Islands(); benchmark::DoNotOptimize(i.data()); }
-}
-BENCHMARK(BM_TmpIslands)->Unit(benchmark::kMillisecond);
-}

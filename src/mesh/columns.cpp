@@ -46,16 +46,6 @@ bool Columns::Occupied(int x, int y, int z) const {
   return false;
 }
 
-int Columns::neighbourOf(int x, int y, int32_t face) const {
-  switch (face) {
-    case Right: return x + 1 < W ? x + 1 + y * W : -1;
-    case Left: return x > 0 ? x - 1 + y * W : -1;
-    case Top: return y > 0 ? x + (y - 1) * W : -1;
-    case Bottom: return y + 1 < H ? x + (y + 1) * W : -1;
-    default: return -1;
-  }
-}
-
 void Columns::Subtract(int cell, int32_t lo, int32_t hi, std::vector<Span>& out) const {
   int32_t cur = lo;
   for (const Span& n : Spans(cell)) {

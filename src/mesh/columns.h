@@ -36,7 +36,15 @@ struct Columns {
   template <class F>
   void EachRun(int i, F&& fn) const;
   // The cell a wall of (x, y) faces, or −1 at the canvas border and for caps.
-  int neighbourOf(int x, int y, int32_t face) const;
+  int neighbourOf(int x, int y, int32_t face) const {
+    switch (face) {
+      case Right: return x + 1 < W ? x + 1 + y * W : -1;
+      case Left: return x > 0 ? x - 1 + y * W : -1;
+      case Top: return y > 0 ? x + (y - 1) * W : -1;
+      case Bottom: return y + 1 < H ? x + (y + 1) * W : -1;
+      default: return -1;
+    }
+  }
   // The pieces of [lo, hi) that no span of the cell covers, appended to out
   // as (ZMin, ZMax) pairs with Layer unset.
   void Subtract(int cell, int32_t lo, int32_t hi, std::vector<Span>& out) const;

@@ -192,13 +192,43 @@ void appendCaps(std::vector<Quad>& quads, const Columns& c) {
     m.minX = std::min(m.minX, x), m.maxX = std::max(m.maxX, x);
     m.minY = std::min(m.minY, y), m.maxY = std::max(m.maxY, y);
   };
+  // Cells of one span class have the same caps: a row's stretch of one class
+  // is marked at once with the masks of its first cell, and the masks of
+  // the last class seen are kept for the next stretch that repeats it.
+  const bool classes = c.Class.size() == n;
+  int32_t lastCls = -1;
+  std::vector<int> lastMasks;
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
       const int i = x + y * W;
-      c.EachRun(i, [&](std::span<const Span> run) {
-        mark(maskOf({run.back().ZMax, run.back().Layer, Front}, lastFront), x, y, size_t(i));
-        mark(maskOf({run.front().ZMin, run.front().Layer, Back}, lastBack), x, y, size_t(i));
-      });
+      const int32_t cls = classes ? c.Class[size_t(i)] : -1;
+      if (cls == 0) continue;
+      if (cls < 0) {
+        c.EachRun(i, [&](std::span<const Span> run) {
+          mark(maskOf({run.back().ZMax, run.back().Layer, Front}, lastFront), x, y, size_t(i));
+          mark(maskOf({run.front().ZMin, run.front().Layer, Back}, lastBack), x, y, size_t(i));
+        });
+        continue;
+      }
+      int x2 = x;
+      while (x2 + 1 < W && c.Class[size_t(i + x2 + 1 - x)] == cls) x2++;
+      if (cls != lastCls) {
+        lastMasks.clear();
+        c.EachRun(i, [&](std::span<const Span> run) {
+          maskOf({run.back().ZMax, run.back().Layer, Front}, lastFront);
+          lastMasks.push_back(lastFront);
+          maskOf({run.front().ZMin, run.front().Layer, Back}, lastBack);
+          lastMasks.push_back(lastBack);
+        });
+        lastCls = cls;
+      }
+      for (int m : lastMasks) {
+        capMask& cm = masks[size_t(m)];
+        std::fill(cm.on.begin() + i, cm.on.begin() + i + (x2 - x) + 1, uint8_t(1));
+        cm.minX = std::min(cm.minX, x), cm.maxX = std::max(cm.maxX, x2);
+        cm.minY = std::min(cm.minY, y), cm.maxY = std::max(cm.maxY, y);
+      }
+      x = x2;
     }
   std::vector<uint32_t> order(masks.size());
   std::iota(order.begin(), order.end(), 0u);
@@ -231,6 +261,9 @@ void appendWalls(std::vector<Quad>& quads, const Columns& c) {
 
 std::vector<Quad> buildQuads(const Columns& c) {
   std::vector<Quad> quads;
+  // Room for two caps and four walls per span: reserved, not touched, so
+  // a large model is written once instead of being copied as it grows.
+  quads.reserve(c.Data.size() * 6 + 8);
   appendCaps(quads, c);
   appendWalls(quads, c);
   return quads;

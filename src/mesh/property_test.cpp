@@ -86,9 +86,9 @@ std::multiset<unitFace> covered(const std::vector<Quad>& quads) {
   return out;
 }
 
-std::unique_ptr<doc::Document> randomDoc(std::mt19937& rng) {
+std::unique_ptr<doc::Document> randomDoc(std::mt19937& rng, int maxLayers = 4, int maxSide = 16) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  int w = pick(1, 16), h = pick(1, 16), layers = pick(1, 4);
+  int w = pick(1, maxSide), h = pick(1, maxSide), layers = pick(1, maxLayers);
   auto d = doc::New(w, h);
   for (int k = 1; k < layers; k++) d->AddLayer("l", 2);
   int fill = pick(1, 9);  // density in tenths
@@ -110,7 +110,9 @@ std::unique_ptr<doc::Document> randomDoc(std::mt19937& rng) {
 TEST(Property, QuadsCoverExactlyTheExposedFacesOfTheVoxels) {
   for (int seed = 1; seed <= 300; seed++) {
     std::mt19937 rng{uint32_t(seed)};
-    auto d = randomDoc(rng);
+    // A few documents with more layers than the builder resolves by table
+    // (above 10) or by combination at all (above 64).
+    auto d = seed <= 290 ? randomDoc(rng) : randomDoc(rng, seed % 2 ? 80 : 16, 6);
     const int mode = seed % 2;
     Model m = BuildReusing(*d, nullptr, doc::Rect{}, mode);
     voxels v = voxelise(*d, mode);
