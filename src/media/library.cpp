@@ -58,12 +58,15 @@ std::vector<Item*> Library::Filtered(const userlib::Filter& f, const userlib::Pr
 }
 
 base::Result<Item*> Library::Add(const std::string& path, Role role) {
-  auto item = media::Load(path);
+  // The bytes are read once, so that what is stored is exactly what was
+  // checked, even if the file changes meanwhile.
+  const std::string name = base::BaseName(path);
+  auto bytes = base::ReadFile(path);
+  if (!bytes) return base::Fail(base::Errorf("media: opening %s: %w", name, bytes.error()));
+  auto item = detail::Decode(name, *bytes);
   if (!item) return base::Fail(item.error());
   item->Role = role;
   item->Source = path;
-  auto bytes = base::ReadFile(path);
-  if (!bytes) return base::Fail(base::Errorf("media: reading %s: %w", base::BaseName(path), bytes.error()));
   auto added = store_.AddBytes(std::move(*item), *bytes);
   if (!added) return added;
   refreshThumbs();

@@ -125,19 +125,27 @@ base::Result<Item> Load(const std::string& path) {
   const std::string name = base::BaseName(path);
   auto bytes = base::ReadFile(path);
   if (!bytes) return base::Fail(base::Errorf("media: opening %s: %w", name, bytes.error()));
+  return detail::Decode(name, *bytes);
+}
+
+namespace detail {
+
+base::Result<Item> Decode(const std::string& name, std::span<const uint8_t> bytes) {
   // The size is checked from the header first, so an oversized file is
   // refused before its pixels are decoded.
-  auto info = PngHeader(*bytes, name);
+  auto info = PngHeader(bytes, name);
   if (!info) return base::Fail(info.error());
-  if (auto st = detail::CheckSize(info->width, info->height, name); !st) return base::Fail(st.error());
-  auto img = rl::LoadImageFromMemory(rl::ImageFormat::Png, *bytes);
+  if (auto st = CheckSize(info->width, info->height, name); !st) return base::Fail(st.error());
+  auto img = rl::LoadImageFromMemory(rl::ImageFormat::Png, bytes);
   if (!img) return base::Fail(NotAPng(name, img.error()));
-  if (auto st = detail::CheckSize(img->width, img->height, name); !st) return base::Fail(st.error());
+  if (auto st = CheckSize(img->width, img->height, name); !st) return base::Fail(st.error());
   Item item = Header(name, img->width, img->height);
   item.Texture->Pixels.resize(size_t(img->width) * size_t(img->height));
   std::memcpy(item.Texture->Pixels.data(), img->data.data(), item.Texture->Pixels.size() * 4);
   return item;
 }
+
+}  // namespace detail
 
 base::Result<std::vector<uint8_t>> Encode(const Item& item) {
   auto fail = [&](const base::Error& cause) { return base::Fail(base::Errorf("media: encoding %s: %w", item.ID, cause)); };

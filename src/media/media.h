@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ namespace detail {
 // "media: %s has no pixels in it" or "media: %s is %dx%d, past the %d-pixel
 // limit" when a side is outside 1 … kMaxSide.
 base::Status CheckSize(int64_t w, int64_t h, const std::string& name);
+// An item with every pixel decoded from a PNG file's bytes; name is the
+// file name (for the item's name and the messages).
+base::Result<Item> Decode(const std::string& name, std::span<const uint8_t> bytes);
 }  // namespace detail
 
 }  // namespace media

@@ -192,6 +192,10 @@ TEST_F(MediaTest, AddsFilesByteForByteWithRoleAndSource) {
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(Pixels(*back->Texture), pic.data);
 
+  auto missing = lib.Add(in_ + "/missing.png", RoleBrush);
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_TRUE(missing.error().What().starts_with("media: opening missing.png: ")) << missing.error().What();
+  EXPECT_TRUE(missing.error().Is(base::ErrKind::NotFound));
   EXPECT_EQ(lib.AddImage("x", nullptr, RoleBrush).error().What(), "media: there are no pixels to add");
   const rl::Image big = Noise(600, 2, 5);
   EXPECT_EQ(lib.AddImage("Huge", &big, RoleBrush).error().What(), "media: Huge is 600x2, past the 512-pixel limit");
