@@ -568,19 +568,29 @@ std::string cleanLayerName(std::string_view name) {
 
 // ---- cell grids ----------------------------------------------------------------
 
-base::Result<std::string> EncodeGrid(std::span<const Color> cells, int w, int h) {
+namespace {
+
+// EncodeGrid with the picture's buffer supplied, so that saving many layers
+// reuses one.
+base::Result<std::string> encodeGrid(std::span<const Color> cells, int w, int h, rl::Image& scratch) {
   const int64_t n = int64_t(w) * int64_t(h);
   if (w <= 0 || h <= 0 || int64_t(cells.size()) != n) {
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "grid holds %d cells for a %dx%d canvas", cells.size(), w, h));
   }
-  rl::Image img;
-  img.width = w;
-  img.height = h;
-  img.data.resize(size_t(n) * 4);
-  std::memcpy(img.data.data(), cells.data(), img.data.size());
-  auto png = rl::ExportImageToMemory(img, ".png");
+  scratch.width = w;
+  scratch.height = h;
+  scratch.data.resize(size_t(n) * 4);
+  std::memcpy(scratch.data.data(), cells.data(), scratch.data.size());
+  auto png = rl::ExportImageToMemory(scratch, ".png");
   if (!png) return base::Fail(png.error());
   return base::Base64Encode(*png);
+}
+
+}  // namespace
+
+base::Result<std::string> EncodeGrid(std::span<const Color> cells, int w, int h) {
+  rl::Image scratch;
+  return encodeGrid(cells, w, h, scratch);
 }
 
 base::Status DecodeGrid(std::string_view text, int w, int h, std::vector<Color>& cells) {
@@ -633,6 +643,7 @@ base::Result<std::string> Encode(const doc::Document& d) {
   if (Json anim = animJson(d); !anim.is_null()) j["anim"] = std::move(anim);
 
   Json layers = Json::array();
+  rl::Image scratch;
   for (const auto& lp : d.Layers) {
     const doc::Layer& l = *lp;
     Json o = Json::object();
@@ -642,11 +653,11 @@ base::Result<std::string> Encode(const doc::Document& d) {
     o["depth"] = l.Depth;
     o["zOffset"] = l.ZOffset;
     if (l.Collapsed) o["collapsed"] = true;
-    auto pixels = EncodeGrid(l.Pixels, d.W, d.H);
+    auto pixels = encodeGrid(l.Pixels, d.W, d.H, scratch);
     if (!pixels) return base::Fail(base::Errorf("encoding layer %q: %w", l.Name, pixels.error()));
     o["pixels"] = std::move(*pixels);
     if (l.HasSides()) {
-      auto sides = EncodeGrid(l.SideColors, d.W, d.H);
+      auto sides = encodeGrid(l.SideColors, d.W, d.H, scratch);
       if (!sides) return base::Fail(base::Errorf("encoding layer %q side colours: %w", l.Name, sides.error()));
       o["sideColors"] = std::move(*sides);
     }
@@ -733,12 +744,17 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
     }
   }
 
-  if (!rec.colors.empty()) {
+  // A palette none of whose entries reads would be a palette without
+  // colours, which nothing else in the editor can make: the fallback stays,
+  // as for an empty list.
+  std::vector<Color> colors;
+  for (const std::string& c : rec.colors) {
+    if (auto col = scanARGB(c)) colors.push_back(*col);
+  }
+  if (!colors.empty()) {
     auto p = std::make_unique<doc::Palette>();
     p->Name = std::move(rec.paletteName);
-    for (const std::string& c : rec.colors) {
-      if (auto col = scanARGB(c)) p->Colors.push_back(*col);
-    }
+    p->Colors = std::move(colors);
     d->Palette = std::move(p);
   }
   if (auto c = doc::ParseHex(rec.primary)) d->Primary = *c;

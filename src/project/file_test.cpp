@@ -419,6 +419,8 @@ TEST_F(SmallFiles, OutOfRangeValuesReadAsTheFormatSays) {
          EXPECT_EQ(d.Palette->Colors, doc::FallbackPalette().Colors);
          EXPECT_EQ(d.Palette->Name, doc::FallbackPalette().Name);
        }},
+      {"no readable colour", {{"palette", {{"name", "gone"}, {"colors", {"#FF0000", "12345"}}}}},
+       [](const doc::Document& d) { EXPECT_EQ(d.Palette->Colors, doc::FallbackPalette().Colors); }},
       {"title, empty slug", {{"title", "My Robot!"}, {"slug", ""}},
        [](const doc::Document& d) { EXPECT_EQ(d.Slug, doc::Slugify("My Robot!")); }},
       {"slug of nothing but dots", {{"title", "Arm"}, {"slug", "../.."}},
