@@ -260,12 +260,17 @@ void appendWalls(std::vector<Quad>& quads, const Columns& c) {
 }
 
 std::vector<Quad> buildQuads(const Columns& c) {
-  std::vector<Quad> quads;
-  // Room for two caps and four walls per span: reserved, not touched, so
-  // a large model is written once instead of being copied as it grows.
-  quads.reserve(c.Data.size() * 6 + 8);
-  appendCaps(quads, c);
-  appendWalls(quads, c);
+  // The quads are gathered in a buffer kept from build to build and copied
+  // out at their final size, so a large model is written once into fresh
+  // memory instead of being copied as it grows.
+  thread_local std::vector<Quad> scratch;
+  scratch.clear();
+  appendCaps(scratch, c);
+  appendWalls(scratch, c);
+  std::vector<Quad> quads(scratch.begin(), scratch.end());
+  if (scratch.capacity() > (size_t(1) << 20) && scratch.size() < scratch.capacity() / 8) {
+    std::vector<Quad>().swap(scratch);  // don't hold on to a huge buffer for small models
+  }
   return quads;
 }
 
