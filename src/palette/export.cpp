@@ -41,7 +41,9 @@ std::string WriteGPL(const doc::Palette& p) {
   std::string out = fmt::format("GIMP Palette\nName: {}\nColumns: {}\n#Palette Name: {}\n", name, p.Columns, name);
   AppendMeta(out, "#", p);
   out += fmt::format("#Colors: {}\n", p.Colors.size());
-  for (doc::Color c : p.Colors) out += fmt::format("{:3d} {:3d} {:3d}\t{:02x}{:02x}{:02x}\n", c.r, c.g, c.b, c.r, c.g, c.b);
+  for (doc::Color c : p.Colors) {
+    out += fmt::format("{:3d} {:3d} {:3d}\t{:02x}{:02x}{:02x}\n", c.r, c.g, c.b, c.r, c.g, c.b);
+  }
   return out;
 }
 

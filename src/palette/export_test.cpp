@@ -122,7 +122,8 @@ TEST(PaletteExport, FormatNamesAndExtensions) {
   for (const Case& c : cases) EXPECT_EQ(FormatFor(c.path), c.want) << c.path;
 
   i18n::Set("en");
-  EXPECT_EQ(FormatNames(), (std::vector<std::string>{"GIMP (.gpl)", "JASC (.pal)", "Hex list (.hex)", "Paint.NET (.txt)"}));
+  EXPECT_EQ(FormatNames(),
+            (std::vector<std::string>{"GIMP (.gpl)", "JASC (.pal)", "Hex list (.hex)", "Paint.NET (.txt)"}));
   i18n::Set("de");
   EXPECT_EQ(kHexList.String(), "Hex-Liste (.hex)");
   EXPECT_EQ(kGPL.String(), "GIMP (.gpl)");

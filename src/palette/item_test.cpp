@@ -53,6 +53,13 @@ TEST(PaletteFile, Decode) {
       EXPECT_EQ(it->Pal.Colors, c.colors);
     }
   }
+  // A column count the swatch grid cannot use reads as none.
+  for (std::string cols : {"-3", "0", "4294967296"}) {
+    auto it = Decode("c.json", R"({"columns": )" + cols + "}");
+    ASSERT_TRUE(it) << cols;
+    EXPECT_EQ(it->Pal.Columns, 0) << cols;
+  }
+  EXPECT_EQ(Decode("c.json", R"({"columns": 12})")->Pal.Columns, 12);
 }
 
 TEST(PaletteFile, DecodeFailures) {

@@ -232,7 +232,8 @@ TEST_F(PaletteLib, AddNewAndDuplicate) {
   sun.Colors = {Color{200, 80, 20, 255}};
   auto s = lib.Add(sun);
   ASSERT_TRUE(s);
-  ASSERT_TRUE(lib.Store().TagAll(std::vector<std::string>{"sunset"}, std::vector<std::string>{"warm"}).Err.has_value());
+  const std::vector<std::string> ids{"sunset"}, tags{"warm"};
+  ASSERT_TRUE(lib.Store().TagAll(ids, tags).Err.has_value());
   auto sameName = lib.Add(sun);
   ASSERT_TRUE(sameName);
   EXPECT_EQ((*sameName)->Name, "Sunset 2");
@@ -303,7 +304,8 @@ TEST_F(PaletteLib, RestoreRenameAndSave) {
   ASSERT_TRUE(renamed);
   EXPECT_EQ((*renamed)->Name, "My Ceiling");
   EXPECT_EQ((*renamed)->Pal.Name, "My Ceiling");
-  ASSERT_TRUE(lib.Store().TagAll(std::vector<std::string>{"ceiling-bright"}, std::vector<std::string>{"mine"}).Err.has_value());
+  const std::vector<std::string> ids{"ceiling-bright"}, tags{"mine"};
+  ASSERT_TRUE(lib.Store().TagAll(ids, tags).Err.has_value());
   {
     Library reread = NewIn(dir, "");
     Item* r = reread.Find("ceiling-bright");
@@ -362,8 +364,8 @@ TEST_F(PaletteLib, ImportAndExport) {
   (void)lib.ActiveMoved();
   const std::string out = root + "/out/ceiling.txt";
   ASSERT_TRUE(lib.Export("ceiling-bright", out));
-  EXPECT_EQ(base::ReadFileText(out).value_or("").rfind(";paint.net Palette File\n;Palette Name: Ceiling Bright\n;Des", 0),
-            0u);
+  const std::string text = base::ReadFileText(out).value_or("");
+  EXPECT_EQ(text.rfind(";paint.net Palette File\n;Palette Name: Ceiling Bright\n;Description: ", 0), 0u) << text;
 
   auto imported = lib.Import(out);
   ASSERT_TRUE(imported) << imported.error().What();
