@@ -85,7 +85,9 @@ Rect LockAspect(const Rect& r, const Rect& start, gizmo::Handle handle, const Re
 
 std::pair<double, double> SinCos(double angle) {
   if (!std::isfinite(angle)) return {0.0, 1.0};
-  return gizmo::SinCos(angle);
+  // Whole turns dropped first (exactly), so that huge angles do not overflow
+  // on their way to radians.
+  return gizmo::SinCos(std::fmod(angle, 360.0));
 }
 
 PixelRect Rect::Round() const {
@@ -149,8 +151,10 @@ Rect ApplyAspect(const Rect& r, double k, const Rect& b, double m) {
 Rect LargestInnerCrop(int W, int H, double angle, double aspect) {
   if (W <= 0 || H <= 0) return Rect{};
   const double a = aspect > 0 ? aspect : double(W) / H;
-  auto [rw, rh] = RotatedSize(W, H, angle);
-  auto [s, c] = SinCos(angle);
+  // Plain variables, not structured bindings: lambdas below capture them.
+  const auto [rw, rh] = RotatedSize(W, H, angle);
+  const std::pair<double, double> sc = SinCos(angle);
+  const double s = sc.first, c = sc.second;
   constexpr double kTol = 1e-9;
   // Whether the a*ch x ch rectangle centred in the straightened box lies
   // inside the turned picture: its corners map into the source.
@@ -181,8 +185,8 @@ Rect LargestInnerCrop(int W, int H, double angle, double aspect) {
 std::pair<Rect, bool> TrimCrop(const rl::Image* img, const Transform& t, int threshold) {
   if (!img || !img->Valid()) return {Rect{}, false};
   const int W = img->width, H = img->height;
-  auto [rw, rh] = RotatedSize(W, H, t.Angle);
-  auto [s, c] = SinCos(t.Angle);
+  const std::pair<double, double> size = RotatedSize(W, H, t.Angle), sc = SinCos(t.Angle);
+  const double rw = size.first, rh = size.second, s = sc.first, c = sc.second;
   double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   auto grow = [&](double u, double v) {
     if (t.FlipH) u = W - u;

@@ -1,6 +1,7 @@
 #pragma once
 // Shared inside the package: the sine and cosine of an angle in degrees,
-// exact at quarter turns; a non-finite angle counts as 0.
+// exact at quarter turns, for any finite angle however large; a non-finite
+// angle counts as 0.
 #include <utility>
 
 namespace imgedit {

@@ -441,6 +441,13 @@ TEST(Geometry, RoundAndRotatedSize) {
     EXPECT_EQ(RotatedSize(64, 32, a), std::pair(32.0, 64.0)) << a;
   }
   EXPECT_EQ(RotatedSize(64, 32, 180), std::pair(64.0, 32.0));
+  // Huge angles lose whole turns exactly instead of overflowing to NaN.
+  for (double a : {-1.4557e308, 1e300, 3.6e20}) {
+    auto [hw, hh] = RotatedSize(2, 16, a);
+    EXPECT_TRUE(std::isfinite(hw) && std::isfinite(hh)) << a;
+    EXPECT_TRUE(std::isfinite(LargestInnerCrop(2, 16, a, 0).H)) << a;
+  }
+  EXPECT_EQ(RotatedSize(64, 32, 3.6e20 + 90), RotatedSize(64, 32, std::fmod(3.6e20 + 90, 360)));
   auto [w, h] = RotatedSize(10, 10, 45);
   EXPECT_NEAR(w, 10 * std::sqrt(2.0), 1e-12);
   EXPECT_NEAR(h, 10 * std::sqrt(2.0), 1e-12);
