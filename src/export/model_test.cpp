@@ -1,0 +1,346 @@
+// The model export checked by real consumers: the Khronos glTF validator,
+// assimp and jq, plus determinism and the rig's pose across an export.
+#include "export/model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "base/file.h"
+#include "base/sprintf.h"
+#include "export/anim.h"
+#include "export/glb/testing_test.h"
+
+namespace exporter {
+namespace {
+
+using testing::glbFile;
+using testing::readGLB;
+
+constexpr doc::Color kRed{200, 40, 30, 255};
+constexpr doc::Color kBlue{30, 60, 220, 255};
+
+void paint(doc::Document& d, int layer, int x0, int y0, int x1, int y1, doc::Color c) {
+  for (int y = y0; y <= y1; y++)
+    for (int x = x0; x <= x1; x++) d.Layers[size_t(layer)]->Pixels[size_t(x + y * d.W)] = c;
+}
+
+// One opaque block of 3 × 2 cells.
+std::unique_ptr<doc::Document> singleIsland() {
+  auto d = doc::New(6, 4);
+  d->SetSlug("block");
+  paint(*d, 0, 1, 1, 3, 2, kRed);
+  return d;
+}
+
+// One island with a grid of single-cell holes: every hole adds four walls, so
+// the island has well over 65,535 vertices.
+std::unique_ptr<doc::Document> manyVertices() {
+  auto d = doc::New(140, 140);
+  paint(*d, 0, 0, 0, 139, 139, kRed);
+  for (int y = 1; y < 139; y += 2)
+    for (int x = 1; x < 139; x += 2) d->Layers[0]->Pixels[size_t(x + y * d->W)] = {};
+  return d;
+}
+
+// Three islands on one layer bound to three bones. The bone "hand" is listed
+// first although its parent "arm" comes later; "arm" hangs from "body". Two
+// phrases: "wave" (stepped, turning the arm) and "grow" (scaling the body).
+std::unique_ptr<doc::Document> rigged() {
+  auto d = doc::New(16, 8);
+  d->SetSlug("puppet");
+  paint(*d, 0, 1, 2, 4, 6, kRed);     // body
+  paint(*d, 0, 6, 3, 9, 4, kBlue);    // arm
+  paint(*d, 0, 11, 3, 13, 5, kRed);   // hand
+  d->Rig = std::make_unique<doc::Rig>();
+  doc::Rig& r = *d->Rig;
+  const int hand = r.AddBone(0, "hand", {11, 4, 0, 0}, 2);
+  const int body = r.AddBone(0, "body", {2, 6, -90, 0}, 4);
+  const int arm = r.AddBone(body, "arm", {2, 3, 90, 0}, 5);
+  EXPECT_TRUE(r.SetBoneParent(hand, arm));
+  const int id = d->Layers[0]->ID;
+  const int pBody = r.AddPart("body", {{id, 1 + 2 * 16}});
+  const int pArm = r.AddPart("arm", {{id, 6 + 3 * 16}});
+  const int pHand = r.AddPart("hand", {{id, 11 + 3 * 16}});
+  EXPECT_TRUE(r.BindPart(pBody, body));
+  EXPECT_TRUE(r.BindPart(pArm, arm));
+  EXPECT_TRUE(r.BindPart(pHand, hand));
+  d->Anim = std::make_unique<doc::Anim>();
+  d->Anim->Timing = {120, 4};
+  doc::Phrase wave;
+  wave.Name = "wave";
+  wave.Bars = 1;
+  wave.Interp = doc::Interp::Stepped;
+  wave.SetKey(0, {{{arm, {0, 0, 0, 0}}}});
+  wave.SetKey(192, {{{hand, {0, 0, -20, 0}}, {arm, {0, 0, 40, 0}}}});
+  doc::Phrase grow;  // unnamed: "phrase_2"
+  grow.Bars = 1;
+  grow.SetKey(0, {{{body, {0, 0, 0, 1}}}});
+  grow.SetKey(96, {{{body, {1, 0, 0, 1.5f}}}});
+  d->Anim->Phrases = {wave, grow};
+  return d;
+}
+
+// A block whose cells are partly see-through.
+std::unique_ptr<doc::Document> translucent() {
+  auto d = doc::New(4, 4);
+  paint(*d, 0, 0, 0, 3, 3, kBlue);
+  paint(*d, 0, 1, 1, 2, 2, {250, 250, 250, 128});
+  return d;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  auto b = base::ReadFile(path);
+  EXPECT_TRUE(b.has_value()) << path;
+  return b ? *b : std::vector<uint8_t>{};
+}
+
+struct exported {
+  ModelResult res;
+  Targets targets;
+  std::string dir;
+};
+
+exported exportDoc(doc::Document& d, ModelOptions opts = {}, const std::string& name = "model") {
+  exported e;
+  e.dir = testing::tempDir();
+  e.targets = {e.dir + "/exports/2026-01-02_030405_" + name, e.dir + "/exports/latest/" + name};
+  mesh::Model m = mesh::Build(d);
+  auto r = Model(e.targets, name, m, d, opts);
+  EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().What());
+  if (r) e.res = *r;
+  return e;
+}
+
+// Warnings the layout of a skinned model makes inevitable: each part's node
+// sits under its layer node and the model's root, so it is not a root node
+// itself (the glTF rule that parents do not move skinned meshes).
+const std::set<std::string> kAllowedWarnings = {"NODE_SKINNED_MESH_NON_ROOT"};
+
+TEST(ModelExport, TheKhronosValidatorFindsNoErrors) {
+  struct testCase {
+    const char* name;
+    std::unique_ptr<doc::Document> (*make)();
+    ModelOptions opts;
+    int meshes;
+    bool skinned;
+  };
+  const testCase cases[] = {
+      {"a single opaque island", singleIsland, {}, 1, false},
+      {"an island above 65,535 vertices", manyVertices, {}, 1, false},
+      {"a rig of three bones with two phrases", rigged, {}, 3, true},
+      {"the same rig posed", rigged, {false, Stance::Posed}, 3, false},
+      {"an unlit model with partial alpha", translucent, {true, Stance::AsDesigned}, 1, false},
+  };
+  if (testing::validatorDir().empty() || !testing::have("node"))
+    GTEST_SKIP() << "the glTF validator is not installed (scripts/deps.sh --test)";
+  for (const testCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = c.make();
+    exported e = exportDoc(*d, c.opts);
+    EXPECT_EQ(e.res.Meshes, c.meshes);
+    testing::validation v = testing::validate(e.res.GLB);
+    ASSERT_TRUE(v.ran);
+    EXPECT_EQ(v.errors, 0) << v.report;
+    for (const std::string& w : v.warnings)
+      EXPECT_TRUE(c.skinned && kAllowedWarnings.count(w)) << w << "\n" << v.report;
+  }
+}
+
+TEST(ModelExport, LargeIslandUses32BitIndicesAndWarns) {
+  auto d = manyVertices();
+  exported e = exportDoc(*d);
+  glbFile f = readGLB(readBytes(e.res.GLB));
+  const base::Json& acc = f.json["accessors"];
+  const base::Json& prim = f.json["meshes"][0]["primitives"][0];
+  const int64_t verts = acc[prim["attributes"]["POSITION"].get<int>()]["count"].get<int64_t>();
+  ASSERT_GT(verts, 65536);
+  EXPECT_EQ(acc[prim["indices"].get<int>()]["componentType"], 5125);
+  ASSERT_EQ(e.res.Warnings.size(), 1u);
+  EXPECT_EQ(e.res.Warnings[0], base::Sprintf("island %q has %d vertices, over raylib's 65536-vertex limit — raylib will "
+                                             "truncate it; split the shape or reduce its detail",
+                                             d->Islands()[0].Name, verts));
+}
+
+TEST(ModelExport, AssimpLoadsTheRiggedFile) {
+  if (!testing::have("assimp")) GTEST_SKIP() << "assimp is not installed";
+  auto d = rigged();
+  exported e = exportDoc(*d);
+  EXPECT_EQ(e.res.Joints, 3);
+  EXPECT_EQ(e.res.Animations, 2);
+  auto [out, status] = testing::run("assimp info " + testing::shellQuote(e.res.GLB) + " 2>&1");
+  ASSERT_EQ(status, 0) << out;
+  auto count = [&](const std::string& label) {
+    size_t at = out.find(label);
+    if (at == std::string::npos) return -1;
+    return std::atoi(out.c_str() + at + label.size());
+  };
+  EXPECT_EQ(count("Meshes:"), 3) << out;
+  EXPECT_EQ(count("Animations:"), 2) << out;
+  // assimp lists the skin's joints as bones of every mesh bound to it.
+  EXPECT_EQ(count("Bones:"), 3 * 3) << out;
+  EXPECT_EQ(count("Animation Channels:"), 2 * 3) << out;
+  for (const char* mesh : {"(part_1): [24 / 3 / 12", "(part_2): [24 / 3 / 12", "(part_3): [24 / 3 / 12"})
+    EXPECT_NE(out.find(mesh), std::string::npos) << mesh;
+  for (const char* name : {"'wave'", "'phrase_2'"}) EXPECT_NE(out.find(name), std::string::npos) << name;
+  // The joint hierarchy under the rig's root: body, then arm, then hand,
+  // although the hand bone was listed first.
+  const size_t tree = out.find("Node hierarchy:");
+  ASSERT_NE(tree, std::string::npos);
+  size_t at = tree;
+  for (const char* name : {"model_rig", "body", "arm", "hand"}) {
+    at = out.find(name, at);
+    EXPECT_NE(at, std::string::npos) << name;
+  }
+}
+
+TEST(ModelExport, SidecarMembersCheckedWithJq) {
+  if (!testing::have("jq")) GTEST_SKIP() << "jq is not installed";
+  auto d = rigged();
+  d->PixelsPerUnit = 8;
+  d->Pivot = doc::Pivot::Centre;
+  exported e = exportDoc(*d);
+  const std::string archive = testing::shellQuote(e.res.Sidecar);
+  const std::string latest = testing::shellQuote(e.targets.Latest + ".meshes.json");
+  auto jq = [&](const std::string& filter, const std::string& file) {
+    auto [out, status] = testing::run("jq -c " + testing::shellQuote(filter) + " " + file);
+    EXPECT_EQ(status, 0) << filter;
+    return out;
+  };
+  EXPECT_EQ(jq("keys_unsorted", archive),
+            R"(["generator","model","canvas","pixelsPerUnit","pivot","stance","animations","joints","orientation","bounds","meshes"])"
+            "\n");
+  EXPECT_EQ(jq("[.generator, .model, .canvas, .pixelsPerUnit, .pivot, .stance, .animations, .joints, .orientation]",
+               archive),
+            R"(["Vorlie","2026-01-02_030405_model.glb",{"w":16,"h":8},8,"center","as-designed",["wave","phrase_2"],3,"back-to-front"])"
+            "\n");
+  EXPECT_EQ(jq(".meshes | map(keys_unsorted) | unique", archive),
+            R"([["index","name","layer","path","layerIndex","cells","bounds"]])"
+            "\n");
+  EXPECT_EQ(jq(".meshes | map([.index, .layer, .layerIndex, .cells, (.path == .layer + \"/\" + .name)])", archive),
+            R"([[0,"base",0,20,true],[1,"base",0,8,true],[2,"base",0,9,true]])"
+            "\n");
+  // The overall bounds hold every mesh's bounds.
+  EXPECT_EQ(jq("[.bounds.min as $lo | .bounds.max as $hi | .meshes[] | [range(3) as $k | "
+               ".bounds.min[$k] >= $lo[$k] and .bounds.max[$k] <= $hi[$k]] | all] | all",
+               archive),
+            "true\n");
+  // The two sidecars differ only in the file they describe.
+  EXPECT_EQ(jq(".model", latest), "\"model.glb\"\n");
+  EXPECT_EQ(jq("del(.model)", archive), jq("del(.model)", latest));
+  // The text itself: two-space indentation, a final line break.
+  auto text = base::ReadFileText(e.res.Sidecar);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->substr(0, 26), "{\n  \"generator\": \"Vorlie\",");
+  EXPECT_EQ(text->back(), '\n');
+}
+
+TEST(ModelExport, PosedSidecarHasNoRig) {
+  auto d = rigged();
+  exported e = exportDoc(*d, {false, Stance::Posed});
+  auto sc = base::ParseJson(*base::ReadFileText(e.res.Sidecar));
+  ASSERT_TRUE(sc.has_value());
+  EXPECT_EQ((*sc)["stance"], "posed");
+  EXPECT_FALSE(sc->contains("joints"));
+  EXPECT_FALSE(sc->contains("animations"));
+  glbFile f = readGLB(readBytes(e.res.GLB));
+  EXPECT_FALSE(f.json.contains("skins"));
+  EXPECT_FALSE(f.json.contains("animations"));
+  EXPECT_EQ(f.json["scenes"][0]["nodes"].size(), 1u);
+  EXPECT_EQ(e.res.Joints, 0);
+  EXPECT_EQ(e.res.Animations, 0);
+}
+
+TEST(ModelExport, SameDocumentGivesSameBytesAndKeepsThePose) {
+  auto d = rigged();
+  d->Rig->SetPoseAngle(d->Rig->Bones[1].ID, 30, true);
+  const doc::Pose before = d->Rig->CapturePose();
+  exported a = exportDoc(*d);
+  EXPECT_EQ(d->Rig->CapturePose(), before);
+  exported b = exportDoc(*d);
+  EXPECT_EQ(d->Rig->CapturePose(), before);
+  const std::vector<uint8_t> glb = readBytes(a.res.GLB);
+  ASSERT_FALSE(glb.empty());
+  EXPECT_EQ(glb, readBytes(b.res.GLB));
+  EXPECT_EQ(glb, readBytes(a.targets.Latest + ".glb"));
+  EXPECT_EQ(readBytes(a.res.Sidecar), readBytes(b.res.Sidecar));
+}
+
+TEST(ModelExport, MaterialAndLayers) {
+  // Alpha: opaque gives no alpha mode; one texel at 128 gives BLEND; a texel
+  // at alpha 0 alone does not.
+  auto opaque = singleIsland();
+  exported e = exportDoc(*opaque);
+  glbFile f = readGLB(readBytes(e.res.GLB));
+  EXPECT_FALSE(f.json["materials"][0].contains("alphaMode"));
+  EXPECT_FALSE(f.json.contains("extensionsUsed"));
+  EXPECT_EQ(f.json["materials"][0]["name"], "model_material");
+  EXPECT_EQ(f.json["images"][0]["name"], "model_atlas");
+
+  auto blend = translucent();
+  e = exportDoc(*blend, {true, Stance::AsDesigned});
+  f = readGLB(readBytes(e.res.GLB));
+  EXPECT_EQ(f.json["materials"][0]["alphaMode"], "BLEND");
+  EXPECT_EQ(f.json["extensionsUsed"], base::Json::array({"KHR_materials_unlit"}));
+
+  // Layers 0 and 2 hold parts, layer 1 is empty: two layer nodes in order,
+  // under the root, which is the last node.
+  auto d = doc::New(6, 4);
+  d->AddLayer("middle", 2);
+  d->AddLayer("front", 2);
+  d->Layers[0]->Name = "back";
+  paint(*d, 0, 0, 0, 1, 1, kRed);
+  paint(*d, 2, 3, 0, 4, 1, kBlue);
+  paint(*d, 2, 3, 3, 5, 3, kBlue);
+  e = exportDoc(*d, {}, "layered");
+  f = readGLB(readBytes(e.res.GLB));
+  const base::Json& nodes = f.json["nodes"];
+  ASSERT_EQ(nodes.size(), 6u);  // three parts, two layers, the root
+  EXPECT_EQ(nodes[3]["name"], "back");
+  EXPECT_EQ(nodes[3]["children"], base::Json::array({0}));
+  EXPECT_EQ(nodes[4]["name"], "front");
+  EXPECT_EQ(nodes[4]["children"], base::Json::array({1, 2}));
+  EXPECT_EQ(nodes[5]["name"], "layered");
+  EXPECT_EQ(nodes[5]["children"], base::Json::array({3, 4}));
+  EXPECT_EQ(f.json["scenes"][0], (base::Json{{"name", "layered"}, {"nodes", {5}}}));
+  EXPECT_EQ(e.res.Meshes, 3);
+  EXPECT_EQ(e.res.Tris, 3 * 12);
+}
+
+TEST(ModelExport, RefusalsAndFileErrors) {
+  auto empty = doc::New(4, 4);
+  mesh::Model m = mesh::Build(*empty);
+  const std::string dir = testing::tempDir();
+  auto r = Model({dir + "/a", ""}, "x", m, *empty, {});
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().What(), "nothing to export: the canvas is empty");
+  EXPECT_FALSE(base::Exists(dir + "/a.glb"));
+
+  // A latest stem that cannot be written: the archive files stay and the
+  // error names the latest folder.
+  auto d = singleIsland();
+  m = mesh::Build(*d);
+  ASSERT_TRUE(base::WriteFileAtomic(dir + "/blocked", std::string_view("file")).has_value());
+  r = Model({dir + "/out/a", dir + "/blocked/latest/a"}, "x", m, *d, {});
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().What().rfind("creating " + dir + "/blocked/latest: ", 0), 0u) << r.error().What();
+  EXPECT_TRUE(base::Exists(dir + "/out/a.glb"));
+  EXPECT_TRUE(base::Exists(dir + "/out/a.meshes.json"));
+}
+
+TEST(ModelExport, InvalidUTF8NamesAreRepaired) {
+  auto d = singleIsland();
+  d->Layers[0]->Name = "ba\xffse";
+  exported e = exportDoc(*d, {}, "m\xc3");
+  std::vector<uint8_t> raw = readBytes(e.res.GLB);
+  glbFile f = readGLB(raw);
+  EXPECT_EQ(f.json["nodes"][1]["name"], "ba\xef\xbf\xbdse");
+  EXPECT_EQ(f.json["nodes"][2]["name"], "m\xef\xbf\xbd");
+  auto sc = base::ParseJson(*base::ReadFileText(e.res.Sidecar));
+  ASSERT_TRUE(sc.has_value());
+  EXPECT_EQ((*sc)["meshes"][0]["layer"], "ba\xef\xbf\xbdse");
+}
+
+}  // namespace
+}  // namespace exporter
