@@ -58,17 +58,6 @@ void Columns::Subtract(int cell, int32_t lo, int32_t hi, std::vector<Span>& out)
   if (cur < hi) out.push_back({cur, hi, 0});
 }
 
-std::vector<bool> LiveLayers(const doc::Document& d, int mode) {
-  bool anySolo = mode != 1 && d.AnySolo();
-  size_t n = size_t(d.W) * size_t(d.H);
-  std::vector<bool> live(d.Layers.size());
-  for (size_t i = 0; i < d.Layers.size(); i++) {
-    const doc::Layer& l = *d.Layers[i];
-    live[i] = (anySolo ? l.Solo : l.Visible) && l.Pixels.size() == n;
-  }
-  return live;
-}
-
 Columns BuildColumns(const doc::Document& d, int mode) {
   Columns c;
   c.W = std::max(d.W, 0);
@@ -78,7 +67,7 @@ Columns BuildColumns(const doc::Document& d, int mode) {
   c.Class.assign(n, 0);
 
   // The built layers with some depth, back to front.
-  std::vector<bool> live = LiveLayers(d, mode);
+  const std::vector<bool> live = d.LiveLayers(mode);
   struct slab {
     const doc::Color* px;
     int32_t lo, hi, layer;
@@ -87,7 +76,7 @@ Columns BuildColumns(const doc::Document& d, int mode) {
   order.reserve(d.Layers.size());
   for (int li : d.DepthOrder()) {
     const doc::Layer& l = *d.Layers[size_t(li)];
-    if (!live[size_t(li)] || l.Depth <= 0) continue;
+    if (size_t(li) >= live.size() || !live[size_t(li)] || l.Depth <= 0 || l.Pixels.size() != n) continue;
     auto [lo, hi] = l.Slab();
     order.push_back({l.Pixels.data(), lo, hi, li});
   }

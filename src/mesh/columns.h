@@ -50,11 +50,9 @@ struct Columns {
   void Subtract(int cell, int32_t lo, int32_t hi, std::vector<Span>& out) const;
 };
 
-// Whether each layer goes into the model: mode 1 builds every visible layer;
-// any other mode builds the soloed layers when some layer is soloed, else
-// the visible ones. Layers whose cell count is not W·H never build.
-std::vector<bool> LiveLayers(const doc::Document& d, int mode);
-
+// The depth stage of a build: mode 0 builds the layers live under the solo
+// rules, mode 1 every visible layer (doc::Document::LiveLayers). A layer
+// whose cell count is not W·H is left out.
 Columns BuildColumns(const doc::Document& d, int mode);
 
 template <class F>
