@@ -29,9 +29,9 @@ bool HasPrefixFold(std::string_view s, std::string_view prefix) {
 }
 
 // Calls fn with every line, split at LF and trimmed of white space (a CR
-// before the LF among it); a last line without LF counts too. fn returns
-// false to stop. Fails on a line longer than kMaxLine with its LF.
-base::Status ForEachLine(std::string_view data, const std::function<bool(std::string_view)>& fn) {
+// before the LF among it); a last line without LF counts too. Fails on a
+// line longer than kMaxLine with its LF (the lines before it were seen).
+base::Status ForEachLine(std::string_view data, const std::function<void(std::string_view)>& fn) {
   size_t pos = 0;
   while (pos < data.size()) {
     size_t nl = data.find('\n', pos);
@@ -39,7 +39,7 @@ base::Status ForEachLine(std::string_view data, const std::function<bool(std::st
     if (end - pos + 1 > kMaxLine) {
       return base::Fail(base::Sprintf("a line is longer than %d bytes", int(kMaxLine)), base::ErrKind::Invalid);
     }
-    if (!fn(base::TrimSpace(data.substr(pos, end - pos)))) return {};
+    fn(base::TrimSpace(data.substr(pos, end - pos)));
     if (nl == std::string_view::npos) break;
     pos = nl + 1;
   }
@@ -149,25 +149,24 @@ base::Result<doc::Palette> parseGPL(std::string_view data) {
   auto st = ForEachLine(data, [&](std::string_view line) {
     if (header) {
       header = false;
-      return true;
+      return;
     }
-    if (line.empty()) return true;
+    if (line.empty()) return;
     if (line[0] == '#') {
       line.remove_prefix(std::min(line.find_first_not_of('#'), line.size()));
       readMeta(p, base::TrimSpace(line));
-      return true;
+      return;
     }
     if (HasPrefixFold(line, "Name:")) {
       p.Name = std::string(base::TrimSpace(line.substr(5)));
-      return true;
+      return;
     }
-    if (readMeta(p, line)) return true;
+    if (readMeta(p, line)) return;
     if (HasPrefixFold(line, "Columns:")) {
       if (auto n = ParseDecimal(base::TrimSpace(line.substr(8)), 1, INT32_MAX)) p.Columns = int(*n);
-      return true;
+      return;
     }
     if (auto c = rgbFromFields(Fields(line)); c && int(p.Colors.size()) < kMaxColors) p.Colors.push_back(*c);
-    return true;
   });
   if (!st) return base::Fail(st.error());
   return p;
@@ -177,9 +176,8 @@ base::Result<doc::Palette> parseJASC(std::string_view data) {
   doc::Palette p;
   int n = 0;
   auto st = ForEachLine(data, [&](std::string_view line) {
-    if (n++ < 3) return true;
+    if (n++ < 3) return;
     if (auto c = rgbFromFields(Fields(line)); c && int(p.Colors.size()) < kMaxColors) p.Colors.push_back(*c);
-    return true;
   });
   if (!st) return base::Fail(st.error());
   return p;
@@ -194,13 +192,12 @@ base::Result<doc::Palette> parseHexList(std::string_view data) {
       readMeta(p, base::TrimSpace(comment));
       line = base::TrimSpace(line.substr(0, semi));
     }
-    if (line.empty()) return true;
+    if (line.empty()) return;
     if (line[0] == '#') line.remove_prefix(1);
-    if (line.empty()) return true;
+    if (line.empty()) return;
     auto f = Fields(line);
-    if (f.empty()) return true;
+    if (f.empty()) return;
     if (auto c = parseHexColor(f[0]); c && int(p.Colors.size()) < kMaxColors) p.Colors.push_back(*c);
-    return true;
   });
   if (!st) return base::Fail(st.error());
   return p;
