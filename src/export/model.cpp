@@ -112,9 +112,17 @@ base::Result<builtModel> buildModel(const std::string& name, const mesh::Model& 
     sk.rigRoot = s->Root;
   }
 
+  const std::vector<mesh::Part> parts = m.Parts(d);
+  size_t quads = 0;
+  for (const mesh::Part& part : parts) quads += part.Quads.size();
+  // Per quad: 4 vertices of position, normal and uv floats, 6 indices of at
+  // most 4 bytes, and with a skin 4 joint shorts and 4 weight floats a vertex.
+  b.Reserve(png->size() + quads * (4 * 32 + 6 * 4 + (sk.present ? 4 * 24 : 0)) + 64 * parts.size() +
+            64 * sk.joints.size() + 4096);
+
   std::vector<std::vector<int>> layerNodes(d.Layers.size());
   span all;
-  for (const mesh::Part& part : m.Parts(d)) {
+  for (const mesh::Part& part : parts) {
     const mesh::Geometry g = sheet.Geometry(&part.Quads);
     const int64_t verts = int64_t(g.Positions.size() / 3);
     // A part whose quads all fell outside the sheet has nothing to draw, and

@@ -233,15 +233,23 @@ int Builder::addView(std::span<const uint8_t> data, int target) {
   return int(doc_.BufferViews.size() - 1);
 }
 
-int Builder::addFloats(std::span<const float> v, int target) {
-  align();
-  const size_t at = bin_.size();
-  bin_.resize(at + v.size() * 4);
+// Appends v as little-endian bytes after padding to 4; returns the offset.
+template <class T>
+size_t appendLE(std::vector<uint8_t>& bin, std::span<const T> v) {
+  pad(bin, 0);
+  const size_t at = bin.size();
   if constexpr (std::endian::native == std::endian::little) {
-    if (!v.empty()) std::memcpy(bin_.data() + at, v.data(), v.size() * 4);
+    const auto* raw = reinterpret_cast<const uint8_t*>(v.data());
+    bin.insert(bin.end(), raw, raw + v.size_bytes());
   } else {
-    for (size_t i = 0; i < v.size(); i++) putLE(bin_.data() + at + 4 * i, std::bit_cast<uint32_t>(v[i]));
+    bin.resize(at + v.size_bytes());
+    for (size_t i = 0; i < v.size(); i++) putLE(bin.data() + at + sizeof(T) * i, v[i]);
   }
+  return at;
+}
+
+int Builder::addFloats(std::span<const float> v, int target) {
+  const size_t at = appendLE(bin_, v);
   doc_.BufferViews.push_back({0, int64_t(at), int64_t(v.size()) * 4, target});
   return int(doc_.BufferViews.size() - 1);
 }
@@ -256,17 +264,12 @@ int Builder::addUint16s(std::span<const uint32_t> v, int target) {
 }
 
 int Builder::addUints(std::span<const uint32_t> v, int target) {
-  align();
-  const size_t at = bin_.size();
-  bin_.resize(at + v.size() * 4);
-  if constexpr (std::endian::native == std::endian::little) {
-    if (!v.empty()) std::memcpy(bin_.data() + at, v.data(), v.size() * 4);
-  } else {
-    for (size_t i = 0; i < v.size(); i++) putLE(bin_.data() + at + 4 * i, v[i]);
-  }
+  const size_t at = appendLE(bin_, v);
   doc_.BufferViews.push_back({0, int64_t(at), int64_t(v.size()) * 4, target});
   return int(doc_.BufferViews.size() - 1);
 }
+
+void Builder::Reserve(size_t bytes) { bin_.reserve(bytes); }
 
 int Builder::addAccessor(accessor a) {
   doc_.Accessors.push_back(std::move(a));
@@ -363,18 +366,18 @@ base::Result<std::vector<uint8_t>> Builder::Bytes() {
   doc_.Buffers = {buffer{int64_t(bin_.size())}};
   auto text = Marshal(doc_.ToJSON());
   if (!text) return base::Fail(base::Errorf("glb: marshalling JSON chunk: %w", text.error()));
-  std::vector<uint8_t> json(text->begin(), text->end());
-  pad(json, ' ');
-  const uint64_t total = 12 + 8 + uint64_t(json.size()) + 8 + uint64_t(bin_.size());
+  const size_t jsonLen = (text->size() + 3) / 4 * 4;  // padded with spaces
+  const uint64_t total = 12 + 8 + uint64_t(jsonLen) + 8 + uint64_t(bin_.size());
   if (total > 0xFFFFFFFFu) return base::Fail("glb: the file would exceed 4 GiB");
   std::vector<uint8_t> out;
   out.reserve(size_t(total));
   out.insert(out.end(), {'g', 'l', 'T', 'F'});
   putWord(out, 2);
   putWord(out, uint32_t(total));
-  putWord(out, uint32_t(json.size()));
+  putWord(out, uint32_t(jsonLen));
   out.insert(out.end(), {'J', 'S', 'O', 'N'});
-  out.insert(out.end(), json.begin(), json.end());
+  out.insert(out.end(), text->begin(), text->end());
+  out.resize(out.size() + (jsonLen - text->size()), ' ');
   putWord(out, uint32_t(bin_.size()));
   out.insert(out.end(), {'B', 'I', 'N', 0});
   out.insert(out.end(), bin_.begin(), bin_.end());

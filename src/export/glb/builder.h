@@ -196,6 +196,9 @@ class Builder {
   // One animation; every channel gets its own sampler and accessors.
   base::Result<int> AddAnimation(const std::string& name, const std::vector<Channel>& channels);
 
+  // Sizes the binary buffer once for the bytes the caller is about to add.
+  void Reserve(size_t bytes);
+
   // The finished container. Does not reset the builder.
   base::Result<std::vector<uint8_t>> Bytes();
 

@@ -1,0 +1,84 @@
+// Model export to .glb in memory: the largest canvas (256 × 256, 4 layers,
+// every cell painted in random colours) and a typical sprite with a rig and
+// one phrase. Files are not written; the counters give the bytes made.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "export/model.h"
+
+namespace {
+
+template <class Keep>
+std::unique_ptr<doc::Document> makeDoc(int w, int h, int layers, Keep keep) {
+  auto d = doc::New(w, h);
+  for (int k = 1; k < layers; k++) d->AddLayer("l", 2);
+  std::mt19937 rng(7);
+  for (int k = 0; k < layers; k++) {
+    doc::Layer& l = *d->Layers[size_t(k)];
+    l.ZOffset = k;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        if (keep(x, y, k)) {
+          uint32_t c = rng();
+          l.Pixels[size_t(x + y * w)] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 255};
+        }
+  }
+  return d;
+}
+
+void run(benchmark::State& state, doc::Document& d) {
+  const mesh::Model m = mesh::Build(d);
+  size_t bytes = 0, sidecar = 0;
+  int meshes = 0;
+  for (auto _ : state) {
+    auto r = exporter::buildModel("bench", m, d, {});
+    if (!r) {
+      state.SkipWithError(r.error().What().c_str());
+      return;
+    }
+    bytes = r->GLB.size();
+    meshes = r->Result.Meshes;
+    auto text = r->Sidecar.Marshal();
+    sidecar = text ? text->size() : 0;
+    benchmark::DoNotOptimize(r->GLB.data());
+  }
+  state.counters["glb_bytes"] = double(bytes);
+  state.counters["sidecar_bytes"] = double(sidecar);
+  state.counters["meshes"] = meshes;
+  state.counters["quads"] = double(m.Quads.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_ExportGLB256x4(benchmark::State& state) {
+  auto d = makeDoc(256, 256, 4, [](int, int, int) { return true; });
+  run(state, *d);
+}
+BENCHMARK(BM_ExportGLB256x4)->Unit(benchmark::kMillisecond);
+
+// The same canvas half empty at random: thousands of small islands.
+void BM_ExportGLB256x4Noise(benchmark::State& state) {
+  std::mt19937 coin(3);
+  auto d = makeDoc(256, 256, 4, [&](int, int, int) { return coin() % 2 == 0; });
+  run(state, *d);
+}
+BENCHMARK(BM_ExportGLB256x4Noise)->Unit(benchmark::kMillisecond);
+
+// A 64 × 64 sprite of three islands bound to a rig of three bones with one
+// phrase of 2 bars sampled every 8 ticks (its scale changes).
+void BM_ExportGLBRigged64(benchmark::State& state) {
+  auto d = makeDoc(64, 64, 1, [](int x, int y, int) { return (x < 20 || x > 24) && (y < 30 || y > 34); });
+  d->Rig = std::make_unique<doc::Rig>();
+  const int a = d->Rig->AddBone(0, "a", {10, 10, 0, 0}, 10);
+  const int b = d->Rig->AddBone(a, "b", {20, 0, 45, 0}, 10);
+  d->Rig->AddBone(b, "c", {10, 0, 0, 0}, 10);
+  d->Anim = std::make_unique<doc::Anim>();
+  doc::Phrase ph;
+  ph.SetKey(0, {{{a, {0, 0, 0, 0}}, {b, {0, 0, 10, 0}}}});
+  ph.SetKey(192, {{{a, {2, 1, 30, 1.5f}}, {b, {0, 0, -40, 0}}}});
+  d->Anim->Phrases = {ph};
+  run(state, *d);
+}
+BENCHMARK(BM_ExportGLBRigged64)->Unit(benchmark::kMillisecond);
+
+}  // namespace
