@@ -11,6 +11,42 @@ constexpr Color kRed{200, 0, 0, 255}, kBlue{0, 0, 200, 255}, kGreen{0, 200, 0, 2
 
 void put(Document& d, int layer, int x, int y, Color c) { d.Layers[size_t(layer)]->Pixels[size_t(d.Index(x, y))] = c; }
 
+TEST(CellSet, CountAndLazyBounds) {
+  auto s = NewCellSet(10, 6);
+  EXPECT_FALSE(s->Set(10, 0, true));
+  EXPECT_FALSE(s->Set(0, -1, true));
+  EXPECT_TRUE(s->Set(2, 1, true));
+  EXPECT_TRUE(s->Set(7, 4, true));
+  EXPECT_TRUE(s->Set(4, 2, true));
+  EXPECT_FALSE(s->Set(4, 2, true));
+  EXPECT_EQ(s->Count(), 3);
+  EXPECT_EQ(s->Bounds(), Rect::Of(2, 1, 8, 5));
+  EXPECT_TRUE(s->Set(7, 4, false));  // an edge cell: the bounds tighten
+  EXPECT_EQ(s->Bounds(), Rect::Of(2, 1, 5, 3));
+  std::vector<int> seen;
+  s->Set(3, 1, true);
+  s->Each([&](int x, int y, int i) {
+    EXPECT_EQ(i, x + y * 10);
+    seen.push_back(i);
+  });
+  EXPECT_EQ(seen, (std::vector<int>{12, 13, 24})) << "row by row";
+  EXPECT_TRUE(s->Set(2, 1, false));
+  EXPECT_TRUE(s->Set(3, 1, false));
+  EXPECT_EQ(s->Bounds(), Rect::Of(4, 2, 5, 3));
+
+  // Resizing moves the marks and loses those pushed outside.
+  s->Set(0, 0, true);
+  auto r = s->Resized(12, 6, 2, -1);
+  EXPECT_TRUE(r->Fits(12, 6));
+  EXPECT_EQ(r->Count(), 1);
+  EXPECT_TRUE(r->At(6, 1));
+  EXPECT_EQ(r->Bounds(), Rect::Of(6, 1, 7, 2));
+  r->Clear();
+  EXPECT_FALSE(r->Any());
+  EXPECT_EQ(r->Bounds(), Rect{});
+  EXPECT_TRUE(NewCellSet(-3, 4)->Fits(0, 4));
+}
+
 TEST(MarkFlex, MarksOnlyLiveCellsAndUnmarksAny) {
   auto d = New(8, 8);
   EXPECT_FALSE(d->MarkFlex(1, 1, false)) << "no set yet";
