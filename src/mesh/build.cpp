@@ -65,7 +65,30 @@ void Model::setPivot(const doc::Document& d) {
 void Model::attributeIslands(const doc::Document& d) {
   QuadIsland.assign(Quads.size(), -1);
   const size_t n = size_t(std::max(d.W, 0)) * size_t(std::max(d.H, 0));
-  // One grid per layer (by index; islands name their layer by id).
+  size_t cells = 0;
+  for (const doc::Island& is : Islands) cells += is.Cells.size();
+
+  if (Quads.size() * Islands.size() <= cells / 4) {
+    // Few quads against large islands: look each quad's first cell up in
+    // the islands of its layer instead of painting every island cell.
+    for (size_t q = 0; q < Quads.size(); q++) {
+      const Quad& Q = Quads[q];
+      if (Q.Layer < 0 || size_t(Q.Layer) >= d.Layers.size()) continue;
+      const int id = d.Layers[size_t(Q.Layer)]->ID;
+      const int cell = Q.X0 + Q.Y0 * d.W;
+      for (size_t k = 0; k < Islands.size(); k++) {
+        const doc::Island& is = Islands[k];
+        if (is.LayerID != id || Q.X0 < is.MinX || Q.X0 > is.MaxX || Q.Y0 < is.MinY || Q.Y0 > is.MaxY) continue;
+        if (std::binary_search(is.Cells.begin(), is.Cells.end(), cell)) {
+          QuadIsland[q] = int32_t(k);  // the last holder wins, as on the grid
+        }
+      }
+    }
+    return;
+  }
+
+  // One grid per layer (by index; islands name their layer by id), each
+  // island's cells holding its index.
   std::vector<std::vector<int32_t>> grids(d.Layers.size());
   for (size_t k = 0; k < Islands.size(); k++) {
     const doc::Island& is = Islands[k];

@@ -235,5 +235,28 @@ TEST(Build, QuadsByIslandAndAttribution) {
   EXPECT_TRUE(std::is_sorted(by[0].begin(), by[0].end()));
 }
 
+TEST(Build, LargeIslandsAreFoundByLookup) {
+  // Two layers, each one large island (few quads against many cells), and
+  // a third layer of many one-cell islands.
+  auto d = docOf(16, 16, {{0, 2, {}}, {3, 2, {}}, {6, 2, {}}});
+  for (int i = 0; i < 256; i++) {
+    d->Layers[0]->Pixels[size_t(i)] = kRed;
+    if (i % 16 < 8) d->Layers[1]->Pixels[size_t(i)] = kRed;
+  }
+  Model m = Build(*d);
+  ASSERT_EQ(m.Islands.size(), 2u);
+  for (size_t q = 0; q < m.Quads.size(); q++) EXPECT_EQ(m.QuadIsland[q], m.Quads[q].Layer) << q;
+
+  for (int i = 0; i < 256; i += 2) d->Layers[2]->Pixels[size_t(i + (i / 16) % 2)] = kRed;  // a checkerboard
+  Model many = Build(*d);
+  ASSERT_EQ(many.Islands.size(), 130u);
+  for (size_t q = 0; q < many.Quads.size(); q++) {
+    const Quad& Q = many.Quads[q];
+    const doc::Island& is = many.Islands[size_t(many.QuadIsland[q])];
+    EXPECT_EQ(is.Layer, Q.Layer);
+    EXPECT_TRUE(is.Has(Q.X0 + Q.Y0 * 16));
+  }
+}
+
 }  // namespace
 }  // namespace mesh
