@@ -86,6 +86,7 @@ bool Document::resizeTo(int w, int h, int dx, int dy) {
     float_->at.Y += dy;
   }
   if (FlexCells) FlexCells = FlexCells->Resized(w, h, dx, dy);
+  if (Rig) Rig->RemapAnchors(oldW, oldH, w, h, dx, dy);
   detail::shiftOpt(Rig.get(), dx, dy);
   Touch();
   return true;

@@ -210,5 +210,31 @@ TEST_F(RigDoc, CanvasResizeMovesTheRigWithThePixels) {
   EXPECT_EQ(d->Rig->BonePivot(bone, false), (vec2{3, 4}));
 }
 
+// A part names its island by a cell of the old canvas; after a resize (and
+// after auto-grow) it must still find the same pixels, and lose them only
+// when they were cut away.
+TEST_F(RigDoc, PartsKeepTheirIslandsThroughResizes) {
+  paint(5, 1);
+  d->Rig = std::make_unique<Rig>();
+  int part = d->Rig->AddPart("blob", {PartRef{layer, 5 + 1 * 8}});
+  auto found = [&] {
+    auto islands = d->Islands();
+    return IslandOfRef(islands, d->Rig->Part(part)->Refs[0]);
+  };
+  ASSERT_GE(found(), 0);
+  d->BeginStructural();
+  ASSERT_TRUE(d->ResizeAnchored(12, 9, Anchor::BottomRight));  // content moves by (4, 3)
+  d->Commit();
+  int idx = found();
+  ASSERT_GE(idx, 0);
+  EXPECT_TRUE(d->Islands()[size_t(idx)].Has(9 + 4 * 12));
+  d->Undo();
+  EXPECT_GE(found(), 0);
+  d->BeginStructural();
+  ASSERT_TRUE(d->ResizeAnchored(4, 6, Anchor::TopLeft));  // the blob is cut away
+  d->Commit();
+  EXPECT_LT(found(), 0);
+}
+
 }  // namespace
 }  // namespace doc
