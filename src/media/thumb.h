@@ -26,6 +26,8 @@ namespace media {
 
 // The longer side of a thumbnail, at most.
 inline constexpr int kThumbSide = 256;
+// The time the shell gives StepFor each frame.
+inline constexpr std::chrono::milliseconds kThumbSlice{4};
 
 // One rendered thumbnail.
 struct ThumbEntry {
