@@ -89,6 +89,10 @@ TEST(Quads, MergeRectsTakesTheLongestRunThenFullRows) {
   std::vector<rect> got = mergeRects(mask, 3, 2, used);
   EXPECT_EQ(got, (std::vector<rect>{{0, 0, 1, 1}, {2, 1, 2, 1}}));
   EXPECT_EQ(used, (std::vector<uint8_t>{1, 1, 0, 1, 1, 1}));
+  // Cells already used are not set.
+  std::vector<uint8_t> full(4, 1), taken = {1, 0, 0, 0};
+  EXPECT_EQ(mergeRects(full, 2, 2, taken), (std::vector<rect>{{1, 0, 1, 1}, {0, 1, 0, 1}}));
+  EXPECT_EQ(taken, full);
 }
 
 TEST(Columns, NearerFrontOwnsSharedDepths) {

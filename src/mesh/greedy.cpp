@@ -147,27 +147,13 @@ void appendWallRuns(std::vector<Quad>& quads, const Columns& c, wallScratch& s, 
 
 std::vector<rect> mergeRects(const std::vector<uint8_t>& mask, int W, int H, std::vector<uint8_t>& used) {
   std::vector<rect> out;
-  auto free = [&](int x, int y) {
-    size_t i = size_t(x) + size_t(y) * size_t(W);
-    return mask[i] && !used[i];
-  };
-  for (int y = 0; y < H; y++)
-    for (int x = 0; x < W; x++) {
-      if (!free(x, y)) continue;
-      int x1 = x;
-      while (x1 + 1 < W && free(x1 + 1, y)) x1++;
-      int y1 = y;
-      for (;;) {
-        if (y1 + 1 >= H) break;
-        bool full = true;
-        for (int k = x; k <= x1 && full; k++) full = free(k, y1 + 1);
-        if (!full) break;
-        y1++;
-      }
-      for (int yy = y; yy <= y1; yy++)
-        for (int k = x; k <= x1; k++) used[size_t(k) + size_t(yy) * size_t(W)] = 1;
-      out.push_back({x, y, x1, y1});
-    }
+  std::vector<uint8_t> free(size_t(W) * size_t(H));
+  for (size_t i = 0; i < free.size(); i++) free[i] = mask[i] && !used[i];
+  mergeBox(free.data(), W, 0, 0, W - 1, H - 1, [&](rect r) {
+    for (int y = r.y0; y <= r.y1; y++)
+      for (int x = r.x0; x <= r.x1; x++) used[size_t(x) + size_t(y) * size_t(W)] = 1;
+    out.push_back(r);
+  });
   return out;
 }
 
