@@ -82,6 +82,27 @@ TEST(AutoGrow, DabPastTheLeftEdge) {
   EXPECT_EQ(d->Shift(), (Point{2, 0}));
 }
 
+// The axes move with the content when a stroke grows the canvas, and go back
+// with it when that step is undone and redone.
+TEST(AutoGrow, UndoBringsTheMirrorAxesBackWithTheContent) {
+  auto d = New(10, 10);
+  d->AutoGrow = true;
+  d->Sym.Centre(10, 10);
+  d->Sym.Toggle(Axis::Vertical);
+  d->BeginStroke();
+  d->Paint(-2, 3, kInk);
+  d->Commit();
+  ASSERT_EQ(d->Shift(), (Point{2, 0}));
+  EXPECT_EQ(d->W, 14) << "the mirror image at x = 11 grows the right side too";
+  EXPECT_EQ(d->Sym.AxisX2, 14) << "the axis stays on the same content column";
+  ASSERT_TRUE(d->Undo());
+  EXPECT_EQ(d->W, 10);
+  EXPECT_EQ(d->Sym.AxisX2, 10);
+  EXPECT_EQ(d->Sym.AxisY2, 10);
+  ASSERT_TRUE(d->Redo());
+  EXPECT_EQ(d->Sym.AxisX2, 14);
+}
+
 TEST(AutoGrow, CapAt256) {
   auto d = New(250, 4);
   d->AutoGrow = true;

@@ -75,6 +75,7 @@ std::unique_ptr<structState> Document::snapshotState() const {
   s->orient = Orientation;
   s->rig = detail::cloneOpt(Rig);
   s->anim = detail::cloneOpt(Anim);
+  s->sym = Sym;
   return s;
 }
 
@@ -91,9 +92,12 @@ void Document::applyState(const structState& s) {
   if (s.w > 0 && s.h > 0 && (s.w != W || s.h != H)) {
     W = s.w;
     H = s.h;
-    // The selection and the lasso mask belong to the old size.
+    // The selection and the lasso mask belong to the old size; the axes go
+    // back to where they stood on the content.
     Sel = {};
     SelMask.clear();
+    Sym = s.sym;
+    Sym.Clamp(W, H);
   }
   Shade = s.shade;
   Pivot = s.pivot;

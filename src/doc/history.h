@@ -8,6 +8,7 @@
 #include "doc/anim.h"
 #include "doc/layer.h"
 #include "doc/rig.h"
+#include "doc/symmetry.h"
 #include "doc/tool.h"
 
 namespace doc {
@@ -99,6 +100,9 @@ struct structState {
   doc::Orientation orient = doc::Orientation::Extruded;
   std::unique_ptr<doc::Rig> rig;
   std::unique_ptr<doc::Anim> anim;
+  // The mirror axes are not undone on their own, but they follow the content
+  // when a step changes the canvas size.
+  Symmetry sym;
 
   int64_t size() const;
 };
