@@ -146,6 +146,13 @@ TEST(Atlas, RebuildReusesTheAtlasWhileSizeAndLayerCountHold) {
   Model fourth = BuildReusing(*d, &third, {}, 0);
   EXPECT_NE(fourth.Atlas.get(), third.Atlas.get());
   EXPECT_EQ(fourth.Atlas->W, 5);
+  // Refreshing an atlas made for another canvas size (a caller's mistake)
+  // stays inside the atlas and leaves the mismatched layers blank.
+  Atlas stale = BuildAtlas(*d);
+  ASSERT_TRUE(d->ResizeAnchored(9, 7, doc::Anchor::Centre));
+  stale.UpdateRect(*d, doc::Rect::Of(0, 0, 9, 7));
+  EXPECT_EQ(stale.Img.data.size(), size_t(stale.W) * size_t(stale.H) * 4);
+  EXPECT_FALSE(stale.HasPartialAlpha());
   // No previous model, or one without an atlas.
   Model bare;
   EXPECT_TRUE(BuildReusing(*d, &bare, {}, 0).Atlas);

@@ -2,6 +2,8 @@
 // placement.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "mesh/greedy.h"
 #include "mesh/model.h"
 
@@ -223,6 +225,12 @@ TEST(Place, MapsCellsAndBack) {
   // front × 16 + 0.5 − depth / 2, halves away from zero.
   EXPECT_EQ(p.ZOffsetForFront(0.25f, 2), 4);   // 4.5 − 1 = 3.5 → 4
   EXPECT_EQ(p.ZOffsetForFront(-0.25f, 2), -5);  // −3.5 − 1 = −4.5 → −5
+  // Points far off the canvas (or not numbers) give cells far off, never
+  // an overflow.
+  EXPECT_GT(p.Cell({1e30f, 0, 0}).X, 1000000);
+  EXPECT_LT(p.Cell({0, 1e30f, 0}).Y, -1000000);
+  EXPECT_LT(p.Cell({NAN, 0, 0}).X, -1000000);
+  EXPECT_LT(p.ZOffsetForFront(NAN, 2), -1000000);
 }
 
 TEST(Build, QuadsByIslandAndAttribution) {
