@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "export/glb/testing_test.h"
@@ -266,6 +267,131 @@ TEST(Anim, SkinnedVerticesFollowThePosedModel) {
         EXPECT_NEAR(p.z, g1.Positions[v + 2], 1e-4f) << part.Name;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace exporter
+
+namespace exporter {
+namespace {
+
+// Channel value at time t as a glTF viewer computes it: linear for
+// translation and scale, spherical (the short way) for rotation, held for
+// STEP.
+std::vector<float> valueAt(const glb::Sampler& s, int width, float t) {
+  size_t i = 0;
+  while (i + 2 < s.Times.size() && s.Times[i + 1] <= t) i++;
+  const float t0 = s.Times[i], t1 = s.Times[i + 1];
+  const float u = s.Interp == "STEP" ? 0 : std::clamp((t - t0) / (t1 - t0), 0.0f, 1.0f);
+  const float* a = s.Values.data() + size_t(width) * i;
+  const float* b = a + width;
+  std::vector<float> out(static_cast<size_t>(width));
+  if (width == 4) {
+    double d = 0;
+    for (int k = 0; k < 4; k++) d += double(a[k]) * b[k];
+    const double sign = d < 0 ? -1 : 1;
+    d = std::min(1.0, std::fabs(d));
+    const double th = std::acos(d);
+    double wa = 1 - u, wb = u;
+    if (th > 1e-6) wa = std::sin((1 - u) * th) / std::sin(th), wb = std::sin(u * th) / std::sin(th);
+    for (int k = 0; k < 4; k++) out[size_t(k)] = float(wa * a[k] + sign * wb * b[k]);
+  } else {
+    for (int k = 0; k < width; k++) out[size_t(k)] = a[k] + u * (b[k] - a[k]);
+  }
+  return out;
+}
+
+// Between samples the skin, as a viewer interpolates it, stays on the path
+// the phrase takes in the editor: turning bones move their children along
+// arcs, not chords.
+TEST(Anim, BetweenSamplesTheSkinFollowsThePhrase) {
+  fixture f = posedRig();
+  doc::Document& d = *f.d;
+  doc::Phrase ph;  // turns only, no scale change
+  ph.SetKey(0, {{{1, {0, 0, 0, 0}}, {2, {0, 0, 0, 0}}}});
+  ph.SetKey(144, {{{1, {0.5f, -1, 80, 0}}, {2, {0, 0, -60, 0}}}});
+  ph.SetKey(288, {{{1, {0, 0, -30, 0}}, {2, {0, 0, 90, 0}}}});
+  d.Anim->Phrases = {ph};
+  skeleton sk = skeletonFor(f.m, d, Stance::AsDesigned);
+  glb::Builder b;
+  auto s = b.AddSkeleton("rig", sk.joints);
+  ASSERT_TRUE(s.has_value());
+  sk.jointNodes = s->Joints;
+  std::vector<glb::Channel> ch = phraseChannels(d, f.m.Place(), sk, ph);
+  ASSERT_EQ(ch.size(), 9u);
+  const doc::Pose before = d.Rig->CapturePose();
+  const mesh::Sheet rest = f.m.Sheet();
+  float worst = 0;
+  for (doc::Tick tick = 0; tick < 576; tick += 4) {
+    const float t = float(double(tick) / 96 * 60 / 90);
+    std::vector<mesh::Mat4> world(sk.joints.size());
+    for (size_t k = 0; k < sk.joints.size(); k++) {
+      std::vector<float> tr, ro, sc;
+      for (const glb::Channel& c : ch) {
+        if (c.Node != sk.jointNodes[k]) continue;
+        if (c.Path == "translation") tr = valueAt(c.Sampler, 3, t);
+        if (c.Path == "rotation") ro = valueAt(c.Sampler, 4, t);
+        if (c.Path == "scale") sc = valueAt(c.Sampler, 3, t);
+      }
+      const mesh::Mat4 local = matrixOf(tr.data(), ro.data(), sc.data());
+      const int p = sk.joints[k].Parent;
+      world[k] = p < 0 ? local : mesh::Mat4::Mul(world[size_t(p)], local);
+    }
+    d.Rig->ApplyPose(*ph.PoseAt(tick, d.Anim->Timing));
+    const mesh::Sheet posed = f.m.SheetPosed(d);
+    d.Rig->ApplyPose(before);
+    for (const mesh::Part& part : f.m.Parts(d)) {
+      const int j = *sk.jointOf(part.Island);
+      const mesh::Mat4 skin = mesh::Mat4::Mul(world[size_t(j)], sk.joints[size_t(j)].InverseBind);
+      const mesh::Geometry g0 = rest.Geometry(&part.Quads), g1 = posed.Geometry(&part.Quads);
+      for (size_t v = 0; v < g0.Positions.size(); v += 3) {
+        const mesh::Vec3 p = skin.Point({g0.Positions[v], g0.Positions[v + 1], g0.Positions[v + 2]});
+        worst = std::max({worst, std::fabs(p.x - g1.Positions[v]), std::fabs(p.y - g1.Positions[v + 1]),
+                          std::fabs(p.z - g1.Positions[v + 2])});
+      }
+    }
+  }
+  EXPECT_LT(worst, 1e-4f);
+}
+
+}  // namespace
+}  // namespace exporter
+
+namespace exporter {
+namespace {
+
+// A joint's parent is the same in the skeleton and in the channels: even when
+// two bones name each other as parent (a damaged file), the channels of an
+// unposed rig repeat every joint's rest transform.
+TEST(Anim, ChannelsAtRestRepeatTheSkeleton) {
+  fixture f = withBones({bone(5, 6, "e", {2, 1, 30, 0}), bone(6, 5, "f", {1, 3, -45, 2}), bone(7, 0, "g", {4, 4, 10, 0}),
+                         bone(8, 7, "h", {1, 0, 0, 0})},
+                        doc::Pivot::Centre);
+  doc::Document& d = *f.d;
+  d.Anim = std::make_unique<doc::Anim>();
+  doc::Phrase ph;
+  ph.SetKey(0, {{{5, {}}, {6, {}}, {7, {}}, {8, {}}}});
+  d.Anim->Phrases = {ph};
+  skeleton sk = skeletonFor(f.m, d, Stance::AsDesigned);
+  ASSERT_EQ(sk.joints.size(), 4u);
+  EXPECT_EQ(sk.joints[0].Name, "f");
+  EXPECT_EQ(sk.joints[0].Parent, -1);  // its parent "e" had no joint yet
+  EXPECT_EQ(sk.joints[1].Parent, 0);
+  glb::Builder b;
+  auto s = b.AddSkeleton("rig", sk.joints);
+  ASSERT_TRUE(s.has_value());
+  sk.jointNodes = s->Joints;
+  std::vector<glb::Channel> ch = phraseChannels(d, f.m.Place(), sk, ph);
+  ASSERT_EQ(ch.size(), 12u);
+  for (const glb::Channel& c : ch) {
+    const size_t k = size_t(std::find(sk.jointNodes.begin(), sk.jointNodes.end(), c.Node) - sk.jointNodes.begin());
+    ASSERT_LT(k, sk.joints.size());
+    const mesh::TRS& rest = sk.joints[k].Rest;
+    const float* want = c.Path == "translation" ? rest.T.data() : c.Path == "rotation" ? rest.R.data() : rest.S.data();
+    const size_t width = c.Path == "rotation" ? 4 : 3;
+    for (size_t i = 0; i < c.Sampler.Values.size(); i++)
+      EXPECT_NEAR(c.Sampler.Values[i], want[i % width], 1e-5f) << sk.joints[k].Name << " " << c.Path;
   }
 }
 
