@@ -3,7 +3,8 @@
 # Builds the library <name> from every .cpp file of the current folder except
 # *_test.cpp and main.cpp, and one test binary <name>_test from the *_test.cpp
 # files, whose tests carry the CTest label <name> (and "gui" when GUI_TESTS is
-# given: those need a display and run under Xvfb).
+# given: those need a display and run under Xvfb). Test binaries also link the
+# shared test helpers (tests/support, target testsupport).
 function(vorlie_package name)
   cmake_parse_arguments(P "GUI_TESTS" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -32,7 +33,7 @@ function(vorlie_package name)
 
   if(tests)
     add_executable(${name}_test ${tests})
-    target_link_libraries(${name}_test PRIVATE ${name} ${P_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_test PRIVATE ${name} ${P_TEST_DEPS} testsupport GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_test PRIVATE
       VORLIE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       VORLIE_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -1,0 +1,165 @@
+#include "testsupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir(std::string_view prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
+  if (::mkdtemp(tmpl.data())) {
+    path_ = std::move(tmpl);
+  } else {
+    ADD_FAILURE() << "cannot make a temporary folder " << tmpl << ": " << std::strerror(errno);
+  }
+}
+
+TempDir::~TempDir() {
+  if (path_.empty()) return;
+  // Folders a test made read-only (or unreadable) are opened up first, so
+  // that their contents can go.
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+  }
+  fs::remove_all(path_, ec);
+}
+
+std::string TempDir::Join(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ScopedEnv::~ScopedEnv() {
+  // Latest first, so that a name kept twice ends as it first was.
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second) {
+      ::setenv(it->first.c_str(), it->second->c_str(), 1);
+    } else {
+      ::unsetenv(it->first.c_str());
+    }
+  }
+}
+
+void ScopedEnv::Keep(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+}
+
+void ScopedEnv::Set(const std::string& name, const std::string& value) {
+  Keep(name);
+  ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void ScopedEnv::Unset(const std::string& name) {
+  Keep(name);
+  ::unsetenv(name.c_str());
+}
+
+std::vector<std::string> ListDir(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool HaveTool(std::string_view name) {
+  if (name.empty()) return false;
+  if (name.find('/') != std::string_view::npos) return ::access(std::string(name).c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const size_t colon = dirs.find(':');
+    const std::string_view d = dirs.substr(0, colon);
+    const std::string file = (d.empty() ? std::string(".") : std::string(d)) + "/" + std::string(name);
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+int Run(const std::vector<std::string>& argv, std::string* out) {
+  if (argv.empty()) return -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  int pipefd[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (out) {
+    if (::pipe2(pipefd, O_CLOEXEC) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      return -1;
+    }
+    posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
+  }
+  pid_t pid = 0;
+  const int err = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (out) {
+    ::close(pipefd[1]);
+    if (err == 0) {
+      char buf[65536];
+      ssize_t n;
+      while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) out->append(buf, size_t(n));
+      }
+    }
+    ::close(pipefd[0]);
+  }
+  if (err != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+int Run(const std::string& command, std::string* out) { return Run({"/bin/sh", "-c", command}, out); }
+
+std::string ShellQuote(std::string_view s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  return q + "'";
+}
+
+std::vector<uint8_t> MagickRGBA(const std::string& path, const std::string& extra) {
+  std::string wide;
+  const std::string cmd = "convert " + ShellQuote(path) + " " + extra + " -depth 16 -endian MSB rgba:-";
+  EXPECT_EQ(Run(cmd, &wide), 0) << cmd;
+  std::vector<uint8_t> rgba(wide.size() / 2);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(wide[2 * i]);  // big-endian samples
+  return rgba;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,75 @@
+#pragma once
+// Helpers the package tests share: a temporary folder, environment variables
+// put back afterwards, and running the independent tools the tests check
+// against (ImageMagick, jq, pngcheck, xdotool ...).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it when
+// the object goes away, even where a test left parts of it read-only. A
+// folder that cannot be made fails the running test and leaves Path() empty.
+class TempDir {
+ public:
+  explicit TempDir(std::string_view prefix = "vorlie-test");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Path() + "/" + name.
+  std::string Join(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// Sets or unsets environment variables and puts every one it touched back as
+// it was when the object goes away.
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  void Set(const std::string& name, const std::string& value);
+  void Unset(const std::string& name);
+
+ private:
+  void Keep(const std::string& name);
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The names in a folder, sorted; none when it cannot be read.
+std::vector<std::string> ListDir(const std::string& dir);
+
+// Whether a program of this name is on PATH.
+bool HaveTool(std::string_view name);
+
+// Runs a program (argv[0] looked up on PATH) without a shell, or a command
+// line through /bin/sh. Its standard output is collected into *out when out
+// is given (else it goes where the test's output goes); standard error is
+// the test's. Returns the exit status: 0 for success, 128 + the signal number
+// for a program killed by one, -1 when it could not be started.
+// Inside TEST and TEST_F bodies write testsupport::Run: the test class's own
+// (private) testing::Test::Run hides an unqualified name.
+int Run(const std::vector<std::string>& argv, std::string* out = nullptr);
+int Run(const std::string& command, std::string* out = nullptr);
+
+// s as one word for /bin/sh, whatever characters it holds.
+std::string ShellQuote(std::string_view s);
+
+// ImageMagick's reading of a picture as RGBA, 8 bits per channel, rows from
+// the top. `extra` goes between the file name and the output (for instance
+// "-background none -flatten"). Samples are dumped at 16 bits and the high
+// byte kept, so that the result does not depend on how ImageMagick rounds.
+// A failed conversion fails the running test and gives what was read.
+std::vector<uint8_t> MagickRGBA(const std::string& path, const std::string& extra = "");
+
+}  // namespace testsupport

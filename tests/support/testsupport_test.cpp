@@ -1,0 +1,98 @@
+// The shared test helpers themselves: quoting survives every character the
+// shell treats specially, exit statuses come back as the program gave them,
+// and temporary folders go away with their contents.
+#include "testsupport.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShellQuote, EchoGivesBackEveryString) {
+  for (std::string s : {"", "plain", "two words", "it's", "''", "a'b'c", "$HOME `id` $(id) \\ \" * ? ; & | > <",
+                        "line\nbreak", "-n"}) {
+    std::string out;
+    EXPECT_EQ(testsupport::Run("printf %s " + ShellQuote(s), &out), 0) << s;
+    EXPECT_EQ(out, s);
+  }
+}
+
+TEST(Run, ExitStatusAndOutput) {
+  std::string out;
+  EXPECT_EQ(testsupport::Run("echo one; echo two >&2; exit 3", &out), 3);
+  EXPECT_EQ(out, "one\n");
+  out.clear();
+  EXPECT_EQ(testsupport::Run(std::vector<std::string>{"printf", "%s|%s", "a b", "it's"}, &out), 0);
+  EXPECT_EQ(out, "a b|it's");
+  EXPECT_EQ(testsupport::Run(std::vector<std::string>{"no-such-program-vorlie"}), -1);
+  EXPECT_EQ(testsupport::Run("kill -TERM $$"), 128 + 15);
+  EXPECT_EQ(testsupport::Run(std::vector<std::string>{}), -1);
+}
+
+TEST(HaveTool, FindsProgramsOnPath) {
+  EXPECT_TRUE(HaveTool("sh"));
+  EXPECT_TRUE(HaveTool("/bin/sh"));
+  EXPECT_FALSE(HaveTool("no-such-program-vorlie"));
+  EXPECT_FALSE(HaveTool(""));
+}
+
+TEST(TempDir, RemovedWithReadOnlyContents) {
+  std::string path;
+  {
+    TempDir dir("testsupport");
+    path = dir.Path();
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(dir.Join("a"), path + "/a");
+    fs::create_directories(dir.Join("a/b"));
+    std::ofstream(dir.Join("a/b/f")) << "x";
+    ::chmod(dir.Join("a/b").c_str(), 0500);
+    ::chmod(dir.Join("a").c_str(), 0);
+    EXPECT_EQ(ListDir(path), std::vector<std::string>{"a"});
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(TempDir, HonoursTmpdir) {
+  TempDir outer;
+  ScopedEnv env;
+  env.Set("TMPDIR", outer.Path());
+  TempDir inner("x");
+  EXPECT_EQ(fs::path(inner.Path()).parent_path(), outer.Path());
+}
+
+TEST(ScopedEnv, PutsVariablesBack) {
+  ::setenv("VORLIE_TS_A", "a", 1);
+  ::unsetenv("VORLIE_TS_B");
+  {
+    ScopedEnv env;
+    env.Set("VORLIE_TS_A", "1");
+    env.Set("VORLIE_TS_A", "2");
+    env.Set("VORLIE_TS_B", "b");
+    env.Unset("VORLIE_TS_A");
+    EXPECT_EQ(std::getenv("VORLIE_TS_A"), nullptr);
+    EXPECT_STREQ(std::getenv("VORLIE_TS_B"), "b");
+  }
+  EXPECT_STREQ(std::getenv("VORLIE_TS_A"), "a");
+  EXPECT_EQ(std::getenv("VORLIE_TS_B"), nullptr);
+  ::unsetenv("VORLIE_TS_A");
+}
+
+TEST(MagickRGBA, ReadsPixelsTopDown) {
+  if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is missing";
+  TempDir dir;
+  const std::string file = dir.Join("it's.png");
+  ASSERT_EQ(testsupport::Run("convert -size 1x1 xc:'#ff000080' xc:'#00ff00' -append PNG32:" + ShellQuote(file)), 0);
+  EXPECT_EQ(MagickRGBA(file), (std::vector<uint8_t>{255, 0, 0, 128, 0, 255, 0, 255}));
+}
+
+}  // namespace
+}  // namespace testsupport
