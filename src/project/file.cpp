@@ -15,6 +15,7 @@
 #include "base/hash.h"
 #include "base/json.h"
 #include "base/sprintf.h"
+#include "doc/clip.h"
 #include "project/folder.h"
 #include "rl/image.h"
 
@@ -558,12 +559,6 @@ std::optional<Color> scanARGB(std::string_view s) {
   return Color{v[1], v[2], v[3], v[0]};
 }
 
-// A stored layer name without the leading "* " marks the outliner adds.
-std::string cleanLayerName(std::string_view name) {
-  while (name.starts_with("* ")) name.remove_prefix(2);
-  return std::string(name);
-}
-
 }  // namespace
 
 // ---- cell grids ----------------------------------------------------------------
@@ -778,7 +773,7 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
   d->Layers.clear();
   for (size_t i = 0; i < rec.layers.size(); i++) {
     layerRec& lr = rec.layers[i];
-    doc::Layer& l = d->AddLayer(cleanLayerName(lr.name), lr.depth);
+    doc::Layer& l = d->AddLayer(doc::CleanLayerName(lr.name), lr.depth);
     l.Visible = lr.visible;
     l.Opacity = lr.opacity;
     l.ZOffset = lr.zOffset;
