@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,28 @@ inline glbFile readGLB(const std::vector<uint8_t>& b) {
   return f;
 }
 
-// A fresh folder under the test temporary folder.
+inline std::vector<std::string>& madeDirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+inline void removeMadeDirs() {
+  std::error_code ec;
+  for (const std::string& d : madeDirs()) std::filesystem::remove_all(d, ec);
+}
+
+// A fresh folder under the test temporary folder, removed when the test
+// program ends.
 inline std::string tempDir() {
   std::string pattern = ::testing::TempDir() + "vorlie-export-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back(0);
   const char* made = ::mkdtemp(buf.data());
   EXPECT_NE(made, nullptr);
-  return made ? std::string(made) : std::string();
+  if (!made) return "";
+  if (madeDirs().empty()) std::atexit(removeMadeDirs);
+  madeDirs().push_back(made);
+  return made;
 }
 
 inline std::string shellQuote(const std::string& s) {
