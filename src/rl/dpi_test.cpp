@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "rl/image.h"
 #include "rl/rl.h"
+#include "testsupport.h"
 
 #if RL_TEST_HAVE_X11
 #include <X11/Xatom.h>
@@ -22,27 +22,20 @@ namespace {
 constexpr const char* kChildVar = "RL_TEST_DPI_CHILD";
 constexpr Color kInk{255, 0, 0, 255};
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
-
 TEST(Dpi, LogicalPixelsAreScaledToTheFramebuffer) {
 #if !RL_TEST_HAVE_X11
   GTEST_SKIP() << "built without the X11 headers";
 #else
   if (!std::getenv(kChildVar)) {
-    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is missing";
+    if (!testsupport::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
-    const std::string out = Shell(std::string("xvfb-run -a -s '-screen 0 1280x800x24' env ") + kChildVar + "=1 '" +
-                                  self + "' --gtest_filter=Dpi.LogicalPixelsAreScaledToTheFramebuffer 2>&1");
+    std::string out;
+    testsupport::Run(std::string("xvfb-run -a -s '-screen 0 1280x800x24' env ") + kChildVar + "=1 " +
+                         testsupport::ShellQuote(self) +
+                         " --gtest_filter=Dpi.LogicalPixelsAreScaledToTheFramebuffer 2>&1",
+                     &out);
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
     return;
   }
@@ -94,10 +87,11 @@ TEST(Dpi, LogicalPixelsAreScaledToTheFramebuffer) {
   UnloadRenderTexture(rt);
 
   // The pointer is reported in logical pixels.
-  if (!Shell("command -v xdotool").empty()) {
-    const std::string id = Shell("xdotool search --sync --name 'rl dpi' | head -1");
+  if (testsupport::HaveTool("xdotool")) {
+    std::string id;
+    testsupport::Run("xdotool search --sync --name 'rl dpi' | head -1", &id);
     ASSERT_FALSE(id.empty());
-    ASSERT_EQ(std::system(("xdotool mousemove --window " + id.substr(0, id.find('\n')) + " 40 60").c_str()), 0);
+    ASSERT_EQ(testsupport::Run({"xdotool", "mousemove", "--window", id.substr(0, id.find('\n')), "40", "60"}), 0);
     bool moved = false;
     for (int i = 0; i < 50 && !moved; ++i) {
       usleep(20000);

@@ -18,6 +18,7 @@
 #include "rl/image.h"
 #include "rl/internal.h"
 #include "rl/rl.h"
+#include "testsupport.h"
 
 // From GLFW's native interface (its header needs the XRandR headers).
 extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
@@ -466,21 +467,12 @@ TEST_F(Window, RenderTextureThatCannotExistHasIdZero) {
 
 // ---------------------------------------------------------------- frames
 
+// A command's standard output without its trailing white space.
 std::string Shell(const std::string& cmd) {
   std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
+  testsupport::Run(cmd, &out);
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
-}
-
-std::filesystem::path TempDir() {
-  const auto dir = std::filesystem::temp_directory_path() / ("rl_test_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 TEST_F(Window, FrameIsCapturedAsItWasBeforeTheSwap) {
@@ -507,25 +499,25 @@ TEST_F(Window, ScreenshotWritesExactlyThePathAndMakesFolders) {
   ClearBackground(Color{0, 0, 255, 255});
   DrawRectangle(0, 0, 5, 5, kInk);
   EndDrawing();
-  const auto dir = TempDir();
-  const std::string path = (dir / "a" / "b" / "shot.png").string();
+  const testsupport::TempDir dir("rl_test");
+  const std::string path = dir.Join("a/b/shot.png");
   auto st = TakeScreenshot(path);
   ASSERT_TRUE(st.has_value()) << st.error().What();
   ASSERT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ(std::filesystem::directory_iterator(dir / "a" / "b")->path().filename(), "shot.png");
-  if (Shell("command -v identify").empty()) GTEST_SKIP() << "ImageMagick is missing";
-  EXPECT_EQ(Shell("identify -format '%m %wx%h %[opaque]' '" + path + "' | tr A-Z a-z"), "png 320x240 true");
-  EXPECT_EQ(Shell("convert '" + path + "' -alpha off -format '%[pixel:p{2,2}]' info:"), "srgb(255,0,0)");
-  EXPECT_EQ(Shell("convert '" + path + "' -alpha off -format '%[pixel:p{100,100}]' info:"), "srgb(0,0,255)");
+  EXPECT_EQ(testsupport::ListDir(dir.Join("a/b")), std::vector<std::string>{"shot.png"});
+  if (!testsupport::HaveTool("identify")) GTEST_SKIP() << "ImageMagick is missing";
+  const std::string quoted = testsupport::ShellQuote(path);
+  EXPECT_EQ(Shell("identify -format '%m %wx%h %[opaque]' " + quoted + " | tr A-Z a-z"), "png 320x240 true");
+  EXPECT_EQ(Shell("convert " + quoted + " -alpha off -format '%[pixel:p{2,2}]' info:"), "srgb(255,0,0)");
+  EXPECT_EQ(Shell("convert " + quoted + " -alpha off -format '%[pixel:p{100,100}]' info:"), "srgb(0,0,255)");
 
   // A folder that cannot be made: an error, and nothing is written.
-  std::ofstream(dir / "file") << "x";
-  const std::string bad = (dir / "file" / "sub" / "shot.png").string();
+  std::ofstream(dir.Join("file")) << "x";
+  const std::string bad = dir.Join("file/sub/shot.png");
   st = TakeScreenshot(bad);
   EXPECT_FALSE(st.has_value());
   EXPECT_FALSE(std::filesystem::exists(bad));
   EXPECT_FALSE(TakeScreenshot("").has_value());
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Window, ScissorOnTheWindowAndCursorShapes) {
@@ -566,7 +558,7 @@ TEST_F(Window, InjectedInputReachesTheWindowAndFramesArePaced) {
 }
 
 TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
-  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+  if (!testsupport::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is missing";
   BeginDrawing();
   ClearBackground(kBg);
   EndDrawing();

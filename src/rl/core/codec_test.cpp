@@ -5,88 +5,55 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/file.h"
 #include "rl/core/codecs.h"
 #include "rl/image.h"
+#include "testsupport.h"
 
 namespace rl {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command; its standard output, and whether it exited with 0.
-bool Shell(const std::string& cmd, Bytes* out = nullptr) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return false;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-    if (out) out->insert(out->end(), buf, buf + n);
-  }
-  return pclose(p) == 0;
-}
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+using testsupport::HaveTool;
+using testsupport::ShellQuote;
 
 class CodecTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/rl_codec_test.XXXXXX";
-    if (mkdtemp(tmpl)) dir_ = tmpl;
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
+  static void SetUpTestSuite() { dir_.emplace("rl_codec_test"); }
+  static void TearDownTestSuite() { dir_.reset(); }
   void SetUp() override {
     if (!HaveTool("convert") || !HaveTool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
-    ASSERT_FALSE(dir_.empty());
+    ASSERT_FALSE(dir_->Path().empty());
     // A 13 x 7 picture of random colours with random alpha.
     static bool made = false;
     if (!made) {
-      ASSERT_TRUE(Shell("convert -size 13x7 xc: -seed 3 +noise Random \\( -size 13x7 xc: -seed 4 +noise Random "
-                      "-colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" +
-                      Path("src.png")));
+      ASSERT_EQ(testsupport::Run("convert -size 13x7 xc: -seed 3 +noise Random \\( -size 13x7 xc: -seed 4 +noise "
+                                 "Random -colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" +
+                                 ShellQuote(Path("src.png"))),
+                0);
       made = true;
     }
   }
 
-  static std::string Path(const std::string& name) { return dir_ + "/" + name; }
+  static std::string Path(const std::string& name) { return dir_->Join(name); }
 
   // Makes name with "convert <args> <name>" and returns its bytes.
   static Bytes Make(const std::string& args, const std::string& name) {
     // "PNG32:" and the like go right before the name.
     const std::string sep = !args.empty() && args.back() == ':' ? "" : " ";
-    const std::string cmd = "cd " + Quoted(dir_) + " && convert " + args + sep + name;
-    EXPECT_TRUE(Shell(cmd)) << cmd;
+    const std::string cmd = "cd " + ShellQuote(dir_->Path()) + " && convert " + args + sep + name;
+    EXPECT_EQ(testsupport::Run(cmd), 0) << cmd;
     auto bytes = base::ReadFile(Path(name.substr(name.find(':') + 1)));
     EXPECT_TRUE(bytes.has_value()) << name;
     return bytes ? *bytes : Bytes{};
   }
 
-  // ImageMagick's RGBA of the file, 8 bits per channel: for 16-bit samples
-  // the high byte, so that the check does not depend on how it rounds. (Raw
-  // dumps are in the machine's byte order unless told otherwise.)
-  static Bytes MagickRgba(const std::string& file, const std::string& extra = "") {
-    Bytes wide;
-    const std::string cmd = "convert " + Quoted(file) + " " + extra + " -depth 16 -endian MSB rgba:-";
-    EXPECT_TRUE(Shell(cmd, &wide)) << cmd;
-    Bytes out(wide.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = wide[2 * i];  // big-endian samples
-    return out;
-  }
-
-  static inline std::string dir_;
+  static inline std::optional<testsupport::TempDir> dir_;
 };
 
 // Largest difference between two equally long byte strings.
@@ -137,7 +104,7 @@ TEST_F(CodecTest, DecodesEveryKindOfPngLikeImageMagick) {
     ASSERT_EQ(file[28], c.interlace);
     auto img = LoadImageFromMemory(".png", file);
     ASSERT_TRUE(img.has_value()) << img.error().What();
-    const Bytes want = MagickRgba(Path(c.name));
+    const Bytes want = testsupport::MagickRGBA(Path(c.name));
     ASSERT_EQ(img->data.size(), want.size());
     EXPECT_EQ(img->data, want);
     auto info = ProbeImageSize(file);
@@ -173,7 +140,7 @@ TEST_F(CodecTest, DecodesJpegLikeImageMagick) {
     const Bytes file = Make(c.args, c.name);
     auto img = LoadImageFromMemory(".JPG", file);
     ASSERT_TRUE(img.has_value()) << img.error().What();
-    const Bytes want = MagickRgba(Path(c.name));
+    const Bytes want = testsupport::MagickRGBA(Path(c.name));
     ASSERT_EQ(img->data.size(), want.size());
     // Decoders may differ by rounding in the inverse DCT and upsampling.
     EXPECT_LE(MaxDiff(img->data, want), 2);
@@ -204,12 +171,12 @@ TEST_F(CodecTest, DecodesTheFirstGifFrameOnItsScreen) {
     const Bytes file = Make(c.args, c.name);
     auto img = LoadImageFromMemory(".gif", file);
     ASSERT_TRUE(img.has_value()) << img.error().What();
-    const Bytes want = MagickRgba(Path(c.name) + "[0]", "-background none -flatten");
+    const Bytes want = testsupport::MagickRGBA(Path(c.name) + "[0]", "-background none -flatten");
     ASSERT_EQ(img->data.size(), want.size());
     EXPECT_EQ(img->data, want);
-    Bytes dims;
-    ASSERT_TRUE(Shell("identify -format '%W %H' " + Quoted(Path(c.name) + "[0]"), &dims));
-    EXPECT_EQ(std::to_string(img->width) + " " + std::to_string(img->height), std::string(dims.begin(), dims.end()));
+    std::string dims;
+    ASSERT_EQ(testsupport::Run("identify -format '%W %H' " + ShellQuote(Path(c.name) + "[0]"), &dims), 0);
+    EXPECT_EQ(std::to_string(img->width) + " " + std::to_string(img->height), dims);
   }
 }
 
@@ -230,12 +197,12 @@ TEST_F(CodecTest, ProbeAgreesWithIdentify) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes file = Make(c.args, c.name);
-    Bytes dims;
-    ASSERT_TRUE(Shell("identify -format '" + c.format + "' " + Quoted(Path(c.name) + "[0]"), &dims));
+    std::string dims;
+    ASSERT_EQ(testsupport::Run("identify -format '" + c.format + "' " + ShellQuote(Path(c.name) + "[0]"), &dims), 0);
     auto info = ProbeImageSize(file);
     ASSERT_TRUE(info.has_value()) << info.error().What();
     EXPECT_EQ(info->format, c.want);
-    EXPECT_EQ(std::to_string(info->width) + " " + std::to_string(info->height), std::string(dims.begin(), dims.end()));
+    EXPECT_EQ(std::to_string(info->width) + " " + std::to_string(info->height), dims);
   }
 }
 
@@ -254,9 +221,9 @@ TEST_F(CodecTest, EncodedPngPassesPngcheckAndReadsBackInImageMagick) {
     const std::string file = Path("ours" + std::to_string(level + 1) + ".png");
     ASSERT_TRUE(base::WriteFileAtomic(file, *png).has_value());
     if (HaveTool("pngcheck")) {
-      EXPECT_TRUE(Shell("pngcheck -q " + Quoted(file) + " >/dev/null")) << "pngcheck rejected " << file;
+      EXPECT_EQ(testsupport::Run("pngcheck -q " + ShellQuote(file) + " >/dev/null"), 0) << "pngcheck rejected " << file;
     }
-    EXPECT_EQ(MagickRgba(file), img.data);
+    EXPECT_EQ(testsupport::MagickRGBA(file), img.data);
     auto back = LoadImageFromMemory(".png", *png);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->data, img.data);
@@ -438,7 +405,7 @@ TEST_F(CodecTest, GifColourIndexes) {
   // ImageMagick reads the hand-made file the same way.
   const std::string file = Path("hand.gif");
   ASSERT_TRUE(base::WriteFileAtomic(file, HandGif(1, -1)).has_value());
-  EXPECT_EQ(MagickRgba(file), (Bytes{255, 255, 255, 255}));
+  EXPECT_EQ(testsupport::MagickRGBA(file), (Bytes{255, 255, 255, 255}));
 }
 
 TEST_F(CodecTest, StrayBytesBetweenJpegSegmentsAreTolerated) {
