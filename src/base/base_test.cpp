@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -13,16 +12,10 @@
 #include "base/json.h"
 #include "base/timefmt.h"
 #include "base/utf8.h"
+#include "testsupport.h"
 
 namespace base {
 namespace {
-
-std::string tempDir() {
-  std::string tmpl = ::testing::TempDir() + "/vorlie-base-XXXXXX";
-  char* d = ::mkdtemp(tmpl.data());
-  EXPECT_NE(d, nullptr);
-  return tmpl;
-}
 
 TEST(Path, Clean) {
   const std::pair<const char*, const char*> cases[] = {
@@ -46,44 +39,30 @@ TEST(Path, Elements) {
 }
 
 TEST(File, AtomicWriteReplacesAndLeavesNoTemporary) {
-  std::string dir = tempDir();
-  std::string path = dir + "/sub/dir/f.json";
+  const testsupport::TempDir dir("vorlie-base");
+  std::string path = dir.Join("sub/dir/f.json");
   ASSERT_TRUE(WriteFileAtomic(path, std::string_view("one")));
   ASSERT_TRUE(WriteFileAtomic(path, std::string_view("two")));
   EXPECT_EQ(*ReadFileText(path), "two");
-  int entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(dir + "/sub/dir")) {
-    (void)e;
-    entries++;
-  }
-  EXPECT_EQ(entries, 1);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(testsupport::ListDir(dir.Join("sub/dir")), std::vector<std::string>{"f.json"});
 }
 
 TEST(File, FailedWriteKeepsOldFileAndLeavesNothing) {
+  const testsupport::TempDir dir("vorlie-base");
   if (::geteuid() == 0) {
     // Root ignores folder permissions; make the target a folder instead.
-    std::string dir = tempDir();
-    std::string path = dir + "/target";
+    std::string path = dir.Join("target");
     std::filesystem::create_directories(path + "/inner");
     EXPECT_FALSE(WriteFileAtomic(path, std::string_view("x")));
-    int entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir)) {
-      (void)e;
-      entries++;
-    }
-    EXPECT_EQ(entries, 1);
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(testsupport::ListDir(dir.Path()), std::vector<std::string>{"target"});
     return;
   }
-  std::string dir = tempDir();
-  std::string path = dir + "/f";
+  std::string path = dir.Join("f");
   ASSERT_TRUE(WriteFileAtomic(path, std::string_view("old")));
-  ::chmod(dir.c_str(), 0555);
+  ::chmod(dir.Path().c_str(), 0555);
   EXPECT_FALSE(WriteFileAtomic(path, std::string_view("new")));
-  ::chmod(dir.c_str(), 0755);
   EXPECT_EQ(*ReadFileText(path), "old");
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(testsupport::ListDir(dir.Path()), std::vector<std::string>{"f"});
 }
 
 TEST(File, MissingFileIsNotFound) {
