@@ -33,11 +33,12 @@ struct span {
   }
 };
 
-base::Json boundsJSON(const Bounds& b) {
-  base::Json lo = base::Json::array(), hi = base::Json::array();
-  for (float v : b.Min) lo.push_back(glb::Float(v));
-  for (float v : b.Max) hi.push_back(glb::Float(v));
-  return base::Json{{"min", std::move(lo)}, {"max", std::move(hi)}};
+void writeBounds(glb::Writer& w, const Bounds& b) {
+  w.BeginObject().Key("min").BeginArray();
+  for (float v : b.Min) w.Float(v);
+  w.EndArray().Key("max").BeginArray();
+  for (float v : b.Max) w.Float(v);
+  w.EndArray().EndObject();
 }
 
 mesh::Sheet sheetFor(const mesh::Model& m, const doc::Document& d, Stance s) {
@@ -61,32 +62,37 @@ const char* orientationName(doc::Orientation o) {
 }
 
 base::Result<std::string> Sidecar::Marshal() const {
-  using base::Json;
-  Json j = Json::object();
-  j["generator"] = Generator;
-  j["model"] = Model;
-  j["canvas"] = Json{{"w", Canvas.W}, {"h", Canvas.H}};
-  j["pixelsPerUnit"] = glb::Float(PixelsPerUnit);
-  j["pivot"] = Pivot;
-  j["stance"] = Stance;
-  if (!Animations.empty()) j["animations"] = Animations;
-  if (Joints != 0) j["joints"] = Joints;
-  j["orientation"] = Orientation;
-  j["bounds"] = boundsJSON(Bounds);
-  Json meshes = Json::array();
-  for (const SidecarMesh& m : Meshes) {
-    Json o = Json::object();
-    o["index"] = m.Index;
-    o["name"] = m.Name;
-    o["layer"] = m.Layer;
-    o["path"] = m.Path;
-    o["layerIndex"] = m.LayerIndex;
-    o["cells"] = m.Cells;
-    o["bounds"] = boundsJSON(m.Bounds);
-    meshes.push_back(std::move(o));
+  glb::Writer w(2);
+  w.BeginObject();
+  w.Key("generator").String(Generator);
+  w.Key("model").String(Model);
+  w.Key("canvas").BeginObject().Key("w").Int(Canvas.W).Key("h").Int(Canvas.H).EndObject();
+  w.Key("pixelsPerUnit").Float(PixelsPerUnit);
+  w.Key("pivot").String(Pivot);
+  w.Key("stance").String(Stance);
+  if (!Animations.empty()) {
+    w.Key("animations").BeginArray();
+    for (const std::string& a : Animations) w.String(a);
+    w.EndArray();
   }
-  j["meshes"] = std::move(meshes);
-  return glb::Marshal(j, 2);
+  if (Joints != 0) w.Key("joints").Int(Joints);
+  w.Key("orientation").String(Orientation);
+  writeBounds(w.Key("bounds"), Bounds);
+  w.Key("meshes").BeginArray();
+  for (const SidecarMesh& m : Meshes) {
+    w.BeginObject();
+    w.Key("index").Int(m.Index);
+    w.Key("name").String(m.Name);
+    w.Key("layer").String(m.Layer);
+    w.Key("path").String(m.Path);
+    w.Key("layerIndex").Int(m.LayerIndex);
+    w.Key("cells").Int(m.Cells);
+    writeBounds(w.Key("bounds"), m.Bounds);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+  return w.Finish();
 }
 
 base::Result<builtModel> buildModel(const std::string& name, const mesh::Model& m, doc::Document& d,

@@ -11,26 +11,7 @@ namespace exporter::glb {
 
 namespace {
 
-template <size_t N>
-base::Json floatList(const std::array<float, N>& a) {
-  base::Json j = base::Json::array();
-  for (float v : a) j.push_back(Float(v));
-  return j;
-}
-
-base::Json floatList(const std::vector<float>& a) {
-  base::Json j = base::Json::array();
-  for (float v : a) j.push_back(Float(v));
-  return j;
-}
-
-base::Json intList(const std::vector<int>& a) {
-  base::Json j = base::Json::array();
-  for (int v : a) j.push_back(v);
-  return j;
-}
-
-// Appends one little-endian value of Bytes bytes.
+// Stores v at dst, least significant byte first.
 template <class T>
 void putLE(uint8_t* dst, T v) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -48,158 +29,201 @@ void putWord(std::vector<uint8_t>& out, uint32_t v) {
   putLE(out.data() + at, v);
 }
 
+template <class List>
+void floats(Writer& w, const List& a) {
+  w.BeginArray();
+  for (float v : a) w.Float(v);
+  w.EndArray();
+}
+
+// Appends v as little-endian bytes after padding to 4; returns the offset.
+template <class T>
+size_t appendLE(std::vector<uint8_t>& bin, std::span<const T> v) {
+  pad(bin, 0);
+  const size_t at = bin.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto* raw = reinterpret_cast<const uint8_t*>(v.data());
+    bin.insert(bin.end(), raw, raw + v.size_bytes());
+  } else {
+    bin.resize(at + v.size_bytes());
+    for (size_t i = 0; i < v.size(); i++) putLE(bin.data() + at + sizeof(T) * i, v[i]);
+  }
+  return at;
+}
+
+void ints(Writer& w, const std::vector<int>& a) {
+  w.BeginArray();
+  for (int v : a) w.Int(v);
+  w.EndArray();
+}
+
 }  // namespace
 
-base::Json document::ToJSON() const {
-  using base::Json;
-  Json j = Json::object();
-  Json asset = Json::object();
-  asset["version"] = Version;
-  if (!Generator.empty()) asset["generator"] = Generator;
-  j["asset"] = std::move(asset);
-  if (!ExtensionsUsed.empty()) j["extensionsUsed"] = ExtensionsUsed;
-  j["scene"] = Scene;
+void document::Write(Writer& w) const {
+  w.BeginObject();
+  w.Key("asset").BeginObject().Key("version").String(Version);
+  if (!Generator.empty()) w.Key("generator").String(Generator);
+  w.EndObject();
+  if (!ExtensionsUsed.empty()) {
+    w.Key("extensionsUsed").BeginArray();
+    for (const std::string& e : ExtensionsUsed) w.String(e);
+    w.EndArray();
+  }
+  w.Key("scene").Int(Scene);
 
-  Json scenes = Json::array();
+  w.Key("scenes").BeginArray();
   for (const scene& s : Scenes) {
-    Json o = Json::object();
-    if (!s.Name.empty()) o["name"] = s.Name;
-    o["nodes"] = intList(s.Nodes);
-    scenes.push_back(std::move(o));
+    w.BeginObject();
+    if (!s.Name.empty()) w.Key("name").String(s.Name);
+    w.Key("nodes");
+    ints(w, s.Nodes);
+    w.EndObject();
   }
-  j["scenes"] = std::move(scenes);
+  w.EndArray();
 
-  Json nodes = Json::array();
+  w.Key("nodes").BeginArray();
   for (const node& n : Nodes) {
-    Json o = Json::object();
-    if (!n.Name.empty()) o["name"] = n.Name;
-    if (n.Mesh >= 0) o["mesh"] = n.Mesh;
-    if (n.Skin >= 0) o["skin"] = n.Skin;
-    if (!n.Children.empty()) o["children"] = intList(n.Children);
-    if (n.Translation) o["translation"] = floatList(*n.Translation);
-    if (n.Rotation) o["rotation"] = floatList(*n.Rotation);
-    if (n.Scale) o["scale"] = floatList(*n.Scale);
-    nodes.push_back(std::move(o));
+    w.BeginObject();
+    if (!n.Name.empty()) w.Key("name").String(n.Name);
+    if (n.Mesh >= 0) w.Key("mesh").Int(n.Mesh);
+    if (n.Skin >= 0) w.Key("skin").Int(n.Skin);
+    if (!n.Children.empty()) ints(w.Key("children"), n.Children);
+    if (n.Translation) floats(w.Key("translation"), *n.Translation);
+    if (n.Rotation) floats(w.Key("rotation"), *n.Rotation);
+    if (n.Scale) floats(w.Key("scale"), *n.Scale);
+    w.EndObject();
   }
-  j["nodes"] = std::move(nodes);
+  w.EndArray();
 
-  Json meshes = Json::array();
+  w.Key("meshes").BeginArray();
   for (const meshDef& m : Meshes) {
-    Json o = Json::object();
-    if (!m.Name.empty()) o["name"] = m.Name;
-    Json prims = Json::array();
+    w.BeginObject();
+    if (!m.Name.empty()) w.Key("name").String(m.Name);
+    w.Key("primitives").BeginArray();
     for (const primitive& p : m.Primitives) {
-      Json po = Json::object();
-      Json attrs = Json::object();
-      for (const auto& [k, v] : p.Attributes) attrs[k] = v;  // std::map: sorted
-      po["attributes"] = std::move(attrs);
-      if (p.Indices >= 0) po["indices"] = p.Indices;
-      if (p.Material >= 0) po["material"] = p.Material;
-      prims.push_back(std::move(po));
+      w.BeginObject().Key("attributes").BeginObject();
+      for (const auto& [k, v] : p.Attributes) w.Key(k).Int(v);  // std::map: sorted
+      w.EndObject();
+      if (p.Indices >= 0) w.Key("indices").Int(p.Indices);
+      if (p.Material >= 0) w.Key("material").Int(p.Material);
+      w.EndObject();
     }
-    o["primitives"] = std::move(prims);
-    meshes.push_back(std::move(o));
+    w.EndArray().EndObject();
   }
-  j["meshes"] = std::move(meshes);
+  w.EndArray();
 
   if (!Materials.empty()) {
-    Json list = Json::array();
+    w.Key("materials").BeginArray();
     for (const materialDef& m : Materials) {
-      Json o = Json::object();
-      if (!m.Name.empty()) o["name"] = m.Name;
-      Json p = Json::object();
-      if (m.PBR.BaseColorTexture >= 0) p["baseColorTexture"] = Json{{"index", m.PBR.BaseColorTexture}};
-      if (m.PBR.BaseColorFactor) p["baseColorFactor"] = floatList(*m.PBR.BaseColorFactor);
-      p["metallicFactor"] = Float(m.PBR.MetallicFactor);
-      p["roughnessFactor"] = Float(m.PBR.RoughnessFactor);
-      o["pbrMetallicRoughness"] = std::move(p);
-      if (!m.AlphaMode.empty()) o["alphaMode"] = m.AlphaMode;
+      w.BeginObject();
+      if (!m.Name.empty()) w.Key("name").String(m.Name);
+      w.Key("pbrMetallicRoughness").BeginObject();
+      if (m.PBR.BaseColorTexture >= 0)
+        w.Key("baseColorTexture").BeginObject().Key("index").Int(m.PBR.BaseColorTexture).EndObject();
+      if (m.PBR.BaseColorFactor) floats(w.Key("baseColorFactor"), *m.PBR.BaseColorFactor);
+      w.Key("metallicFactor").Float(m.PBR.MetallicFactor);
+      w.Key("roughnessFactor").Float(m.PBR.RoughnessFactor);
+      w.EndObject();
+      if (!m.AlphaMode.empty()) w.Key("alphaMode").String(m.AlphaMode);
       if (!m.Extensions.empty()) {
-        Json ext = Json::object();
-        for (const auto& [k, v] : m.Extensions) ext[k] = v;
-        o["extensions"] = std::move(ext);
+        w.Key("extensions").BeginObject();
+        for (const auto& [k, v] : m.Extensions) w.Key(k).Value(v);
+        w.EndObject();
       }
-      list.push_back(std::move(o));
+      w.EndObject();
     }
-    j["materials"] = std::move(list);
+    w.EndArray();
   }
   if (!Textures.empty()) {
-    Json list = Json::array();
-    for (const textureDef& t : Textures) list.push_back(Json{{"sampler", t.Sampler}, {"source", t.Source}});
-    j["textures"] = std::move(list);
+    w.Key("textures").BeginArray();
+    for (const textureDef& t : Textures) w.BeginObject().Key("sampler").Int(t.Sampler).Key("source").Int(t.Source).EndObject();
+    w.EndArray();
   }
   if (!Images.empty()) {
-    Json list = Json::array();
+    w.Key("images").BeginArray();
     for (const imageDef& im : Images) {
-      Json o = Json::object();
-      if (!im.Name.empty()) o["name"] = im.Name;
-      o["bufferView"] = im.BufferView;
-      o["mimeType"] = im.MimeType;
-      list.push_back(std::move(o));
+      w.BeginObject();
+      if (!im.Name.empty()) w.Key("name").String(im.Name);
+      w.Key("bufferView").Int(im.BufferView).Key("mimeType").String(im.MimeType).EndObject();
     }
-    j["images"] = std::move(list);
+    w.EndArray();
   }
   if (!Samplers.empty()) {
-    Json list = Json::array();
+    w.Key("samplers").BeginArray();
     for (const sampler& s : Samplers)
-      list.push_back(
-          Json{{"magFilter", s.MagFilter}, {"minFilter", s.MinFilter}, {"wrapS", s.WrapS}, {"wrapT", s.WrapT}});
-    j["samplers"] = std::move(list);
+      w.BeginObject()
+          .Key("magFilter").Int(s.MagFilter)
+          .Key("minFilter").Int(s.MinFilter)
+          .Key("wrapS").Int(s.WrapS)
+          .Key("wrapT").Int(s.WrapT)
+          .EndObject();
+    w.EndArray();
   }
   if (!Skins.empty()) {
-    Json list = Json::array();
+    w.Key("skins").BeginArray();
     for (const skin& s : Skins) {
-      Json o = Json::object();
-      if (!s.Name.empty()) o["name"] = s.Name;
-      o["inverseBindMatrices"] = s.InverseBindMatrices;
-      o["joints"] = intList(s.Joints);
-      list.push_back(std::move(o));
+      w.BeginObject();
+      if (!s.Name.empty()) w.Key("name").String(s.Name);
+      w.Key("inverseBindMatrices").Int(s.InverseBindMatrices);
+      ints(w.Key("joints"), s.Joints);
+      w.EndObject();
     }
-    j["skins"] = std::move(list);
+    w.EndArray();
   }
   if (!Animations.empty()) {
-    Json list = Json::array();
+    w.Key("animations").BeginArray();
     for (const animation& a : Animations) {
-      Json o = Json::object();
-      if (!a.Name.empty()) o["name"] = a.Name;
-      Json ch = Json::array();
+      w.BeginObject();
+      if (!a.Name.empty()) w.Key("name").String(a.Name);
+      w.Key("channels").BeginArray();
       for (const animChannel& c : a.Channels)
-        ch.push_back(Json{{"sampler", c.Sampler}, {"target", Json{{"node", c.Node}, {"path", c.Path}}}});
-      o["channels"] = std::move(ch);
-      Json ss = Json::array();
+        w.BeginObject()
+            .Key("sampler").Int(c.Sampler)
+            .Key("target").BeginObject().Key("node").Int(c.Node).Key("path").String(c.Path).EndObject()
+            .EndObject();
+      w.EndArray();
+      w.Key("samplers").BeginArray();
       for (const animSampler& s : a.Samplers) {
-        Json so = Json{{"input", s.Input}, {"output", s.Output}};
-        if (!s.Interpolation.empty()) so["interpolation"] = s.Interpolation;
-        ss.push_back(std::move(so));
+        w.BeginObject().Key("input").Int(s.Input).Key("output").Int(s.Output);
+        if (!s.Interpolation.empty()) w.Key("interpolation").String(s.Interpolation);
+        w.EndObject();
       }
-      o["samplers"] = std::move(ss);
-      list.push_back(std::move(o));
+      w.EndArray().EndObject();
     }
-    j["animations"] = std::move(list);
+    w.EndArray();
   }
 
-  Json accessors = Json::array();
+  w.Key("accessors").BeginArray();
   for (const accessor& a : Accessors) {
-    Json o = Json{{"bufferView", a.BufferView}, {"componentType", a.ComponentType}, {"count", a.Count},
-                  {"type", a.Type}};
-    if (!a.Min.empty()) o["min"] = floatList(a.Min);
-    if (!a.Max.empty()) o["max"] = floatList(a.Max);
-    accessors.push_back(std::move(o));
+    w.BeginObject()
+        .Key("bufferView").Int(a.BufferView)
+        .Key("componentType").Int(a.ComponentType)
+        .Key("count").Int(a.Count)
+        .Key("type").String(a.Type);
+    if (!a.Min.empty()) floats(w.Key("min"), a.Min);
+    if (!a.Max.empty()) floats(w.Key("max"), a.Max);
+    w.EndObject();
   }
-  j["accessors"] = std::move(accessors);
+  w.EndArray();
 
-  Json views = Json::array();
+  w.Key("bufferViews").BeginArray();
   for (const bufferView& v : BufferViews) {
-    Json o = Json{{"buffer", v.Buffer}, {"byteOffset", v.ByteOffset}, {"byteLength", v.ByteLength}};
-    if (v.Target != 0) o["target"] = v.Target;
-    views.push_back(std::move(o));
+    w.BeginObject().Key("buffer").Int(v.Buffer).Key("byteOffset").Int(v.ByteOffset).Key("byteLength").Int(v.ByteLength);
+    if (v.Target != 0) w.Key("target").Int(v.Target);
+    w.EndObject();
   }
-  j["bufferViews"] = std::move(views);
+  w.EndArray();
 
-  Json buffers = Json::array();
-  for (const buffer& b : Buffers) buffers.push_back(Json{{"byteLength", b.ByteLength}});
-  j["buffers"] = std::move(buffers);
-  return j;
+  w.Key("buffers").BeginArray();
+  for (const buffer& b : Buffers) w.BeginObject().Key("byteLength").Int(b.ByteLength).EndObject();
+  w.EndArray();
+  w.EndObject();
+}
+
+base::Result<std::string> document::Text() const {
+  Writer w;
+  Write(w);
+  return w.Finish();
 }
 
 void pad(std::vector<uint8_t>& b, uint8_t fill) {
@@ -231,21 +255,6 @@ int Builder::addView(std::span<const uint8_t> data, int target) {
   bin_.insert(bin_.end(), data.begin(), data.end());
   doc_.BufferViews.push_back({0, offset, int64_t(data.size()), target});
   return int(doc_.BufferViews.size() - 1);
-}
-
-// Appends v as little-endian bytes after padding to 4; returns the offset.
-template <class T>
-size_t appendLE(std::vector<uint8_t>& bin, std::span<const T> v) {
-  pad(bin, 0);
-  const size_t at = bin.size();
-  if constexpr (std::endian::native == std::endian::little) {
-    const auto* raw = reinterpret_cast<const uint8_t*>(v.data());
-    bin.insert(bin.end(), raw, raw + v.size_bytes());
-  } else {
-    bin.resize(at + v.size_bytes());
-    for (size_t i = 0; i < v.size(); i++) putLE(bin.data() + at + sizeof(T) * i, v[i]);
-  }
-  return at;
 }
 
 int Builder::addFloats(std::span<const float> v, int target) {
@@ -364,7 +373,7 @@ base::Result<std::vector<uint8_t>> Builder::Bytes() {
   if (doc_.Scenes.empty()) return base::Fail("glb: no scene was set");
   align();
   doc_.Buffers = {buffer{int64_t(bin_.size())}};
-  auto text = Marshal(doc_.ToJSON());
+  auto text = doc_.Text();
   if (!text) return base::Fail(base::Errorf("glb: marshalling JSON chunk: %w", text.error()));
   const size_t jsonLen = (text->size() + 3) / 4 * 4;  // padded with spaces
   const uint64_t total = 12 + 8 + uint64_t(jsonLen) + 8 + uint64_t(bin_.size());

@@ -15,6 +15,7 @@
 
 #include "base/error.h"
 #include "base/json.h"
+#include "export/glb/json.h"
 #include "mesh/mat4.h"
 
 namespace exporter::glb {
@@ -166,7 +167,10 @@ struct document {
   std::vector<bufferView> BufferViews;
   std::vector<buffer> Buffers;
 
-  base::Json ToJSON() const;
+  // Members in the order above, those marked optional left out when empty.
+  void Write(Writer& w) const;
+  // The compact text.
+  base::Result<std::string> Text() const;
 };
 
 class Builder {

@@ -195,7 +195,7 @@ TEST(Builder, JsonChunkIsPaddedWithSpaces) {
     auto raw = bytesOf(b);
     auto f = readGLB(raw);
     // The text as Bytes wrote it (Bytes fills in the buffer list).
-    auto done = Marshal(b.Document().ToJSON());
+    auto done = b.Document().Text();
     ASSERT_TRUE(done.has_value());
     const size_t len = done->size();
     ASSERT_EQ(f.jsonText.size(), (len + 3) / 4 * 4);

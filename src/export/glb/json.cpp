@@ -51,113 +51,168 @@ std::string FormatFloat(float v) {
 
 namespace {
 
-void quote(std::string& out, const std::string& raw) {
+void quote(std::string& out, std::string_view raw) {
   static constexpr char kHex[] = "0123456789abcdef";
-  const std::string s = base::ValidUTF8(raw) ? raw : base::ReplaceInvalidUTF8(raw);
+  std::string repaired;
+  if (!base::ValidUTF8(raw)) {
+    repaired = base::ReplaceInvalidUTF8(raw);
+    raw = repaired;
+  }
   out += '"';
-  for (unsigned char c : s) {
+  size_t plain = 0;  // start of the run of characters copied as they are
+  for (size_t i = 0; i < raw.size(); i++) {
+    const unsigned char c = static_cast<unsigned char>(raw[i]);
+    if (c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&') continue;
+    out.append(raw, plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      case '<':
-      case '>':
-      case '&':
+      default:
         out += "\\u00";
         out += kHex[c >> 4];
         out += kHex[c & 15];
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += char(c);
-        }
     }
   }
+  out.append(raw, plain, raw.size() - plain);
   out += '"';
 }
 
-struct writer {
-  std::string out;
-  int indent = 0;
-  bool bad = false;
-
-  void newline(int depth) {
-    if (indent == 0) return;
-    out += '\n';
-    out.append(size_t(depth) * size_t(indent), ' ');
+// The nesting of the trees written here is fixed by their shape (a dozen
+// levels at most), so plain recursion is safe.
+void value(Writer& w, const base::Json& j) {
+  switch (j.type()) {
+    case base::Json::value_t::null: w.Null(); break;
+    case base::Json::value_t::boolean: w.Bool(j.get<bool>()); break;
+    case base::Json::value_t::number_integer: w.Int(j.get<int64_t>()); break;
+    case base::Json::value_t::number_unsigned: w.Int(int64_t(j.get<uint64_t>())); break;
+    case base::Json::value_t::number_float: w.Float(float(j.get<double>())); break;
+    case base::Json::value_t::string: w.String(j.get_ref<const std::string&>()); break;
+    case base::Json::value_t::array:
+      w.BeginArray();
+      for (const auto& e : j) value(w, e);
+      w.EndArray();
+      break;
+    case base::Json::value_t::object:
+      w.BeginObject();
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        w.Key(it.key());
+        value(w, it.value());
+      }
+      w.EndObject();
+      break;
+    default: w.Float(NAN); break;  // binary and discarded values are never built here
   }
-
-  // The nesting of the trees written here is fixed by their shape (a dozen
-  // levels at most), so plain recursion is safe.
-  void value(const base::Json& j, int depth) {
-    switch (j.type()) {
-      case base::Json::value_t::null: out += "null"; break;
-      case base::Json::value_t::boolean: out += j.get<bool>() ? "true" : "false"; break;
-      case base::Json::value_t::number_integer: out += std::to_string(j.get<int64_t>()); break;
-      case base::Json::value_t::number_unsigned: out += std::to_string(j.get<uint64_t>()); break;
-      case base::Json::value_t::number_float: {
-        const float f = float(j.get<double>());
-        if (!std::isfinite(f)) bad = true;
-        out += FormatFloat(f);
-        break;
-      }
-      case base::Json::value_t::string: quote(out, j.get_ref<const std::string&>()); break;
-      case base::Json::value_t::array: {
-        out += '[';
-        if (j.empty()) {
-          out += ']';
-          break;
-        }
-        bool first = true;
-        for (const auto& e : j) {
-          if (!first) out += ',';
-          first = false;
-          newline(depth + 1);
-          value(e, depth + 1);
-        }
-        newline(depth);
-        out += ']';
-        break;
-      }
-      case base::Json::value_t::object: {
-        out += '{';
-        if (j.empty()) {
-          out += '}';
-          break;
-        }
-        bool first = true;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-          if (!first) out += ',';
-          first = false;
-          newline(depth + 1);
-          quote(out, it.key());
-          out += indent ? ": " : ":";
-          value(it.value(), depth + 1);
-        }
-        newline(depth);
-        out += '}';
-        break;
-      }
-      default: bad = true; break;  // binary and discarded values are never built here
-    }
-  }
-};
+}
 
 }  // namespace
 
+void Writer::newline(size_t depth) {
+  if (indent_ == 0) return;
+  out_ += '\n';
+  out_.append(depth * size_t(indent_), ' ');
+}
+
+void Writer::element() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (first_.empty()) return;
+  if (!first_.back()) out_ += ',';
+  first_.back() = false;
+  newline(first_.size());
+}
+
+Writer& Writer::BeginObject() {
+  element();
+  out_ += '{';
+  first_.push_back(true);
+  return *this;
+}
+
+Writer& Writer::BeginArray() {
+  element();
+  out_ += '[';
+  first_.push_back(true);
+  return *this;
+}
+
+Writer& Writer::EndObject() {
+  const bool empty = first_.empty() || first_.back();
+  if (!first_.empty()) first_.pop_back();
+  if (!empty) newline(first_.size());
+  out_ += '}';
+  return *this;
+}
+
+Writer& Writer::EndArray() {
+  const bool empty = first_.empty() || first_.back();
+  if (!first_.empty()) first_.pop_back();
+  if (!empty) newline(first_.size());
+  out_ += ']';
+  return *this;
+}
+
+Writer& Writer::Key(std::string_view k) {
+  element();
+  quote(out_, k);
+  out_ += indent_ ? ": " : ":";
+  afterKey_ = true;
+  return *this;
+}
+
+Writer& Writer::String(std::string_view s) {
+  element();
+  quote(out_, s);
+  return *this;
+}
+
+Writer& Writer::Int(int64_t v) {
+  element();
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out_.append(buf, r.ptr);
+  return *this;
+}
+
+Writer& Writer::Float(float v) {
+  element();
+  if (!std::isfinite(v)) bad_ = true;
+  out_ += FormatFloat(v);
+  return *this;
+}
+
+Writer& Writer::Bool(bool v) {
+  element();
+  out_ += v ? "true" : "false";
+  return *this;
+}
+
+Writer& Writer::Null() {
+  element();
+  out_ += "null";
+  return *this;
+}
+
+base::Result<std::string> Writer::Finish() {
+  if (bad_) return base::Fail("json: unsupported value: a number that is not finite", base::ErrKind::Invalid);
+  if (indent_) out_ += '\n';
+  return std::move(out_);
+}
+
+Writer& Writer::Value(const base::Json& j) {
+  value(*this, j);
+  return *this;
+}
+
 base::Result<std::string> Marshal(const base::Json& j, int indent) {
-  writer w;
-  w.indent = indent < 0 ? 0 : indent;
-  w.value(j, 0);
-  if (w.bad) return base::Fail("json: unsupported value: a number that is not finite", base::ErrKind::Invalid);
-  if (w.indent) w.out += '\n';
-  return std::move(w.out);
+  Writer w(indent);
+  w.Value(j);
+  return w.Finish();
 }
 
 }  // namespace exporter::glb
