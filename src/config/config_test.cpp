@@ -1,10 +1,7 @@
 #include "config/config.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,34 +9,23 @@
 #include <gtest/gtest.h>
 
 #include "base/file.h"
+#include "testsupport.h"
 
 namespace config {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::HaveTool;
+using testsupport::ListDir;
+using testsupport::ShellQuote;
 
 // A temporary home with its own XDG folders, restored afterwards.
 class TempHome : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vorlie-config-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-      const char* old = std::getenv(v);
-      saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    setenv("HOME", (root + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/xdg-config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/xdg-cache").c_str(), 1);
-    cfgPath = root + "/xdg-config/vorlie/config.json";
-  }
-  void TearDown() override {
-    for (auto& [k, v] : saved) {
-      if (v) setenv(k.c_str(), v->c_str(), 1);
-      else unsetenv(k.c_str());
-    }
-    fs::remove_all(root);
+    env.Set("HOME", root + "/home");
+    env.Set("XDG_CONFIG_HOME", root + "/xdg-config");
+    env.Set("XDG_CACHE_HOME", root + "/xdg-cache");
   }
 
   void WriteConfig(std::string_view text) {
@@ -50,27 +36,15 @@ class TempHome : public ::testing::Test {
 
   // Output of jq run on the configuration file.
   std::string Jq(const std::string& filter, const std::string& file = "") {
-    std::string cmd = "jq -r '" + filter + "' '" + (file.empty() ? cfgPath : file) + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return "<popen failed>";
     std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
+    testsupport::Run("jq -r " + ShellQuote(filter) + " " + ShellQuote(file.empty() ? cfgPath : file) + " 2>&1", &out);
     return out;
   }
-  static bool HaveJq() { return std::system("jq --version >/dev/null 2>&1") == 0; }
 
-  std::vector<std::string> ListDir(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::string root, cfgPath;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  const testsupport::TempDir tmp{"vorlie-config"};
+  testsupport::ScopedEnv env;
+  const std::string root = tmp.Path();
+  const std::string cfgPath = root + "/xdg-config/vorlie/config.json";
 };
 
 PaneLayout Leaf(int kind, int opt = 0) {
@@ -165,13 +139,13 @@ TEST_F(TempHome, Folders) {
   EXPECT_FALSE(fs::exists(root + "/xdg-config")) << "locating a folder must not create it";
 
   // Unset and relative XDG variables fall back to the home folder.
-  unsetenv("XDG_CONFIG_HOME");
-  setenv("XDG_CACHE_HOME", "relative/cache", 1);
+  env.Unset("XDG_CONFIG_HOME");
+  env.Set("XDG_CACHE_HOME", "relative/cache");
   EXPECT_EQ(Dir().value(), root + "/home/.config/vorlie");
   EXPECT_EQ(CacheDir().value(), root + "/home/.cache/vorlie");
 
-  unsetenv("HOME");
-  unsetenv("XDG_CACHE_HOME");
+  env.Unset("HOME");
+  env.Unset("XDG_CACHE_HOME");
   auto d = Path();
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error().msg, "config: locating the user config directory: neither $XDG_CONFIG_HOME nor $HOME is set");
@@ -220,7 +194,7 @@ TEST_F(TempHome, FullRoundTripKeepsKeyOrder) {
   EXPECT_FALSE(back.AskBeforeQuit());
   EXPECT_EQ(back.RecordTurns, 0.1f);
 
-  if (!HaveJq()) GTEST_SKIP() << "jq is not installed";
+  if (!HaveTool("jq")) GTEST_SKIP() << "jq is not installed";
   EXPECT_EQ(Jq("keys_unsorted | join(\",\")"),
             "version,appVersion,recentProjects,newProjectParent,confirmQuit,showLauncher,language,invertZoom,"
             "invertPan,panSpeed,pixelGrid,smoothPatterns,showFPS,showModelStats,exportUnlit,exportPosed,"

@@ -1,27 +1,16 @@
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "base/file.h"
 #include "config/config.h"
+#include "testsupport.h"
 
 namespace config {
 namespace {
 
-namespace fs = std::filesystem;
-
 class KeysFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vorlie-keys-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    path = root + "/config.json";
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   Config LoadText(std::string_view text) {
     auto c = Decode(text, path);
     EXPECT_TRUE(c) << c.error().msg;
@@ -37,7 +26,8 @@ class KeysFile : public ::testing::Test {
     return (*j)["keys"].dump();
   }
 
-  std::string root, path;
+  const testsupport::TempDir tmp{"vorlie-keys"};
+  const std::string path = tmp.Join("config.json");
 };
 
 TEST_F(KeysFile, OverridesAreTidied) {
