@@ -1,6 +1,5 @@
 #include "layout/layout.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +7,7 @@
 
 #include "base/file.h"
 #include "config/config.h"
+#include "testsupport.h"
 
 namespace layout {
 namespace {
@@ -44,23 +44,8 @@ WorkspaceSet Set(float ratio = 0.5f) {
 class LayoutFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vorlie-layout-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME"}) {
-      const char* old = std::getenv(v);
-      saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    setenv("XDG_CONFIG_HOME", (root + "/cfg").c_str(), 1);
-    setenv("HOME", (root + "/home").c_str(), 1);
-    dir = root + "/cfg/vorlie/layouts";
-  }
-  void TearDown() override {
-    for (auto& [k, v] : saved) {
-      if (v) setenv(k.c_str(), v->c_str(), 1);
-      else unsetenv(k.c_str());
-    }
-    fs::remove_all(root);
+    env.Set("XDG_CONFIG_HOME", root + "/cfg");
+    env.Set("HOME", root + "/home");
   }
   void Put(const std::string& name, std::string_view text) {
     fs::create_directories(dir);
@@ -68,8 +53,10 @@ class LayoutFolder : public ::testing::Test {
   }
   std::string Read(const std::string& name) { return base::ReadFileText(dir + "/" + name).value_or("<missing>"); }
 
-  std::string root, dir;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  const testsupport::TempDir tmp{"vorlie-layout"};
+  testsupport::ScopedEnv env;
+  const std::string root = tmp.Path();
+  const std::string dir = root + "/cfg/vorlie/layouts";
 };
 
 TEST_F(LayoutFolder, FileRefusals) {
@@ -209,8 +196,8 @@ TEST_F(LayoutFolder, LimitOf200) {
 }
 
 TEST_F(LayoutFolder, NoFolderMeansAFailedLibrary) {
-  unsetenv("XDG_CONFIG_HOME");
-  unsetenv("HOME");
+  env.Unset("XDG_CONFIG_HOME");
+  env.Unset("HOME");
   Library lib = New();
   EXPECT_TRUE(lib.All().empty());
   ASSERT_TRUE(lib.Err());
