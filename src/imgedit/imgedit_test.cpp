@@ -6,9 +6,7 @@
 #include <zlib.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,56 +14,20 @@
 #include "base/file.h"
 #include "imgedit/imgedit.h"
 #include "rl/image.h"
+#include "testsupport.h"
 
 namespace imgedit {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testsupport::HaveTool;
+using testsupport::MagickRGBA;
+using testsupport::ShellQuote;
+using testsupport::TempDir;
 
-bool Shell(const std::string& cmd, Bytes* out = nullptr) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return false;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-    if (out) out->insert(out->end(), buf, buf + n);
-  }
-  return pclose(p) == 0;
-}
-
-std::string Q(const std::string& s) { return "'" + s + "'"; }
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/imgedit_test.XXXXXX";
-    if (mkdtemp(tmpl)) dir_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  const std::string& Dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
-
-// ImageMagick's RGBA of a file, 8 bits per channel (the high byte of its
-// 16-bit dump, so that the check does not depend on its rounding).
-Bytes MagickRgba(const std::string& file, const std::string& extra = "") {
-  Bytes wide;
-  const std::string cmd = "convert " + Q(file) + " " + extra + " -depth 16 -endian MSB rgba:-";
-  EXPECT_TRUE(Shell(cmd, &wide)) << cmd;
-  Bytes out(wide.size() / 2);
-  for (size_t i = 0; i < out.size(); ++i) out[i] = wide[2 * i];
-  return out;
-}
+// Runs a command line through the shell; true when it succeeded.
+bool Shell(const std::string& cmd) { return testsupport::Run(cmd) == 0; }
 
 int MaxDiff(const Bytes& a, const Bytes& b) {
   int d = 0;
@@ -128,10 +90,10 @@ bool Write(const std::string& path, const Bytes& b) { return base::WriteFileAtom
 
 TEST(Load, DecodesPicturesLikeImageMagick) {
   if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-  TempDir tmp;
+  TempDir tmp("imgedit-test");
   ASSERT_TRUE(Shell("convert -size 17x9 xc: -seed 7 +noise Random \\( -size 17x9 xc: -seed 8 +noise Random "
                     "-colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" +
-                    Q(tmp.Path("src.png"))));
+                    ShellQuote(tmp.Join("src.png"))));
   struct Case {
     std::string file, args, format;
     int tolerance;
@@ -150,18 +112,19 @@ TEST(Load, DecodesPicturesLikeImageMagick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string sep = c.args.back() == ':' ? "" : " ";
-    ASSERT_TRUE(Shell("convert " + Q(tmp.Path("src.png")) + " " + c.args + sep + Q(tmp.Path(c.file))));
-    auto src = Load(tmp.Path(c.file));
+    ASSERT_TRUE(
+        Shell("convert " + ShellQuote(tmp.Join("src.png")) + " " + c.args + sep + ShellQuote(tmp.Join(c.file))));
+    auto src = Load(tmp.Join(c.file));
     ASSERT_TRUE(src.has_value()) << src.error().What();
     EXPECT_EQ(src->Format, c.format);
-    EXPECT_EQ(src->Path, tmp.Path(c.file));
+    EXPECT_EQ(src->Path, tmp.Join(c.file));
     EXPECT_EQ(src->Name, c.file.substr(0, c.file.rfind('.')));
     EXPECT_EQ(src->W, 17);
     EXPECT_EQ(src->H, 9);
     ASSERT_TRUE(src->Img.Valid());
     const size_t sp = c.magick.find(' ');
-    const Bytes want = c.magick.empty() ? MagickRgba(tmp.Path(c.file))
-                                        : MagickRgba(tmp.Path(c.file) + c.magick.substr(0, sp), c.magick.substr(sp + 1));
+    const Bytes want = c.magick.empty() ? MagickRGBA(tmp.Join(c.file))
+                                        : MagickRGBA(tmp.Join(c.file) + c.magick.substr(0, sp), c.magick.substr(sp + 1));
     ASSERT_EQ(src->Img.data.size(), want.size());
     if (c.tolerance == 0) {
       EXPECT_EQ(src->Img.data, want);
@@ -172,14 +135,14 @@ TEST(Load, DecodesPicturesLikeImageMagick) {
 }
 
 TEST(Load, RefusesUnreadableFilesWithTheirName) {
-  TempDir tmp;
-  ASSERT_TRUE(Write(tmp.Path("notes.txt"), Bytes{'h', 'e', 'l', 'l', 'o'}));
+  TempDir tmp("imgedit-test");
+  ASSERT_TRUE(Write(tmp.Join("notes.txt"), Bytes{'h', 'e', 'l', 'l', 'o'}));
   // A sound header whose picture data is damaged.
   Bytes broken = BlackPng(40, 30, true);
   broken[broken.size() - 20] ^= 0xff;
-  ASSERT_TRUE(Write(tmp.Path("broken.png"), broken));
+  ASSERT_TRUE(Write(tmp.Join("broken.png"), broken));
   // The header alone, no picture data.
-  ASSERT_TRUE(Write(tmp.Path("headless.png"), BlackPng(40, 30, false)));
+  ASSERT_TRUE(Write(tmp.Join("headless.png"), BlackPng(40, 30, false)));
 
   struct Case {
     std::string file, want;
@@ -191,14 +154,14 @@ TEST(Load, RefusesUnreadableFilesWithTheirName) {
       {"headless.png", "headless.png is not an image this build can read"},
   };
   for (const Case& c : cases) {
-    auto src = Load(tmp.Path(c.file));
+    auto src = Load(tmp.Join(c.file));
     ASSERT_FALSE(src.has_value()) << c.file;
     EXPECT_EQ(src.error().What(), c.want);
   }
 }
 
 TEST(Load, ChecksThePixelLimitBeforeDecoding) {
-  TempDir tmp;
+  TempDir tmp("imgedit-test");
   // Headers only: a decode would fail, so the size message proves the check
   // came first. 8192 x 5121 is one row past the limit; far larger sizes
   // (beyond what the shared probe sizes) get the same message.
@@ -213,22 +176,22 @@ TEST(Load, ChecksThePixelLimitBeforeDecoding) {
       {0x7fffffff, 0x7fffffff, "big.png is 2147483647x2147483647, too large to open"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(Write(tmp.Path("big.png"), BlackPng(c.w, c.h, false)));
-    auto src = Load(tmp.Path("big.png"));
+    ASSERT_TRUE(Write(tmp.Join("big.png"), BlackPng(c.w, c.h, false)));
+    auto src = Load(tmp.Join("big.png"));
     ASSERT_FALSE(src.has_value());
     EXPECT_EQ(src.error().What(), c.want);
   }
   // A complete picture one row past the limit is refused the same way.
-  ASSERT_TRUE(Write(tmp.Path("big.png"), BlackPng(8192, 5121, true)));
-  auto over = Load(tmp.Path("big.png"));
+  ASSERT_TRUE(Write(tmp.Join("big.png"), BlackPng(8192, 5121, true)));
+  auto over = Load(tmp.Join("big.png"));
   ASSERT_FALSE(over.has_value());
   EXPECT_EQ(over.error().What(), "big.png is 8192x5121, too large to open");
 }
 
 TEST(Load, AcceptsExactlyThePixelLimit) {
-  TempDir tmp;
-  ASSERT_TRUE(Write(tmp.Path("edge.png"), BlackPng(8192, 5120, true)));
-  auto src = Load(tmp.Path("edge.png"));
+  TempDir tmp("imgedit-test");
+  ASSERT_TRUE(Write(tmp.Join("edge.png"), BlackPng(8192, 5120, true)));
+  auto src = Load(tmp.Join("edge.png"));
   ASSERT_TRUE(src.has_value()) << src.error().What();
   EXPECT_EQ(src->W, 8192);
   EXPECT_EQ(src->H, 5120);
@@ -275,9 +238,9 @@ TEST(Render, IdentityCopiesThePicture) {
 // Quarter turns and flips against ImageMagick's own geometry operators.
 TEST(Render, QuarterTurnsAndFlipsMatchImageMagick) {
   if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-  TempDir tmp;
+  TempDir tmp("imgedit-test");
   const rl::Image img = Noise(13, 7, 2, /*opaque=*/true);
-  ASSERT_TRUE(rl::ExportImage(img, tmp.Path("src.png")).has_value());
+  ASSERT_TRUE(rl::ExportImage(img, tmp.Join("src.png")).has_value());
   auto [rw, rh] = RotatedSize(64, 32, 90);
   EXPECT_EQ(rw, 32.0);
   EXPECT_EQ(rh, 64.0);
@@ -294,7 +257,7 @@ TEST(Render, QuarterTurnsAndFlipsMatchImageMagick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.magick);
-    const Bytes want = MagickRgba(tmp.Path("src.png"), c.magick);
+    const Bytes want = MagickRGBA(tmp.Join("src.png"), c.magick);
     for (bool smooth : {false, true}) {
       Transform t = Whole(13, 7, c.angle, smooth);
       t.FlipH = c.flipH;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -15,28 +16,18 @@
 #include "base/json.h"
 #include "media/library.h"
 #include "rl/image.h"
+#include "testsupport.h"
 
 namespace media {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testsupport::HaveTool;
+using testsupport::ShellQuote;
 
-bool Shell(const std::string& cmd, Bytes* out = nullptr) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return false;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-    if (out) out->insert(out->end(), buf, buf + n);
-  }
-  return pclose(p) == 0;
-}
-
-std::string Q(const std::string& s) { return "'" + s + "'"; }
+// Runs a command line through the shell; true when it succeeded.
+bool Shell(const std::string& cmd) { return testsupport::Run(cmd) == 0; }
 
 rl::Image Noise(int w, int h, unsigned seed) {
   std::mt19937 rng(seed);
@@ -57,19 +48,13 @@ Bytes Pixels(const doc::Texture& t) {
 class MediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/media_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    ASSERT_FALSE(tmp_.Path().empty());
+    root_ = tmp_.Path();
     lib_ = root_ + "/media";
     in_ = root_ + "/in";
     ASSERT_TRUE(base::MakeDirs(lib_));
     ASSERT_TRUE(base::MakeDirs(in_));
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
   // Writes a picture as a PNG outside the library.
   std::string Png(const std::string& name, const rl::Image& img) {
     const std::string path = in_ + "/" + name;
@@ -77,12 +62,7 @@ class MediaTest : public ::testing::Test {
     return path;
   }
 
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(lib_)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return testsupport::ListDir(lib_); }
 
   base::Json Sidecar(const std::string& id) const {
     auto text = base::ReadFileText(lib_ + "/" + id + ".meta.json");
@@ -90,6 +70,7 @@ class MediaTest : public ::testing::Test {
     return text ? *base::ParseJson(*text) : base::Json();
   }
 
+  testsupport::TempDir tmp_{"media-test"};
   std::string root_, lib_, in_;
 };
 
@@ -97,7 +78,7 @@ TEST_F(MediaTest, ReadsEveryPngKindAsStraightRgbaLikeImageMagick) {
   if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const std::string src = in_ + "/src.png";
   ASSERT_TRUE(Shell("convert -size 11x6 xc: -seed 2 +noise Random \\( -size 11x6 xc: -seed 3 +noise Random "
-                    "-colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" + Q(src)));
+                    "-colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" + ShellQuote(src)));
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"greyalpha.png", "-colorspace Gray -define png:color-type=4 -depth 8"},
       {"deep.png", "-depth 16 PNG64:"},
@@ -106,11 +87,9 @@ TEST_F(MediaTest, ReadsEveryPngKindAsStraightRgbaLikeImageMagick) {
   for (const auto& [file, args] : cases) {
     SCOPED_TRACE(file);
     const std::string path = in_ + "/" + file;
-    ASSERT_TRUE(Shell("convert " + Q(src) + " " + args + (args.back() == ':' ? "" : " ") + Q(path)));
-    Bytes wide;
-    ASSERT_TRUE(Shell("convert " + Q(path) + " -depth 16 -endian MSB rgba:-", &wide));
-    Bytes want(wide.size() / 2);
-    for (size_t i = 0; i < want.size(); ++i) want[i] = wide[2 * i];
+    ASSERT_TRUE(
+        Shell("convert " + ShellQuote(src) + " " + args + (args.back() == ':' ? "" : " ") + ShellQuote(path)));
+    const Bytes want = testsupport::MagickRGBA(path);
     auto item = Load(path);
     ASSERT_TRUE(item.has_value()) << item.error().What();
     EXPECT_TRUE(item->Loaded());
@@ -137,7 +116,7 @@ TEST_F(MediaTest, ChecksTheFileAndTheSizeLimit) {
   // A JPEG under a PNG name.
   if (HaveTool("convert")) {
     Png("src.png", photo);
-    ASSERT_TRUE(Shell("convert " + Q(in_ + "/src.png") + " JPEG:" + Q(in_ + "/photo.png")));
+    ASSERT_TRUE(Shell("convert " + ShellQuote(in_ + "/src.png") + " JPEG:" + ShellQuote(in_ + "/photo.png")));
   }
   struct Case {
     std::string file, want;
@@ -286,14 +265,10 @@ TEST_F(MediaTest, RolesAndFirst) {
 }
 
 TEST_F(MediaTest, WithoutAUserFolder) {
-  const char* home = std::getenv("HOME");
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const std::string keepHome = home ? home : "", keepXdg = xdg ? xdg : "";
-  unsetenv("HOME");
-  unsetenv("XDG_CONFIG_HOME");
+  testsupport::ScopedEnv env;
+  env.Unset("HOME");
+  env.Unset("XDG_CONFIG_HOME");
   Library lib = New();
-  if (home) setenv("HOME", keepHome.c_str(), 1);
-  if (xdg) setenv("XDG_CONFIG_HOME", keepXdg.c_str(), 1);
   ASSERT_TRUE(lib.Err().has_value());
   EXPECT_EQ(lib.Thumbs(), nullptr);
   EXPECT_EQ(lib.Count(), 0);

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "imgedit/imgedit.h"
 #include "media/library.h"
 #include "rl/image.h"
+#include "testsupport.h"
 
 namespace media {
 namespace {
@@ -26,18 +26,12 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testsupport::HaveTool;
 
+// The standard output of a command line.
 std::string Capture(const std::string& cmd) {
   std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
+  EXPECT_EQ(testsupport::Run(cmd, &out), 0) << cmd;
   return out;
 }
 
@@ -60,15 +54,10 @@ void SetMod(const std::string& path, int64_t ns) {
 class ThumbsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/thumbs_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    ASSERT_FALSE(tmp_.Path().empty());
+    root_ = tmp_.Path();
     lib_ = root_ + "/media";
     thumbs_ = root_ + "/cache/thumbs";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // A library of the given pictures (id from the name), without a cache.
@@ -89,6 +78,7 @@ class ThumbsTest : public ::testing::Test {
     }
   }
 
+  testsupport::TempDir tmp_{"thumbs-test"};
   std::string root_, lib_, thumbs_;
 };
 
@@ -115,7 +105,7 @@ TEST_F(ThumbsTest, ThumbnailSizesAndSampling) {
     EXPECT_EQ(t.Entry(c.id)->W, c.w);
     EXPECT_EQ(t.Entry(c.id)->H, c.h);
     if (HaveTool("identify")) {
-      EXPECT_EQ(Capture("identify -format '%w %h' " + thumbs_ + "/" + c.id + ".png"),
+      EXPECT_EQ(Capture("identify -format '%w %h' " + testsupport::ShellQuote(thumbs_ + "/" + c.id + ".png")),
                 std::to_string(c.w) + " " + std::to_string(c.h));
     }
   }
@@ -154,7 +144,7 @@ TEST_F(ThumbsTest, IndexIsCompactAndKeepsAnUnchangedLibraryIdle) {
   EXPECT_EQ(e["w"], 10);
   EXPECT_EQ(e["h"], 10);
   if (HaveTool("jq")) {
-    EXPECT_EQ(Capture("jq -c '[.version, (.entries | map(.id))]' " + thumbs_ + "/index.json"), "[1,[\"a\",\"b\"]]\n");
+    EXPECT_EQ(Capture("jq -c '[.version, (.entries | map(.id))]' " + testsupport::ShellQuote(thumbs_ + "/index.json")), "[1,[\"a\",\"b\"]]\n");
   }
 
   Library again = Open();
