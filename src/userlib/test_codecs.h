@@ -1,8 +1,5 @@
 #pragma once
 // Item types, codecs and a temporary library folder for the store's tests.
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +8,7 @@
 #include "base/file.h"
 #include "base/json.h"
 #include "config/jsonfield.h"
+#include "testsupport.h"
 #include "userlib/store.h"
 
 namespace userlib {
@@ -90,33 +88,21 @@ inline std::string NoteJSON(const std::string& name) { return "{\"version\": 1, 
 
 class LibFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vorlie-userlib-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    SetClock(nullptr);
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { SetClock(nullptr); }
 
   void Put(const std::string& name, std::string_view text) {
     ASSERT_TRUE(base::WriteFileAtomic(dir + "/" + name, text, 0644));
   }
   std::string Read(const std::string& name) { return base::ReadFileText(dir + "/" + name).value_or("<missing>"); }
-  std::vector<std::string> Files() {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> Files() { return testsupport::ListDir(dir); }
 
   Store<Note> Notes(int max = 0, std::string where = "") {
     return NewStore<Note>(where.empty() ? dir : where, std::make_unique<NoteCodec>(), max);
   }
   Store<Pic> Pics() { return NewStore<Pic>(dir, std::make_unique<PicCodec>(), 200); }
 
-  std::string dir;
+  const testsupport::TempDir tmp{"vorlie-userlib"};
+  const std::string dir = tmp.Path();
 };
 
 }  // namespace userlib
