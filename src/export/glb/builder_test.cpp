@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "base/file.h"
@@ -235,6 +236,25 @@ TEST(Builder, BoundsOf) {
     EXPECT_EQ(lo, c.lo);
     EXPECT_EQ(hi, c.hi);
   }
+}
+
+}  // namespace
+}  // namespace exporter::glb
+
+namespace exporter::glb {
+namespace {
+
+TEST(Builder, NonFiniteNumbersFailTheJSONChunk) {
+  Builder b;
+  const std::vector<float> pos = {std::nanf(""), 0, 0, 1, 0, 0, 0, 1, 0};  // a bound that is not a number
+  const std::vector<float> nrm(9, 0.0f), uv(6, 0.0f);
+  const std::vector<uint32_t> idx = {0, 1, 2};
+  auto m = b.AddMesh("bad", -1, pos, nrm, uv, idx, std::nullopt);
+  ASSERT_TRUE(m.has_value());
+  b.SetScene("s", {b.AddNode("n", *m, {})});
+  auto r = b.Bytes();
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().What().rfind("glb: marshalling JSON chunk: ", 0), 0u) << r.error().What();
 }
 
 }  // namespace
