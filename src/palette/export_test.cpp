@@ -2,13 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "base/file.h"
 #include "i18n/i18n.h"
 #include "palette/import.h"
+#include "testsupport.h"
 
 namespace palette {
 namespace {
@@ -17,22 +16,8 @@ using doc::Color;
 
 class ExportDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vorlie-palette-export-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    ::chmod(dir.c_str(), 0700);
-    std::filesystem::remove_all(dir);
-  }
-  std::vector<std::string> Files(const std::string& where) {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(where)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  std::string dir;
+  const testsupport::TempDir tmp{"vorlie-palette-export"};
+  const std::string dir = tmp.Path();
 };
 
 doc::Palette Orange(uint8_t alpha = 255) {
@@ -71,7 +56,7 @@ TEST_F(ExportDir, OneColourEachFormat) {
     EXPECT_EQ(back->Colors, Orange().Colors);
     EXPECT_EQ(back->Name, c.name);
   }
-  EXPECT_EQ(Files(dir), (std::vector<std::string>{"o.gpl", "o.hex", "o.pal", "o.txt"}));
+  EXPECT_EQ(testsupport::ListDir(dir), (std::vector<std::string>{"o.gpl", "o.hex", "o.pal", "o.txt"}));
 }
 
 TEST(PaletteExport, AlphaAndMetadata) {
@@ -160,7 +145,7 @@ TEST_F(ExportDir, FailuresLeaveNothingBehind) {
   ASSERT_TRUE(base::WriteFileAtomic(dir + "/old.hex", std::string(1000, 'x')));
   ASSERT_TRUE(SavePalette(dir + "/old.hex", Orange(), kHexList));
   EXPECT_EQ(base::ReadFileText(dir + "/old.hex").value_or(""), "ff8800\n");
-  EXPECT_EQ(Files(dir), (std::vector<std::string>{"new", "o.png", "old.hex", "taken.gpl"}));
+  EXPECT_EQ(testsupport::ListDir(dir), (std::vector<std::string>{"new", "o.png", "old.hex", "taken.gpl"}));
 
   // A folder that cannot be made, and one that cannot be written to.
   ASSERT_TRUE(base::WriteFileAtomic(dir + "/file", "x"));

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "base/file.h"
 #include "base/textcase.h"
+#include "testsupport.h"
 
 namespace palette {
 namespace {
@@ -23,20 +23,16 @@ base::Result<doc::Palette> Parse(std::string_view text, std::string_view name = 
   return ParsePalette(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), name);
 }
 
-class TempDir : public ::testing::Test {
+// A temporary folder of palette files.
+class PaletteDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vorlie-palette-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::string Put(const std::string& name, std::string_view data) {
     std::string path = dir + "/" + name;
     EXPECT_TRUE(base::WriteFileAtomic(path, data));
     return path;
   }
-  std::string dir;
+  const testsupport::TempDir tmp{"vorlie-palette"};
+  const std::string dir = tmp.Path();
 };
 
 // Text formats: the reader is chosen by content, never by the extension.
@@ -134,7 +130,7 @@ TEST(PaletteImport, HexColor) {
   for (const Case& c : cases) EXPECT_EQ(detail::parseHexColor(c.text), c.want) << c.text;
 }
 
-TEST_F(TempDir, LoadPaletteFromDisk) {
+TEST_F(PaletteDir, LoadPaletteFromDisk) {
   auto p = LoadPalette(Put("warm.gpl", "GIMP Palette\n1 2 3\n"));
   ASSERT_TRUE(p) << p.error().What();
   EXPECT_EQ(p->Name, "warm");
@@ -149,20 +145,21 @@ TEST_F(TempDir, LoadPaletteFromDisk) {
 TEST(PaletteImport, RealGimpPalettes) {
   const std::filesystem::path folder = "/usr/share/mypaint/palettes";
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "mypaint-data is not installed";
-  if (std::system("command -v awk >/dev/null 2>&1") != 0) GTEST_SKIP() << "awk is missing";
+  if (!testsupport::HaveTool("awk")) GTEST_SKIP() << "awk is missing";
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) {
     if (e.path().extension() != ".gpl") continue;
     ++files;
     const std::string path = e.path().string();
     SCOPED_TRACE(path);
-    std::string cmd = "awk 'NR > 1 && $1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/ && $3 ~ /^[0-9]+$/ && "
-                      "$1 <= 255 && $2 <= 255 && $3 <= 255 { n++ } END { print n + 0 }' '" + path + "'";
-    FILE* f = popen(cmd.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    int want = -1;
-    ASSERT_EQ(fscanf(f, "%d", &want), 1);
-    pclose(f);
+    std::string count;
+    ASSERT_EQ(testsupport::Run({"awk",
+                                "NR > 1 && $1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/ && $3 ~ /^[0-9]+$/ && "
+                                "$1 <= 255 && $2 <= 255 && $3 <= 255 { n++ } END { print n + 0 }",
+                                path},
+                               &count),
+              0);
+    const int want = std::atoi(count.c_str());
     ASSERT_GT(want, 0);
 
     auto p = LoadPalette(path);
@@ -182,13 +179,11 @@ TEST(PaletteImport, RealGimpPalettes) {
 
 // Swatch exchange files made by an independent script from the published
 // layout.
-class SwatchFiles : public TempDir {
+class SwatchFiles : public PaletteDir {
  protected:
   void SetUp() override {
-    TempDir::SetUp();
-    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is missing";
-    std::string cmd = "python3 '" VORLIE_SOURCE_DIR "/tests/fixtures/palette/make_ase.py' '" + dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    if (!testsupport::HaveTool("python3")) GTEST_SKIP() << "python3 is missing";
+    ASSERT_EQ(testsupport::Run({"python3", VORLIE_SOURCE_DIR "/tests/fixtures/palette/make_ase.py", dir}), 0);
   }
   base::Result<doc::Palette> Load(const std::string& name) { return LoadPalette(dir + "/" + name); }
 };

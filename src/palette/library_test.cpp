@@ -1,12 +1,12 @@
 #include "palette/library.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "base/file.h"
 #include "palette/export.h"
+#include "testsupport.h"
 
 namespace palette {
 namespace {
@@ -20,32 +20,12 @@ userlib::Time Tick() { return ++clockNow; }
 class PaletteLib : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vorlie-palette-lib-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    Keep("XDG_CONFIG_HOME");
-    Keep("HOME");
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("HOME", (root + "/home").c_str(), 1);
-    dir = root + "/config/vorlie/palettes";
+    env.Set("XDG_CONFIG_HOME", root + "/config");
+    env.Set("HOME", root + "/home");
     clockNow = 1000;
     userlib::SetClock(Tick);
   }
-  void TearDown() override {
-    userlib::SetClock(nullptr);
-    for (const auto& [name, value] : saved) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    std::filesystem::remove_all(root);
-  }
-  void Keep(const char* name) {
-    const char* v = std::getenv(name);
-    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-  }
+  void TearDown() override { userlib::SetClock(nullptr); }
   std::vector<std::string> Ids(const Library& lib) {
     std::vector<std::string> out;
     for (const auto& it : lib.All()) out.push_back(it->ID);
@@ -62,8 +42,10 @@ class PaletteLib : public ::testing::Test {
     return NewIn(own, "");
   }
 
-  std::string root, dir;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  const testsupport::TempDir tmp{"vorlie-palette-lib"};
+  testsupport::ScopedEnv env;
+  const std::string root = tmp.Path();
+  const std::string dir = root + "/config/vorlie/palettes";
 };
 
 TEST_F(PaletteLib, FirstRunSeedsTenPalettes) {
@@ -138,8 +120,8 @@ TEST_F(PaletteLib, WhenSeedingHappens) {
   EXPECT_FALSE(blocked.NewPalette("Mine"));
 
   // No user folder at all: writes fail with the folder error.
-  unsetenv("XDG_CONFIG_HOME");
-  unsetenv("HOME");
+  env.Unset("XDG_CONFIG_HOME");
+  env.Unset("HOME");
   Library nowhere = New("");
   EXPECT_TRUE(nowhere.All().empty());
   auto add = nowhere.NewPalette("Mine");
