@@ -1,14 +1,13 @@
 #include "uitheme/library.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "base/file.h"
+#include "testsupport.h"
 
 namespace uitheme {
 namespace {
@@ -17,13 +16,9 @@ namespace fs = std::filesystem;
 
 class LibraryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "uitheme-lib-XXXXXX").string();
-    root_ = mkdtemp(tmpl.data());
-    dir_ = root_ + "/themes";
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string root_, dir_;
+  const testsupport::TempDir tmp_{"uitheme-lib"};
+  const std::string root_ = tmp_.Path();
+  const std::string dir_ = root_ + "/themes";
 };
 
 TEST_F(LibraryTest, AddWritesAFileThatReadsBack) {
@@ -121,29 +116,9 @@ TEST_F(LibraryTest, FullLibraryRefusesAdd) {
 }
 
 // Sets an environment variable for the life of the object.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST_F(LibraryTest, NewUsesTheUserThemesFolder) {
-  EnvVar xdg("XDG_CONFIG_HOME", root_.c_str());
+  testsupport::ScopedEnv env;
+  env.Set("XDG_CONFIG_HOME", root_);
   Library lib = New();
   EXPECT_FALSE(lib.Err().has_value());
   EXPECT_TRUE(lib.Dir().starts_with(root_)) << lib.Dir();
@@ -151,8 +126,9 @@ TEST_F(LibraryTest, NewUsesTheUserThemesFolder) {
 }
 
 TEST_F(LibraryTest, NewWithoutAFolderKeepsTheError) {
-  EnvVar xdg("XDG_CONFIG_HOME", nullptr);
-  EnvVar home("HOME", nullptr);
+  testsupport::ScopedEnv env;
+  env.Unset("XDG_CONFIG_HOME");
+  env.Unset("HOME");
   Library lib = New();
   ASSERT_TRUE(lib.Err().has_value());
   EXPECT_TRUE(lib.Err()->msg.starts_with("config: ")) << lib.Err()->msg;

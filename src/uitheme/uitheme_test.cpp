@@ -1,20 +1,17 @@
 #include "uitheme/uitheme.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "embed/embed.h"
+#include "testsupport.h"
 #include "uitheme/variant.h"
 
 namespace uitheme {
 namespace {
-
-namespace fs = std::filesystem;
 
 rl::Color C(std::string_view hex) {
   auto c = ParseHex(hex);
@@ -22,28 +19,16 @@ rl::Color C(std::string_view hex) {
   return c.value_or(rl::Color{});
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "uitheme-test-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string Write(const std::string& name, std::string_view text) const {
-    std::string p = (fs::path(path_) / name).string();
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 class UIThemeTest : public ::testing::Test {
  protected:
   void TearDown() override { theme::SetDefaults(); }
-  TempDir dir_;
+  // Writes a file into the test's folder and returns its path.
+  std::string Write(const std::string& name, std::string_view text) const {
+    std::string p = dir_.Join(name);
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+  const testsupport::TempDir dir_{"uitheme-test"};
 };
 
 TEST_F(UIThemeTest, BuiltinsInOrder) {
@@ -207,7 +192,7 @@ TEST_F(UIThemeTest, VariantMoves) {
 }
 
 TEST_F(UIThemeTest, FileWithOnlyBgReadsAsOrganicElsewhere) {
-  std::string path = dir_.Write("Sky Blue.json", R"({"version": 1, "palette": {"bg": "#102030"}})");
+  std::string path = Write("Sky Blue.json", R"({"version": 1, "palette": {"bg": "#102030"}})");
   auto t = Load(path);
   ASSERT_TRUE(t.has_value()) << t.error().msg;
   const Theme& def = Default();
@@ -250,7 +235,7 @@ TEST_F(UIThemeTest, LoadRefusals) {
       {"pal.json", R"({"palette": {"bg": 7}})", nullptr},
   };
   for (const auto& c : cases) {
-    auto t = Load(dir_.Write(c.file, c.text));
+    auto t = Load(Write(c.file, c.text));
     ASSERT_FALSE(t.has_value()) << c.file;
     if (c.want) {
       EXPECT_EQ(t.error().msg, c.want);
@@ -258,13 +243,13 @@ TEST_F(UIThemeTest, LoadRefusals) {
       EXPECT_TRUE(t.error().msg.starts_with(std::string("uitheme: ") + c.file)) << t.error().msg;
     }
   }
-  auto missing = Load(dir_.path() + "/absent.json");
+  auto missing = Load(dir_.Join("absent.json"));
   ASSERT_FALSE(missing.has_value());
   EXPECT_TRUE(missing.error().msg.starts_with("uitheme: reading absent.json: ")) << missing.error().msg;
 }
 
 TEST_F(UIThemeTest, LoadAcceptsOldVersionsUnknownKeysAndUnknownRoles) {
-  auto t = Load(dir_.Write("x.json", R"({"palette": {"bogus": "zz", "Bg": "#000000"},
+  auto t = Load(Write("x.json", R"({"palette": {"bogus": "zz", "Bg": "#000000"},
       "roles": {"notARole": "#010203", "ring": "#04050680"}, "extra": [1], "name": "  ",
       "shape": {"radiusCard": 2.5, "other": "x"}, "type": {"sectionCaps": false}})"));
   ASSERT_TRUE(t.has_value()) << t.error().msg;
@@ -298,7 +283,7 @@ TEST_F(UIThemeTest, WriteAndReadBack) {
   ASSERT_NE(yellow, std::string::npos);
   EXPECT_EQ(text->substr(yellow + 19, 4), "\n  }");
 
-  auto back = Load(dir_.Write("mine.json", *text));
+  auto back = Load(Write("mine.json", *text));
   ASSERT_TRUE(back.has_value()) << back.error().msg;
   EXPECT_EQ(back->Palette, t.Palette);
   EXPECT_EQ(back->Roles, t.Roles);
