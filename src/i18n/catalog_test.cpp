@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file.h"
+#include "base/utf8.h"
 #include "embed/embed.h"
 #include "i18n/i18n.h"
 
@@ -50,24 +51,6 @@ std::string StripComments(std::string_view s) {
     }
   }
   return out;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -115,8 +98,8 @@ bool ReadLiterals(std::string_view s, size_t& i, std::string& value) {
         case 't': value += '\t'; j += 2; break;
         case 'r': value += '\r'; j += 2; break;
         case 'x': value += char(hex(j + 2, 8, len)); j += 2 + len; break;
-        case 'u': AppendUtf8(value, hex(j + 2, 4, len)); j += 2 + len; break;
-        case 'U': AppendUtf8(value, hex(j + 2, 8, len)); j += 2 + len; break;
+        case 'u': base::AppendUTF8(value, hex(j + 2, 4, len)); j += 2 + len; break;
+        case 'U': base::AppendUTF8(value, hex(j + 2, 8, len)); j += 2 + len; break;
         default:
           if (e >= '0' && e <= '7') {
             uint32_t v = 0;

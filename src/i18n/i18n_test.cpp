@@ -1,12 +1,12 @@
 #include "i18n/i18n.h"
 
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "i18n/catalog.h"
+#include "testsupport.h"
 
 namespace i18n {
 namespace {
@@ -149,30 +149,8 @@ TEST(Languages, SetSwitchesAndUnsupportedMeansEnglish) {
   EXPECT_EQ(Current(), "en");
 }
 
-// Restores the locale variables after each case.
-class Env : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* n : kNames) {
-      const char* v = std::getenv(n);
-      saved_.emplace_back(v ? std::optional<std::string>(v) : std::nullopt);
-    }
-  }
-  void TearDown() override {
-    for (size_t i = 0; i < 3; i++) Put(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
-  }
-  static void Put(const char* name, const char* value) {
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-  std::vector<std::optional<std::string>> saved_;
-};
-
-TEST_F(Env, DetectTable) {
+// The locale variables are put back afterwards.
+TEST(Env, DetectTable) {
   struct Case {
     const char* lcAll;
     const char* lcMessages;
@@ -193,10 +171,18 @@ TEST_F(Env, DetectTable) {
       {"fr_FR", "it_IT", "ja_JP", "en"},
       {nullptr, nullptr, "C", "en"},
   };
+  testsupport::ScopedEnv env;
+  auto put = [&env](const char* name, const char* value) {
+    if (value) {
+      env.Set(name, value);
+    } else {
+      env.Unset(name);
+    }
+  };
   for (const auto& c : cases) {
-    Put("LC_ALL", c.lcAll);
-    Put("LC_MESSAGES", c.lcMessages);
-    Put("LANG", c.lang);
+    put("LC_ALL", c.lcAll);
+    put("LC_MESSAGES", c.lcMessages);
+    put("LANG", c.lang);
     EXPECT_EQ(Detect(), c.want) << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-")
                                 << " " << (c.lang ? c.lang : "-");
   }
