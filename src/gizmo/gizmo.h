@@ -51,10 +51,13 @@ inline constexpr Handle HandleLeft{9};
 inline constexpr Handle HandleRotate{10};
 
 // Sine and cosine of an angle in degrees; exact (0, ±1) at whole multiples of
-// 90, the ordinary values elsewhere. Inline: the rig calls them per bone.
+// 90, the ordinary values elsewhere. Whole turns are dropped exactly first,
+// so huge angles do not overflow on their way to radians. Inline: the rig
+// calls them per bone.
 inline std::pair<double, double> SinCos(double degrees) {
+  degrees = std::fmod(degrees, 360.0);
   if (std::fmod(degrees, 90.0) == 0) {
-    double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+    double turn = std::fmod(degrees + 360.0, 360.0);
     switch (static_cast<int>(turn / 90.0)) {
       case 0: return {0.0, 1.0};
       case 1: return {1.0, 0.0};

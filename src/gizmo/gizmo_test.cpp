@@ -27,6 +27,10 @@ TEST(GizmoTest, SinCosExactAtQuarterTurns) {
   EXPECT_NEAR(Cos(60), 0.5, 1e-15);
   EXPECT_NEAR(Sin(-45), -std::sqrt(0.5), 1e-15);
   EXPECT_NEAR(Sin(90.5), std::sin(90.5 * M_PI / 180), 1e-15);
+  // Huge angles keep their place in the turn instead of overflowing to NaN.
+  // Far past any whole number of turns.
+  EXPECT_NEAR(Sin(1e300), std::sin(std::fmod(1e300, 360.0) * M_PI / 180), 1e-15);
+  EXPECT_FALSE(std::isnan(Cos(1.7e308)));
 }
 
 TEST(GizmoTest, RotatedSize) {

@@ -85,9 +85,7 @@ Rect LockAspect(const Rect& r, const Rect& start, gizmo::Handle handle, const Re
 
 std::pair<double, double> SinCos(double angle) {
   if (!std::isfinite(angle)) return {0.0, 1.0};
-  // Whole turns dropped first (exactly), so that huge angles do not overflow
-  // on their way to radians.
-  return gizmo::SinCos(std::fmod(angle, 360.0));
+  return gizmo::SinCos(angle);
 }
 
 PixelRect Rect::Round() const {
