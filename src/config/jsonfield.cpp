@@ -96,37 +96,33 @@ void FieldReader::operator()(std::string_view key, std::string& out) {
   if (v && !JsonToString(*v, out)) WrongType(Path(key), "a text", *v);
 }
 
+namespace {
+
+// A number member that did not convert: out of range when it is a number of
+// the kind wanted, else of the wrong type.
+void BadNumber(FieldReader& r, const std::string& path, const base::Json& v, bool rightKind, std::string_view want) {
+  if (rightKind) {
+    r.Fail(base::Errorf("%q is out of range", path));
+  } else {
+    r.WrongType(path, want, v);
+  }
+}
+
+}  // namespace
+
 void FieldReader::operator()(std::string_view key, int& out) {
   const base::Json* v = Get(key);
-  if (!v) return;
-  if (JsonToInt(*v, out)) return;
-  if (v->is_number_integer()) {
-    Fail(base::Errorf("%q is out of range", Path(key)));
-  } else {
-    WrongType(Path(key), "a whole number", *v);
-  }
+  if (v && !JsonToInt(*v, out)) BadNumber(*this, Path(key), *v, v->is_number_integer(), "a whole number");
 }
 
 void FieldReader::operator()(std::string_view key, int64_t& out) {
   const base::Json* v = Get(key);
-  if (!v) return;
-  if (JsonToInt64(*v, out)) return;
-  if (v->is_number_integer()) {
-    Fail(base::Errorf("%q is out of range", Path(key)));
-  } else {
-    WrongType(Path(key), "a whole number", *v);
-  }
+  if (v && !JsonToInt64(*v, out)) BadNumber(*this, Path(key), *v, v->is_number_integer(), "a whole number");
 }
 
 void FieldReader::operator()(std::string_view key, float& out) {
   const base::Json* v = Get(key);
-  if (!v) return;
-  if (JsonToFloat(*v, out)) return;
-  if (v->is_number()) {
-    Fail(base::Errorf("%q is out of range", Path(key)));
-  } else {
-    WrongType(Path(key), "a number", *v);
-  }
+  if (v && !JsonToFloat(*v, out)) BadNumber(*this, Path(key), *v, v->is_number(), "a number");
 }
 
 void FieldReader::operator()(std::string_view key, bool& out) {
@@ -140,13 +136,10 @@ void FieldReader::operator()(std::string_view key, bool& out) {
 }
 
 void FieldReader::operator()(std::string_view key, std::optional<bool>& out) {
-  const base::Json* v = Get(key);
-  if (!v) return;
-  if (v->is_boolean()) {
-    out = v->get<bool>();
-  } else {
-    WrongType(Path(key), "a boolean", *v);
-  }
+  if (!Get(key)) return;
+  bool b = false;
+  (*this)(key, b);
+  if (Ok()) out = b;
 }
 
 namespace {
@@ -202,10 +195,7 @@ void FieldReader::operator()(std::string_view key, std::map<std::string, std::ma
     std::map<std::string, float>& dst = m[id];
     for (const auto& [k, e] : inner.items()) {
       float f = 0;
-      if (!JsonToFloat(e, f)) {
-        if (e.is_number()) return Fail(base::Errorf("%q is out of range", p + "." + k));
-        return WrongType(p + "." + k, "a number", e);
-      }
+      if (!JsonToFloat(e, f)) return BadNumber(*this, p + "." + k, e, e.is_number(), "a number");
       dst[k] = f;
     }
   }
