@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "base/file.h"
@@ -340,6 +341,30 @@ TEST(ModelExport, InvalidUTF8NamesAreRepaired) {
   auto sc = base::ParseJson(*base::ReadFileText(e.res.Sidecar));
   ASSERT_TRUE(sc.has_value());
   EXPECT_EQ((*sc)["meshes"][0]["layer"], "ba\xef\xbf\xbdse");
+}
+
+}  // namespace
+}  // namespace exporter
+
+namespace exporter {
+namespace {
+
+TEST(ModelExport, WithoutLatestStemOneCopyIsWritten) {
+  auto d = singleIsland();
+  const mesh::Model m = mesh::Build(*d);
+  const std::string dir = testing::tempDir();
+  auto r = Model({dir + "/only", ""}, "block", m, *d, {});
+  ASSERT_TRUE(r.has_value()) << r.error().What();
+  EXPECT_EQ(r->GLB, dir + "/only.glb");
+  EXPECT_EQ(r->Sidecar, dir + "/only.meshes.json");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"only.glb", "only.meshes.json"}));
+  EXPECT_EQ(r->Meshes, 1);
+  EXPECT_EQ(r->Tris, 12);
+  EXPECT_EQ(r->Joints, 0);
+  EXPECT_TRUE(r->Warnings.empty());
 }
 
 }  // namespace
