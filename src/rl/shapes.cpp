@@ -87,6 +87,32 @@ Corners RoundedCorners(Rectangle rec, float roundness, int segments) {
   return Corners{radius, segments};
 }
 
+void NoteRing(CallKind kind, Vector2 center, float innerRadius, float outerRadius, float startAngle, float endAngle,
+              int segments, Color color) {
+  Note(kind, color, [&](Call& c) {
+    c.points = {center};
+    c.radius = innerRadius;
+    c.radius2 = outerRadius;
+    c.angle0 = startAngle;
+    c.angle1 = endAngle;
+    c.segments = segments;
+  });
+}
+
+// Puts a ring's arguments in the order both ring calls draw them: radii
+// increasing (the outer at least 0.1), angles increasing, enough segments for
+// the sweep. False when there is nothing to draw.
+bool TidyRing(float& innerRadius, float& outerRadius, float& startAngle, float& endAngle, int& segments) {
+  if (startAngle == endAngle) return false;
+  if (outerRadius < innerRadius) std::swap(innerRadius, outerRadius);
+  if (outerRadius <= 0) outerRadius = 0.1f;
+  if (endAngle < startAngle) std::swap(startAngle, endAngle);
+  const float sweep = endAngle - startAngle;
+  const int least = int(std::ceil(sweep / 90));
+  if (segments < least) segments = ArcSegments(outerRadius, sweep, std::max(least, 1));
+  return true;
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -260,22 +286,9 @@ void DrawCircleSector(Vector2 center, float radius, float startAngle, float endA
 void DrawRing(Vector2 center, float innerRadius, float outerRadius, float startAngle, float endAngle, int segments,
               Color color) {
   if (Headless()) {
-    return Note(CallKind::Ring, color, [&](Call& c) {
-      c.points = {center};
-      c.radius = innerRadius;
-      c.radius2 = outerRadius;
-      c.angle0 = startAngle;
-      c.angle1 = endAngle;
-      c.segments = segments;
-    });
+    return NoteRing(CallKind::Ring, center, innerRadius, outerRadius, startAngle, endAngle, segments, color);
   }
-  if (startAngle == endAngle) return;
-  if (outerRadius < innerRadius) std::swap(innerRadius, outerRadius);
-  if (outerRadius <= 0) outerRadius = 0.1f;
-  if (endAngle < startAngle) std::swap(startAngle, endAngle);
-  const float sweep = endAngle - startAngle;
-  const int least = int(std::ceil(sweep / 90));
-  if (segments < least) segments = ArcSegments(outerRadius, sweep, std::max(least, 1));
+  if (!TidyRing(innerRadius, outerRadius, startAngle, endAngle, segments)) return;
   if (innerRadius <= 0) return Fan(center, outerRadius, startAngle, endAngle, segments, color);
   Band(center, innerRadius, outerRadius, startAngle, endAngle, segments, color);
 }
@@ -283,24 +296,11 @@ void DrawRing(Vector2 center, float innerRadius, float outerRadius, float startA
 void DrawRingLines(Vector2 center, float innerRadius, float outerRadius, float startAngle, float endAngle,
                    int segments, Color color) {
   if (Headless()) {
-    return Note(CallKind::RingLines, color, [&](Call& c) {
-      c.points = {center};
-      c.radius = innerRadius;
-      c.radius2 = outerRadius;
-      c.angle0 = startAngle;
-      c.angle1 = endAngle;
-      c.segments = segments;
-    });
+    return NoteRing(CallKind::RingLines, center, innerRadius, outerRadius, startAngle, endAngle, segments, color);
   }
-  if (startAngle == endAngle) return;
-  if (outerRadius < innerRadius) std::swap(innerRadius, outerRadius);
-  if (outerRadius <= 0) outerRadius = 0.1f;
-  if (endAngle < startAngle) std::swap(startAngle, endAngle);
-  const float sweep = endAngle - startAngle;
-  const int least = int(std::ceil(sweep / 90));
-  if (segments < least) segments = ArcSegments(outerRadius, sweep, std::max(least, 1));
+  if (!TidyRing(innerRadius, outerRadius, startAngle, endAngle, segments)) return;
   // The radial ends are drawn unless the ring closes on itself.
-  const bool caps = std::fmod(sweep, 360.0f) != 0;
+  const bool caps = std::fmod(endAngle - startAngle, 360.0f) != 0;
   if (caps) SolidLine(OnCircle(center, innerRadius, startAngle), OnCircle(center, outerRadius, startAngle), color);
   Arc(center, outerRadius, startAngle, endAngle, segments, color);
   if (innerRadius > 0) Arc(center, innerRadius, startAngle, endAngle, segments, color);
