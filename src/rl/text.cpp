@@ -331,22 +331,31 @@ Vector2 MeasureTextEx(const Font& fontIn, std::string_view text, float fontSize,
   return Vector2{maxW * scale + float(std::max(maxCount - 1, 0)) * spacing, height};
 }
 
+namespace {
+
+// Records a text call in headless mode, with the box the text measures.
+void NoteText(const Font& font, std::string_view text, Vector2 position, Vector2 origin, float rotation,
+              float fontSize, float spacing, Color tint) {
+  const Vector2 size = MeasureTextEx(font, text, fontSize, spacing);
+  Call c;
+  c.kind = CallKind::Text;
+  c.texture = font.texture.id;
+  c.text = std::string(text);
+  c.rec = Rectangle{position.x, position.y, size.x, size.y};
+  c.origin = origin;
+  c.rotation = rotation;
+  c.fontSize = fontSize;
+  c.spacing = spacing;
+  c.color = tint;
+  Record(std::move(c));
+}
+
+}  // namespace
+
 void DrawTextEx(const Font& fontIn, std::string_view text, Vector2 position, float fontSize, float spacing,
                 Color tint) {
   const Font& font = Drawable(fontIn);
-  if (Headless()) {
-    const Vector2 size = MeasureTextEx(font, text, fontSize, spacing);
-    Call c;
-    c.kind = CallKind::Text;
-    c.texture = font.texture.id;
-    c.text = std::string(text);
-    c.rec = Rectangle{position.x, position.y, size.x, size.y};
-    c.fontSize = fontSize;
-    c.spacing = spacing;
-    c.color = tint;
-    Record(std::move(c));
-    return;
-  }
+  if (Headless()) return NoteText(font, text, position, Vector2{0, 0}, 0, fontSize, spacing, tint);
   if (font.texture.id == 0 || font.baseSize <= 0) return;
   DrawTextRaw(font, text, position, fontSize, spacing, tint);
 }
@@ -354,21 +363,7 @@ void DrawTextEx(const Font& fontIn, std::string_view text, Vector2 position, flo
 void DrawTextPro(const Font& fontIn, std::string_view text, Vector2 position, Vector2 origin, float rotation,
                  float fontSize, float spacing, Color tint) {
   const Font& font = Drawable(fontIn);
-  if (Headless()) {
-    const Vector2 size = MeasureTextEx(font, text, fontSize, spacing);
-    Call c;
-    c.kind = CallKind::Text;
-    c.texture = font.texture.id;
-    c.text = std::string(text);
-    c.rec = Rectangle{position.x, position.y, size.x, size.y};
-    c.origin = origin;
-    c.rotation = rotation;
-    c.fontSize = fontSize;
-    c.spacing = spacing;
-    c.color = tint;
-    Record(std::move(c));
-    return;
-  }
+  if (Headless()) return NoteText(font, text, position, origin, rotation, fontSize, spacing, tint);
   if (font.texture.id == 0 || font.baseSize <= 0) return;
   rlPushMatrix();
   rlTranslatef(position.x, position.y, 0);
