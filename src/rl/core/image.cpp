@@ -24,6 +24,19 @@ void Swap(Image* image, std::vector<uint8_t>&& data, int width, int height) {
   image->height = height;
 }
 
+// Turns the picture a quarter: source pixel (x, y) goes to index
+// to(x, y, width, height) of the result, which is height pixels wide.
+void QuarterTurn(Image* image, auto to) {
+  if (!image || !image->Valid()) return;
+  const size_t w = size_t(image->width), h = size_t(image->height);
+  std::vector<uint8_t> out(image->data.size());
+  const uint8_t* src = image->data.data();
+  for (size_t y = 0; y < h; ++y) {
+    for (size_t x = 0; x < w; ++x) StorePixel(out.data() + to(x, y, w, h) * 4, LoadPixel(src + (y * w + x) * 4));
+  }
+  Swap(image, std::move(out), int(h), int(w));
+}
+
 }  // namespace
 
 bool ImageSizeOk(int64_t width, int64_t height) {
@@ -185,33 +198,13 @@ void ImageCrop(Image* image, Rectangle crop) {
 }
 
 void ImageRotateCW(Image* image) {
-  if (!image || !image->Valid()) return;
-  const int w = image->width, h = image->height;
-  std::vector<uint8_t> out(image->data.size());
-  const uint8_t* src = image->data.data();
   // Source (x, y) lands on (h - 1 - y, x) of the h-wide result.
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      StorePixel(out.data() + (size_t(x) * size_t(h) + size_t(h - 1 - y)) * 4,
-                 LoadPixel(src + (size_t(y) * size_t(w) + size_t(x)) * 4));
-    }
-  }
-  Swap(image, std::move(out), h, w);
+  QuarterTurn(image, [](size_t x, size_t y, size_t, size_t h) { return x * h + (h - 1 - y); });
 }
 
 void ImageRotateCCW(Image* image) {
-  if (!image || !image->Valid()) return;
-  const int w = image->width, h = image->height;
-  std::vector<uint8_t> out(image->data.size());
-  const uint8_t* src = image->data.data();
   // Source (x, y) lands on (y, w - 1 - x) of the h-wide result.
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      StorePixel(out.data() + (size_t(w - 1 - x) * size_t(h) + size_t(y)) * 4,
-                 LoadPixel(src + (size_t(y) * size_t(w) + size_t(x)) * 4));
-    }
-  }
-  Swap(image, std::move(out), h, w);
+  QuarterTurn(image, [](size_t x, size_t y, size_t w, size_t h) { return (w - 1 - x) * h + y; });
 }
 
 }  // namespace rl
