@@ -54,73 +54,67 @@ std::vector<CellAt> Cells(const Node& grid) {
   return out;
 }
 
+// A grid, its items, and the cell each item must get.
+struct PlacementCase {
+  const char* name;
+  Node grid;
+  std::vector<CellAt> want;
+};
+
+Node With(Node grid, std::vector<Node> kids) {
+  grid.Kids = std::move(kids);
+  return grid;
+}
+
 TEST(GridPlacement, Cases) {
-  struct Case {
-    const char* name;
-    Node grid;
-    std::vector<CellAt> want;
-  };
-  auto with = [](Node g, std::vector<Node> kids) {
-    g.Kids = std::move(kids);
-    return g;
-  };
-  std::vector<Case> cases = {
-      {"no columns: one column, a row each", with(TenPx(0), {Kid("a"), Kid("b"), Kid("c")}),
+  const PlacementCase cases[] = {
+      {"no columns: one column, a row each", With(TenPx(0), {Kid("a"), Kid("b"), Kid("c")}),
        {{0, 0, 1, 1}, {0, 1, 1, 1}, {0, 2, 1, 1}}},
-      {"row flow wraps", with(TenPx(3), {Kid("a"), Kid("b"), Kid("c"), Kid("d")}),
+      {"row flow wraps", With(TenPx(3), {Kid("a"), Kid("b"), Kid("c"), Kid("d")}),
        {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {0, 1, 1, 1}}},
-      {"spans leave a hole", with(TenPx(3), {Kid("a", 0, 0, 2), Kid("b", 0, 0, 2), Kid("c")}),
+      {"spans leave a hole", With(TenPx(3), {Kid("a", 0, 0, 2), Kid("b", 0, 0, 2), Kid("c")}),
        {{0, 0, 2, 1}, {0, 1, 2, 1}, {2, 1, 1, 1}}},
-      {"dense flow fills the hole", with(TenPx(3, FlowDense), {Kid("a", 0, 0, 2), Kid("b", 0, 0, 2), Kid("c")}),
+      {"dense flow fills the hole", With(TenPx(3, FlowDense), {Kid("a", 0, 0, 2), Kid("b", 0, 0, 2), Kid("c")}),
        {{0, 0, 2, 1}, {0, 1, 2, 1}, {2, 0, 1, 1}}},
       {"explicit cells first, then auto around them",
-       with(TenPx(2), {Kid("a"), Kid("x", 1, 1), Kid("b"), Kid("c")}),
+       With(TenPx(2), {Kid("a"), Kid("x", 1, 1), Kid("b"), Kid("c")}),
        {{1, 0, 1, 1}, {0, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}}},
-      {"explicit cells may overlap", with(TenPx(2), {Kid("x", 2, 1), Kid("y", 2, 1)}),
+      {"explicit cells may overlap", With(TenPx(2), {Kid("x", 2, 1), Kid("y", 2, 1)}),
        {{1, 0, 1, 1}, {1, 0, 1, 1}}},
       {"column pin: first free row in that column",
-       with(TenPx(3), {Kid("x", 3, 1), Kid("p", 3, 0), Kid("a")}),
+       With(TenPx(3), {Kid("x", 3, 1), Kid("p", 3, 0), Kid("a")}),
        {{2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1}}},
-      {"row pin ahead of the cursor", with(TenPx(2), {Kid("a"), Kid("p", 0, 3)}), {{0, 0, 1, 1}, {0, 2, 1, 1}}},
+      {"row pin ahead of the cursor", With(TenPx(2), {Kid("a"), Kid("p", 0, 3)}), {{0, 0, 1, 1}, {0, 2, 1, 1}}},
       {"explicit column too far right moves left; span cut to the grid",
-       with(TenPx(3), {Kid("x", 3, 2, 2), Kid("w", 0, 0, 9)}), {{1, 1, 2, 1}, {0, 0, 3, 1}}},
-      {"column flow fills columns first", with(TenPx(2, FlowColumn, 2), {Kid("a"), Kid("b"), Kid("c")}),
+       With(TenPx(3), {Kid("x", 3, 2, 2), Kid("w", 0, 0, 9)}), {{1, 1, 2, 1}, {0, 0, 3, 1}}},
+      {"column flow fills columns first", With(TenPx(2, FlowColumn, 2), {Kid("a"), Kid("b"), Kid("c")}),
        {{0, 0, 1, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}}},
-      {"row span", with(TenPx(2), {Kid("t", 0, 0, 1, 2), Kid("a"), Kid("b")}),
+      {"row span", With(TenPx(2), {Kid("t", 0, 0, 1, 2), Kid("a"), Kid("b")}),
        {{0, 0, 1, 2}, {1, 0, 1, 1}, {1, 1, 1, 1}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Cells(c.grid), c.want) << c.name;
+  for (const PlacementCase& c : cases) EXPECT_EQ(Cells(c.grid), c.want) << c.name;
 }
 
 // Searches that can never succeed end, and the item gets a new row (row
 // flow) or a new column (column flow).
 TEST(GridPlacement, ImpossiblePinsTerminate) {
-  struct Case {
-    const char* name;
-    Node grid;
-    std::vector<CellAt> want;
-  };
-  auto with = [](Node g, std::vector<Node> kids) {
-    g.Kids = std::move(kids);
-    return g;
-  };
-  std::vector<Case> cases = {
-      {"row pin already passed", with(TenPx(2), {Kid("a"), Kid("b"), Kid("c"), Kid("p", 0, 1)}),
+  const PlacementCase cases[] = {
+      {"row pin already passed", With(TenPx(2), {Kid("a"), Kid("b"), Kid("c"), Kid("p", 0, 1)}),
        {{0, 0, 1, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {0, 2, 1, 1}}},
-      {"row pin on a full row", with(TenPx(1), {Kid("x", 1, 1), Kid("p", 0, 1), Kid("a")}),
+      {"row pin on a full row", With(TenPx(1), {Kid("x", 1, 1), Kid("p", 0, 1), Kid("a")}),
        {{0, 0, 1, 1}, {0, 1, 1, 1}, {0, 2, 1, 1}}},
-      {"column pin beyond the grid", with(TenPx(2), {Kid("a"), Kid("p", 5, 0)}), {{0, 0, 1, 1}, {1, 1, 1, 1}}},
-      {"dense column pin beyond the grid", with(TenPx(2, FlowDense), {Kid("p", 5, 0), Kid("q", 5, 0), Kid("a")}),
+      {"column pin beyond the grid", With(TenPx(2), {Kid("a"), Kid("p", 5, 0)}), {{0, 0, 1, 1}, {1, 1, 1, 1}}},
+      {"dense column pin beyond the grid", With(TenPx(2, FlowDense), {Kid("p", 5, 0), Kid("q", 5, 0), Kid("a")}),
        {{1, 0, 1, 1}, {1, 1, 1, 1}, {0, 0, 1, 1}}},
       {"column flow past the explicit columns",
-       with(TenPx(0, FlowColumn, 2), {Kid("a"), Kid("b"), Kid("c"), Kid("d"), Kid("e")}),
+       With(TenPx(0, FlowColumn, 2), {Kid("a"), Kid("b"), Kid("c"), Kid("d"), Kid("e")}),
        {{0, 0, 1, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {2, 0, 1, 1}}},
-      {"column flow, taller than the lanes", with(TenPx(1, FlowColumn, 2), {Kid("a"), Kid("t", 0, 0, 1, 3)}),
+      {"column flow, taller than the lanes", With(TenPx(1, FlowColumn, 2), {Kid("a"), Kid("t", 0, 0, 1, 3)}),
        {{0, 0, 1, 1}, {1, 0, 1, 3}}},
       {"column flow, row pin outside the lanes",
-       with(TenPx(1, FlowColumn | FlowDense, 2), {Kid("p", 0, 4), Kid("a")}), {{0, 3, 1, 1}, {0, 0, 1, 1}}},
+       With(TenPx(1, FlowColumn | FlowDense, 2), {Kid("p", 0, 4), Kid("a")}), {{0, 3, 1, 1}, {0, 0, 1, 1}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Cells(c.grid), c.want) << c.name;
+  for (const PlacementCase& c : cases) EXPECT_EQ(Cells(c.grid), c.want) << c.name;
 }
 
 TEST(GridTracks, ShareColumns) {
