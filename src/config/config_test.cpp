@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file.h"
+#include "config/test_panes.h"
 #include "testsupport.h"
 
 namespace config {
@@ -46,22 +47,6 @@ class TempHome : public ::testing::Test {
   const std::string root = tmp.Path();
   const std::string cfgPath = root + "/xdg-config/vorlie/config.json";
 };
-
-PaneLayout Leaf(int kind, int opt = 0) {
-  PaneLayout p;
-  p.Kind = kind;
-  p.Opt = opt;
-  return p;
-}
-
-PaneLayout Split(int dir, float ratio, PaneLayout a, PaneLayout b) {
-  PaneLayout p;
-  p.Dir = dir;
-  p.Ratio = ratio;
-  p.A = std::make_unique<PaneLayout>(std::move(a));
-  p.B = std::make_unique<PaneLayout>(std::move(b));
-  return p;
-}
 
 // Every field holding a value that is not its zero, so every key is written.
 Config Full() {

@@ -7,31 +7,17 @@
 
 #include "base/file.h"
 #include "config/config.h"
+#include "config/test_panes.h"
 #include "testsupport.h"
 
 namespace layout {
 namespace {
 
 namespace fs = std::filesystem;
+using config::Leaf;
 using config::PaneLayout;
+using config::Split;
 using config::WorkspaceSet;
-
-PaneLayout Leaf(int kind, int opt = 0, bool folded = false) {
-  PaneLayout p;
-  p.Kind = kind;
-  p.Opt = opt;
-  p.Collapsed = folded;
-  return p;
-}
-
-PaneLayout Split(int dir, float ratio, PaneLayout a, PaneLayout b) {
-  PaneLayout p;
-  p.Dir = dir;
-  p.Ratio = ratio;
-  p.A = std::make_unique<PaneLayout>(std::move(a));
-  p.B = std::make_unique<PaneLayout>(std::move(b));
-  return p;
-}
 
 WorkspaceSet Set(float ratio = 0.5f) {
   WorkspaceSet s;
