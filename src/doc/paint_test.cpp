@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
+#include "doc/test_util.h"
 #include "doc/paint.h"
 
 namespace doc {
@@ -9,17 +10,6 @@ namespace {
 constexpr Color kInk{10, 20, 30, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 
-Color at(const Document& d, int x, int y, int layer = 0) {
-  return d.Layers[size_t(layer)]->Pixels[size_t(d.Index(x, y))];
-}
-void put(Document& d, int x, int y, Color c, int layer = 0) {
-  d.Layers[size_t(layer)]->Pixels[size_t(d.Index(x, y))] = c;
-}
-int filled(const Document& d, int layer = 0) {
-  int n = 0;
-  for (Color c : d.Layers[size_t(layer)]->Pixels) n += c.a > 0;
-  return n;
-}
 
 TEST(Blend, Modes) {
   EXPECT_EQ(Blend(kWhite, {128, 128, 128, 255}, BlendMode::Multiply, 0.5f), (Color{192, 192, 192, 255}));

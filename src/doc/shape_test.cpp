@@ -7,6 +7,7 @@
 
 #include "doc/document.h"
 #include "doc/paint.h"
+#include "doc/test_util.h"
 
 namespace doc {
 namespace {
@@ -15,8 +16,6 @@ constexpr Color kRed{200, 0, 0, 255};
 constexpr Color kBlue{0, 0, 200, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kGrey{128, 128, 128, 255};
-
-Color at(const Document& d, int x, int y) { return d.Layers[0]->Pixels[size_t(d.Index(x, y))]; }
 
 // The filled cells of the active layer.
 std::set<std::pair<int, int>> filledCells(const Document& d) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "doc/document.h"
+#include "doc/test_util.h"
 
 namespace doc {
 namespace {
@@ -17,8 +18,6 @@ std::shared_ptr<Texture> tex(int w, int h, std::vector<Color> px) {
   t->Pixels = std::move(px);
   return t;
 }
-
-Color at(const Document& d, int x, int y) { return d.Layers[0]->Pixels[size_t(d.Index(x, y))]; }
 
 void fillLayer(Document& d, Color c) { std::fill(d.Layers[0]->Pixels.begin(), d.Layers[0]->Pixels.end(), c); }
 
