@@ -21,6 +21,7 @@
 #include "base/hash.h"
 #include "doc/document.h"
 #include "project/folder.h"
+#include "testsupport.h"
 
 // Allocations here are all malloc'd and freed, which GCC cannot see through.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -51,23 +52,7 @@ using Bytes = std::vector<uint8_t>;
 using nlohmann::ordered_json;
 using doc::Color;
 
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
-// Runs a shell command; its standard output, and whether it exited with 0.
-bool Shell(const std::string& cmd, std::string* out = nullptr) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return false;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-    if (out) out->append(buf, n);
-  }
-  return pclose(p) == 0;
-}
+using testsupport::ShellQuote;
 
 std::string ReadText(const std::string& path) {
   auto t = base::ReadFileText(path);
@@ -85,20 +70,12 @@ void WriteText(const std::string& path, const std::string& text) {
 
 class ProjectFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/project_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void SetUp() override { ASSERT_FALSE(tmp_.Path().empty()); }
+  std::string Path(const std::string& name) const { return tmp_.Join(name); }
 
   static bool Have(std::initializer_list<const char*> tools) {
     for (const char* t : tools) {
-      if (!HaveTool(t)) return false;
+      if (!testsupport::HaveTool(t)) return false;
     }
     return true;
   }
@@ -107,8 +84,8 @@ class ProjectFile : public ::testing::Test {
   // base64 text.
   std::string MakePng(const std::string& args, const std::string& name) {
     const std::string out = name.substr(name.find(':') + 1);
-    const std::string cmd = "cd " + Quoted(dir_) + " && convert " + args + " " + name;
-    EXPECT_TRUE(Shell(cmd)) << cmd;
+    const std::string cmd = "cd " + ShellQuote(tmp_.Path()) + " && convert " + args + " " + name;
+    EXPECT_EQ(testsupport::Run(cmd), 0) << cmd;
     auto bytes = base::ReadFile(Path(out));
     EXPECT_TRUE(bytes.has_value()) << out;
     return bytes ? base::Base64Encode(*bytes) : std::string();
@@ -123,16 +100,15 @@ class ProjectFile : public ::testing::Test {
 
   // ImageMagick's 8-bit RGBA of a PNG as cells.
   std::vector<Color> MagickCells(const std::string& file) {
-    std::string raw;
-    EXPECT_TRUE(Shell("convert " + Quoted(file) + " -depth 8 rgba:-", &raw)) << file;
+    const Bytes raw = testsupport::MagickRGBA(file);
     std::vector<Color> cells(raw.size() / 4);
     for (size_t i = 0; i < cells.size(); i++) {
-      cells[i] = Color{uint8_t(raw[4 * i]), uint8_t(raw[4 * i + 1]), uint8_t(raw[4 * i + 2]), uint8_t(raw[4 * i + 3])};
+      cells[i] = Color{raw[4 * i], raw[4 * i + 1], raw[4 * i + 2], raw[4 * i + 3]};
     }
     return cells;
   }
 
-  std::string dir_;
+  testsupport::TempDir tmp_{"project_file_test"};
 };
 
 // A small document with something in every stored field.
@@ -547,12 +523,12 @@ TEST_F(ProjectFile, SavedFilePassesJqAndPngcheck) {
   // Exactly what jq prints with a two-space indent: formatting, indent and a
   // single final newline.
   std::string pretty;
-  ASSERT_TRUE(Shell("jq --indent 2 . " + Quoted(file), &pretty));
+  ASSERT_EQ(testsupport::Run("jq --indent 2 . " + ShellQuote(file), &pretty), 0);
   EXPECT_EQ(text, pretty);
 
   auto jq = [&](const std::string& filter) {
     std::string out;
-    EXPECT_TRUE(Shell("jq -c " + Quoted(filter) + " " + Quoted(file), &out)) << filter;
+    EXPECT_EQ(testsupport::Run("jq -c " + ShellQuote(filter) + " " + ShellQuote(file), &out), 0) << filter;
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   };
@@ -592,11 +568,11 @@ TEST_F(ProjectFile, SavedFilePassesJqAndPngcheck) {
   for (const Grid& g : grids) {
     SCOPED_TRACE(g.filter);
     const std::string png = Path("grid.png");
-    ASSERT_TRUE(Shell("jq -j " + Quoted(g.filter) + " " + Quoted(file) + " | base64 -d > " + Quoted(png)));
+    ASSERT_EQ(testsupport::Run("jq -j " + ShellQuote(g.filter) + " " + ShellQuote(file) + " | base64 -d > " + ShellQuote(png)), 0);
     std::string check;
-    EXPECT_TRUE(Shell("pngcheck " + Quoted(png), &check)) << check;
+    EXPECT_EQ(testsupport::Run("pngcheck " + ShellQuote(png), &check), 0) << check;
     std::string size;
-    ASSERT_TRUE(Shell("identify -format '%w %h' " + Quoted(png), &size));
+    ASSERT_EQ(testsupport::Run("identify -format '%w %h' " + ShellQuote(png), &size), 0);
     EXPECT_EQ(size, "5 3");
     EXPECT_EQ(MagickCells(png), *g.cells);
   }

@@ -3,32 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "base/file.h"
 #include "project/file.h"
+#include "testsupport.h"
 
 namespace project {
 namespace {
 
 class ProjectFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/project_folder_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void SetUp() override { ASSERT_FALSE(tmp_.Path().empty()); }
+  std::string Path(const std::string& name) const { return tmp_.Join(name); }
   void Touch(const std::string& path) { std::ofstream(path) << "x"; }
 
-  std::string dir_;
+  testsupport::TempDir tmp_{"project_folder_test"};
 };
 
 TEST(ProjectPaths, DirOf) {
