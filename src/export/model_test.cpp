@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
+#include <memory>
 #include <set>
 
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "export/anim.h"
 #include "export/glb/testing_test.h"
+#include "testsupport.h"
 
 namespace exporter {
 namespace {
@@ -98,6 +98,7 @@ std::vector<uint8_t> readBytes(const std::string& path) {
 }
 
 struct exported {
+  std::unique_ptr<testsupport::TempDir> tmp;
   ModelResult res;
   Targets targets;
   std::string dir;
@@ -105,7 +106,8 @@ struct exported {
 
 exported exportDoc(doc::Document& d, ModelOptions opts = {}, const std::string& name = "model") {
   exported e;
-  e.dir = testing::tempDir();
+  e.tmp = std::make_unique<testsupport::TempDir>("vorlie-export");
+  e.dir = e.tmp->Path();
   e.targets = {e.dir + "/exports/2026-01-02_030405_" + name, e.dir + "/exports/latest/" + name};
   mesh::Model m = mesh::Build(d);
   auto r = Model(e.targets, name, m, d, opts);
@@ -134,7 +136,7 @@ TEST(ModelExport, TheKhronosValidatorFindsNoErrors) {
       {"the same rig posed", rigged, {false, Stance::Posed}, 3, false},
       {"an unlit model with partial alpha", translucent, {true, Stance::AsDesigned}, 1, false},
   };
-  if (testing::validatorDir().empty() || !testing::have("node"))
+  if (!testing::haveValidator())
     GTEST_SKIP() << "the glTF validator is not installed (scripts/deps.sh --test)";
   for (const testCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,12 +167,13 @@ TEST(ModelExport, LargeIslandUses32BitIndicesAndWarns) {
 }
 
 TEST(ModelExport, AssimpLoadsTheRiggedFile) {
-  if (!testing::have("assimp")) GTEST_SKIP() << "assimp is not installed";
+  if (!testsupport::HaveTool("assimp")) GTEST_SKIP() << "assimp is not installed";
   auto d = rigged();
   exported e = exportDoc(*d);
   EXPECT_EQ(e.res.Joints, 3);
   EXPECT_EQ(e.res.Animations, 2);
-  auto [out, status] = testing::run("assimp info " + testing::shellQuote(e.res.GLB) + " 2>&1");
+  std::string out;
+  const int status = testsupport::Run("assimp info " + testsupport::ShellQuote(e.res.GLB) + " 2>&1", &out);
   ASSERT_EQ(status, 0) << out;
   auto count = [&](const std::string& label) {
     size_t at = out.find(label);
@@ -197,16 +200,16 @@ TEST(ModelExport, AssimpLoadsTheRiggedFile) {
 }
 
 TEST(ModelExport, SidecarMembersCheckedWithJq) {
-  if (!testing::have("jq")) GTEST_SKIP() << "jq is not installed";
+  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is not installed";
   auto d = rigged();
   d->PixelsPerUnit = 8;
   d->Pivot = doc::Pivot::Centre;
   exported e = exportDoc(*d);
-  const std::string archive = testing::shellQuote(e.res.Sidecar);
-  const std::string latest = testing::shellQuote(e.targets.Latest + ".meshes.json");
+  const std::string archive = testsupport::ShellQuote(e.res.Sidecar);
+  const std::string latest = testsupport::ShellQuote(e.targets.Latest + ".meshes.json");
   auto jq = [&](const std::string& filter, const std::string& file) {
-    auto [out, status] = testing::run("jq -c " + testing::shellQuote(filter) + " " + file);
-    EXPECT_EQ(status, 0) << filter;
+    std::string out;
+    EXPECT_EQ(testsupport::Run("jq -c " + testsupport::ShellQuote(filter) + " " + file, &out), 0) << filter;
     return out;
   };
   EXPECT_EQ(jq("keys_unsorted", archive),
@@ -312,7 +315,8 @@ TEST(ModelExport, MaterialAndLayers) {
 TEST(ModelExport, RefusalsAndFileErrors) {
   auto empty = doc::New(4, 4);
   mesh::Model m = mesh::Build(*empty);
-  const std::string dir = testing::tempDir();
+  testsupport::TempDir tmp("vorlie-export");
+  const std::string& dir = tmp.Path();
   auto r = Model({dir + "/a", ""}, "x", m, *empty, {});
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().What(), "nothing to export: the canvas is empty");
@@ -352,15 +356,13 @@ namespace {
 TEST(ModelExport, WithoutLatestStemOneCopyIsWritten) {
   auto d = singleIsland();
   const mesh::Model m = mesh::Build(*d);
-  const std::string dir = testing::tempDir();
+  testsupport::TempDir tmp("vorlie-export");
+  const std::string& dir = tmp.Path();
   auto r = Model({dir + "/only", ""}, "block", m, *d, {});
   ASSERT_TRUE(r.has_value()) << r.error().What();
   EXPECT_EQ(r->GLB, dir + "/only.glb");
   EXPECT_EQ(r->Sidecar, dir + "/only.meshes.json");
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"only.glb", "only.meshes.json"}));
+  EXPECT_EQ(testsupport::ListDir(dir), (std::vector<std::string>{"only.glb", "only.meshes.json"}));
   EXPECT_EQ(r->Meshes, 1);
   EXPECT_EQ(r->Tris, 12);
   EXPECT_EQ(r->Joints, 0);

@@ -7,6 +7,7 @@
 #include "base/file.h"
 #include "export/glb/testing_test.h"
 #include "rl/image.h"
+#include "testsupport.h"
 
 namespace exporter {
 namespace {
@@ -25,7 +26,8 @@ mode_t modeOf(const std::string& path) {
 }
 
 TEST(WriteFile, CreatesFoldersAndOverwritesInPlace) {
-  const std::string dir = testing::tempDir();
+  testsupport::TempDir tmp("vorlie-export");
+  const std::string& dir = tmp.Path();
   const mode_t old = ::umask(022);
   const std::string deep = dir + "/a/b/c/file.bin";
   ASSERT_TRUE(writeFile(deep, "first version").has_value());
@@ -44,7 +46,8 @@ TEST(WriteFile, CreatesFoldersAndOverwritesInPlace) {
 }
 
 TEST(WriteFile, BareFileNameGoesToTheCurrentFolder) {
-  const std::string dir = testing::tempDir();
+  testsupport::TempDir tmp("vorlie-export");
+  const std::string& dir = tmp.Path();
   char cwd[4096];
   ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(::chdir(dir.c_str()), 0);
@@ -55,7 +58,8 @@ TEST(WriteFile, BareFileNameGoesToTheCurrentFolder) {
 }
 
 TEST(WriteFile, FailuresNameTheFolderOrTheFile) {
-  const std::string dir = testing::tempDir();
+  testsupport::TempDir tmp("vorlie-export");
+  const std::string& dir = tmp.Path();
   ASSERT_TRUE(writeFile(dir + "/plain", "not a folder").has_value());
   auto st = writeFile(dir + "/plain/x/y.glb", "data");
   ASSERT_FALSE(st.has_value());

@@ -8,6 +8,7 @@
 #include "base/file.h"
 #include "export/glb/json.h"
 #include "export/glb/testing_test.h"
+#include "testsupport.h"
 
 namespace exporter::glb {
 namespace {
@@ -86,9 +87,10 @@ TEST(Builder, IndexWidthFollowsVertexCount) {
 }
 
 TEST(Builder, ValidatorAcceptsEveryIndexWidth) {
-  if (exporter::testing::validatorDir().empty() || !exporter::testing::have("node"))
+  if (!exporter::testing::haveValidator())
     GTEST_SKIP() << "the glTF validator is not installed (scripts/deps.sh --test)";
-  const std::string dir = exporter::testing::tempDir();
+  testsupport::TempDir tmp("vorlie-export");
+  const std::string& dir = tmp.Path();
   for (uint32_t n : {65535u, 65536u}) {
     SCOPED_TRACE(n);
     strip s = makeStrip(n);

@@ -1,19 +1,17 @@
 #pragma once
 // Test helpers shared by the export tests: splitting a .glb into its JSON and
-// binary chunks, temporary folders, and running the Khronos glTF validator
+// binary chunks, and running the Khronos glTF validator
 // (Node.js with the npm package gltf-validator in the build's tools folder).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/file.h"
 #include "base/json.h"
+#include "testsupport.h"
 
 namespace exporter::testing {
 
@@ -52,55 +50,6 @@ inline glbFile readGLB(const std::vector<uint8_t>& b) {
   return f;
 }
 
-inline std::vector<std::string>& madeDirs() {
-  static std::vector<std::string> dirs;
-  return dirs;
-}
-
-inline void removeMadeDirs() {
-  std::error_code ec;
-  for (const std::string& d : madeDirs()) std::filesystem::remove_all(d, ec);
-}
-
-// A fresh folder under the test temporary folder, removed when the test
-// program ends.
-inline std::string tempDir() {
-  std::string pattern = ::testing::TempDir() + "vorlie-export-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back(0);
-  const char* made = ::mkdtemp(buf.data());
-  EXPECT_NE(made, nullptr);
-  if (!made) return "";
-  if (madeDirs().empty()) std::atexit(removeMadeDirs);
-  madeDirs().push_back(made);
-  return made;
-}
-
-inline std::string shellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  return out + "'";
-}
-
-// Runs a command and returns its standard output and exit status.
-inline std::pair<std::string, int> run(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return {"", -1};
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = ::pclose(p);
-  return {out, WIFEXITED(st) ? WEXITSTATUS(st) : -1};
-}
-
-inline bool have(const std::string& program) {
-  return run("command -v " + shellQuote(program) + " >/dev/null 2>&1").second == 0;
-}
-
 // The validator module's folder, or empty when it is not installed.
 inline std::string validatorDir() {
   for (std::string tools : {std::string(VORLIE_BINARY_DIR "/tools"), std::string(VORLIE_SOURCE_DIR "/build/tools")}) {
@@ -109,6 +58,9 @@ inline std::string validatorDir() {
   }
   return "";
 }
+
+// Whether validate can run: Node.js and the validator are both installed.
+inline bool haveValidator() { return !validatorDir().empty() && testsupport::HaveTool("node"); }
 
 struct validation {
   bool ran = false;
@@ -121,10 +73,12 @@ struct validation {
 // the validator is missing.
 inline validation validate(const std::string& path) {
   validation v;
-  const std::string dir = validatorDir();
-  if (dir.empty() || !have("node")) return v;
-  auto [out, status] = run("node " + shellQuote(VORLIE_SOURCE_DIR "/tests/export/gltf_validate.js") + " " +
-                           shellQuote(dir) + " " + shellQuote(path));
+  if (!haveValidator()) return v;
+  using testsupport::ShellQuote;
+  const std::string cmd = "node " + ShellQuote(VORLIE_SOURCE_DIR "/tests/export/gltf_validate.js") + " " +
+                          ShellQuote(validatorDir()) + " " + ShellQuote(path);
+  std::string out;
+  const int status = testsupport::Run(cmd, &out);
   v.report = out;
   EXPECT_EQ(status, 0) << out;
   auto j = base::ParseJson(out);
