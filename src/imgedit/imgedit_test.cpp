@@ -26,9 +26,6 @@ using testsupport::MagickRGBA;
 using testsupport::ShellQuote;
 using testsupport::TempDir;
 
-// Runs a command line through the shell; true when it succeeded.
-bool Shell(const std::string& cmd) { return testsupport::Run(cmd) == 0; }
-
 int MaxDiff(const Bytes& a, const Bytes& b) {
   int d = 0;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) d = std::max(d, std::abs(int(a[i]) - int(b[i])));
@@ -91,9 +88,10 @@ bool Write(const std::string& path, const Bytes& b) { return base::WriteFileAtom
 TEST(Load, DecodesPicturesLikeImageMagick) {
   if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   TempDir tmp("imgedit-test");
-  ASSERT_TRUE(Shell("convert -size 17x9 xc: -seed 7 +noise Random \\( -size 17x9 xc: -seed 8 +noise Random "
-                    "-colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" +
-                    ShellQuote(tmp.Join("src.png"))));
+  ASSERT_EQ(testsupport::Run("convert -size 17x9 xc: -seed 7 +noise Random \\( -size 17x9 xc: -seed 8 +noise Random "
+                             "-colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" +
+                             ShellQuote(tmp.Join("src.png"))),
+            0);
   struct Case {
     std::string file, args, format;
     int tolerance;
@@ -112,8 +110,9 @@ TEST(Load, DecodesPicturesLikeImageMagick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string sep = c.args.back() == ':' ? "" : " ";
-    ASSERT_TRUE(
-        Shell("convert " + ShellQuote(tmp.Join("src.png")) + " " + c.args + sep + ShellQuote(tmp.Join(c.file))));
+    ASSERT_EQ(testsupport::Run("convert " + ShellQuote(tmp.Join("src.png")) + " " + c.args + sep +
+                               ShellQuote(tmp.Join(c.file))),
+              0);
     auto src = Load(tmp.Join(c.file));
     ASSERT_TRUE(src.has_value()) << src.error().What();
     EXPECT_EQ(src->Format, c.format);

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "base/file.h"
 #include "base/json.h"
 #include "media/library.h"
+#include "media/test_util.h"
 #include "rl/image.h"
 #include "testsupport.h"
 
@@ -25,19 +25,6 @@ using Bytes = std::vector<uint8_t>;
 
 using testsupport::HaveTool;
 using testsupport::ShellQuote;
-
-// Runs a command line through the shell; true when it succeeded.
-bool Shell(const std::string& cmd) { return testsupport::Run(cmd) == 0; }
-
-rl::Image Noise(int w, int h, unsigned seed) {
-  std::mt19937 rng(seed);
-  rl::Image img;
-  img.width = w;
-  img.height = h;
-  img.data.resize(size_t(w) * h * 4);
-  for (auto& b : img.data) b = uint8_t(rng());
-  return img;
-}
 
 Bytes Pixels(const doc::Texture& t) {
   Bytes b(t.Pixels.size() * 4);
@@ -77,8 +64,10 @@ class MediaTest : public ::testing::Test {
 TEST_F(MediaTest, ReadsEveryPngKindAsStraightRgbaLikeImageMagick) {
   if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const std::string src = in_ + "/src.png";
-  ASSERT_TRUE(Shell("convert -size 11x6 xc: -seed 2 +noise Random \\( -size 11x6 xc: -seed 3 +noise Random "
-                    "-colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" + ShellQuote(src)));
+  ASSERT_EQ(testsupport::Run("convert -size 11x6 xc: -seed 2 +noise Random \\( -size 11x6 xc: -seed 3 +noise Random "
+                             "-colorspace Gray \\) -alpha off -compose CopyOpacity -composite PNG32:" +
+                             ShellQuote(src)),
+            0);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"greyalpha.png", "-colorspace Gray -define png:color-type=4 -depth 8"},
       {"deep.png", "-depth 16 PNG64:"},
@@ -87,8 +76,9 @@ TEST_F(MediaTest, ReadsEveryPngKindAsStraightRgbaLikeImageMagick) {
   for (const auto& [file, args] : cases) {
     SCOPED_TRACE(file);
     const std::string path = in_ + "/" + file;
-    ASSERT_TRUE(
-        Shell("convert " + ShellQuote(src) + " " + args + (args.back() == ':' ? "" : " ") + ShellQuote(path)));
+    ASSERT_EQ(testsupport::Run("convert " + ShellQuote(src) + " " + args + (args.back() == ':' ? "" : " ") +
+                               ShellQuote(path)),
+              0);
     const Bytes want = testsupport::MagickRGBA(path);
     auto item = Load(path);
     ASSERT_TRUE(item.has_value()) << item.error().What();
@@ -116,7 +106,8 @@ TEST_F(MediaTest, ChecksTheFileAndTheSizeLimit) {
   // A JPEG under a PNG name.
   if (HaveTool("convert")) {
     Png("src.png", photo);
-    ASSERT_TRUE(Shell("convert " + ShellQuote(in_ + "/src.png") + " JPEG:" + ShellQuote(in_ + "/photo.png")));
+    ASSERT_EQ(testsupport::Run("convert " + ShellQuote(in_ + "/src.png") + " JPEG:" + ShellQuote(in_ + "/photo.png")),
+              0);
   }
   struct Case {
     std::string file, want;

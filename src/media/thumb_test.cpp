@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "base/json.h"
 #include "imgedit/imgedit.h"
 #include "media/library.h"
+#include "media/test_util.h"
 #include "rl/image.h"
 #include "testsupport.h"
 
@@ -33,16 +33,6 @@ std::string Capture(const std::string& cmd) {
   std::string out;
   EXPECT_EQ(testsupport::Run(cmd, &out), 0) << cmd;
   return out;
-}
-
-rl::Image Noise(int w, int h, unsigned seed) {
-  std::mt19937 rng(seed);
-  rl::Image img;
-  img.width = w;
-  img.height = h;
-  img.data.resize(size_t(w) * h * 4);
-  for (auto& b : img.data) b = uint8_t(rng());
-  return img;
 }
 
 // Sets a file's modification time (nanoseconds since 1970).
