@@ -6,26 +6,9 @@
 #include <random>
 
 #include "export/model.h"
+#include "fixtures.h"
 
 namespace {
-
-template <class Keep>
-std::unique_ptr<doc::Document> makeDoc(int w, int h, int layers, Keep keep) {
-  auto d = doc::New(w, h);
-  for (int k = 1; k < layers; k++) d->AddLayer("l", 2);
-  std::mt19937 rng(7);
-  for (int k = 0; k < layers; k++) {
-    doc::Layer& l = *d->Layers[size_t(k)];
-    l.ZOffset = k;
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++)
-        if (keep(x, y, k)) {
-          uint32_t c = rng();
-          l.Pixels[size_t(x + y * w)] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 255};
-        }
-  }
-  return d;
-}
 
 void run(benchmark::State& state, doc::Document& d) {
   const mesh::Model m = mesh::Build(d);
@@ -51,7 +34,7 @@ void run(benchmark::State& state, doc::Document& d) {
 }
 
 void BM_ExportGLB256x4(benchmark::State& state) {
-  auto d = makeDoc(256, 256, 4, [](int, int, int) { return true; });
+  auto d = bench::WorstCase();
   run(state, *d);
 }
 BENCHMARK(BM_ExportGLB256x4)->Unit(benchmark::kMillisecond);
@@ -59,7 +42,7 @@ BENCHMARK(BM_ExportGLB256x4)->Unit(benchmark::kMillisecond);
 // The same canvas half empty at random: thousands of small islands.
 void BM_ExportGLB256x4Noise(benchmark::State& state) {
   std::mt19937 coin(3);
-  auto d = makeDoc(256, 256, 4, [&](int, int, int) { return coin() % 2 == 0; });
+  auto d = bench::MakeDoc(256, 256, 4, [&](int, int, int) { return coin() % 2 == 0; });
   run(state, *d);
 }
 BENCHMARK(BM_ExportGLB256x4Noise)->Unit(benchmark::kMillisecond);
@@ -67,7 +50,7 @@ BENCHMARK(BM_ExportGLB256x4Noise)->Unit(benchmark::kMillisecond);
 // A 64 × 64 sprite of three islands bound to a rig of three bones with one
 // phrase of 2 bars sampled every 8 ticks (its scale changes).
 void BM_ExportGLBRigged64(benchmark::State& state) {
-  auto d = makeDoc(64, 64, 1, [](int x, int y, int) { return (x < 20 || x > 24) && (y < 30 || y > 34); });
+  auto d = bench::MakeDoc(64, 64, 1, [](int x, int y, int) { return (x < 20 || x > 24) && (y < 30 || y > 34); });
   d->Rig = std::make_unique<doc::Rig>();
   const int a = d->Rig->AddBone(0, "a", {10, 10, 0, 0}, 10);
   const int b = d->Rig->AddBone(a, "b", {20, 0, 45, 0}, 10);

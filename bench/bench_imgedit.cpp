@@ -19,11 +19,11 @@ rl::Image Picture(int w, int h) {
   return img;
 }
 
-void BM_RenderTurned(benchmark::State& state, bool smooth) {
-  static const rl::Image img = Picture(4096, 4096);
+// The largest crop of a square picture turned by 7°, brought to 512 × 512.
+void renderTurned(benchmark::State& state, const rl::Image& img, bool smooth) {
   imgedit::Transform t;
   t.Angle = 7;
-  t.Crop = imgedit::LargestInnerCrop(4096, 4096, 7, 1);
+  t.Crop = imgedit::LargestInnerCrop(img.width, img.height, 7, 1);
   t.OutW = t.OutH = 512;
   t.Smooth = smooth;
   for (auto _ : state) {
@@ -31,6 +31,11 @@ void BM_RenderTurned(benchmark::State& state, bool smooth) {
     benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(state.iterations() * 512 * 512);
+}
+
+void BM_RenderTurned(benchmark::State& state, bool smooth) {
+  static const rl::Image img = Picture(4096, 4096);
+  renderTurned(state, img, smooth);
 }
 BENCHMARK_CAPTURE(BM_RenderTurned, bilinear_7deg_4096_to_512, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderTurned, nearest_7deg_4096_to_512, false)->Unit(benchmark::kMillisecond);
@@ -57,12 +62,7 @@ BENCHMARK(BM_LargestInnerCrop);
 namespace {
 void BM_RenderSmallSource(benchmark::State& state) {
   static const rl::Image img = Picture(600, 600);
-  imgedit::Transform t;
-  t.Angle = 7;
-  t.Crop = imgedit::LargestInnerCrop(600, 600, 7, 1);
-  t.OutW = t.OutH = 512;
-  t.Smooth = true;
-  for (auto _ : state) benchmark::DoNotOptimize(imgedit::Render(&img, t));
+  renderTurned(state, img, true);
 }
 BENCHMARK(BM_RenderSmallSource)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -3,7 +3,6 @@
 // picture, checking 200 pictures for freshness, and scanning a folder of
 // 200 pictures by header.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,23 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "media/library.h"
 #include "rl/image.h"
 
 namespace {
-
-// A temporary folder removed at exit.
-struct Folder {
-  std::string path;
-  Folder() {
-    char tmpl[] = "/tmp/bench_media.XXXXXX";
-    if (mkdtemp(tmpl)) path = tmpl;
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 rl::Image Picture(int w, int h, unsigned seed) {
   rl::Image img;
@@ -59,7 +46,7 @@ media::Library Fill(const std::string& dir, int n, int w, int h) {
 }
 
 void BM_ThumbnailJob512(benchmark::State& state) {
-  Folder f;
+  bench::TempDir f;
   media::Library lib = Fill(f.path + "/media", 1, 512, 512);
   media::Thumbs cache(f.path + "/thumbs");
   const std::vector<media::ThumbSource> src = {{lib.All()[0]->ID, lib.PathFor(lib.All()[0]->ID)}};
@@ -76,7 +63,7 @@ void BM_ThumbnailJob512(benchmark::State& state) {
 BENCHMARK(BM_ThumbnailJob512)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshFresh200(benchmark::State& state) {
-  Folder f;
+  bench::TempDir f;
   media::Library lib = Fill(f.path + "/media", 200, 32, 32);
   lib.UseThumbs(media::NewThumbsIn(f.path + "/thumbs"));
   while (lib.Thumbs()->StepFor(std::chrono::milliseconds(50))) {
@@ -91,7 +78,7 @@ void BM_RefreshFresh200(benchmark::State& state) {
 BENCHMARK(BM_RefreshFresh200)->Unit(benchmark::kMicrosecond);
 
 void BM_ScanHeaders200(benchmark::State& state) {
-  Folder f;
+  bench::TempDir f;
   (void)Fill(f.path + "/media", 200, 256, 256);
   for (auto _ : state) {
     media::Library lib = media::NewIn(f.path + "/media");

@@ -2,10 +2,8 @@
 // next to PNG-encoding and -decoding the same layers alone, so that the
 // ratio shows what the format (JSON, base64, the document) costs on top.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "base/hash.h"
 #include "doc/document.h"
+#include "fixtures.h"
 #include "project/file.h"
 #include "rl/image.h"
 
@@ -71,15 +70,10 @@ std::vector<rl::Image> Grids(const doc::Document& d) {
   return out;
 }
 
-std::string TempFile() {
-  char tmpl[] = "/tmp/bench_project.XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  return dir ? std::string(dir) + "/project.vorle" : std::string("project.vorle");
-}
-
 void BM_SaveFile(benchmark::State& state) {
   auto d = MakeDocument();
-  const std::string path = TempFile();
+  const bench::TempDir dir;
+  const std::string path = dir.path + "/project.vorle";
   int64_t bytes = 0;
   for (auto _ : state) {
     auto r = project::Save(path, *d);
@@ -88,7 +82,6 @@ void BM_SaveFile(benchmark::State& state) {
   if (auto t = project::Encode(*d)) bytes = int64_t(t->size());
   state.counters["file_bytes"] = double(bytes);
   state.SetBytesProcessed(state.iterations() * bytes);
-  std::remove(path.c_str());
 }
 BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
 
@@ -120,14 +113,14 @@ BENCHMARK(BM_PngEncodeLayersAlone)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFile(benchmark::State& state) {
   auto d = MakeDocument();
-  const std::string path = TempFile();
+  const bench::TempDir dir;
+  const std::string path = dir.path + "/project.vorle";
   if (!project::Save(path, *d)) state.SkipWithError("save failed");
   for (auto _ : state) {
     auto r = project::Load(path);
     if (!r) state.SkipWithError(r.error().What().c_str());
     benchmark::DoNotOptimize(r->get());
   }
-  std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,59 @@
+#pragma once
+// Set-up the benchmarks share: a temporary folder, and the documents the
+// model benchmarks build from.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "doc/document.h"
+
+namespace bench {
+
+// A fresh folder under /tmp, removed with its contents when the object goes
+// away; path is empty when it could not be made.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/vorlie-bench.XXXXXX";
+    if (mkdtemp(tmpl)) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+};
+
+// w × h cells, `layers` layers at ZOffset 0, 1, 2, … (overlapping slabs, so
+// every cell holds one span per layer), painted with random colours where
+// keep(x, y, layer) holds. The bottom layer is the active one.
+template <class Keep>
+std::unique_ptr<doc::Document> MakeDoc(int w, int h, int layers, Keep keep) {
+  auto d = doc::New(w, h);
+  for (int k = 1; k < layers; k++) d->AddLayer("l", 2);
+  std::mt19937 rng(7);
+  for (int k = 0; k < layers; k++) {
+    doc::Layer& l = *d->Layers[size_t(k)];
+    l.ZOffset = k;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        if (keep(x, y, k)) {
+          uint32_t c = rng();
+          l.Pixels[size_t(x + y * w)] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 255};
+        }
+  }
+  d->SetActive(0);
+  return d;
+}
+
+// The largest canvas, every cell of its four layers painted.
+inline std::unique_ptr<doc::Document> WorstCase() {
+  return MakeDoc(256, 256, 4, [](int, int, int) { return true; });
+}
+
+}  // namespace bench
