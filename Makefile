@@ -41,7 +41,9 @@ bench: deps build
 fuzz: test-deps
 	cmake --preset fuzz
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@for f in build-fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; mkdir -p fuzz/corpus/$$(basename $$f); "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 fuzz/corpus/$$(basename $$f) || exit 1; done
+	@for f in build-fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$$(basename $$f); \
+	  mkdir -p build-fuzz/corpus/$$n fuzz/corpus/$$n; \
+	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 build-fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz
