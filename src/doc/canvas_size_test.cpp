@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
+#include "doc/test_util.h"
 
 namespace doc {
 namespace {
 
 constexpr Color kInk{10, 20, 30, 255};
-
-Color at(const Document& d, int layer, int x, int y) {
-  return d.Layers[size_t(layer)]->Pixels[size_t(d.Index(x, y))];
-}
-void put(Document& d, int layer, int x, int y, Color c) {
-  d.Layers[size_t(layer)]->Pixels[size_t(d.Index(x, y))] = c;
-}
 
 TEST(Anchor, OffsetsAndNames) {
   EXPECT_EQ(Offsets(Anchor::Centre, 5, 5, 8, 8), (Point{1, 1}));
@@ -27,14 +21,14 @@ TEST(Anchor, OffsetsAndNames) {
 
 TEST(CanvasSize, ResizeAnchoredMovesEverything) {
   auto d = New(4, 4);
-  put(*d, 0, 0, 0, kInk);
+  put(*d, 0, 0, kInk);
   d->Layers[0]->SideColors.assign(16, Color{});
   d->Layers[0]->SideColors[0] = {1, 1, 1, 255};
   d->SelectPath({{0, 0}, {2, 0}, {0, 2}});
   uint64_t content = d->Layers[0]->ContentRev();
   EXPECT_TRUE(d->ResizeAnchored(8, 8, Anchor::Centre));
   EXPECT_EQ(d->W, 8);
-  EXPECT_EQ(at(*d, 0, 2, 2), kInk);
+  EXPECT_EQ(at(*d, 2, 2), kInk);
   EXPECT_EQ(d->Layers[0]->SideColors[size_t(d->Index(2, 2))], (Color{1, 1, 1, 255}));
   EXPECT_GT(d->Layers[0]->ContentRev(), content);
   EXPECT_EQ(d->Sym.AxisX2, 8);
@@ -53,15 +47,15 @@ TEST(CanvasSize, ResizeAnchoredMovesEverything) {
 TEST(CanvasSize, CropCountsLostCells) {
   auto d = New(8, 8);
   d->AddLayer("b", 2);
-  put(*d, 0, 0, 0, kInk);
-  put(*d, 0, 3, 3, kInk);
-  put(*d, 1, 7, 2, kInk);
-  put(*d, 1, 7, 7, kInk);
+  put(*d, 0, 0, kInk);
+  put(*d, 3, 3, kInk);
+  put(*d, 7, 2, kInk, 1);
+  put(*d, 7, 7, kInk, 1);
   EXPECT_EQ(d->PixelsLostBy(5, 5, Anchor::BottomRight), 2);
   EXPECT_EQ(d->PixelsLostBy(9, 8, Anchor::Centre), 0);
   EXPECT_TRUE(d->ResizeAnchored(5, 5, Anchor::BottomRight));
-  EXPECT_EQ(at(*d, 0, 0, 0), kInk);
-  EXPECT_EQ(at(*d, 1, 4, 4), kInk);
+  EXPECT_EQ(at(*d, 0, 0), kInk);
+  EXPECT_EQ(at(*d, 4, 4, 1), kInk);
   int filled = 0;
   for (const auto& l : d->Layers)
     for (Color c : l->Pixels) filled += c.a > 0;
@@ -71,14 +65,14 @@ TEST(CanvasSize, CropCountsLostCells) {
 TEST(AutoGrow, DabPastTheLeftEdge) {
   auto d = New(10, 10);
   d->AutoGrow = true;
-  put(*d, 0, 0, 0, kInk);
+  put(*d, 0, 0, kInk);
   d->BeginStroke();
   EXPECT_TRUE(d->Paint(-2, 3, kInk));
   d->Commit();
   EXPECT_EQ(d->W, 12);
   EXPECT_EQ(d->H, 10);
-  EXPECT_EQ(at(*d, 0, 2, 0), kInk) << "old content shifted right";
-  EXPECT_EQ(at(*d, 0, 0, 3), kInk);
+  EXPECT_EQ(at(*d, 2, 0), kInk) << "old content shifted right";
+  EXPECT_EQ(at(*d, 0, 3), kInk);
   EXPECT_EQ(d->Shift(), (Point{2, 0}));
 }
 
@@ -113,13 +107,13 @@ TEST(AutoGrow, CapAt256) {
 
   auto e = New(250, 4);
   e->AutoGrow = true;
-  put(*e, 0, 0, 0, kInk);
+  put(*e, 0, 0, kInk);
   e->BeginStroke();
   e->Paint(-10, 1, kInk);  // wants 10 to the left, only 6 fit
   e->Commit();
   EXPECT_EQ(e->W, 256);
   EXPECT_EQ(e->Shift(), (Point{6, 0}));
-  EXPECT_EQ(at(*e, 0, 6, 0), kInk);
+  EXPECT_EQ(at(*e, 6, 0), kInk);
   int filled = 0;
   for (Color c : e->Layers[0]->Pixels) filled += c.a > 0;
   EXPECT_EQ(filled, 1) << "the dab beyond the cap is not painted";
@@ -139,7 +133,7 @@ TEST(AutoGrow, StrokeThatGrowsIsOneStructuralStep) {
   auto d = New(10, 10);
   d->AutoGrow = true;
   d->Layers[0]->SideColors.assign(100, Color{});
-  put(*d, 0, 4, 4, kInk);
+  put(*d, 4, 4, kInk);
   d->Layers[0]->SideColors[size_t(d->Index(4, 4))] = {7, 7, 7, 255};
   d->BeginStroke();
   d->Paint(5, 5, kInk);
@@ -156,15 +150,15 @@ TEST(AutoGrow, StrokeThatGrowsIsOneStructuralStep) {
   EXPECT_EQ(d->W, 10);
   EXPECT_EQ(d->H, 10);
   EXPECT_EQ(d->Layers[0]->Pixels.size(), 100u);
-  EXPECT_EQ(at(*d, 0, 5, 5), Color{}) << "back to the canvas before the stroke";
-  EXPECT_EQ(at(*d, 0, 4, 4), kInk);
+  EXPECT_EQ(at(*d, 5, 5), Color{}) << "back to the canvas before the stroke";
+  EXPECT_EQ(at(*d, 4, 4), kInk);
   EXPECT_EQ(d->Layers[0]->SideColors[size_t(d->Index(4, 4))], (Color{7, 7, 7, 255}));
   EXPECT_FALSE(d->HasSelection()) << "a selection of the other size is dropped";
 
   EXPECT_TRUE(d->Redo());
   EXPECT_EQ(d->W, 11);
-  EXPECT_EQ(at(*d, 0, 6, 6), kInk);
-  EXPECT_EQ(at(*d, 0, 0, 1), kInk);
+  EXPECT_EQ(at(*d, 6, 6), kInk);
+  EXPECT_EQ(at(*d, 0, 1), kInk);
 }
 
 TEST(CanvasSize, StructuralUndoRestoresSize) {

@@ -3,13 +3,12 @@
 #include <memory>
 
 #include "doc/document.h"
+#include "doc/test_util.h"
 
 namespace doc {
 namespace {
 
 constexpr Color kRed{200, 0, 0, 255}, kBlue{0, 0, 200, 255}, kGreen{0, 200, 0, 255};
-
-void put(Document& d, int layer, int x, int y, Color c) { d.Layers[size_t(layer)]->Pixels[size_t(d.Index(x, y))] = c; }
 
 TEST(CellSet, CountAndLazyBounds) {
   auto s = NewCellSet(10, 6);
@@ -53,8 +52,8 @@ TEST(MarkFlex, MarksOnlyLiveCellsAndUnmarksAny) {
   EXPECT_FALSE(d->MarkFlex(1, 1, true)) << "empty cell";
   ASSERT_TRUE(d->FlexCells);
   EXPECT_FALSE(d->FlexCells->Any());
-  put(*d, 0, 1, 1, kRed);
-  put(*d, 0, 2, 1, kRed);
+  put(*d, 1, 1, kRed);
+  put(*d, 2, 1, kRed);
   uint64_t rev = d->Rev(), shape = d->ShapeRev();
   d->Tool.Size = 3;
   EXPECT_TRUE(d->MarkFlex(1, 1, true));
@@ -62,7 +61,7 @@ TEST(MarkFlex, MarksOnlyLiveCellsAndUnmarksAny) {
   EXPECT_EQ(d->FlexCells->Bounds(), Rect::Of(1, 1, 3, 2));
   EXPECT_FALSE(d->MarkFlex(1, 1, true)) << "already marked";
   // Unmarking works on cells that are no longer painted.
-  put(*d, 0, 2, 1, Color{});
+  put(*d, 2, 1, Color{});
   d->Tool.Size = 1;
   EXPECT_TRUE(d->MarkFlex(2, 1, false));
   EXPECT_EQ(d->FlexCells->Bounds(), Rect::Of(1, 1, 2, 2));
@@ -76,7 +75,7 @@ TEST(MarkFlex, MarksOnlyLiveCellsAndUnmarksAny) {
 
 TEST(MarkFlex, LinesMirrorsAndHiddenLayers) {
   auto d = New(8, 4);
-  for (int x = 0; x < 8; x++) put(*d, 0, x, 0, kRed);
+  for (int x = 0; x < 8; x++) put(*d, x, 0, kRed);
   d->Sym.On[int(Axis::Vertical)] = true;
   d->Sym.AxisX2 = 8;
   EXPECT_TRUE(d->MarkFlexLine(0, 0, 1, 0, true));
@@ -95,7 +94,7 @@ TEST(MarkFlex, LinesMirrorsAndHiddenLayers) {
 
 TEST(MarkFlex, ANewCanvasSizeStartsAFreshSet) {
   auto d = New(8, 8);
-  put(*d, 0, 1, 1, kRed);
+  put(*d, 1, 1, kRed);
   d->MarkFlex(1, 1, true);
   d->BeginStructural();
   d->ResizeAnchored(12, 12, Anchor::TopLeft);
@@ -116,11 +115,11 @@ TEST(Flextrude, RaisesTheSeenColoursInFrontOfTheirLayers) {
   Layer& hidden = d->AddLayer("hidden", 2);
   hidden.ZOffset = 5;
   hidden.Visible = false;
-  put(*d, 0, 1, 1, kRed);
-  put(*d, 1, 1, 1, kBlue);  // nearer: wins
-  put(*d, 0, 2, 1, kRed);
-  put(*d, 2, 2, 1, kGreen);
-  put(*d, 2, 3, 1, kGreen);  // only on the hidden layer
+  put(*d, 1, 1, kRed);
+  put(*d, 1, 1, kBlue, 1);  // nearer: wins
+  put(*d, 2, 1, kRed);
+  put(*d, 2, 1, kGreen, 2);
+  put(*d, 3, 1, kGreen, 2);  // only on the hidden layer
   d->FlexCells = NewCellSet(8, 8);
   for (int x = 1; x <= 3; x++) d->FlexCells->Set(x, 1, true);
   d->BeginStructural();
@@ -155,7 +154,7 @@ TEST(Flextrude, DepthOfTheRaisedLayer) {
     auto d = New(4, 4);
     d->Layers[0]->Depth = c.depth;
     d->Layers[0]->ZOffset = c.zoff;
-    put(*d, 0, 0, 0, kRed);
+    put(*d, 0, 0, kRed);
     ASSERT_TRUE(d->MarkFlex(0, 0, true));
     ASSERT_TRUE(d->Flextrude(d->FlexCells.get(), c.raisedDepth));
     EXPECT_EQ(d->Layers[1]->ZOffset, c.want) << c.depth << " " << c.zoff << " " << c.raisedDepth;
@@ -165,7 +164,7 @@ TEST(Flextrude, DepthOfTheRaisedLayer) {
 
 TEST(Flextrude, RefusesImpossibleRequests) {
   auto d = New(4, 4);
-  put(*d, 0, 0, 0, kRed);
+  put(*d, 0, 0, kRed);
   EXPECT_FALSE(d->Flextrude(nullptr, 4));
   d->MarkFlex(0, 0, true);
   EXPECT_FALSE(d->Flextrude(d->FlexCells.get(), 0));
@@ -199,9 +198,9 @@ TEST(LiveLayers, VisibleSoloAndWholeModel) {
   d->SetSolo(1);
   EXPECT_EQ(d->LiveLayers(0), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(d->LiveLayers(1), (std::vector<bool>{true, false, true}));
-  put(*d, 0, 2, 2, kRed);
+  put(*d, 2, 2, kRed);
   EXPECT_FALSE(d->Alive(2, 2)) << "another layer is soloed";
-  put(*d, 1, 2, 2, kRed);
+  put(*d, 2, 2, kRed, 1);
   EXPECT_TRUE(d->Alive(2, 2));
   EXPECT_FALSE(d->Alive(-1, 2));
   EXPECT_FALSE(d->Alive(4, 0));

@@ -3,14 +3,12 @@
 #include <memory>
 
 #include "doc/document.h"
+#include "doc/test_util.h"
 
 namespace doc {
 namespace {
 
 constexpr Color kRed{200, 0, 0, 255}, kBlue{0, 0, 200, 255}, kGreen{0, 200, 0, 255};
-
-void put(Document& d, int layer, int x, int y, Color c) { d.Layers[size_t(layer)]->Pixels[size_t(d.Index(x, y))] = c; }
-Color at(const Document& d, int layer, int x, int y) { return d.Layers[size_t(layer)]->Pixels[size_t(d.Index(x, y))]; }
 
 // base (list 0) and "top" (list 1), both selected, base active.
 std::unique_ptr<Document> twoSelected() {
@@ -56,17 +54,17 @@ TEST(Squash, FrontMostLayerWins) {
     auto d = twoSelected();
     d->Layers[0]->ZOffset = c.z0;
     d->Layers[1]->ZOffset = c.z1;
-    put(*d, 0, 1, 1, kRed);
-    put(*d, 1, 1, 1, kBlue);
-    put(*d, 0, 2, 2, kGreen);
-    put(*d, 1, 3, 3, kGreen);
+    put(*d, 1, 1, kRed);
+    put(*d, 1, 1, kBlue, 1);
+    put(*d, 2, 2, kGreen);
+    put(*d, 3, 3, kGreen, 1);
     d->BeginStructural();
     ASSERT_TRUE(d->SquashLayers());
     d->Commit();
     ASSERT_EQ(d->Layers.size(), 1u);
-    EXPECT_EQ(at(*d, 0, 1, 1), c.want) << c.z0 << " " << c.z1;
-    EXPECT_EQ(at(*d, 0, 2, 2), kGreen);
-    EXPECT_EQ(at(*d, 0, 3, 3), kGreen);
+    EXPECT_EQ(at(*d, 1, 1), c.want) << c.z0 << " " << c.z1;
+    EXPECT_EQ(at(*d, 2, 2), kGreen);
+    EXPECT_EQ(at(*d, 3, 3), kGreen);
     EXPECT_EQ(d->Layers[0]->Name, c.name);
     EXPECT_EQ(d->Layers[0]->ZOffset, std::min(c.z0, c.z1));
     EXPECT_EQ(d->Active, 0);
@@ -87,9 +85,9 @@ TEST(Squash, CopiesCellsWithoutBlendingAndKeepsTheBackSlab) {
   d->SelectLayer(0);
   d->ToggleLayerInSelection(1);
   d->ToggleLayerInSelection(2);
-  put(*d, 0, 0, 0, kRed);
-  put(*d, 2, 0, 0, Color{0, 0, 200, 128});
-  put(*d, 3, 1, 0, kGreen);
+  put(*d, 0, 0, kRed);
+  put(*d, 0, 0, Color{0, 0, 200, 128}, 2);
+  put(*d, 1, 0, kGreen, 3);
   ASSERT_TRUE(d->SquashLayers());
   ASSERT_EQ(d->Layers.size(), 2u) << "three squashed into one";
   const Layer& k = *d->Layers[0];
@@ -99,16 +97,16 @@ TEST(Squash, CopiesCellsWithoutBlendingAndKeepsTheBackSlab) {
   EXPECT_EQ(k.Opacity, 0.5f);
   EXPECT_EQ(k.Pixels[0], (Color{0, 0, 200, 128})) << "replaced, not blended";
   EXPECT_EQ(d->Layers[1]->Name, "unselected");
-  EXPECT_EQ(at(*d, 1, 1, 0), kGreen);
+  EXPECT_EQ(at(*d, 1, 0, 1), kGreen);
   EXPECT_EQ(d->Active, 0);
 }
 
 TEST(Squash, SideColoursOfTheFrontMostPaintingLayer) {
   auto d = twoSelected();
   d->Layers[1]->ZOffset = 2;
-  put(*d, 0, 0, 0, kRed);
-  put(*d, 1, 0, 0, kBlue);
-  put(*d, 0, 1, 0, kRed);
+  put(*d, 0, 0, kRed);
+  put(*d, 0, 0, kBlue, 1);
+  put(*d, 1, 0, kRed);
   ASSERT_TRUE(d->PaintSide(0, 0, 0, kGreen));  // behind a painted front cell: lost
   ASSERT_TRUE(d->PaintSide(0, 1, 0, kGreen));  // kept
   ASSERT_TRUE(d->SquashLayers());
@@ -117,8 +115,8 @@ TEST(Squash, SideColoursOfTheFrontMostPaintingLayer) {
 
   auto e = twoSelected();
   e->Layers[1]->ZOffset = 2;
-  put(*e, 0, 0, 0, kRed);
-  put(*e, 1, 0, 0, kBlue);
+  put(*e, 0, 0, kRed);
+  put(*e, 0, 0, kBlue, 1);
   ASSERT_TRUE(e->PaintSide(0, 0, 0, kGreen));
   ASSERT_TRUE(e->SquashLayers());
   EXPECT_FALSE(e->Layers[0]->HasSides()) << "no side colour survives";

@@ -1,6 +1,6 @@
 #pragma once
-// Reading and writing single cells of a document's layers, for the tests of
-// painting, floating selections and shapes.
+// Reading and writing single cells of a document's layers (the first one
+// unless another is named), for the document tests.
 #include "doc/document.h"
 
 namespace doc {
