@@ -57,9 +57,6 @@ void BM_LargestInnerCrop(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestInnerCrop);
 
-}  // namespace
-
-namespace {
 void BM_RenderSmallSource(benchmark::State& state) {
   static const rl::Image img = Picture(600, 600);
   renderTurned(state, img, true);

@@ -270,12 +270,6 @@ TEST(Anim, SkinnedVerticesFollowThePosedModel) {
   }
 }
 
-}  // namespace
-}  // namespace exporter
-
-namespace exporter {
-namespace {
-
 // Channel value at time t as a glTF viewer computes it: linear for
 // translation and scale, spherical (the short way) for rotation, held for
 // STEP.
@@ -354,12 +348,6 @@ TEST(Anim, BetweenSamplesTheSkinFollowsThePhrase) {
   }
   EXPECT_LT(worst, 1e-4f);
 }
-
-}  // namespace
-}  // namespace exporter
-
-namespace exporter {
-namespace {
 
 // A joint's parent is the same in the skeleton and in the channels: even when
 // two bones name each other as parent (a damaged file), the channels of an

@@ -347,12 +347,6 @@ TEST(ModelExport, InvalidUTF8NamesAreRepaired) {
   EXPECT_EQ((*sc)["meshes"][0]["layer"], "ba\xef\xbf\xbdse");
 }
 
-}  // namespace
-}  // namespace exporter
-
-namespace exporter {
-namespace {
-
 TEST(ModelExport, WithoutLatestStemOneCopyIsWritten) {
   auto d = singleIsland();
   const mesh::Model m = mesh::Build(*d);
