@@ -92,4 +92,37 @@ void BM_Islands256(benchmark::State& state) {
 }
 BENCHMARK(BM_Islands256);
 
+// The worst case for labelling: random noise, about half the cells painted,
+// in many small islands of every shape.
+void BM_IslandsNoise256(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  auto& px = d->Layers[0]->Pixels;
+  uint32_t seed = 12345;
+  for (auto& c : px) {
+    seed = seed * 1664525u + 1013904223u;
+    if (seed >> 31) c = kA;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(d->Islands());
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+}
+BENCHMARK(BM_IslandsNoise256);
+
+// Baking a 128 × 128 floating paste turned by 30 degrees (nearest cell).
+void BM_FloatBake128At30(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  auto clip = std::make_shared<doc::Clip>();
+  clip->W = clip->H = 128;
+  clip->Origin = {64, 64};
+  clip->Pixels.assign(128 * 128, kA);
+  for (size_t i = 0; i < clip->Pixels.size(); i += 3) clip->Pixels[i] = kB;
+  d->BeginPaste(clip);
+  d->SetFloatAngle(30);
+  for (auto _ : state) {
+    auto baked = d->CopyFloat();
+    benchmark::DoNotOptimize(baked.get());
+  }
+  state.SetItemsProcessed(state.iterations() * 128 * 128);
+}
+BENCHMARK(BM_FloatBake128At30);
+
 }  // namespace
