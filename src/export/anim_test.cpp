@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "export/glb/testing_test.h"
 
@@ -176,6 +178,30 @@ void expectNear(const mesh::Mat4& a, const mesh::Mat4& b, float tol) {
   for (size_t i = 0; i < 16; i++) EXPECT_NEAR(a.M[i], b.M[i], tol) << "element " << i;
 }
 
+// World matrices of the skeleton's joints from their channels, where
+// value(sampler, width) reads one translation, rotation or scale from a
+// channel's sampler. None when a joint lacks one of the three.
+template <class Value>
+std::optional<std::vector<mesh::Mat4>> jointWorlds(const skeleton& sk, const std::vector<glb::Channel>& ch,
+                                                   Value value) {
+  std::vector<mesh::Mat4> world(sk.joints.size());
+  for (size_t k = 0; k < sk.joints.size(); k++) {
+    std::vector<float> t, r, sc;
+    for (const glb::Channel& c : ch) {
+      if (c.Node != sk.jointNodes[k]) continue;
+      if (c.Path == "translation") t = value(c.Sampler, 3);
+      if (c.Path == "rotation") r = value(c.Sampler, 4);
+      if (c.Path == "scale") sc = value(c.Sampler, 3);
+    }
+    EXPECT_FALSE(t.empty() || r.empty() || sc.empty()) << "joint " << k << " lacks a channel";
+    if (t.empty() || r.empty() || sc.empty()) return std::nullopt;
+    const mesh::Mat4 local = matrixOf(t.data(), r.data(), sc.data());
+    const int p = sk.joints[k].Parent;
+    world[k] = p < 0 ? local : mesh::Mat4::Mul(world[size_t(p)], local);
+  }
+  return world;
+}
+
 // Three bones (the child listed first, turned and scaled rests), two parts
 // bound to two of them, stacked orientation and a non-trivial pivot.
 fixture posedRig() {
@@ -235,21 +261,11 @@ TEST(Anim, SkinnedVerticesFollowThePosedModel) {
   for (size_t i = 0; i < ticks.size(); i++) {
     SCOPED_TRACE(ticks[i]);
     // Joint worlds from the channel values at sample i.
-    std::vector<mesh::Mat4> world(sk.joints.size());
-    for (size_t k = 0; k < sk.joints.size(); k++) {
-      const float *t = nullptr, *r = nullptr, *sc = nullptr;
-      for (const glb::Channel& c : ch) {
-        if (c.Node != sk.jointNodes[k]) continue;
-        const float* v = c.Sampler.Values.data();
-        if (c.Path == "translation") t = v + 3 * i;
-        if (c.Path == "rotation") r = v + 4 * i;
-        if (c.Path == "scale") sc = v + 3 * i;
-      }
-      ASSERT_TRUE(t && r && sc);
-      const mesh::Mat4 local = matrixOf(t, r, sc);
-      const int p = sk.joints[k].Parent;
-      world[k] = p < 0 ? local : mesh::Mat4::Mul(world[size_t(p)], local);
-    }
+    const auto world = jointWorlds(sk, ch, [&](const glb::Sampler& sampler, int width) {
+      const float* v = sampler.Values.data() + size_t(width) * i;
+      return std::vector<float>(v, v + width);
+    });
+    ASSERT_TRUE(world.has_value());
     auto pose = d.Anim->Phrases[0].PoseAt(ticks[i], d.Anim->Timing);
     ASSERT_TRUE(pose.has_value());
     d.Rig->ApplyPose(*pose);
@@ -257,7 +273,7 @@ TEST(Anim, SkinnedVerticesFollowThePosedModel) {
     d.Rig->ApplyPose(before);
     for (const mesh::Part& part : f.m.Parts(d)) {
       const int j = *sk.jointOf(part.Island);
-      const mesh::Mat4 skin = mesh::Mat4::Mul(world[size_t(j)], sk.joints[size_t(j)].InverseBind);
+      const mesh::Mat4 skin = mesh::Mat4::Mul((*world)[size_t(j)], sk.joints[size_t(j)].InverseBind);
       const mesh::Geometry g0 = rest.Geometry(&part.Quads), g1 = posed.Geometry(&part.Quads);
       ASSERT_EQ(g0.Positions.size(), g1.Positions.size());
       for (size_t v = 0; v < g0.Positions.size(); v += 3) {
@@ -319,25 +335,15 @@ TEST(Anim, BetweenSamplesTheSkinFollowsThePhrase) {
   float worst = 0;
   for (doc::Tick tick = 0; tick < 576; tick += 4) {
     const float t = float(double(tick) / 96 * 60 / 90);
-    std::vector<mesh::Mat4> world(sk.joints.size());
-    for (size_t k = 0; k < sk.joints.size(); k++) {
-      std::vector<float> tr, ro, sc;
-      for (const glb::Channel& c : ch) {
-        if (c.Node != sk.jointNodes[k]) continue;
-        if (c.Path == "translation") tr = valueAt(c.Sampler, 3, t);
-        if (c.Path == "rotation") ro = valueAt(c.Sampler, 4, t);
-        if (c.Path == "scale") sc = valueAt(c.Sampler, 3, t);
-      }
-      const mesh::Mat4 local = matrixOf(tr.data(), ro.data(), sc.data());
-      const int p = sk.joints[k].Parent;
-      world[k] = p < 0 ? local : mesh::Mat4::Mul(world[size_t(p)], local);
-    }
+    const auto world =
+        jointWorlds(sk, ch, [&](const glb::Sampler& sampler, int width) { return valueAt(sampler, width, t); });
+    ASSERT_TRUE(world.has_value());
     d.Rig->ApplyPose(*ph.PoseAt(tick, d.Anim->Timing));
     const mesh::Sheet posed = f.m.SheetPosed(d);
     d.Rig->ApplyPose(before);
     for (const mesh::Part& part : f.m.Parts(d)) {
       const int j = *sk.jointOf(part.Island);
-      const mesh::Mat4 skin = mesh::Mat4::Mul(world[size_t(j)], sk.joints[size_t(j)].InverseBind);
+      const mesh::Mat4 skin = mesh::Mat4::Mul((*world)[size_t(j)], sk.joints[size_t(j)].InverseBind);
       const mesh::Geometry g0 = rest.Geometry(&part.Quads), g1 = posed.Geometry(&part.Quads);
       for (size_t v = 0; v < g0.Positions.size(); v += 3) {
         const mesh::Vec3 p = skin.Point({g0.Positions[v], g0.Positions[v + 1], g0.Positions[v + 2]});
