@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <new>
 #include <string>
@@ -700,9 +699,7 @@ TEST_F(ProjectFile, FailedSaveLeavesThePreviousFileAsItWas) {
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().What().rfind("writing " + file + ": ", 0), 0u) << r.error().What();
   EXPECT_EQ(ReadText(file), before);
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Path("keep"))) entries++;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(testsupport::ListDir(Path("keep")), std::vector<std::string>{"project.vorle"});
 
   // The folder part of the path is a file: it is left as it was.
   WriteText(Path("plain"), "not a folder\n");
