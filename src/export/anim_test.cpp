@@ -237,6 +237,32 @@ TEST(Anim, RestJointsCancelTheirInverseBinds) {
   }
 }
 
+// The farthest any vertex skinned by the joint worlds lies from where the
+// model itself puts it with the rig in the given pose (the rig's own pose is
+// put back afterwards). rest is the model's unposed sheet.
+float skinError(fixture& f, const skeleton& sk, const std::vector<mesh::Mat4>& world, const mesh::Sheet& rest,
+                const doc::Pose& pose) {
+  doc::Document& d = *f.d;
+  const doc::Pose before = d.Rig->CapturePose();
+  d.Rig->ApplyPose(pose);
+  const mesh::Sheet posed = f.m.SheetPosed(d);
+  d.Rig->ApplyPose(before);
+  float worst = 0;
+  for (const mesh::Part& part : f.m.Parts(d)) {
+    const int j = *sk.jointOf(part.Island);
+    const mesh::Mat4 skin = mesh::Mat4::Mul(world[size_t(j)], sk.joints[size_t(j)].InverseBind);
+    const mesh::Geometry g0 = rest.Geometry(&part.Quads), g1 = posed.Geometry(&part.Quads);
+    EXPECT_EQ(g0.Positions.size(), g1.Positions.size()) << part.Name;
+    if (g0.Positions.size() != g1.Positions.size()) return INFINITY;
+    for (size_t v = 0; v < g0.Positions.size(); v += 3) {
+      const mesh::Vec3 p = skin.Point({g0.Positions[v], g0.Positions[v + 1], g0.Positions[v + 2]});
+      worst = std::max({worst, std::fabs(p.x - g1.Positions[v]), std::fabs(p.y - g1.Positions[v + 1]),
+                        std::fabs(p.z - g1.Positions[v + 2])});
+    }
+  }
+  return worst;
+}
+
 // The skinned vertices at a sampled tick land where the model itself puts
 // them when the rig holds that tick's pose.
 TEST(Anim, SkinnedVerticesFollowThePosedModel) {
@@ -268,21 +294,7 @@ TEST(Anim, SkinnedVerticesFollowThePosedModel) {
     ASSERT_TRUE(world.has_value());
     auto pose = d.Anim->Phrases[0].PoseAt(ticks[i], d.Anim->Timing);
     ASSERT_TRUE(pose.has_value());
-    d.Rig->ApplyPose(*pose);
-    const mesh::Sheet posed = f.m.SheetPosed(d);
-    d.Rig->ApplyPose(before);
-    for (const mesh::Part& part : f.m.Parts(d)) {
-      const int j = *sk.jointOf(part.Island);
-      const mesh::Mat4 skin = mesh::Mat4::Mul((*world)[size_t(j)], sk.joints[size_t(j)].InverseBind);
-      const mesh::Geometry g0 = rest.Geometry(&part.Quads), g1 = posed.Geometry(&part.Quads);
-      ASSERT_EQ(g0.Positions.size(), g1.Positions.size());
-      for (size_t v = 0; v < g0.Positions.size(); v += 3) {
-        const mesh::Vec3 p = skin.Point({g0.Positions[v], g0.Positions[v + 1], g0.Positions[v + 2]});
-        EXPECT_NEAR(p.x, g1.Positions[v], 1e-4f) << part.Name;
-        EXPECT_NEAR(p.y, g1.Positions[v + 1], 1e-4f) << part.Name;
-        EXPECT_NEAR(p.z, g1.Positions[v + 2], 1e-4f) << part.Name;
-      }
-    }
+    EXPECT_LE(skinError(f, sk, *world, rest, *pose), 1e-4f);
   }
 }
 
@@ -330,7 +342,6 @@ TEST(Anim, BetweenSamplesTheSkinFollowsThePhrase) {
   sk.jointNodes = s->Joints;
   std::vector<glb::Channel> ch = phraseChannels(d, f.m.Place(), sk, ph);
   ASSERT_EQ(ch.size(), 9u);
-  const doc::Pose before = d.Rig->CapturePose();
   const mesh::Sheet rest = f.m.Sheet();
   float worst = 0;
   for (doc::Tick tick = 0; tick < 576; tick += 4) {
@@ -338,19 +349,9 @@ TEST(Anim, BetweenSamplesTheSkinFollowsThePhrase) {
     const auto world =
         jointWorlds(sk, ch, [&](const glb::Sampler& sampler, int width) { return valueAt(sampler, width, t); });
     ASSERT_TRUE(world.has_value());
-    d.Rig->ApplyPose(*ph.PoseAt(tick, d.Anim->Timing));
-    const mesh::Sheet posed = f.m.SheetPosed(d);
-    d.Rig->ApplyPose(before);
-    for (const mesh::Part& part : f.m.Parts(d)) {
-      const int j = *sk.jointOf(part.Island);
-      const mesh::Mat4 skin = mesh::Mat4::Mul((*world)[size_t(j)], sk.joints[size_t(j)].InverseBind);
-      const mesh::Geometry g0 = rest.Geometry(&part.Quads), g1 = posed.Geometry(&part.Quads);
-      for (size_t v = 0; v < g0.Positions.size(); v += 3) {
-        const mesh::Vec3 p = skin.Point({g0.Positions[v], g0.Positions[v + 1], g0.Positions[v + 2]});
-        worst = std::max({worst, std::fabs(p.x - g1.Positions[v]), std::fabs(p.y - g1.Positions[v + 1]),
-                          std::fabs(p.z - g1.Positions[v + 2])});
-      }
-    }
+    const auto pose = ph.PoseAt(tick, d.Anim->Timing);
+    ASSERT_TRUE(pose.has_value());
+    worst = std::max(worst, skinError(f, sk, *world, rest, *pose));
   }
   EXPECT_LT(worst, 1e-4f);
 }
