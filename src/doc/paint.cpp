@@ -139,28 +139,15 @@ bool Document::Paint(int x, int y, Color c) {
 }
 
 bool Document::PaintLine(int x0, int y0, int x1, int y1, Color c) {
-  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-  int sx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0;
-  int sy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
-  int err = dx - dy;
-  bool any = false;
-  for (;;) {
-    Point before = Shift();
-    if (Paint(x0, y0, c)) any = true;
-    Point after = Shift();
-    int mx = after.X - before.X, my = after.Y - before.Y;
-    x0 += mx, x1 += mx, y0 += my, y1 += my;
-    if (x0 == x1 && y0 == y1) return any;
-    int e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x0 += sx;
-    }
-    if (e2 < dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  Point last = Shift();
+  return walkLineMoving(
+      x0, y0, x1, y1, [&](int x, int y) { return Paint(x, y, c); },
+      [&] {
+        Point now = Shift();
+        Point m{now.X - last.X, now.Y - last.Y};
+        last = now;
+        return m;
+      });
 }
 
 bool Document::PaintSide(int layer, int x, int y, Color c) {

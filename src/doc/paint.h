@@ -3,6 +3,7 @@
 // wall shading, straight lines and the polygon scanline fill.
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "doc/tool.h"
@@ -26,9 +27,11 @@ inline bool colorsMatch(Color cell, Color target, int tol) {
 Color shade(Color c, float f);
 
 // Visits the cells of the Bresenham line from (x0, y0) to (x1, y1), both
-// included; returns whether any visit returned true.
-template <class F>
-bool walkLine(int x0, int y0, int x1, int y1, F&& visit) {
+// included; returns whether any visit returned true. After each visit
+// `moved` may report that the canvas content moved (auto-grow) by a point's
+// offset; the rest of the line moves with it.
+template <class F, class M>
+bool walkLineMoving(int x0, int y0, int x1, int y1, F&& visit, M&& moved) {
   int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
   int sx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0;
   int sy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
@@ -36,6 +39,8 @@ bool walkLine(int x0, int y0, int x1, int y1, F&& visit) {
   bool any = false;
   for (;;) {
     if (visit(x0, y0)) any = true;
+    Point m = moved();
+    x0 += m.X, x1 += m.X, y0 += m.Y, y1 += m.Y;
     if (x0 == x1 && y0 == y1) return any;
     int e2 = 2 * err;
     if (e2 > -dy) {
@@ -47,6 +52,11 @@ bool walkLine(int x0, int y0, int x1, int y1, F&& visit) {
       y0 += sy;
     }
   }
+}
+
+template <class F>
+bool walkLine(int x0, int y0, int x1, int y1, F&& visit) {
+  return walkLineMoving(x0, y0, x1, y1, std::forward<F>(visit), [] { return Point{}; });
 }
 
 // Sets the cells of a w × h grid whose centres lie inside the polygon
