@@ -400,8 +400,8 @@ TEST_F(TempHome, RecentLists) {
   EXPECT_FALSE(refs[3].Builtin);
 
   EXPECT_EQ(c.StartParent(), root + "/home/Vorlie");
-  c.SetNewProjectParent("/work//art/");
-  EXPECT_EQ(c.StartParent(), "/work/art");
+  c.SetNewProjectParent("/home//art/");
+  EXPECT_EQ(c.StartParent(), "/home/art");
 }
 
 TEST_F(TempHome, TuningMaps) {
