@@ -93,6 +93,7 @@ struct State {
   int fboW = 0, fboH = 0;      // size of the bound target
   unsigned snapFbo = 0, snapRbo = 0;  // the last finished frame
   int snapW = 0, snapH = 0;
+  bool keepFrames = true;  // copy each finished frame for captures between frames
   bool snapValid = false;
   bool snapBroken = false;  // the driver cannot copy the window's frame
 

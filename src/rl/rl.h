@@ -519,8 +519,14 @@ void SetShaderValueMatrix(const Shader& shader, int loc, const Matrix& mat);
 
 // ---------------------------------------------------------------- capture
 
+// While on (the default), each finished frame is copied just before its
+// buffer swap, so that a capture between frames sees exactly that frame. The
+// copy costs a full-screen blit every frame; a program that only captures
+// inside its frames (before EndDrawing) can turn it off.
+void KeepFramesForCapture(bool on);
 // The finished frame: inside BeginDrawing/EndDrawing the back buffer as drawn
-// so far; otherwise the last frame as it was just before its buffer swap.
+// so far; between frames the last frame as it was just before its buffer
+// swap, or an empty image when frames are not kept.
 // Rows top first, alpha 255. The size is the framebuffer's.
 Image LoadImageFromScreen();
 // Writes LoadImageFromScreen as a PNG to exactly path, creating missing

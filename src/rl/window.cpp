@@ -463,7 +463,7 @@ void EndDrawing() {
   State& s = S();
   Flush();
   if (s.mode == Mode::Window) {
-    if (!s.snapBroken) Snapshot();
+    if (s.keepFrames && !s.snapBroken) Snapshot();
     glfwSwapBuffers(s.window);
   }
   s.drawing = false;
@@ -490,6 +490,12 @@ void EndDrawing() {
 
 // ---------------------------------------------------------------- capture
 
+void KeepFramesForCapture(bool on) {
+  State& s = S();
+  s.keepFrames = on;
+  if (!on) s.snapValid = false;
+}
+
 Image LoadImageFromScreen() {
   State& s = S();
   const int w = s.renderW, h = s.renderH;
@@ -499,14 +505,17 @@ Image LoadImageFromScreen() {
     return GenImageColor(w, h, c);
   }
   if (s.mode != Mode::Window || w <= 0 || h <= 0) return Image{};
+  const bool fromSnapshot = !s.drawing && s.snapValid && s.snapW == w && s.snapH == h;
+  // Between frames with no kept copy there is nothing trustworthy to read,
+  // unless the driver could never copy (then the front buffer is the best).
+  if (!s.drawing && !fromSnapshot && !s.snapBroken) return Image{};
   Flush();
   Image img;
   img.width = w;
   img.height = h;
   img.data.resize(size_t(w) * size_t(h) * 4);
-  const bool fromSnapshot = !s.drawing && s.snapValid && s.snapW == w && s.snapH == h;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fromSnapshot ? s.snapFbo : 0);
-  if (!fromSnapshot) glReadBuffer(!s.drawing && s.snapBroken ? GL_FRONT : GL_BACK);
+  if (!fromSnapshot) glReadBuffer(s.drawing ? GL_BACK : GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.data.data());
   if (!fromSnapshot) glReadBuffer(GL_BACK);

@@ -494,6 +494,26 @@ TEST_F(Window, FrameIsCapturedAsItWasBeforeTheSwap) {
   EXPECT_EQ(Px(img, 2, 2), (Color{0, 0, 0, 255}));  // alpha is always opaque
 }
 
+// Without kept frames a capture inside the frame still reads what has been
+// drawn so far, and one between frames fails instead of returning whatever
+// the window system left in a buffer.
+TEST_F(Window, CapturesWithoutKeptFrames) {
+  KeepFramesForCapture(false);
+  BeginDrawing();
+  ClearBackground(Color{40, 50, 60, 255});
+  DrawRectangle(0, 0, 10, 10, kInk);
+  Image img = LoadImageFromScreen();
+  EndDrawing();
+  ASSERT_EQ(img.width, 320);
+  EXPECT_EQ(Px(img, 2, 2), kInk);
+  EXPECT_EQ(Px(img, 100, 100), (Color{40, 50, 60, 255}));
+  EXPECT_FALSE(LoadImageFromScreen().Valid());
+  testsupport::TempDir dir("vorlie-rl-keep");
+  EXPECT_FALSE(TakeScreenshot(dir.Join("x.png")).has_value());
+  EXPECT_TRUE(testsupport::ListDir(dir.Path()).empty());
+  KeepFramesForCapture(true);
+}
+
 TEST_F(Window, ScreenshotWritesExactlyThePathAndMakesFolders) {
   BeginDrawing();
   ClearBackground(Color{0, 0, 255, 255});
