@@ -13,7 +13,7 @@ build_pkgs=(
 )
 test_pkgs=(
   xvfb xauth libgl1-mesa-dri
-  imagemagick jq pngcheck xdotool assimp-utils gifsicle ffmpeg librsvg2-bin
+  imagemagick jq pngcheck xdotool assimp-utils gifsicle giflib-tools ffmpeg librsvg2-bin
   nodejs npm clang-14 libclang-rt-14-dev
   mypaint-data
 )

@@ -1,0 +1,42 @@
+#pragma once
+// Helpers of the package's tests: fake encoders written as small shell
+// scripts into a folder that goes first on PATH, and where test outputs are
+// kept for a person to look at.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "testsupport.h"
+
+namespace movie::testing {
+
+// Writes an executable script named name into dir; returns its path.
+inline std::string FakeProgram(const std::string& dir, const std::string& name, const std::string& body) {
+  const std::string path = dir + "/" + name;
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+// The folder under $VORLIE_TEST_OUT/movie/ for sub (made), or empty when the
+// variable is not set.
+inline std::string KeptOutput(const std::string& sub) {
+  const char* root = std::getenv("VORLIE_TEST_OUT");
+  if (!root || !*root) return "";
+  const std::string dir = std::string(root) + "/movie/" + sub;
+  testsupport::Run({"mkdir", "-p", dir});
+  return dir;
+}
+
+// Whether pid is a living (not zombie) process, read from /proc.
+inline bool ProcessAlive(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+}  // namespace movie::testing
