@@ -16,6 +16,7 @@ test_pkgs=(
   imagemagick jq pngcheck xdotool assimp-utils gifsicle giflib-tools ffmpeg librsvg2-bin
   nodejs npm clang-14 libclang-rt-14-dev
   mypaint-data
+  fonts-wqy-microhei fonts-urw-base35 fontconfig python3-fonttools
 )
 
 want=("${build_pkgs[@]}")
