@@ -19,6 +19,11 @@ std::vector<Color>* gridOf(Document& d, int layer, gridKind kind) {
 std::unique_ptr<gridEdit> settle(Document& d, std::unique_ptr<gridEdit> g, gridPool& pool) {
   if (!g) return nullptr;
   std::vector<Color>* cur = gridOf(d, g->layer, g->kind);
+  // A side list made during a stroke that left every entry zero changes
+  // nothing the layer shows, but it would still be saved: drop it again.
+  if (cur && g->kind == gridKind::sides && g->before.empty() &&
+      std::all_of(cur->begin(), cur->end(), [](Color c) { return c == Color{}; }))
+    cur->clear();
   if (!cur || *cur == g->before) {
     g->recycle(pool);
     return nullptr;
@@ -48,7 +53,9 @@ void gridEdit::apply(Document& d, const std::vector<Color>& grid) const {
   std::vector<Color>* cur = gridOf(d, layer, kind);
   // A grid of another canvas size (the canvas was resized outside the
   // history) would break the layer; leave it alone like a missing layer.
-  if (!cur || grid.size() != size_t(std::max(d.W, 0)) * size_t(std::max(d.H, 0))) return;
+  // An empty side grid is a layer without side colours.
+  bool absent = kind == gridKind::sides && grid.empty();
+  if (!cur || (!absent && grid.size() != size_t(std::max(d.W, 0)) * size_t(std::max(d.H, 0)))) return;
   *cur = grid;
   if (kind == gridKind::pixels) d.Layers[size_t(layer)]->contentRev++;
 }
@@ -126,12 +133,12 @@ void Document::BeginStrokeOn(int layer) {
 
 void Document::BeginSideStroke(int layer) {
   if (pending || layer < 0 || layer >= int(Layers.size())) return;
-  Layer& l = *Layers[size_t(layer)];
-  if (l.SideColors.empty()) l.SideColors.assign(l.Pixels.size(), Color{});
+  // A layer without side colours keeps none until PaintSide stores one, so
+  // that undoing the stroke brings back exactly "no list" (an empty before).
   auto g = std::make_unique<gridEdit>();
   g->layer = layer;
   g->kind = gridKind::sides;
-  g->before = grids.copy(l.SideColors);
+  g->before = grids.copy(Layers[size_t(layer)]->SideColors);
   pending = std::make_unique<pendingEdit>();
   pending->grid = std::move(g);
 }

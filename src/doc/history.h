@@ -23,7 +23,7 @@ struct gridPool {
 
   // A copy of src in a recycled buffer when one is at hand.
   std::vector<Color> copy(const std::vector<Color>& src) {
-    if (spare.empty()) return src;
+    if (spare.empty() || src.empty()) return src;
     std::vector<Color> v = std::move(spare.back());
     spare.pop_back();
     v.assign(src.begin(), src.end());

@@ -150,6 +150,48 @@ TEST(Paint, ErasingSideColourUndoesAsPair) {
   EXPECT_EQ(at(*d, 1, 1), Color{});
 }
 
+// A layer gets a side list only when a side stroke really stores a colour,
+// and undoing that first stroke takes the list away again: the layer (and so
+// the saved file) is exactly what it was before.
+TEST(Paint, FirstSideStrokeUndoesToNoList) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Point, Color>> strokes;  // PaintSide calls in order
+    bool recorded;                                 // an undo step and a list remain
+  } cases[] = {
+      {"one colour", {{{1, 1}, {9, 9, 9, 255}}}, true},
+      {"colour on an empty cell", {{{3, 3}, {9, 9, 9, 255}}}, false},
+      {"clearing what is not there", {{{1, 1}, Color{}}}, false},
+      {"painted and cleared again", {{{1, 1}, {9, 9, 9, 255}}, {{1, 1}, Color{}}}, false},
+      {"transparent tint kept", {{{1, 1}, {9, 9, 9, 255}}, {{1, 1}, {5, 5, 5, 0}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = New(4, 4);
+    d->BeginStroke();
+    d->Paint(1, 1, kInk);
+    d->Commit();
+    const Layer before = *d->Layers[0];
+    const int steps = d->HistoryUse().steps;
+
+    d->BeginSideStroke(0);
+    EXPECT_FALSE(d->Layers[0]->HasSides()) << "opening the stroke makes no list";
+    for (auto [p, col] : c.strokes) d->PaintSide(0, p.X, p.Y, col);
+    d->Commit();
+    EXPECT_EQ(d->HistoryUse().steps, steps + (c.recorded ? 1 : 0));
+    EXPECT_EQ(d->Layers[0]->HasSides(), c.recorded);
+    if (!c.recorded) continue;
+
+    std::vector<Color> after = d->Layers[0]->SideColors;
+    ASSERT_TRUE(d->Undo());
+    EXPECT_FALSE(d->Layers[0]->HasSides());
+    EXPECT_EQ(d->Layers[0]->Pixels, before.Pixels);
+    EXPECT_EQ(d->Layers[0]->SideColors, before.SideColors);
+    ASSERT_TRUE(d->Redo());
+    EXPECT_EQ(d->Layers[0]->SideColors, after);
+  }
+}
+
 TEST(Paint, SideColourAndShade) {
   auto d = New(2, 1);
   put(*d, 0, 0, {200, 100, 0, 255});
