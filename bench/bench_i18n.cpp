@@ -2,6 +2,7 @@
 // thread.
 #include <benchmark/benchmark.h>
 
+#include "alloc_count.h"
 #include "i18n/i18n.h"
 
 namespace {
@@ -11,6 +12,17 @@ void BM_T(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(i18n::T("Save the project"));
 }
 BENCHMARK(BM_T)->Threads(1)->Threads(4);
+
+// The view drawing code takes every frame; "allocs" is heap allocations per
+// lookup once warmed up (the goal is 0).
+void BM_TV(benchmark::State& state) {
+  i18n::Set("de");
+  benchmark::DoNotOptimize(i18n::TV("Save the project"));
+  testsupport::AllocCounter count;
+  for (auto _ : state) benchmark::DoNotOptimize(i18n::TV("Save the project"));
+  state.counters["allocs"] = benchmark::Counter(double(count.Allocations()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TV);
 
 void BM_TMissing(benchmark::State& state) {
   i18n::Set("de");

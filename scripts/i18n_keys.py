@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Keeps the translation catalogs in step with the sources.
 
-Every literal passed to i18n::T, i18n::Tf, i18n::Mark (one text) and i18n::N
-(singular and plural; the plural is the key) in src/ (tests excluded) is a
-key of src/i18n/locales/en.json: texts with the empty value, plural keys as
-{"one": "", "other": ""}. The other catalogs hold a translation of every key,
-with the verbs of the key in the same order and plural objects in the
-categories of their language.
+Every literal passed to i18n::T, i18n::TV, i18n::Tf, i18n::Mark (one text)
+and i18n::N (singular and plural; the plural is the key) in src/ (tests
+excluded) is a key of src/i18n/locales/en.json: texts with the empty value,
+plural keys as {"one": "", "other": ""}. The other catalogs hold a
+translation of every key, with the verbs of the key in the same order and
+plural objects in the categories of their language.
 
   scripts/i18n_keys.py list    print the keys found in the sources
   scripts/i18n_keys.py check   report every disagreement; exit status 1 if any
@@ -26,7 +26,7 @@ LOCALES = os.path.join(SRC, "i18n", "locales")
 LANGS = ["de", "es", "pl", "pt"]
 CATEGORIES = {"pl": ["one", "few", "many"], "de": ["one", "other"], "es": ["one", "other"],
               "pt": ["one", "other"]}
-CALL = re.compile(r"\bi18n::(T|Tf|N|Mark)\s*\(")
+CALL = re.compile(r"\bi18n::(T|TV|Tf|N|Mark)\s*\(")
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "0": "\0", "\\": "\\", '"': '"', "'": "'", "?": "?",
            "a": "\a", "b": "\b", "f": "\f", "v": "\v"}
 

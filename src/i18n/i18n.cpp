@@ -30,7 +30,8 @@ constexpr std::string_view kPolish[] = {"one", "few", "many"};
 constexpr std::string_view kOneOther[] = {"one", "other"};
 
 // Catalogs loaded so far, by code, and catalogs published by tests. They
-// are never changed or freed before exit, so readers need no reference count.
+// are never changed or freed before exit, so readers need no reference count
+// and the views TV hands out never dangle, whatever Set does meanwhile.
 struct Cache {
   std::mutex mu;
   std::map<std::string, std::unique_ptr<const Catalog>, std::less<>> byCode;
@@ -111,11 +112,13 @@ void Publish(Catalog c) {
 
 }  // namespace detail
 
-std::string T(std::string_view text) {
+std::string_view TV(std::string_view text) {
   const Catalog* c = Active().load();
   auto it = c->text.find(text);
-  return it != c->text.end() ? it->second : std::string(text);
+  return it != c->text.end() ? std::string_view(it->second) : text;
 }
+
+std::string T(std::string_view text) { return std::string(TV(text)); }
 
 std::string TfV(std::string_view format, std::span<const base::Arg> args) {
   const Catalog* c = Active().load();

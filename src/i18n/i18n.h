@@ -6,11 +6,12 @@
 // language, or the English text when the active catalog has no entry.
 //
 //   i18n::T("Undo")                          plain text
+//   i18n::TV("Undo")                         plain text, not copied
 //   i18n::Tf("saved %s", path)               formatted text
 //   i18n::N("%d layer", "%d layers", n)      plural text, n is the argument
 //   i18n::N("%d of %d", "%d of %d", n, a, b) plural text with own arguments
 //
-// Every literal passed to T, Tf and N (and to Mark) must be a key of
+// Every literal passed to T, TV, Tf and N (and to Mark) must be a key of
 // src/i18n/locales/en.json with a translation in every other catalog. Write
 // the calls qualified (i18n::T("...")): the i18n tests find them that way in
 // the sources and fail when sources and catalogs disagree
@@ -21,8 +22,8 @@
 // A translation whose verbs differ from its key's is dropped when the
 // catalog loads, so the English text shows instead.
 //
-// T, Tf, N and Current may be called from any thread; Set only from the main
-// thread.
+// T, TV, Tf, N and Current may be called from any thread; Set only from the
+// main thread.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,6 +40,17 @@ using Lang = std::string;
 
 // The translation of text in the active catalog, or text itself.
 std::string T(std::string_view text);
+
+// The same answer as T without copying it, so drawing code can translate
+// every frame without touching the heap. How long the view is valid:
+// - a translation lies in its catalog, and no catalog is changed or freed
+//   before the process exits: Set makes another catalog active but keeps the
+//   one it retires. A view taken before a language switch therefore stays
+//   valid for the rest of the run (it keeps showing the old language; take a
+//   new view on the next frame to see the switch);
+// - with no translation the view is text itself, valid as long as the
+//   caller's text: for a literal, the whole run.
+std::string_view TV(std::string_view text);
 
 // The translation of format, formatted printf-style with args.
 std::string TfV(std::string_view format, std::span<const base::Arg> args);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alloc_count.h"
 #include "i18n/catalog.h"
 #include "testsupport.h"
 
@@ -105,6 +106,38 @@ TEST_F(WithCatalog, EntriesThatCannotShowAreSkipped) {
   // A form without the count is dropped; the other form stays.
   EXPECT_EQ(N("%d row", "%d rows", 1), "1 row");
   EXPECT_EQ(N("%d row", "%d rows", 4), "4 Zeilen");
+}
+
+// A view answers as T does, and one taken before a language switch keeps its
+// text for the rest of the run: retired catalogs are never freed.
+TEST_F(WithCatalog, ViewsOutliveLanguageSwitches) {
+  Use("de", R"({"Undo": "Rückgängig", "saved %s": "%s gespeichert"})");
+  const std::string_view undo = TV("Undo");
+  EXPECT_EQ(undo, "Rückgängig");
+  EXPECT_EQ(TV("saved %s"), T("saved %s"));
+  // No translation: the caller's own text, not a copy.
+  const std::string_view missing = "not in any catalog";
+  EXPECT_EQ(TV(missing).data(), missing.data());
+
+  Use("pl", R"({"Undo": "Cofnij"})");
+  Set("es");
+  Set("fr");
+  EXPECT_EQ(TV("Undo"), "Undo");
+  EXPECT_EQ(undo, "Rückgängig");
+}
+
+// Looking up a view allocates nothing, found or not, in a shipped catalog.
+TEST_F(WithCatalog, ViewLookupAllocatesNothing) {
+  Set("de");
+  testsupport::AllocCounter count;
+  std::string_view found, missing;
+  for (int i = 0; i < 100; i++) {
+    found = TV("Undo");
+    missing = TV("a text that no catalog holds");
+  }
+  EXPECT_EQ(count.Allocations(), 0u);
+  EXPECT_NE(found, "Undo");
+  EXPECT_EQ(missing, "a text that no catalog holds");
 }
 
 TEST_F(WithCatalog, DamagedFileGivesEmptyCatalog) {

@@ -3,11 +3,17 @@
 // and temporary folders go away with their contents.
 #include "testsupport.h"
 
+#include "alloc_count.h"
+
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +98,43 @@ TEST(MagickRGBA, ReadsPixelsTopDown) {
   const std::string file = dir.Join("it's.png");
   ASSERT_EQ(testsupport::Run("convert -size 1x1 xc:'#ff000080' xc:'#00ff00' -append PNG32:" + ShellQuote(file)), 0);
   EXPECT_EQ(MagickRGBA(file), (std::vector<uint8_t>{255, 0, 0, 128, 0, 255, 0, 255}));
+}
+
+// Every form of operator new counts once, on the calling thread only; work
+// without heap memory counts nothing.
+TEST(AllocCounter, CountsEveryFormOnThisThreadOnly) {
+  AllocCounter count;
+  std::string small = "short";
+  EXPECT_EQ(count.Allocations(), 0u);
+  void* plain = ::operator new(8);
+  void* array = ::operator new[](8);
+  void* aligned = ::operator new(8, std::align_val_t{64});
+  void* quiet = ::operator new(8, std::nothrow);
+  void* quietAligned = ::operator new[](8, std::align_val_t{64}, std::nothrow);
+  EXPECT_EQ(count.Allocations(), 5u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(quietAligned) % 64, 0u);
+  ::operator delete(plain);
+  ::operator delete[](array);
+  ::operator delete(aligned, std::align_val_t{64});
+  ::operator delete(quiet, std::nothrow);
+  ::operator delete[](quietAligned, std::align_val_t{64}, std::nothrow);
+  small.assign(100, 'x');
+  EXPECT_EQ(count.Allocations(), 6u);
+
+  // Starting a thread allocates here, so count only while the other thread
+  // allocates.
+  std::atomic<int> stage{0};
+  std::thread other([&] {
+    while (stage.load() != 1) std::this_thread::yield();
+    std::string text(100, 'y');
+    stage = text.size() == 100 ? 2 : 3;
+  });
+  AllocCounter mine;
+  stage = 1;
+  while (stage.load() == 1) std::this_thread::yield();
+  EXPECT_EQ(mine.Allocations(), 0u);
+  other.join();
 }
 
 }  // namespace
