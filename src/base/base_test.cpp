@@ -65,6 +65,32 @@ TEST(File, FailedWriteKeepsOldFileAndLeavesNothing) {
   EXPECT_EQ(testsupport::ListDir(dir.Path()), std::vector<std::string>{"f"});
 }
 
+TEST(File, WriteAtomicWordsEachStepAndLeavesNothingBehind) {
+  const testsupport::TempDir tmp("vorlie-base");
+  const std::string root = tmp.Path();
+  std::string dir = root + "/lib";
+  std::filesystem::create_directories(dir + "/target.json/inside");  // a folder cannot be replaced by a file
+  auto st = WriteAtomic(dir + "/target.json", std::string_view("{}"));
+  ASSERT_FALSE(st);
+  EXPECT_TRUE(st.error().msg.starts_with("config: replacing " + dir + "/target.json: ")) << st.error().msg;
+  EXPECT_EQ(testsupport::ListDir(dir), std::vector<std::string>{"target.json"});
+
+  // The folder cannot be created when a file stands in its way.
+  ASSERT_TRUE(WriteFileAtomic(root + "/blocker", std::string_view("x")));
+  st = WriteAtomic(root + "/blocker/sub/file.json", std::string_view("{}"));
+  ASSERT_FALSE(st);
+  EXPECT_TRUE(st.error().msg.starts_with("config: creating " + root + "/blocker/sub: ")) << st.error().msg;
+
+  // A successful write creates missing folders and replaces the old bytes.
+  ASSERT_TRUE(WriteAtomic(root + "/new/deep/file.txt", std::string_view("one")));
+  ASSERT_TRUE(WriteAtomic(root + "/new/deep/file.txt", std::string_view("two")));
+  EXPECT_EQ(ReadFileText(root + "/new/deep/file.txt").value_or(""), "two");
+  EXPECT_EQ(testsupport::ListDir(root + "/new/deep"), std::vector<std::string>{"file.txt"});
+  struct stat sb {};
+  ASSERT_EQ(stat((root + "/new/deep").c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 0777, 0755u);
+}
+
 TEST(File, MissingFileIsNotFound) {
   auto r = ReadFile("/nonexistent/vorlie/x");
   ASSERT_FALSE(r);
@@ -136,13 +162,53 @@ TEST(Json, RefusesNonFiniteAndBadText) {
   Json j = Json::object();
   j["x"] = Json::array({1, JsonFloat(std::nanf(""))});
   EXPECT_FALSE(DumpJson(j));
-  EXPECT_FALSE(ParseJson("{\"a\": }"));
   EXPECT_FALSE(ParseJson(std::string(100000, '[')));
   auto ok = ParseJson("{\"b\": 2, \"a\": 1}");
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->begin().key(), "b");
   EXPECT_EQ(JsonInt(*ok, "a"), 1);
   EXPECT_EQ(JsonString(*ok, "a", "fallback"), "fallback");
+}
+
+TEST(Json, ParseFailuresAreWordedForPeople) {
+  const std::string deep(600, '[');
+  struct Case {
+    std::string_view text, want;
+  } cases[] = {
+      {"", "f.json: the file is empty"},
+      {" \n\t\r\n", "f.json: the file is empty"},
+      {std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "f.json: not a text file"},
+      {std::string_view("{\0\"\0a\0\"\0", 8), "f.json: not a text file"},  // UTF-16
+      {"{\"a\": }", "f.json: not valid JSON at line 1, column 7: unexpected \"}\""},
+      {"{\n  \"név\": [1,\n   ,2]}", "f.json: not valid JSON at line 3, column 4: unexpected \",\""},
+      {"{\"a\": [1, 2", "f.json: not valid JSON at line 1, column 12: the text ends before the JSON value is complete"},
+      {"{\"a\": \"x\xff\"}", "f.json: not valid JSON at line 1, column 9: bytes that are not UTF-8"},
+      {"[\"\x01\"]", "f.json: not valid JSON at line 1, column 3: a control character (U+0001) that should be escaped"},
+      {"{} x", "f.json: not valid JSON at line 1, column 4: unexpected \"x\""},
+      {deep, "f.json: not valid JSON: values nested more than 512 deep"},
+  };
+  for (const auto& c : cases) {
+    auto r = ParseJson(c.text, "f.json");
+    ASSERT_FALSE(r) << c.text;
+    EXPECT_EQ(r.error().msg, c.want);
+    EXPECT_TRUE(r.error().Is(ErrKind::Invalid));
+  }
+  // Without a name the cause alone, to follow a caller's own words.
+  EXPECT_EQ(ParseJson("[1,]").error().msg, "line 1, column 4: unexpected \"]\"");
+  EXPECT_EQ(ParseJson("").error().msg, "the file is empty");
+}
+
+TEST(Json, RepairsTextThatIsNotUTF8WhenAsked) {
+  bool repaired = true;
+  auto ok = ParseJson("{\"title\": \"ok\"}", "p", &repaired);
+  ASSERT_TRUE(ok);
+  EXPECT_FALSE(repaired);
+  auto r = ParseJson("{\"title\": \"caf\xe9\"}", "p", &repaired);
+  ASSERT_TRUE(r) << r.error().msg;
+  EXPECT_TRUE(repaired);
+  EXPECT_EQ(JsonString(*r, "title"), "caf\uFFFD");
+  // A NUL is still refused: the file is not text at all.
+  EXPECT_EQ(ParseJson(std::string_view("{\"a\xff\0\"}", 7), "p", &repaired).error().msg, "p: not a text file");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "base/sprintf.h"
+
 namespace base {
 
 Result<std::vector<uint8_t>> ReadFile(const std::string& path) {
@@ -55,9 +57,21 @@ Status MakeDirs(const std::string& path, unsigned perm) {
   return {};
 }
 
-Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm) {
+namespace {
+
+// The step of an atomic write that failed, so that callers can word each
+// failure their own way without reading the message.
+enum class WriteStep { Folder, Create, Write, Rename };
+
+struct WriteFailure {
+  WriteStep step;
+  Error err;
+};
+
+std::expected<void, WriteFailure> writeAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm) {
+  auto failAt = [](WriteStep step, Error e) { return std::unexpected(WriteFailure{step, std::move(e)}); };
   std::string dir = DirName(path);
-  if (auto st = MakeDirs(dir); !st) return st;
+  if (auto st = MakeDirs(dir); !st) return failAt(WriteStep::Folder, st.error());
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   std::string tmp;
   int fd = -1;
@@ -66,13 +80,13 @@ Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, u
     std::snprintf(suffix, sizeof suffix, ".tmp-%08llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
     tmp = JoinPath(dir, "." + BaseName(path) + suffix);
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, perm);
-    if (fd < 0 && errno != EEXIST) return Fail(ErrnoError("create " + tmp, errno));
+    if (fd < 0 && errno != EEXIST) return failAt(WriteStep::Create, ErrnoError("create " + tmp, errno));
   }
-  if (fd < 0) return Fail(ErrnoError("create " + tmp, EEXIST));
+  if (fd < 0) return failAt(WriteStep::Create, ErrnoError("create " + tmp, EEXIST));
   auto fail = [&](const std::string& what, int err) {
     ::close(fd);
     ::unlink(tmp.c_str());
-    return Fail(ErrnoError(what, err));
+    return failAt(WriteStep::Write, ErrnoError(what, err));
   };
   size_t off = 0;
   while (off < data.size()) {
@@ -88,12 +102,12 @@ Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, u
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    return Fail(ErrnoError("close " + tmp, err));
+    return failAt(WriteStep::Write, ErrnoError("close " + tmp, err));
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    return Fail(ErrnoError("rename " + tmp + " " + path, err));
+    return failAt(WriteStep::Rename, ErrnoError("rename " + tmp + " " + path, err));
   }
   // Make the rename itself durable.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -102,6 +116,32 @@ Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, u
     ::close(dfd);
   }
   return {};
+}
+
+}  // namespace
+
+Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm) {
+  auto st = writeAtomic(path, data, perm);
+  if (!st) return Fail(std::move(st.error().err));
+  return {};
+}
+
+Status WriteAtomic(const std::string& path, std::span<const uint8_t> data) {
+  auto st = writeAtomic(path, data, 0600);
+  if (st) return {};
+  const Error& e = st.error().err;
+  const std::string dir = DirName(path);
+  switch (st.error().step) {
+    case WriteStep::Folder: return Fail(Errorf("config: creating %s: %w", dir, e));
+    case WriteStep::Create: return Fail(Errorf("config: creating a temporary file in %s: %w", dir, e));
+    case WriteStep::Rename: return Fail(Errorf("config: replacing %s: %w", path, e));
+    case WriteStep::Write: break;
+  }
+  return Fail(Errorf("config: writing %s: %w", path, e));
+}
+
+Status WriteAtomic(const std::string& path, std::string_view data) {
+  return WriteAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
 }
 
 Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned perm) {

@@ -19,6 +19,14 @@ Result<std::string> ReadFileText(const std::string& path);
 Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm = 0644);
 Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned perm = 0644);
 
+// The atomic writer of the configuration and of every library file: as
+// WriteFileAtomic, the file ending readable and writable by its owner only,
+// with each failure worded as the configuration words it ("config: creating
+// %s: %w" for the folder, "config: creating a temporary file in %s: %w",
+// "config: writing %s: %w", "config: replacing %s: %w").
+Status WriteAtomic(const std::string& path, std::span<const uint8_t> data);
+Status WriteAtomic(const std::string& path, std::string_view data);
+
 // Creates the folder and its parents.
 Status MakeDirs(const std::string& path, unsigned perm = 0755);
 

@@ -1,8 +1,12 @@
 #include "base/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "base/sprintf.h"
+#include "base/utf8.h"
 
 namespace base {
 namespace {
@@ -45,12 +49,61 @@ constexpr size_t kMaxDepth = 512;
 
 }  // namespace
 
-Result<Json> ParseJson(std::string_view text) {
-  if (maxDepth(text) > kMaxDepth) return Fail("JSON nested too deeply", ErrKind::Invalid);
+namespace {
+
+// Where a parse stopped, as a person counts: lines from 1, columns in
+// characters from 1.
+std::string position(std::string_view text, size_t off) {
+  off = std::min(off, text.size());
+  const size_t nl = off == 0 ? std::string_view::npos : text.rfind('\n', off - 1);
+  const size_t lineStart = nl == std::string_view::npos ? 0 : nl + 1;
+  const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + off, '\n'));
+  const size_t column = 1 + RuneCount(text.substr(lineStart, off - lineStart));
+  return Sprintf("line %d, column %d", line, column);
+}
+
+// What stands at off, where the parser gave up.
+std::string stumble(std::string_view text, size_t off) {
+  if (off >= text.size()) return "the text ends before the JSON value is complete";
+  auto [c, n] = DecodeRune(text, off);
+  if (c == kReplacementChar && !text.substr(off).starts_with("\xEF\xBF\xBD")) return "bytes that are not UTF-8";
+  if (c < 0x20 || c == 0x7F) return Sprintf("a control character (U+%04X) that should be escaped", uint32_t(c));
+  return Sprintf("unexpected %q", text.substr(off, n));
+}
+
+}  // namespace
+
+Result<Json> ParseJson(std::string_view text, std::string_view name, bool* repaired) {
+  auto fail = [&](std::string_view what, bool syntax) {
+    std::string msg;
+    if (!name.empty()) msg = Sprintf(syntax ? "%s: not valid JSON at %s" : "%s: %s", name, what);
+    else msg = what;
+    return Fail(std::move(msg), ErrKind::Invalid);
+  };
+  if (repaired) *repaired = false;
+  // JSON text never holds a NUL byte, not even inside a string; pictures,
+  // archives and UTF-16 text all do.
+  if (text.find('\0') != std::string_view::npos) return fail("not a text file", false);
+  std::string fixed;
+  if (repaired && !ValidUTF8(text)) {
+    fixed = ReplaceInvalidUTF8(text);
+    text = fixed;
+    *repaired = true;
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return fail("the file is empty", false);
+  if (maxDepth(text) > kMaxDepth) {
+    return fail(Sprintf(name.empty() ? "values nested more than %d deep" : "not valid JSON: values nested more than %d deep",
+                        kMaxDepth),
+                false);
+  }
   try {
     return Json::parse(text.begin(), text.end());
-  } catch (const Json::exception& e) {
-    return Fail(e.what(), ErrKind::Invalid);
+  } catch (const Json::parse_error& e) {
+    // byte counts from 1 and lies past the end when the text ran out.
+    const size_t off = e.byte == 0 ? 0 : e.byte - 1;
+    return fail(position(text, off) + ": " + stumble(text, off), true);
+  } catch (const Json::exception&) {
+    return fail(name.empty() ? "a value the reader cannot hold" : "not valid JSON: a value the reader cannot hold", false);
   }
 }
 

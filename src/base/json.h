@@ -14,9 +14,18 @@ namespace base {
 
 using Json = nlohmann::ordered_json;
 
-// Parses text; a syntax error becomes an Error (kind Invalid) with the
-// parser's position.
-Result<Json> ParseJson(std::string_view text);
+// Parses the text of a JSON file. Every failure is an Error of kind Invalid
+// worded for people, never the parser's own text; with the file's name:
+//   "project.vorle: not valid JSON at line 3, column 14: unexpected "}""
+//   "project.vorle: the file is empty"          (nothing but white space)
+//   "project.vorle: not a text file"            (it holds a NUL byte)
+// Without a name only the cause is given ("line 3, column 14: unexpected
+// "}"", "the file is empty", "not a text file"), for callers whose own
+// message already says which file is not valid JSON.
+// With repaired given, bytes that are not UTF-8 are replaced by U+FFFD before
+// parsing (damaged names still load) and *repaired tells whether any were;
+// without it such bytes are a syntax error at their position.
+Result<Json> ParseJson(std::string_view text, std::string_view name = "", bool* repaired = nullptr);
 
 // The JSON number for a 32-bit float: an integer when the value is integral,
 // else the double nearest the float's shortest decimal form, so the written

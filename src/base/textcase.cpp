@@ -47,4 +47,23 @@ std::string_view TrimSpace(std::string_view s) {
   return s.substr(start, end - start);
 }
 
+std::string Slug(std::string_view text) {
+  std::string out;
+  bool sep = false;  // a separator is pending
+  for (size_t i = 0; i < text.size();) {
+    auto [c, n] = DecodeRune(text, i);
+    i += n;
+    if (c >= 'A' && c <= 'Z') c += 32;
+    else if (c >= 0x80) c = char32_t(utf8proc_tolower(utf8proc_int32_t(c)));
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      if (sep && !out.empty()) out += '-';
+      sep = false;
+      out += char(c);
+    } else {
+      sep = true;
+    }
+  }
+  return out;
+}
+
 }  // namespace base

@@ -15,4 +15,9 @@ bool IsSpace(char32_t c);
 // The text without leading and trailing Unicode white space.
 std::string_view TrimSpace(std::string_view s);
 
+// The lower-case ASCII letters and digits of a text, with every other run of
+// characters turned into one "-" and hyphens trimmed from both ends: the id of
+// library items and the key of tags ("Rosé & Gold!" gives "ros-gold").
+std::string Slug(std::string_view text);
+
 }  // namespace base

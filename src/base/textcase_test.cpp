@@ -34,5 +34,22 @@ TEST(TextCase, TrimSpace) {
   for (const auto& c : cases) EXPECT_EQ(TrimSpace(c.in), c.want) << c.in;
 }
 
+TEST(TextCase, Slug) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"  Night Wave 2  ", "night-wave-2"},
+      {"Rosé & Gold!", "ros-gold"},
+      {"---", ""},
+      {"", ""},
+      {"éB", "b"},
+      {"a--b__c", "a-b-c"},
+      {"\xE2\x84\xAA" "elvin", "kelvin"},  // the Kelvin sign lowers to k
+      {"ÜBER ALLES", "ber-alles"},
+      {"x\xFFy", "x-y"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Slug(c.in), c.want) << c.in;
+}
+
 }  // namespace
 }  // namespace base

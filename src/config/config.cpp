@@ -6,7 +6,7 @@
 #include "base/file.h"
 #include "base/json.h"
 #include "base/sprintf.h"
-#include "config/jsonfield.h"
+#include "base/jsonfield.h"
 #include "i18n/i18n.h"
 
 namespace config {
@@ -174,7 +174,7 @@ struct Writer {
 // ---- reading
 
 struct Reader {
-  FieldReader& r;
+  base::FieldReader& r;
 
   template <class T>
   void operator()(std::string_view k, T& v) {
@@ -192,7 +192,7 @@ struct Reader {
       const base::Json& e = (*a)[i];
       std::string path = base::Sprintf("%s[%d]", r.Path(k), i);
       if (!e.is_object()) return r.WrongType(path, "an object", e);
-      FieldReader er(e, path);
+      base::FieldReader er(e, path);
       T item;
       fill(er, item);
       if (!er.Ok()) return r.Fail(er.Status().error());
@@ -202,20 +202,20 @@ struct Reader {
   }
 
   void operator()(std::string_view k, std::vector<RecentProject>& v) {
-    list(k, v, [](FieldReader& e, RecentProject& p) {
+    list(k, v, [](base::FieldReader& e, RecentProject& p) {
       e("dir", p.Dir);
       e("title", p.Title);
       e("opened", p.Opened);
     });
   }
   void operator()(std::string_view k, std::vector<LayoutRef>& v) {
-    list(k, v, [](FieldReader& e, LayoutRef& p) {
+    list(k, v, [](base::FieldReader& e, LayoutRef& p) {
       e("id", p.ID);
       e("builtin", p.Builtin);
     });
   }
   void operator()(std::string_view k, std::vector<GlyphMark>& v) {
-    list(k, v, [](FieldReader& e, GlyphMark& g) {
+    list(k, v, [](base::FieldReader& e, GlyphMark& g) {
       e("code", g.Code);
       e("face", g.Face);
     });
@@ -233,7 +233,7 @@ struct Reader {
     const base::Json* o = r.Get(k);
     if (!o) return;
     if (!o->is_object()) return r.WrongType(r.Path(k), "an object", *o);
-    FieldReader kr(*o, r.Path(k));
+    base::FieldReader kr(*o, r.Path(k));
     config::Keys keys;
     kr("bindings", keys.Bindings);
     kr("mouse", keys.Mouse);
@@ -264,9 +264,9 @@ base::Result<Config> Decode(std::string_view data, std::string_view name) {
   if (j.is_null()) return c;  // "null" holds no settings
   if (!j.is_object()) {
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "config: %s is not valid JSON: it holds %s, not an object",
-                                    name, JsonKindName(j)));
+                                    name, base::JsonKindName(j)));
   }
-  FieldReader fr(j);
+  base::FieldReader fr(j);
   // The version decides whether the rest can be read at all.
   int version = 0;
   fr("version", version);
@@ -331,7 +331,7 @@ base::Status Config::Save() {
       keptAs = keep;
     }
   }
-  return WriteAtomic(path, *text);
+  return base::WriteAtomic(path, *text);
 }
 
 std::string Config::KeptNotice() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The user's configuration: the record kept for the whole run, its file
 // "config.json" in the user configuration folder, the user and cache folders
-// of the libraries, and two services the libraries share (WriteAtomic, Slug).
+// of the libraries.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/textcase.h"
 #include "config/workspace.h"
 #include "keys/keys.h"
 
@@ -239,16 +240,10 @@ base::Result<Config> Decode(std::string_view data, std::string_view name);
 // The file's bytes for a record (version and application version as stored).
 base::Result<std::string> Encode(const Config& c);
 
-// Replaces the file at path with data through a temporary file in the same
-// folder (created 0755 with its parents), written, flushed to disk and renamed
-// over the target. The file ends readable and writable by its owner only. On
-// failure no temporary file is left and the old file is untouched.
-base::Status WriteAtomic(const std::string& path, std::span<const uint8_t> data);
-base::Status WriteAtomic(const std::string& path, std::string_view data);
-
-// The lower-case ASCII letters and digits of a text, with every other run of
-// characters turned into one "-" and hyphens trimmed from both ends.
-std::string Slug(std::string_view text);
+// The two services the libraries share live in base so that libraries need
+// not link the configuration: the atomic writer (base::WriteAtomic in
+// base/file.h) and the slug rule, known here as config::Slug.
+using base::Slug;
 
 // User folders, derived on each call; none is created here.
 base::Result<std::string> Dir();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/test_brokenjson.h"
 #include "base/file.h"
 #include "config/test_panes.h"
 #include "testsupport.h"
@@ -263,6 +264,20 @@ TEST_F(TempHome, UnusableFileIsKeptBeforeItIsReplaced) {
   }
 }
 
+// Damaged files: the message is ours, names the file, and loading leaves the
+// file as it was.
+TEST_F(TempHome, DamagedFilesAreReportedInOurWords) {
+  for (const auto& b : base::testing::kBrokenJson) {
+    SCOPED_TRACE(b.label);
+    WriteConfig(b.bytes);
+    Config c;
+    auto st = Load(c);
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.error().msg, "config: " + cfgPath + " is not valid JSON: " + b.cause);
+    EXPECT_EQ(ReadConfig(), b.bytes);
+  }
+}
+
 TEST_F(TempHome, UnreadableFileIsKeptToo) {
   // A folder where the file should be cannot be read as a file.
   fs::create_directories(cfgPath);
@@ -331,23 +346,6 @@ TEST(PaneTree, CopyIsDeepAndDestructionIsFlat) {
   for (int i = 0; i < 200000; ++i) deep = Split(1, 0.5f, std::move(deep), Leaf(2));
   PaneLayout copy = deep;
   EXPECT_EQ(copy.B->Kind, 2);
-}
-
-TEST(Slug, Examples) {
-  struct Case {
-    std::string_view in, want;
-  } cases[] = {
-      {"  Night Wave 2  ", "night-wave-2"},
-      {"Rosé & Gold!", "ros-gold"},
-      {"---", ""},
-      {"", ""},
-      {"éB", "b"},
-      {"a--b__c", "a-b-c"},
-      {"\xE2\x84\xAA" "elvin", "kelvin"},  // the Kelvin sign lowers to k
-      {"ÜBER ALLES", "ber-alles"},
-      {"x\xFFy", "x-y"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Slug(c.in), c.want) << c.in;
 }
 
 TEST_F(TempHome, RecentLists) {
@@ -435,30 +433,6 @@ TEST_F(TempHome, WorkspaceSetAccessor) {
   c.SetWorkspaceSet(s);
   ASSERT_TRUE(c.WorkspaceSet());
   EXPECT_EQ(c.WorkspaceSet()->Workspaces[0].Panes->Kind, 4);
-}
-
-TEST_F(TempHome, FailedWritesLeaveNothingBehind) {
-  std::string dir = root + "/lib";
-  fs::create_directories(dir + "/target.json/inside");  // a folder cannot be replaced by a file
-  auto st = WriteAtomic(dir + "/target.json", std::string_view("{}"));
-  ASSERT_FALSE(st);
-  EXPECT_TRUE(st.error().msg.starts_with("config: replacing " + dir + "/target.json: ")) << st.error().msg;
-  EXPECT_EQ(ListDir(dir), std::vector<std::string>{"target.json"});
-
-  // The folder cannot be created when a file stands in its way.
-  ASSERT_TRUE(base::WriteFileAtomic(root + "/blocker", std::string_view("x")));
-  st = WriteAtomic(root + "/blocker/sub/file.json", std::string_view("{}"));
-  ASSERT_FALSE(st);
-  EXPECT_TRUE(st.error().msg.starts_with("config: creating " + root + "/blocker/sub: ")) << st.error().msg;
-
-  // A successful write creates missing folders and replaces the old bytes.
-  ASSERT_TRUE(WriteAtomic(root + "/new/deep/file.txt", std::string_view("one")));
-  ASSERT_TRUE(WriteAtomic(root + "/new/deep/file.txt", std::string_view("two")));
-  EXPECT_EQ(base::ReadFileText(root + "/new/deep/file.txt").value_or(""), "two");
-  EXPECT_EQ(ListDir(root + "/new/deep"), std::vector<std::string>{"file.txt"});
-  struct stat sb {};
-  ASSERT_EQ(stat((root + "/new/deep").c_str(), &sb), 0);
-  EXPECT_EQ(sb.st_mode & 0777, 0755u);
 }
 
 TEST_F(TempHome, FailedSaveKeepsTheRecord) {

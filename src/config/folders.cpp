@@ -34,23 +34,4 @@ base::Result<std::string> LayoutsDir() { return In(Dir(), "layouts"); }
 base::Result<std::string> ThemesDir() { return In(Dir(), "themes"); }
 base::Result<std::string> ThumbsDir() { return In(CacheDir(), "thumbs"); }
 
-base::Status WriteAtomic(const std::string& path, std::span<const uint8_t> data) {
-  std::string dir = base::DirName(path);
-  if (auto st = base::MakeDirs(dir, 0755); !st) return base::Fail(base::Errorf("config: creating %s: %w", dir, st.error()));
-  // The temporary file is created, written, flushed to disk and renamed over
-  // the target by the shared helper, which removes it on any failure.
-  auto st = base::WriteFileAtomic(path, data, 0600);
-  if (st) return {};
-  const std::string& m = st.error().msg;
-  if (m.starts_with("create ")) {
-    return base::Fail(base::Errorf("config: creating a temporary file in %s: %w", dir, st.error()));
-  }
-  if (m.starts_with("rename ")) return base::Fail(base::Errorf("config: replacing %s: %w", path, st.error()));
-  return base::Fail(base::Errorf("config: writing %s: %w", path, st.error()));
-}
-
-base::Status WriteAtomic(const std::string& path, std::string_view data) {
-  return WriteAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
-}
-
 }  // namespace config

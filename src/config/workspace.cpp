@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "base/sprintf.h"
-#include "config/jsonfield.h"
+#include "base/jsonfield.h"
 
 namespace config {
 
@@ -110,7 +110,7 @@ base::Status DecodePane(const base::Json& j, const std::string& root, const std:
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%q nests panes deeper than %d levels", root,
                                     kMaxPaneDepth));
   }
-  FieldReader r(j, where);
+  base::FieldReader r(j, where);
   if (!j.is_object()) {
     r.WrongType(where, "an object", j);
     return r.Status();
@@ -141,10 +141,10 @@ base::Result<PaneLayout> PaneFromJson(const base::Json& j, const std::string& wh
 namespace {
 
 base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceSet& s) {
-  FieldReader r(j, where);
+  base::FieldReader r(j, where);
   if (!j.is_object()) {
     if (where.empty()) {
-      r.Fail(base::Errorf("it holds %s, not an object", JsonKindName(j)));
+      r.Fail(base::Errorf("it holds %s, not an object", base::JsonKindName(j)));
     } else {
       r.WrongType(where, "an object", j);
     }
@@ -163,7 +163,7 @@ base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceS
         s.Workspaces.push_back(std::move(w));
         continue;
       }
-      FieldReader wr(e, p);
+      base::FieldReader wr(e, p);
       if (!e.is_object()) {
         wr.WrongType(p, "an object", e);
         return wr.Status();

@@ -7,7 +7,7 @@
 #include "base/sprintf.h"
 #include "base/textcase.h"
 #include "config/config.h"
-#include "config/jsonfield.h"
+#include "base/jsonfield.h"
 
 namespace layout {
 
@@ -31,9 +31,9 @@ base::Result<Layout> Decode(std::string_view data, std::string_view name) {
   if (!j) return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "layout: %s is not valid JSON: %w", name, j.error()));
   if (!j->is_object()) {
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "layout: %s is not valid JSON: it holds %s, not an object",
-                                    name, config::JsonKindName(*j)));
+                                    name, base::JsonKindName(*j)));
   }
-  config::FieldReader r(*j);
+  base::FieldReader r(*j);
   int version = 0;
   r("version", version);
   if (r.Ok() && version > kVersion) {

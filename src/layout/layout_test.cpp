@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/test_brokenjson.h"
 #include "base/file.h"
 #include "config/config.h"
 #include "config/test_panes.h"
@@ -74,6 +75,16 @@ TEST_F(LayoutFolder, FileRefusals) {
   Library lib = NewIn(dir);
   EXPECT_TRUE(lib.All().empty());
   EXPECT_FALSE(lib.Err());
+}
+
+TEST_F(LayoutFolder, DamagedFilesAreReportedInOurWords) {
+  for (const auto& b : base::testing::kBrokenJson) {
+    Put("d.json", b.bytes);
+    auto l = Load(dir + "/d.json");
+    ASSERT_FALSE(l) << b.label;
+    EXPECT_EQ(l.error().msg, "layout: d.json is not valid JSON: " + b.cause);
+    EXPECT_EQ(Read("d.json"), b.bytes);
+  }
 }
 
 TEST_F(LayoutFolder, DeepTreesAreRefused) {

@@ -171,7 +171,7 @@ void Thumbs::render(const thumbJob& job) {
   // fastest compression keeps a frame's slice short.
   auto png = rl::EncodePNG(*img, 1);
   if (!png) return;
-  if (!config::WriteAtomic(pathOf(job.id), *png)) return;
+  if (!base::WriteAtomic(pathOf(job.id), *png)) return;
   fresh_[job.id] = ThumbEntry{job.id, job.size, job.mod, t.OutW, t.OutH};
   dirty_ = true;
 }
@@ -193,7 +193,7 @@ void Thumbs::writeIndex() {
   index["entries"] = std::move(entries);
   auto text = base::DumpJsonCompact(index);
   if (!text) return;
-  if (config::WriteAtomic(base::JoinPath(dir_, kIndex), *text)) dirty_ = false;
+  if (base::WriteAtomic(base::JoinPath(dir_, kIndex), *text)) dirty_ = false;
 }
 
 void Thumbs::Close() { writeIndex(); }

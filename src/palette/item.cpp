@@ -8,7 +8,7 @@
 #include "base/sprintf.h"
 #include "base/textcase.h"
 #include "config/config.h"
-#include "config/jsonfield.h"
+#include "base/jsonfield.h"
 #include "embed/embed.h"
 
 namespace palette {
@@ -22,7 +22,7 @@ base::Error Invalid(std::string_view fileName, const base::Error& cause) {
 }
 
 // The "origin" object: both members are texts.
-base::Status ReadOrigin(config::FieldReader& r, std::optional<Origin>& out) {
+base::Status ReadOrigin(base::FieldReader& r, std::optional<Origin>& out) {
   const base::Json* v = r.Get("origin");
   if (!v) return {};
   if (!v->is_object()) {
@@ -30,7 +30,7 @@ base::Status ReadOrigin(config::FieldReader& r, std::optional<Origin>& out) {
     return r.Status();
   }
   Origin o;
-  config::FieldReader sub(*v, r.Path("origin"));
+  base::FieldReader sub(*v, r.Path("origin"));
   sub("builtin", o.Builtin);
   sub("rev", o.Rev);
   if (auto st = sub.Status(); !st) {
@@ -43,7 +43,7 @@ base::Status ReadOrigin(config::FieldReader& r, std::optional<Origin>& out) {
 
 // "colors": a list whose text entries are colours; other entries, and texts
 // that are no colour, are skipped.
-base::Status ReadColors(config::FieldReader& r, std::vector<doc::Color>& out) {
+base::Status ReadColors(base::FieldReader& r, std::vector<doc::Color>& out) {
   const base::Json* v = r.Get("colors");
   if (!v) return {};
   if (!v->is_array()) {
@@ -106,7 +106,7 @@ base::Result<Item> Decode(std::string_view fileName, std::string_view text) {
   if (!doc) return base::Fail(Invalid(fileName, doc.error()));
   if (!doc->is_object()) return base::Fail(Invalid(fileName, base::Error("the file is not a JSON object")));
 
-  config::FieldReader r(*doc);
+  base::FieldReader r(*doc);
   int64_t version = 0;
   r("version", version);
   std::string generator;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/test_brokenjson.h"
 #include "base/json.h"
 #include "config/config.h"
 #include "embed/embed.h"
@@ -86,6 +87,14 @@ TEST(PaletteFile, DecodeFailures) {
   auto missing = Load("/nonexistent/folder/x.json");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().What().rfind("palette: reading x.json: ", 0), 0u) << missing.error().What();
+}
+
+TEST(PaletteFile, DamagedFilesAreReportedInOurWords) {
+  for (const auto& b : base::testing::kBrokenJson) {
+    auto it = Decode("p.json", b.bytes);
+    ASSERT_FALSE(it) << b.label;
+    EXPECT_EQ(it.error().msg, "palette: p.json is not valid JSON: " + b.cause);
+  }
 }
 
 TEST(PaletteFile, EncodeExactAndBack) {

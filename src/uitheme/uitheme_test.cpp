@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file.h"
+#include "base/test_brokenjson.h"
 #include "embed/embed.h"
 #include "testsupport.h"
 #include "uitheme/variant.h"
@@ -246,6 +248,16 @@ TEST_F(UIThemeTest, LoadRefusals) {
   auto missing = Load(dir_.Join("absent.json"));
   ASSERT_FALSE(missing.has_value());
   EXPECT_TRUE(missing.error().msg.starts_with("uitheme: reading absent.json: ")) << missing.error().msg;
+}
+
+TEST_F(UIThemeTest, DamagedFilesAreReportedInOurWords) {
+  for (const auto& b : base::testing::kBrokenJson) {
+    const std::string path = Write("d.json", b.bytes);
+    auto t = Load(path);
+    ASSERT_FALSE(t.has_value()) << b.label;
+    EXPECT_EQ(t.error().msg, "uitheme: d.json is not valid JSON: " + b.cause);
+    EXPECT_EQ(base::ReadFileText(path).value_or("<missing>"), b.bytes);
+  }
 }
 
 TEST_F(UIThemeTest, LoadAcceptsOldVersionsUnknownKeysAndUnknownRoles) {

@@ -4,7 +4,7 @@
 
 #include "base/textcase.h"
 #include "base/timefmt.h"
-#include "config/config.h"
+#include "base/textcase.h"
 
 namespace userlib {
 
@@ -45,7 +45,7 @@ void StoredMeta::AppendTo(base::Json& obj) const {
   if (!Used.empty()) obj["used"] = Used;
 }
 
-StoredMeta StoredMeta::Read(config::FieldReader& r) {
+StoredMeta StoredMeta::Read(base::FieldReader& r) {
   StoredMeta s;
   r("name", s.Name);
   r("tags", s.Tags);
@@ -65,7 +65,7 @@ bool lessByName(const Meta& a, const Meta& b) {
   return a.ID < b.ID;
 }
 
-std::string TagKey(std::string_view tag) { return config::Slug(tag); }
+std::string TagKey(std::string_view tag) { return base::Slug(tag); }
 
 std::vector<std::string> CleanTags(const std::vector<std::string>& tags) {
   std::vector<std::string> out, keys;

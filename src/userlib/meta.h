@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 #include "base/json.h"
-#include "config/jsonfield.h"
+#include "base/jsonfield.h"
 
 namespace userlib {
 
@@ -48,7 +48,7 @@ struct StoredMeta {
   // Appends the non-empty keys to a JSON object, in order.
   void AppendTo(base::Json& obj) const;
   // Reads the four keys of an object (type errors are recorded in r).
-  static StoredMeta Read(config::FieldReader& r);
+  static StoredMeta Read(base::FieldReader& r);
 };
 
 // The current time (whole seconds, UTC). Tests may replace the clock.
@@ -62,7 +62,7 @@ std::string DisplayName(const Meta& m);
 // Name order: display names lowered, byte by byte; then ids.
 bool lessByName(const Meta& a, const Meta& b);
 
-// Tags. Two tags are the same when their keys (config::Slug) are equal; a
+// Tags. Two tags are the same when their keys (base::Slug) are equal; a
 // text whose key is empty is not a tag.
 std::string TagKey(std::string_view tag);
 // Trims each tag and drops empty keys and repeated keys; order and first

@@ -9,7 +9,7 @@
 
 #include "base/file.h"
 #include "base/sprintf.h"
-#include "config/config.h"
+#include "base/textcase.h"
 
 namespace userlib::detail {
 
@@ -75,7 +75,7 @@ std::optional<Sidecar> ReadSidecar(const std::string& path) {
   if (!text) return std::nullopt;
   auto j = base::ParseJson(*text);
   if (!j || !j->is_object()) return std::nullopt;
-  config::FieldReader r(*j);
+  base::FieldReader r(*j);
   int version = 0;
   r("version", version);
   if (!r.Ok() || version > 1) return std::nullopt;
@@ -94,11 +94,11 @@ base::Status WriteSidecar(const std::string& path, const Meta& m, const std::opt
   if (extra) j["extra"] = *extra;
   auto text = base::DumpJson(j);
   if (!text) return base::Fail(text.error());
-  return config::WriteAtomic(path, *text);
+  return base::WriteAtomic(path, *text);
 }
 
 base::Status WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
-  return config::WriteAtomic(path, bytes);
+  return base::WriteAtomic(path, bytes);
 }
 
 base::Error Nowhere(const std::optional<base::Error>& kept) {
@@ -129,8 +129,8 @@ base::Error Reading(std::string_view dir, const base::Error& cause) {
 }
 
 std::string IdBase(std::string_view name) {
-  std::string base = config::Slug(name);
-  return base.empty() ? "item" : base;
+  std::string stem = base::Slug(name);
+  return stem.empty() ? "item" : stem;
 }
 
 std::string IdCandidate(const std::string& base, int n) { return base::Sprintf("%s-%d", base, n); }

@@ -7,7 +7,7 @@
 
 #include "base/file.h"
 #include "base/json.h"
-#include "config/jsonfield.h"
+#include "base/jsonfield.h"
 #include "testsupport.h"
 #include "userlib/store.h"
 
@@ -27,7 +27,7 @@ class NoteCodec : public Codec<Note> {
     if (!text) return base::Fail(text.error());
     auto j = base::ParseJson(*text);
     if (!j) return base::Fail(j.error());
-    config::FieldReader r(*j);
+    base::FieldReader r(*j);
     int version = 0;
     r("version", version);
     if (version > 1) return base::Fail("newer");
@@ -58,7 +58,7 @@ struct Pic : Meta {
   Pic() = default;
   explicit Pic(std::string name) { Name = std::move(name); }
   base::Status DecodeExtra(const base::Json& j) {
-    config::FieldReader r(j);
+    base::FieldReader r(j);
     r("role", role);
     return r.Status();
   }

@@ -1,4 +1,4 @@
-#include "config/jsonfield.h"
+#include "base/jsonfield.h"
 
 #include <cfloat>
 #include <cmath>
@@ -6,29 +6,29 @@
 
 #include "base/sprintf.h"
 
-namespace config {
+namespace base {
 
-std::string_view JsonKindName(const base::Json& j) {
+std::string_view JsonKindName(const Json& j) {
   switch (j.type()) {
-    case base::Json::value_t::null: return "null";
-    case base::Json::value_t::object: return "an object";
-    case base::Json::value_t::array: return "a list";
-    case base::Json::value_t::string: return "a text";
-    case base::Json::value_t::boolean: return "a boolean";
-    case base::Json::value_t::number_integer:
-    case base::Json::value_t::number_unsigned: return "a whole number";
-    case base::Json::value_t::number_float: return "a number";
+    case Json::value_t::null: return "null";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::array: return "a list";
+    case Json::value_t::string: return "a text";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "a whole number";
+    case Json::value_t::number_float: return "a number";
     default: return "an unknown value";
   }
 }
 
-bool JsonToString(const base::Json& j, std::string& out) {
+bool JsonToString(const Json& j, std::string& out) {
   if (!j.is_string()) return false;
   out = j.get_ref<const std::string&>();
   return true;
 }
 
-bool JsonToInt64(const base::Json& j, int64_t& out) {
+bool JsonToInt64(const Json& j, int64_t& out) {
   if (j.is_number_unsigned()) {
     uint64_t u = j.get<uint64_t>();
     if (u > uint64_t(std::numeric_limits<int64_t>::max())) return false;
@@ -42,7 +42,7 @@ bool JsonToInt64(const base::Json& j, int64_t& out) {
   return false;
 }
 
-bool JsonToInt(const base::Json& j, int& out) {
+bool JsonToInt(const Json& j, int& out) {
   int64_t v = 0;
   if (!JsonToInt64(j, v)) return false;
   if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
@@ -50,7 +50,7 @@ bool JsonToInt(const base::Json& j, int& out) {
   return true;
 }
 
-bool JsonToFloat(const base::Json& j, float& out) {
+bool JsonToFloat(const Json& j, float& out) {
   if (!j.is_number()) return false;
   double d = j.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return false;
@@ -58,7 +58,7 @@ bool JsonToFloat(const base::Json& j, float& out) {
   return true;
 }
 
-FieldReader::FieldReader(const base::Json& obj, std::string where) : obj_(obj), where_(std::move(where)) {}
+FieldReader::FieldReader(const Json& obj, std::string where) : obj_(obj), where_(std::move(where)) {}
 
 std::string FieldReader::Path(std::string_view key) const {
   if (where_.empty()) return std::string(key);
@@ -68,15 +68,15 @@ std::string FieldReader::Path(std::string_view key) const {
   return p;
 }
 
-void FieldReader::Fail(base::Error e) {
+void FieldReader::Fail(Error e) {
   if (!err_) {
-    e.kind = base::ErrKind::Invalid;
+    e.kind = ErrKind::Invalid;
     err_ = std::move(e);
   }
 }
 
-void FieldReader::WrongType(std::string_view path, std::string_view want, const base::Json& got) {
-  Fail(base::Errorf("%q should be %s, not %s", path, want, JsonKindName(got)));
+void FieldReader::WrongType(std::string_view path, std::string_view want, const Json& got) {
+  Fail(Errorf("%q should be %s, not %s", path, want, JsonKindName(got)));
 }
 
 base::Status FieldReader::Status() const {
@@ -84,7 +84,7 @@ base::Status FieldReader::Status() const {
   return {};
 }
 
-const base::Json* FieldReader::Get(std::string_view key) const {
+const Json* FieldReader::Get(std::string_view key) const {
   if (err_ || !obj_.is_object()) return nullptr;
   auto it = obj_.find(key);
   if (it == obj_.end() || it->is_null()) return nullptr;
@@ -92,7 +92,7 @@ const base::Json* FieldReader::Get(std::string_view key) const {
 }
 
 void FieldReader::operator()(std::string_view key, std::string& out) {
-  const base::Json* v = Get(key);
+  const Json* v = Get(key);
   if (v && !JsonToString(*v, out)) WrongType(Path(key), "a text", *v);
 }
 
@@ -100,9 +100,9 @@ namespace {
 
 // A number member that did not convert: out of range when it is a number of
 // the kind wanted, else of the wrong type.
-void BadNumber(FieldReader& r, const std::string& path, const base::Json& v, bool rightKind, std::string_view want) {
+void BadNumber(FieldReader& r, const std::string& path, const Json& v, bool rightKind, std::string_view want) {
   if (rightKind) {
-    r.Fail(base::Errorf("%q is out of range", path));
+    r.Fail(Errorf("%q is out of range", path));
   } else {
     r.WrongType(path, want, v);
   }
@@ -111,22 +111,22 @@ void BadNumber(FieldReader& r, const std::string& path, const base::Json& v, boo
 }  // namespace
 
 void FieldReader::operator()(std::string_view key, int& out) {
-  const base::Json* v = Get(key);
+  const Json* v = Get(key);
   if (v && !JsonToInt(*v, out)) BadNumber(*this, Path(key), *v, v->is_number_integer(), "a whole number");
 }
 
 void FieldReader::operator()(std::string_view key, int64_t& out) {
-  const base::Json* v = Get(key);
+  const Json* v = Get(key);
   if (v && !JsonToInt64(*v, out)) BadNumber(*this, Path(key), *v, v->is_number_integer(), "a whole number");
 }
 
 void FieldReader::operator()(std::string_view key, float& out) {
-  const base::Json* v = Get(key);
+  const Json* v = Get(key);
   if (v && !JsonToFloat(*v, out)) BadNumber(*this, Path(key), *v, v->is_number(), "a number");
 }
 
 void FieldReader::operator()(std::string_view key, bool& out) {
-  const base::Json* v = Get(key);
+  const Json* v = Get(key);
   if (!v) return;
   if (v->is_boolean()) {
     out = v->get<bool>();
@@ -144,7 +144,7 @@ void FieldReader::operator()(std::string_view key, std::optional<bool>& out) {
 
 namespace {
 
-bool ReadStringList(FieldReader& r, const base::Json& v, const std::string& path, std::vector<std::string>& out) {
+bool ReadStringList(FieldReader& r, const Json& v, const std::string& path, std::vector<std::string>& out) {
   if (!v.is_array()) {
     r.WrongType(path, "a list of texts", v);
     return false;
@@ -166,12 +166,12 @@ bool ReadStringList(FieldReader& r, const base::Json& v, const std::string& path
 }  // namespace
 
 void FieldReader::operator()(std::string_view key, std::vector<std::string>& out) {
-  const base::Json* v = Get(key);
+  const Json* v = Get(key);
   if (v) ReadStringList(*this, *v, Path(key), out);
 }
 
 void FieldReader::operator()(std::string_view key, std::map<std::string, std::string>& out) {
-  const base::Json* v = Get(key);
+  const Json* v = Get(key);
   if (!v) return;
   if (!v->is_object()) return WrongType(Path(key), "an object", *v);
   std::map<std::string, std::string> m;
@@ -184,7 +184,7 @@ void FieldReader::operator()(std::string_view key, std::map<std::string, std::st
 }
 
 void FieldReader::operator()(std::string_view key, std::map<std::string, std::map<std::string, float>>& out) {
-  const base::Json* v = Get(key);
+  const Json* v = Get(key);
   if (!v) return;
   if (!v->is_object()) return WrongType(Path(key), "an object", *v);
   std::map<std::string, std::map<std::string, float>> m;
@@ -203,7 +203,7 @@ void FieldReader::operator()(std::string_view key, std::map<std::string, std::ma
 }
 
 void FieldReader::operator()(std::string_view key, std::map<std::string, std::vector<std::string>>& out) {
-  const base::Json* v = Get(key);
+  const Json* v = Get(key);
   if (!v) return;
   if (!v->is_object()) return WrongType(Path(key), "an object", *v);
   std::map<std::string, std::vector<std::string>> m;
@@ -217,4 +217,4 @@ void FieldReader::operator()(std::string_view key, std::map<std::string, std::ve
   out = std::move(m);
 }
 
-}  // namespace config
+}  // namespace base

@@ -14,13 +14,13 @@
 #include "base/error.h"
 #include "base/json.h"
 
-namespace config {
+namespace base {
 
 class FieldReader {
  public:
   // where names the object in messages ("" for the top level, else a path
   // such as "session.workspaces[1]").
-  explicit FieldReader(const base::Json& obj, std::string where = "");
+  explicit FieldReader(const Json& obj, std::string where = "");
 
   void operator()(std::string_view key, std::string& out);
   void operator()(std::string_view key, int& out);
@@ -34,7 +34,7 @@ class FieldReader {
   void operator()(std::string_view key, std::map<std::string, std::vector<std::string>>& out);
 
   // The member when present and not null (and no error so far), else null.
-  const base::Json* Get(std::string_view key) const;
+  const Json* Get(std::string_view key) const;
   // The path of a member for messages and nested readers.
   std::string Path(std::string_view key) const;
 
@@ -42,22 +42,22 @@ class FieldReader {
   // Records an error unless one is recorded already.
   void Fail(base::Error e);
   // Records "<path> should be <want>, not <what the value is>".
-  void WrongType(std::string_view path, std::string_view want, const base::Json& got);
+  void WrongType(std::string_view path, std::string_view want, const Json& got);
   base::Status Status() const;
 
  private:
-  const base::Json& obj_;
+  const Json& obj_;
   std::string where_;
-  std::optional<base::Error> err_;
+  std::optional<Error> err_;
 };
 
 // Conversions of single values (false and a message when the type is wrong).
-bool JsonToString(const base::Json& j, std::string& out);
-bool JsonToInt(const base::Json& j, int& out);
-bool JsonToInt64(const base::Json& j, int64_t& out);
-bool JsonToFloat(const base::Json& j, float& out);
+bool JsonToString(const Json& j, std::string& out);
+bool JsonToInt(const Json& j, int& out);
+bool JsonToInt64(const Json& j, int64_t& out);
+bool JsonToFloat(const Json& j, float& out);
 
 // The name of a JSON value's type for messages ("a number", "a list", ...).
-std::string_view JsonKindName(const base::Json& j);
+std::string_view JsonKindName(const Json& j);
 
-}  // namespace config
+}  // namespace base
