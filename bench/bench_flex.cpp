@@ -1,8 +1,11 @@
-// Layout solves run every frame: a toolbar (40 boxes) and a pane (400 boxes).
+// Layout solves run every frame: a toolbar (40 boxes) and a pane (400 boxes),
+// solved one-shot and with a kept solver and layout. "allocs" is heap
+// allocations per solve; a kept solver's goal is 0.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "alloc_count.h"
 #include "flex/flex.h"
 
 namespace {
@@ -103,25 +106,71 @@ Node Pane() {
   return pane;
 }
 
+void Report(benchmark::State& state, const Node& root, uint64_t allocs) {
+  state.counters["nodes"] = Count(root);
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+}
+
 void BM_SolveToolbar(benchmark::State& state) {
   const Node bar = Toolbar();
+  uint64_t allocs = 0;
   for (auto _ : state) {
+    const testsupport::AllocCounter count;
     Layout l = Solve(bar, 0, 0, 900, 0);
     benchmark::DoNotOptimize(l);
+    allocs += count.Allocations();
   }
-  state.counters["nodes"] = Count(bar);
+  Report(state, bar, allocs);
 }
 BENCHMARK(BM_SolveToolbar);
 
 void BM_SolvePane(benchmark::State& state) {
   const Node pane = Pane();
+  uint64_t allocs = 0;
   for (auto _ : state) {
+    const testsupport::AllocCounter count;
     Layout l = Solve(pane, 0, 0, 320, 1200);
     benchmark::DoNotOptimize(l);
+    allocs += count.Allocations();
   }
-  state.counters["nodes"] = Count(pane);
+  Report(state, pane, allocs);
 }
 BENCHMARK(BM_SolvePane);
+
+// The same solves with a solver and a layout kept across frames, warmed up by
+// one solve before counting. Allocations are counted inside the loop only,
+// leaving out the benchmark library's own.
+void BM_KeptSolveToolbar(benchmark::State& state) {
+  const Node bar = Toolbar();
+  Solver solver;
+  Layout l;
+  solver.Solve(bar, 0, 0, 900, 0, l);
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    const testsupport::AllocCounter count;
+    solver.Solve(bar, 0, 0, 900, 0, l);
+    benchmark::DoNotOptimize(l.all.data());
+    allocs += count.Allocations();
+  }
+  Report(state, bar, allocs);
+}
+BENCHMARK(BM_KeptSolveToolbar);
+
+void BM_KeptSolvePane(benchmark::State& state) {
+  const Node pane = Pane();
+  Solver solver;
+  Layout l;
+  solver.Solve(pane, 0, 0, 320, 1200, l);
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    const testsupport::AllocCounter count;
+    solver.Solve(pane, 0, 0, 320, 1200, l);
+    benchmark::DoNotOptimize(l.all.data());
+    allocs += count.Allocations();
+  }
+  Report(state, pane, allocs);
+}
+BENCHMARK(BM_KeptSolvePane);
 
 void BM_FitWidthToolbar(benchmark::State& state) {
   const Node bar = Toolbar();

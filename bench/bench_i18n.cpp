@@ -18,9 +18,13 @@ BENCHMARK(BM_T)->Threads(1)->Threads(4);
 void BM_TV(benchmark::State& state) {
   i18n::Set("de");
   benchmark::DoNotOptimize(i18n::TV("Save the project"));
-  testsupport::AllocCounter count;
-  for (auto _ : state) benchmark::DoNotOptimize(i18n::TV("Save the project"));
-  state.counters["allocs"] = benchmark::Counter(double(count.Allocations()), benchmark::Counter::kAvgIterations);
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    const testsupport::AllocCounter count;
+    benchmark::DoNotOptimize(i18n::TV("Save the project"));
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TV);
 

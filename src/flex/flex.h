@@ -3,8 +3,12 @@
 // padding, gaps, direction, wrapping and alignment, hands it an available
 // rectangle and gets back whole-pixel rectangles for every box, looked up by
 // key. A node whose Grid is set lays its children out on a grid instead of
-// flex lines. Nothing is cached between solves, there is no global state, no
-// drawing and no input.
+// flex lines. No result is cached between solves, there is no global state,
+// no drawing and no input.
+//
+// Solve(root, x, y, w, h) is the one-shot form. Code that lays out every
+// frame keeps a Solver and a Layout and solves into them: once warmed up,
+// that allocates nothing.
 //
 // All lengths are float pixels. Inside the solver a height of -1 means
 // unbounded: the box takes the height its content needs.
@@ -12,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,37 +132,129 @@ struct Node {
   std::vector<Node> Kids;
 };
 
+// The 32-bit id of a key, under which a layout finds its box: FNV-1a of the
+// key's bytes, 0 for the empty key (no key) and 1 for a key whose hash is 0.
+// Callers may hash their keys once and look boxes up by id.
+constexpr uint32_t KeyId(std::string_view key) {
+  if (key.empty()) return 0;
+  uint32_t h = 2166136261u;
+  for (char c : key) {
+    h ^= uint8_t(c);
+    h *= 16777619u;
+  }
+  return h != 0 ? h : 1;
+}
+
 // One solved box: pre-order position in Layout::all.
 struct Solved {
-  std::string Key;
+  uint32_t Id = 0;       // KeyId(Key)
+  std::string_view Key;  // the node's key, kept for debugging: valid while the solved tree lives
   flex::Rect Rect;
   int Depth = 0;  // 0 for the root
 };
 
-struct KeyHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
+class Solver;
 
-// The result of a solve; the caller holds it for the frame.
-struct Layout {
-  flex::Rect root;  // the root's solved rectangle
-  std::unordered_map<std::string, flex::Rect, KeyHash, std::equal_to<>> byKey;  // first box in pre-order per key
+// The result of a solve; the caller holds it for the frame, or keeps it and
+// solves into it again. Lookups go by id only, so they keep working after the
+// tree is gone (the Key views in `all` do not). Two keys with the same id
+// answer the first of their boxes, like a key given twice.
+class Layout {
+ public:
+  flex::Rect root;          // the root's solved rectangle
   std::vector<Solved> all;  // every box in pre-order: a node, then its children's subtrees
 
+  // The first box in pre-order whose key has this id, or null (always for 0).
+  const Solved* Find(uint32_t id) const;
   // The solved rectangle of a key, or nothing when no box has that key.
   std::optional<flex::Rect> Rect(std::string_view key) const {
-    auto it = byKey.find(key);
-    if (it == byKey.end()) return std::nullopt;
-    return it->second;
+    const Solved* s = Find(KeyId(key));
+    if (!s) return std::nullopt;
+    return s->Rect;
   }
   // The solved root's width and height.
   std::pair<float, float> Size() const { return {root.W, root.H}; }
+
+ private:
+  friend class Solver;
+  // Rebuilds slots_ from all.
+  void Index();
+  // Open addressing over all by id: index + 1, 0 = empty; at most half full.
+  std::vector<uint32_t> slots_;
 };
 
-// Solves the tree inside the rectangle (x, y, w, h). The root's width always
-// uses w as its available length; a root whose height rule is Fit takes the
-// height of its content whatever h is.
+namespace detail {
+struct Box;
+struct Cell;
+struct Line;
+struct Visit;
+class FlexPass;
+}  // namespace detail
+
+// Working memory for solving, kept between solves so that a tree laid out
+// every frame costs no allocation: once a solver and a layout have solved a
+// tree, solving it again at any rectangle (or measuring it) allocates
+// nothing. A change that needs more room (more boxes, deeper nesting, a grid
+// with more tracks) grows the memory once. A solver holds no result between
+// calls, so one solver may serve any number of trees in turn.
+class Solver {
+ public:
+  Solver();
+  ~Solver();
+  Solver(const Solver&);
+  Solver(Solver&&) noexcept;
+  Solver& operator=(const Solver&);
+  Solver& operator=(Solver&&) noexcept;
+
+  // Solves the tree inside the rectangle (x, y, w, h) into out, replacing
+  // what it held. The root's width always uses w as its available length; a
+  // root whose height rule is Fit takes the height of its content whatever h
+  // is.
+  void Solve(const Node& root, float x, float y, float w, float h, Layout& out);
+  // The fit-content width of a tree (measuring only, no layout).
+  float FitWidth(const Node& root);
+
+ private:
+  friend class detail::FlexPass;
+
+  // Builds the box tree of root and measures it.
+  void Reset(const Node& root);
+  void Measure(int b);
+  // Lays box b out at width w and height h (kUnbounded or any negative
+  // height: as tall as the content). With final false the call only settles
+  // the box's own size and leaves its children's positions alone; the final
+  // pass of every box comes after all of its measuring passes.
+  void Lay(int b, float w, float h, bool final);
+  // The height box b takes at width w when unbounded. It depends only on the
+  // box's subtree and w, so the last answer is kept.
+  float NaturalHeight(int b, float w);
+  // Flex lines, phase by phase in detail::FlexPass (solve.cpp).
+  void LayFlex(int b, float w, float h, bool final);
+  // Grids (grid.cpp).
+  void AssignCells(int b);
+  void MeasureGrid(int b, float& cw, float& ch);
+  void LayGrid(int b, float w, float h, bool final);
+  // Sizes tracks [base, base + n) of lens_ for the rules of grid box b.
+  void SizeTracks(int b, bool columns, float avail, float gap, int base);
+  // Rounds the laid-out boxes into out, in pre-order, and indexes them.
+  void Emit(float x, float y, Layout& out);
+
+  // The box tree is one flat array in breadth-first order, so the children
+  // of a box are the contiguous range [first, first + count) and every child
+  // comes after its parent. Per-container scratch (child lengths, lines,
+  // track sizes) lives on stacks: a layout call takes what it needs on top
+  // and gives it back on return, so nested calls never invalidate an index.
+  std::vector<detail::Box> boxes_;
+  std::vector<detail::Cell> cells_;
+  std::vector<float> lens_;             // scratch stack: child main and cross lengths, track sizes
+  std::vector<detail::Line> lines_;     // scratch stack: lines of containers being laid out
+  std::vector<uint8_t> flags_;          // scratch stack: frozen flags while growing
+  std::vector<uint8_t> occ_;            // occupied grid cells during assignment
+  std::vector<detail::Visit> visits_;   // pre-order walk of Emit
+};
+
+// Solves the tree inside the rectangle (x, y, w, h) with a solver of its
+// own; see Solver::Solve.
 Layout Solve(const Node& root, float x, float y, float w, float h);
 
 // The fit-content width of a tree (measuring only, no layout).

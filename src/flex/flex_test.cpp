@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
+
 namespace flex {
 namespace {
 
@@ -397,6 +399,101 @@ TEST(Solve, KeysAndRecords) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(l.all[4].Rect, (Rect{0, 50, 20, 20}));
   EXPECT_EQ(l.root, l.all[0].Rect);
+}
+
+TEST(KeyId, IsFnv1aWithZeroForNoKey) {
+  static_assert(KeyId("") == 0);
+  EXPECT_EQ(KeyId("a"), 0xe40c292cu);
+  EXPECT_EQ(KeyId("foobar"), 0xbf9cf968u);
+}
+
+// Lookups go by id, so a layout answers after its tree is gone.
+TEST(Layout, AnswersByIdWithoutItsTree) {
+  Layout l = Solve(Leaf("only", 10, 20), 3, 4, 50, 50);
+  EXPECT_EQ(l.Rect("only"), (Rect{3, 4, 10, 20}));
+  ASSERT_NE(l.Find(KeyId("only")), nullptr);
+  EXPECT_EQ(l.Find(KeyId("only")), &l.all[0]);
+  EXPECT_EQ(l.Find(0), nullptr);
+  EXPECT_FALSE(Layout{}.Rect("only").has_value());
+  // A copy answers from its own records.
+  const Layout copy = l;
+  l = Solve(Leaf("other", 1, 1), 0, 0, 5, 5);
+  EXPECT_EQ(copy.Find(KeyId("only")), &copy.all[0]);
+  EXPECT_FALSE(l.Rect("only").has_value());
+}
+
+int Count(const Node& n) {
+  int c = 1;
+  for (const Node& k : n.Kids) c += Count(k);
+  return c;
+}
+
+// A pane of 40 boxes: a wrapping toolbar, a grid placed by columns (which
+// widens its bitmap while placing) and rows of labels and growing fields.
+Node FortyBoxes() {
+  Node pane = Box("pane", Grow(), Grow());
+  pane.Dir = DirColumn;
+  pane.Pad = All(4);
+  pane.Gap = 2;
+  Node bar = Box("bar", Grow(), Fit());
+  bar.Wrap = WrapLines;
+  bar.Gap = 2;
+  for (int i = 0; i < 10; ++i) bar.Kids.push_back(Leaf("tool" + std::to_string(i), 24, 24));
+  Node grid = Box("grid", Grow(), Fit());
+  grid.Grid.emplace();
+  grid.Grid->Rows.assign(2, Share());
+  grid.Grid->AutoCols = Share();
+  grid.Grid->Flow = FlowColumn;
+  for (int i = 0; i < 8; ++i) grid.Kids.push_back(Box("cell" + std::to_string(i), Fit(), Fixed(20)));
+  pane.Kids = {bar, grid};
+  for (int r = 0; r < 6; ++r) {
+    Node row = Box("row" + std::to_string(r), Grow(), Fit());
+    row.Gap = 4;
+    row.Items = AlignCenter;
+    Node label = Leaf("label" + std::to_string(r), 60, 14);
+    label.Shrink = 1;
+    row.Kids = {label, Box("field" + std::to_string(r), Grow(), Fixed(20))};
+    pane.Kids.push_back(row);
+  }
+  pane.Kids.push_back(Leaf("status", 100, 16));
+  return pane;
+}
+
+// A kept solver and layout, warmed up once, solve again at any rectangle and
+// measure without touching the heap, and answer as one-shot solves do.
+TEST(Solver, ReSolvingAllocatesNothingOnceWarm) {
+  const Node pane = FortyBoxes();
+  ASSERT_EQ(Count(pane), 40);
+  struct Area {
+    float x, y, w, h;
+  };
+  const Area areas[] = {{0, 0, 300, 400}, {5, 5, 120, 600}, {0, 0, 900, 200}, {0.5f, 0, 300, 400}};
+  Solver solver;
+  Layout l;
+  solver.Solve(pane, 0, 0, 300, 400, l);
+
+  std::vector<Layout> got(std::size(areas), Layout{});
+  for (Layout& g : got) g.all.reserve(40);
+  testsupport::AllocCounter count;
+  for (size_t i = 0; i < std::size(areas); ++i) {
+    const Area& a = areas[i];
+    solver.Solve(pane, a.x, a.y, a.w, a.h, l);
+    got[i].all.assign(l.all.begin(), l.all.end());
+  }
+  const float fit = solver.FitWidth(pane);
+  EXPECT_EQ(count.Allocations(), 0u);
+
+  EXPECT_EQ(fit, FitWidth(pane));
+  for (size_t i = 0; i < std::size(areas); ++i) {
+    const Area& a = areas[i];
+    const Layout fresh = Solve(pane, a.x, a.y, a.w, a.h);
+    ASSERT_EQ(got[i].all.size(), fresh.all.size());
+    for (size_t k = 0; k < fresh.all.size(); ++k) {
+      EXPECT_EQ(got[i].all[k].Rect, fresh.all[k].Rect) << "area " << i << " " << fresh.all[k].Key;
+    }
+  }
+  // The narrow area wraps the toolbar.
+  EXPECT_GT(Solve(pane, 5, 5, 120, 600).Rect("bar")->H, 24);
 }
 
 TEST(Solve, ChildrenPlacedFromUnroundedOrigins) {

@@ -5,8 +5,12 @@
 #include "flex/flex.h"
 #include "flex/solver.h"
 
-namespace flex::detail {
+namespace flex {
 namespace {
+
+using detail::Box;
+using detail::Cell;
+using detail::kUnbounded;
 
 // Occupied cells of one grid during assignment, row-major over a bitmap that
 // grows as blocks are marked. Cells outside the bitmap are free.
@@ -32,12 +36,16 @@ class Occupancy {
   }
 
  private:
+  // Moves the rows apart in place, last row first, so the kept bitmap's
+  // memory serves the next solve too.
   void Widen(int cols) {
-    std::vector<uint8_t> wider(size_t(rows_) * size_t(cols), 0);
-    for (int y = 0; y < rows_; ++y)
-      std::copy_n(bits_.begin() + ptrdiff_t(size_t(y) * size_t(cols_)), cols_,
-                  wider.begin() + ptrdiff_t(size_t(y) * size_t(cols)));
-    bits_.swap(wider);
+    bits_.resize(size_t(rows_) * size_t(cols), 0);
+    for (int y = rows_ - 1; y >= 0; --y) {
+      const auto from = bits_.begin() + ptrdiff_t(size_t(y) * size_t(cols_));
+      const auto to = bits_.begin() + ptrdiff_t(size_t(y) * size_t(cols));
+      std::copy_backward(from, from + cols_, to + cols_);
+      std::fill(to + cols_, to + cols, uint8_t(0));
+    }
     cols_ = cols;
   }
 
@@ -274,4 +282,4 @@ void Solver::LayGrid(int b, float w, float h, bool final) {
   lens_.resize(cb);
 }
 
-}  // namespace flex::detail
+}  // namespace flex

@@ -143,5 +143,34 @@ TEST(SolveProperty, RandomTrees) {
   EXPECT_GT(rowsChecked, kTrees / 4);
 }
 
+// One solver and one layout kept across trees of every shape and size (each
+// solved twice, at two rectangles) answer exactly as fresh one-shot solves:
+// nothing of an earlier tree leaks into a later one.
+TEST(SolveProperty, KeptSolverMatchesFreshSolves) {
+  Solver solver;
+  Layout kept;
+  for (int seed = 0; seed < 2000; ++seed) {
+    TreeGen gen(uint32_t(seed) * 2246822519u + 3);
+    const Node root = gen.Tree();
+    std::mt19937 rng{uint32_t(seed)};
+    std::uniform_real_distribution<float> pos(-50, 50), len(0, 800);
+    for (int pass = 0; pass < 2; ++pass) {
+      const float x = pos(rng), y = pos(rng), w = len(rng), h = len(rng);
+      solver.Solve(root, x, y, w, h, kept);
+      const Layout fresh = Solve(root, x, y, w, h);
+      ASSERT_EQ(kept.all.size(), fresh.all.size()) << "seed " << seed;
+      ASSERT_EQ(kept.root, fresh.root) << "seed " << seed;
+      for (size_t i = 0; i < fresh.all.size(); ++i) {
+        const Solved& k = kept.all[i];
+        ASSERT_TRUE(k.Id == fresh.all[i].Id && k.Key == fresh.all[i].Key && k.Rect == fresh.all[i].Rect &&
+                    k.Depth == fresh.all[i].Depth)
+            << "seed " << seed << " pass " << pass << " node " << i;
+        // Keys are unique here, so each one finds its own record.
+        ASSERT_EQ(kept.Find(k.Id), &k) << "seed " << seed << " node " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace flex

@@ -1,10 +1,7 @@
 #pragma once
-// Working records of one solve (private to the package). The box tree is one
-// flat array in breadth-first order, so the children of a box are the
-// contiguous range [first, first + count) and every child comes after its
-// parent. Per-container scratch (child lengths, lines, track sizes) lives on
-// stacks owned by the solver; a layout call takes what it needs on top and
-// gives it back on return, so nested calls never invalidate an index.
+// Working records of a solve (private to the package); flex::Solver in
+// flex.h keeps them between solves.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -26,7 +23,7 @@ struct Box {
   float fitW = 0, fitH = 0;  // fit-content size from measuring
   float w = 0, h = 0;        // final size
   float x = 0, y = 0;        // relative to the parent's top-left corner, padding included
-  int cells = -1;            // grid: index of the first child's cell in Solver::cells
+  int cells = -1;            // grid: index of the first child's cell in Solver::cells_
   int cols = 0, rows = 0;    // grid extent
   float natW = std::numeric_limits<float>::quiet_NaN(), natH = 0;  // last natural height and its width
 };
@@ -37,46 +34,69 @@ struct Line {
   float pos = 0;         // cross offset from the start of the content box
 };
 
-class Solver {
- public:
-  // Builds and measures the box tree of root.
-  explicit Solver(const Node& root);
+// A box waiting in Solver::Emit's pre-order walk, with its parent's
+// unrounded origin.
+struct Visit {
+  int b;
+  float ox, oy;
+  int depth;
+};
 
-  float RootFitW() const { return boxes_[0].fitW; }
-  Layout Run(float x, float y, float w, float h);
+// One call of Solver::LayFlex: the values its phases share, in the order the
+// phases run. The constructor takes the call's scratch (child main lengths at
+// lens_[mb + i], cross lengths at lens_[cb + i], lines from lines_[lb]) and
+// the destructor gives it back. Nested layout calls may move the solver's
+// stacks, so the phases hold indices into them, never references across a
+// call of Lay or NaturalHeight.
+class FlexPass {
+ public:
+  FlexPass(Solver& s, int b, float w, float h);
+  ~FlexPass();
+  FlexPass(const FlexPass&) = delete;
+  FlexPass& operator=(const FlexPass&) = delete;
+
+  bool Row() const { return row_; }
+  // Children of a column settle their width first: their height may depend on it.
+  void ColumnWidths();
+  // Hypothetical main lengths.
+  void BaseLengths();
+  // Breaks the items into lines.
+  void BreakLines();
+  // Grows or shrinks every line to its free space (bounded main axis only).
+  void FitLines();
+  // Cross lengths of a row's children: their heights at their widths.
+  void RowHeights();
+  // Sizes the lines across and stacks them with the line distribution.
+  void StackLines();
+  // The box's height when unbounded: padding plus its content.
+  float ContentHeight() const;
+  // Stretches children across their line where their rules allow.
+  void StretchAcross();
+  // Positions the children along the main axis, then across.
+  void PlaceItems();
+  // Final layout of every child at its settled lengths.
+  void LayItems();
 
  private:
-  void Measure(int b);
-  // Lays box b out at width w and height h (kUnbounded or any negative
-  // height: as tall as the content). With final false the call only settles
-  // the box's own size and leaves its children's positions alone; the final
-  // pass of every box comes after all of its measuring passes.
-  void Lay(int b, float w, float h, bool final);
-  // The height box b takes at width w when unbounded. It depends only on the
-  // box's subtree and w, so the last answer is kept.
-  float NaturalHeight(int b, float w) {
-    if (boxes_[b].natW != w) {
-      Lay(b, w, kUnbounded, false);
-      boxes_[b].natW = w;
-      boxes_[b].natH = boxes_[b].h;
-    }
-    return boxes_[b].natH;
-  }
-  void LayFlex(int b, float w, float h, bool final);
+  const Node& Kid(int i) const;
+  const Size& MainRule(int i) const;
+  float& MainLen(int i) { return s_.lens_[mb_ + size_t(i)]; }
+  float& CrossLen(int i) { return s_.lens_[cb_ + size_t(i)]; }
+  Line& LineAt(int li) { return s_.lines_[lb_ + size_t(li)]; }
+  // Items' main lengths plus the gaps between them.
+  float Used(const Line& ln) const;
+  void GrowLine(Line ln, float free);
+  void ShrinkLine(Line ln, float over);
 
-  // Grids (grid.cpp).
-  void AssignCells(int b);
-  void MeasureGrid(int b, float& cw, float& ch);
-  void LayGrid(int b, float w, float h, bool final);
-  // Sizes tracks [base, base + n) of tracks_ for the rules of grid g.
-  void SizeTracks(int b, bool columns, float avail, float gap, int base);
-
-  std::vector<Box> boxes_;
-  std::vector<Cell> cells_;
-  std::vector<float> lens_;     // scratch stack: child main and cross lengths, track sizes
-  std::vector<Line> lines_;     // scratch stack: lines of containers being laid out
-  std::vector<uint8_t> flags_;  // scratch stack: frozen flags while growing
-  std::vector<uint8_t> occ_;    // occupied grid cells during assignment
+  Solver& s_;
+  const Node& n_;
+  const int first_, cnt_;
+  const bool row_, wraps_;
+  float m_ = 0;  // main available length, negative = unbounded
+  float a_ = 0;  // cross available length
+  size_t mb_ = 0, cb_ = 0, lb_ = 0;
+  int nl_ = 0;            // number of lines
+  float crossTotal_ = 0;  // lines' cross sizes plus line gaps
 };
 
 }  // namespace flex::detail

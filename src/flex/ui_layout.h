@@ -1,30 +1,30 @@
 #pragma once
-// The toolkit's thin adapters between the layout solver and the platform
-// layer's rectangles: ui::Solve solves a tree inside a rl::Rectangle and
-// ui::Layout answers rectangles by key, the zero rectangle for a missing key.
+// Thin adapters between the layout solver and the platform layer's
+// rectangles: solving a tree inside a rl::Rectangle and answering a box as a
+// rl::Rectangle, the zero rectangle for a missing key.
 // Header-only; it needs nothing of the platform layer but its value types.
+#include <cstdint>
 #include <string_view>
-#include <utility>
 
 #include "flex/flex.h"
 #include "rl/types.h"
 
-namespace ui {
+namespace flex {
 
-struct Layout {
-  flex::Layout solved;
+inline rl::Rectangle ToRectangle(const Rect& r) { return {r.X, r.Y, r.W, r.H}; }
 
-  // The rectangle of the key, or (0, 0, 0, 0) when no box has that key.
-  rl::Rectangle Box(std::string_view key) const {
-    auto it = solved.byKey.find(key);
-    if (it == solved.byKey.end()) return {};
-    const flex::Rect& r = it->second;
-    return {r.X, r.Y, r.W, r.H};
-  }
-};
+// The rectangle of the key's box in l, or (0, 0, 0, 0) when no box has it.
+inline rl::Rectangle Box(const Layout& l, uint32_t id) {
+  const Solved* s = l.Find(id);
+  return s ? ToRectangle(s->Rect) : rl::Rectangle{};
+}
+inline rl::Rectangle Box(const Layout& l, std::string_view key) { return Box(l, KeyId(key)); }
 
-inline Layout Solve(const flex::Node& root, rl::Rectangle r) {
-  return Layout{flex::Solve(root, r.x, r.y, r.width, r.height)};
+inline Layout Solve(const Node& root, rl::Rectangle r) { return Solve(root, r.x, r.y, r.width, r.height); }
+
+// Solves root inside r into out with a kept solver (no allocation once warm).
+inline void Solve(Solver& s, const Node& root, rl::Rectangle r, Layout& out) {
+  s.Solve(root, r.x, r.y, r.width, r.height, out);
 }
 
-}  // namespace ui
+}  // namespace flex
