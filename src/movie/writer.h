@@ -1,0 +1,56 @@
+#pragma once
+// The offline recording writer: frames arrive one by one and are kept as
+// numbered PNG files while their colours are counted; Finish writes the
+// wanted GIF (in-process) and MP4 (through ffmpeg) on a background thread and
+// copies them under every other stem.
+#include <functional>
+#include <memory>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "movie/encoder.h"
+#include "movie/job.h"
+#include "rl/types.h"
+
+namespace movie {
+
+struct Want {
+  std::string GIF{};  // suffix appended to every stem (".view.gif"); empty: no GIF
+  std::string MP4{};  // likewise for the video
+  movie::Quality Quality{};
+  bool KeepFrames = false;
+};
+
+class Writer {
+ public:
+  Writer() = default;
+  // Stores one 8-bit RGBA frame.
+  base::Status Add(const rl::Image& frame);
+  // Hands the frames to a background thread and returns its job at once.
+  Job Finish();
+  // Gives up a recording before Finish: the frames folder goes.
+  void Abandon();
+  std::string framePath(int i) const;
+  int Frames() const;
+
+ private:
+  friend base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const Want& want);
+  struct State;
+  // Shared with the finishing thread, so dropping the writer is safe.
+  std::shared_ptr<State> s_;
+};
+
+base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const Want& want);
+
+// Shared with the live stream.
+base::Status makeRoom(const std::string& file);
+base::Status putAt(const std::string& stem, const std::string& suffix, std::span<const uint8_t> bytes);
+base::Result<std::vector<std::string>> spreadCopies(const std::vector<std::string>& stems, const std::string& suffix);
+std::string lastLine(std::string_view out);
+std::vector<std::string> mp4Args(const std::string& encoder, int fps, Quality q, const std::string& out);
+
+}  // namespace movie
