@@ -37,7 +37,7 @@ void BM_ExportGLB256x4(benchmark::State& state) {
   auto d = bench::WorstCase();
   run(state, *d);
 }
-BENCHMARK(BM_ExportGLB256x4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportGLB256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 // The same canvas half empty at random: thousands of small islands.
 void BM_ExportGLB256x4Noise(benchmark::State& state) {
@@ -45,7 +45,7 @@ void BM_ExportGLB256x4Noise(benchmark::State& state) {
   auto d = bench::MakeDoc(256, 256, 4, [&](int, int, int) { return coin() % 2 == 0; });
   run(state, *d);
 }
-BENCHMARK(BM_ExportGLB256x4Noise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportGLB256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 // A 64 × 64 sprite of three islands bound to a rig of three bones with one
 // phrase of 2 bars sampled every 8 ticks (its scale changes).
@@ -62,6 +62,6 @@ void BM_ExportGLBRigged64(benchmark::State& state) {
   d->Anim->Phrases = {ph};
   run(state, *d);
 }
-BENCHMARK(BM_ExportGLBRigged64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportGLBRigged64)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 }  // namespace

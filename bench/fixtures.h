@@ -1,13 +1,16 @@
 #pragma once
 // Set-up the benchmarks share: a temporary folder, and the documents the
 // model benchmarks build from.
+#include <malloc.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "doc/document.h"
 
@@ -28,6 +31,19 @@ struct TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 };
+
+// Freed memory stays in the process for reuse, as the program sets it up at
+// start (src/main): without it every load or export pays first-touch page
+// faults on buffers the kernel took back after the last run.
+inline const bool kFreedMemoryKept = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  return true;
+}();
+
+// A statistic for ComputeStatistics("min", bench::Min): on a shared machine
+// the fastest of the repetitions is the figure least disturbed by others.
+inline double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // w × h cells, `layers` layers at ZOffset 0, 1, 2, … (overlapping slabs, so
 // every cell holds one span per layer), painted with random colours where

@@ -11,6 +11,7 @@
 #include "base/sprintf.h"
 #include "export/anim.h"
 #include "export/glb/testing_test.h"
+#include "rl/image.h"
 #include "testsupport.h"
 
 namespace exporter {
@@ -345,6 +346,65 @@ TEST(ModelExport, InvalidUTF8NamesAreRepaired) {
   auto sc = base::ParseJson(*base::ReadFileText(e.res.Sidecar));
   ASSERT_TRUE(sc.has_value());
   EXPECT_EQ((*sc)["meshes"][0]["layer"], "ba\xef\xbf\xbdse");
+}
+
+// The texture is compressed for speed, never at the cost of a pixel: both
+// ways of compressing it (flat pixel art and noise take different ones)
+// decode in ImageMagick to exactly the atlas, and every row is stored
+// unfiltered. The pictures are kept under build/test-output/export.
+TEST(ModelExport, TextureHoldsTheAtlasPixelsExactly) {
+  if (!testsupport::HaveTool("compare") || !testsupport::HaveTool("pngcheck"))
+    GTEST_SKIP() << "ImageMagick or pngcheck is not installed";
+  auto flat = [] {
+    auto d = doc::New(40, 30);
+    paint(*d, 0, 2, 2, 37, 27, kRed);
+    paint(*d, 0, 10, 10, 20, 20, kBlue);
+    return d;
+  };
+  auto noisy = [] {
+    auto d = doc::New(40, 30);
+    uint32_t seed = 1;
+    for (doc::Color& c : d->Layers[0]->Pixels) {
+      seed = seed * 1664525u + 1013904223u;
+      c = {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(128 + (seed >> 25))};
+    }
+    return d;
+  };
+  const std::string out = VORLIE_BINARY_DIR "/test-output/export";
+  ASSERT_TRUE(base::MakeDirs(out, 0755).has_value());
+  const std::pair<const char*, std::unique_ptr<doc::Document>> cases[] = {{"flat", flat()}, {"noisy", noisy()}};
+  for (const auto& [name, d] : cases) {
+    SCOPED_TRACE(name);
+    exported e = exportDoc(*d);
+    if (testing::haveValidator()) {
+      testing::validation v = testing::validate(e.res.GLB);
+      EXPECT_EQ(v.errors, 0) << v.report;
+    }
+    glbFile f = readGLB(readBytes(e.res.GLB));
+    const base::Json& view = f.json["bufferViews"][f.json["images"][0]["bufferView"].get<int>()];
+    const size_t at = view["byteOffset"].get<size_t>(), len = view["byteLength"].get<size_t>();
+    ASSERT_LE(at + len, f.bin.size());
+    const std::string texture = out + "/texture-" + name + ".png", atlas = out + "/atlas-" + name + ".png";
+    ASSERT_TRUE(base::WriteFileAtomic(texture, std::span<const uint8_t>(f.bin.data() + at, len)).has_value());
+    ASSERT_TRUE(rl::ExportImage(mesh::Build(*d).Sheet().Img, atlas).has_value());
+
+    std::string ae;
+    testsupport::Run("compare -metric AE " + testsupport::ShellQuote(texture) + " " + testsupport::ShellQuote(atlas) +
+                         " null: 2>&1",
+                     &ae);
+    EXPECT_EQ(ae, "0");
+    std::string check;
+    EXPECT_EQ(testsupport::Run("pngcheck -vv " + testsupport::ShellQuote(texture), &check), 0) << check;
+    // One list of row filters per compressed chunk, each ended by "(n out of m)".
+    size_t lists = 0;
+    for (size_t at = check.find("row filters"); at != std::string::npos; at = check.find("row filters", at + 1)) {
+      const size_t from = check.find('\n', at) + 1;
+      EXPECT_EQ(check.substr(from, check.find('(', from) - from).find_first_not_of("0 \n"), std::string::npos)
+          << check;
+      lists++;
+    }
+    EXPECT_GT(lists, 0u) << check;
+  }
 }
 
 TEST(ModelExport, WithoutLatestStemOneCopyIsWritten) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/file.h"
 #include "base/sprintf.h"
@@ -45,7 +46,30 @@ base::Status writeFile(const std::string& path, std::string_view text) {
   return writeFile(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-base::Result<std::vector<uint8_t>> encodePNG(const rl::Image& picture) { return rl::EncodePNG(picture); }
+namespace {
+
+// Whether most pixels repeat their left neighbour, judged on every eighth row.
+bool mostlyFlat(const rl::Image& p) {
+  int64_t same = 0, seen = 0;
+  for (int y = 0; y < p.height; y += 8) {
+    const uint8_t* row = p.data.data() + size_t(y) * size_t(p.width) * 4;
+    for (int x = 1; x < p.width; x++, seen++) same += std::memcmp(row + 4 * x, row + 4 * (x - 1), 4) == 0;
+  }
+  return same * 2 > seen;
+}
+
+}  // namespace
+
+base::Result<std::vector<uint8_t>> encodePNG(const rl::Image& picture) {
+  // Export pictures can be large, so they are compressed for speed: no row
+  // filter and zlib's fastest level. Flat pixel art repeats whole pixels,
+  // which only a full match search finds; noisy pictures repeat almost
+  // nothing, and there looking only for runs of one byte is several times
+  // faster and as small.
+  rl::PngOptions o{1, rl::PngFilter::None};
+  o.RunsOnly = picture.Valid() && !mostlyFlat(picture);
+  return rl::EncodePNG(picture, o);
+}
 
 std::pair<std::array<float, 3>, std::array<float, 3>> boundsOf(std::span<const float> positions) {
   return glb::boundsOf(positions);

@@ -35,7 +35,7 @@ struct Targets {
 base::Status writeFile(const std::string& path, std::span<const uint8_t> data);
 base::Status writeFile(const std::string& path, std::string_view text);
 
-// An 8-bit straight-alpha RGBA picture as PNG at default compression.
+// An 8-bit straight-alpha RGBA picture as PNG, compressed for speed.
 base::Result<std::vector<uint8_t>> encodePNG(const rl::Image& picture);
 
 // The per-axis (min, max) of a flat x, y, z list; (0, 0, 0) twice for fewer

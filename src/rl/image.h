@@ -97,8 +97,37 @@ base::Result<Image> LoadImageFromMemory(ImageFormat format, std::span<const uint
 // Reads the file and decodes it by its extension.
 base::Result<Image> LoadImage(const std::string& fileName);
 
-// PNG encoding: 8-bit RGBA, no interlacing. compressionLevel is zlib's 0..9;
-// -1 is the default (6), 1 the fastest.
+// The size a PNG's header declares, read without decoding anything and
+// without the pixel limit, so that a caller expecting a given size can refuse
+// any other (however large) in its own words. Fails for a file that is not a
+// PNG or whose header is malformed.
+base::Result<ImageInfo> ProbePNGSize(std::span<const uint8_t> bytes);
+// Decodes a PNG of exactly width x height pixels straight into rgba (4 bytes a
+// pixel, row by row, width * height * 4 bytes), converting as
+// LoadImageFromMemory does. A picture of another size is refused from its
+// header before anything is decoded; on any failure rgba's content is
+// unspecified.
+base::Status DecodePNGInto(std::span<const uint8_t> bytes, int width, int height, std::span<uint8_t> rgba);
+
+// How each row is filtered before compression. Adaptive tries every filter on
+// every row and keeps the one that looks smallest; None stores rows as they
+// are, which on pixel art and on random colours is about as small and much
+// faster; Sub predicts each byte from the pixel to its left.
+enum class PngFilter { Adaptive, None, Sub };
+
+struct PngOptions {
+  int Level = -1;  // zlib's 0..9; -1 is the default (6), 1 the fastest
+  PngFilter Filter = PngFilter::Adaptive;
+  // zlib's run-length strategy: only repeats of the previous byte are looked
+  // for. Several times faster than level 1 on noisy pictures and as small
+  // there; much larger on flat colours without a filter.
+  bool RunsOnly = false;
+};
+
+// PNG encoding: 8-bit RGBA, no interlacing.
+base::Result<std::vector<uint8_t>> EncodePNG(const Image& image, const PngOptions& options);
+// The same at a zlib level (see PngOptions); levels 0 and 1 filter with Sub,
+// the others adaptively.
 base::Result<std::vector<uint8_t>> EncodePNG(const Image& image, int compressionLevel = -1);
 // The image as a file of fileType (".png" is the only type written).
 base::Result<std::vector<uint8_t>> ExportImageToMemory(const Image& image, std::string_view fileType);

@@ -34,14 +34,24 @@ base::Result<ImageInfo> Sized(ImageFormat format, int64_t w, int64_t h) {
   return ImageInfo{format, int(w), int(h)};
 }
 
-base::Result<ImageInfo> ProbePng(std::span<const uint8_t> b) {
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// The header's size, without the pixel limit; b starts with the signature.
+base::Result<ImageInfo> PngHeaderSize(std::span<const uint8_t> b) {
   // Signature, then the IHDR chunk: length 13, type, width, height.
   if (b.size() < 24 || Be32(&b[8]) != 13 || std::memcmp(&b[12], "IHDR", 4) != 0) {
     return base::Fail(Invalid("png: the file is too short or has no header"));
   }
   const uint32_t w = Be32(&b[16]), h = Be32(&b[20]);
   if (w > 0x7fffffffu || h > 0x7fffffffu) return base::Fail(Invalid("png: malformed header"));
-  return Sized(ImageFormat::Png, w, h);
+  if (w == 0 || h == 0) return base::Fail(Invalid("png: the picture has no pixels"));
+  return ImageInfo{ImageFormat::Png, int(w), int(h)};
+}
+
+base::Result<ImageInfo> ProbePng(std::span<const uint8_t> b) {
+  auto head = PngHeaderSize(b);
+  if (!head) return head;
+  return Sized(ImageFormat::Png, head->width, head->height);
 }
 
 bool IsJpegFrameMarker(uint8_t m) {
@@ -129,9 +139,15 @@ const char* ImageFormatName(ImageFormat format) {
   return "unknown";
 }
 
+base::Result<ImageInfo> ProbePNGSize(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) {
+    return base::Fail(Invalid("png: not a PNG file"));
+  }
+  return PngHeaderSize(bytes);
+}
+
 base::Result<ImageInfo> ProbeImageSize(std::span<const uint8_t> bytes) {
-  static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return ProbePng(bytes);
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return ProbePng(bytes);
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ProbeJpeg(bytes);
   if (bytes.size() >= 6 &&
       (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0)) {

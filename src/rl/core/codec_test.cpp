@@ -214,20 +214,53 @@ TEST_F(CodecTest, EncodedPngPassesPngcheckAndReadsBackInImageMagick) {
       ImageDrawPixel(&img, x, y, {uint8_t(x * 7), uint8_t(y * 23), uint8_t(x * y), uint8_t((x * 31 + y * 5) % 256)});
     }
   }
-  for (const int level : {-1, 0, 1, 9}) {
-    SCOPED_TRACE(level);
-    auto png = EncodePNG(img, level);
+  // Each form of options; filter: the row filter every row must carry
+  // (pngcheck's number), or -1 when the encoder chooses.
+  struct Case {
+    std::string name;
+    PngOptions options;
+    int filter;
+  };
+  const std::vector<Case> cases = {
+      {"default", {}, -1},
+      {"level 0", {0, PngFilter::Sub}, 1},
+      {"level 9 adaptive", {9, PngFilter::Adaptive}, -1},
+      {"level 6 unfiltered", {6, PngFilter::None}, 0},
+      {"level 1 unfiltered", {1, PngFilter::None}, 0},
+      {"runs only, unfiltered", {1, PngFilter::None, true}, 0},
+      {"runs only, sub", {1, PngFilter::Sub, true}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto png = EncodePNG(img, c.options);
     ASSERT_TRUE(png.has_value()) << png.error().What();
-    const std::string file = Path("ours" + std::to_string(level + 1) + ".png");
+    EXPECT_LE(png->capacity(), 2 * png->size() + (64 << 10));
+    const std::string file = Path("ours-" + std::to_string(&c - cases.data()) + ".png");
     ASSERT_TRUE(base::WriteFileAtomic(file, *png).has_value());
     if (HaveTool("pngcheck")) {
-      EXPECT_EQ(testsupport::Run("pngcheck -q " + ShellQuote(file) + " >/dev/null"), 0) << "pngcheck rejected " << file;
+      std::string report;
+      EXPECT_EQ(testsupport::Run("pngcheck -vv " + ShellQuote(file), &report), 0) << report;
+      if (c.filter >= 0) {
+        // One list per compressed chunk, each ended by "(n out of m)".
+        for (size_t at = report.find("row filters"); at != std::string::npos; at = report.find("row filters", at + 1)) {
+          const size_t from = report.find('\n', at) + 1;
+          const std::string list = report.substr(from, report.find('(', from) - from);
+          for (char ch : list) {
+            if (ch != ' ' && ch != '\n') {
+              EXPECT_EQ(ch - '0', c.filter) << report;
+            }
+          }
+        }
+      }
     }
     EXPECT_EQ(testsupport::MagickRGBA(file), img.data);
     auto back = LoadImageFromMemory(".png", *png);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->data, img.data);
   }
+  // The level-only form keeps its meaning.
+  EXPECT_EQ(*EncodePNG(img, 1), *EncodePNG(img, PngOptions{1, PngFilter::Sub}));
+  EXPECT_EQ(*EncodePNG(img), *EncodePNG(img, PngOptions{}));
 
   // ExportImage writes the file; other types are refused and write nothing.
   ASSERT_TRUE(ExportImage(img, Path("export.png")).has_value());
@@ -362,6 +395,57 @@ TEST_F(CodecTest, BrokenFilesGiveErrors) {
     EXPECT_TRUE(img.error().Is(base::ErrKind::Invalid)) << c.name;
     EXPECT_EQ(img.error().What().rfind(c.prefix, 0), 0u) << c.name << ": " << img.error().What();
   }
+}
+
+TEST_F(CodecTest, DecodeIntoACallersBuffer) {
+  // Straight RGBA and a palette picture with transparency, which is
+  // converted on the way: the same pixels as the decoder that allocates.
+  for (const std::string name : {"src.png", "palette.png"}) {
+    SCOPED_TRACE(name);
+    const Bytes file = name == "src.png" ? *base::ReadFile(Path(name)) : Make("src.png -colors 16 PNG8:", name);
+    auto want = LoadImageFromMemory(".png", file);
+    ASSERT_TRUE(want.has_value()) << want.error().What();
+    Bytes got(want->data.size(), 0xAB);
+    ASSERT_TRUE(DecodePNGInto(file, want->width, want->height, got).has_value());
+    EXPECT_EQ(got, want->data);
+  }
+
+  // A header claiming 60000 x 60000: the probe reports that size although no
+  // such picture may be made, and decoding refuses it as the wrong size.
+  const Bytes huge = HandPng(60000, 60000, 8, 6, 1, 0);
+  EXPECT_FALSE(ProbeImageSize(huge).has_value());
+  auto size = ProbePNGSize(huge);
+  ASSERT_TRUE(size.has_value()) << size.error().What();
+  EXPECT_EQ(size->width, 60000);
+  EXPECT_EQ(size->height, 60000);
+  Bytes buf(13 * 7 * 4);
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    int w, h;
+    size_t bufBytes;
+    std::string message;  // the whole message, or a prefix ending in ": "
+  };
+  const Bytes src = *base::ReadFile(Path("src.png"));
+  const std::vector<Case> cases = {
+      {"far larger than wanted", huge, 13, 7, buf.size(), "png: the picture is 60000 x 60000 pixels, not 13 x 7"},
+      {"a row short", src, 13, 6, 13 * 6 * 4, "png: the picture is 13 x 7 pixels, not 13 x 6"},
+      {"buffer of the wrong size", src, 13, 7, buf.size() - 4, "png: a buffer of 360 bytes cannot hold 13 x 7 pixels"},
+      {"cut in half", Cut(src, src.size() / 2), 13, 7, buf.size(), "png: "},
+      {"not a PNG", Bytes{'G', 'I', 'F', '8', '9', 'a'}, 13, 7, buf.size(), "png: not a PNG file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto st = DecodePNGInto(c.bytes, c.w, c.h, std::span<uint8_t>(buf.data(), c.bufBytes));
+    ASSERT_FALSE(st.has_value());
+    EXPECT_TRUE(st.error().Is(base::ErrKind::Invalid));
+    if (c.message.ends_with(": ")) {
+      EXPECT_EQ(st.error().What().rfind(c.message, 0), 0u) << st.error().What();
+    } else {
+      EXPECT_EQ(st.error().What(), c.message);
+    }
+  }
+  EXPECT_FALSE(ProbePNGSize(Cut(src, 20)).has_value());
 }
 
 // A 1 x 1 GIF with a two-colour table (black, white) whose one pixel has

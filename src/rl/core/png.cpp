@@ -6,6 +6,7 @@
 // destructor (vectors, results) lives in their callers, which longjmp never
 // unwinds.
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -27,6 +28,9 @@ struct PngCtx {
   std::vector<uint8_t>* out = nullptr;  // encoding
   int64_t maxPixels = 0;
   png_uint_32 width = 0, height = 0;
+  // Decoding into a caller's buffer: the only size accepted (0: any).
+  png_uint_32 wantWidth = 0, wantHeight = 0;
+  bool wrongSize = false;
   bool tooLarge = false;
   bool outOfMemory = false;
   char msg[200] = {};
@@ -68,6 +72,10 @@ bool ReadHeader(PngCtx* c) {
   int depth = 0, type = 0;
   png_get_IHDR(c->png, c->info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
   c->width = w, c->height = h;
+  if (c->wantWidth != 0 && (w != c->wantWidth || h != c->wantHeight)) {
+    c->wrongSize = true;
+    return false;
+  }
   if (!codec::SizeWithin(w, h, c->maxPixels)) {
     c->tooLarge = true;
     return false;
@@ -95,14 +103,23 @@ bool ReadPixels(PngCtx* c, png_bytepp rows) {
   return true;
 }
 
-bool WritePng(PngCtx* c, png_bytepp rows, int level) {
+bool WritePng(PngCtx* c, png_bytepp rows, const PngOptions& o) {
   if (setjmp(png_jmpbuf(c->png))) return false;
   png_set_write_fn(c->png, c, OnWrite, OnFlush);
   png_set_IHDR(c->png, c->info, c->width, c->height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (level >= 0) png_set_compression_level(c->png, level);
-  // At the fastest levels the adaptive filter search costs more than it saves.
-  if (level >= 0 && level <= 1) png_set_filter(c->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  if (o.Level >= 0) png_set_compression_level(c->png, o.Level);
+  if (o.RunsOnly) png_set_compression_strategy(c->png, Z_RLE);
+  switch (o.Filter) {
+    case PngFilter::Adaptive:
+      break;
+    case PngFilter::None:
+      png_set_filter(c->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+      break;
+    case PngFilter::Sub:
+      png_set_filter(c->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+      break;
+  }
   png_write_info(c->png, c->info);
   png_write_image(c->png, rows);
   png_write_end(c->png, nullptr);
@@ -111,9 +128,12 @@ bool WritePng(PngCtx* c, png_bytepp rows, int level) {
 
 base::Error Invalid(std::string msg) { return base::Error(std::move(msg), base::ErrKind::Invalid); }
 
-}  // namespace
-
-base::Result<Image> codec::DecodePng(std::span<const uint8_t> bytes, int64_t maxPixels) {
+// Decodes bytes into the buffer that into(width, height) hands back once the
+// header is read (null when it cannot be had). want: the only size accepted
+// (0 x 0: any).
+template <class Into>
+base::Status decodePng(std::span<const uint8_t> bytes, int64_t maxPixels, png_uint_32 wantW, png_uint_32 wantH,
+                       Into into) {
   static constexpr uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSig, 8) != 0) return base::Fail(Invalid("png: not a PNG file"));
 
@@ -121,6 +141,8 @@ base::Result<Image> codec::DecodePng(std::span<const uint8_t> bytes, int64_t max
   c.data = bytes.data();
   c.size = bytes.size();
   c.maxPixels = maxPixels;
+  c.wantWidth = wantW;
+  c.wantHeight = wantH;
   c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &c, OnError, OnWarning);
   if (!c.png) return base::Fail("png: out of memory");
   c.info = png_create_info_struct(c.png);
@@ -137,28 +159,59 @@ base::Result<Image> codec::DecodePng(std::span<const uint8_t> bytes, int64_t max
   // CRC errors in ancillary chunks skip the chunk; in critical ones they fail.
   png_set_crc_action(c.png, PNG_CRC_DEFAULT, PNG_CRC_DEFAULT);
 
-  Image img;
   std::vector<png_bytep> rows;
   bool ok = ReadHeader(&c);
   if (ok) {
-    img.width = int(c.width);
-    img.height = int(c.height);
-    img.data.resize(size_t(c.width) * size_t(c.height) * 4);
+    uint8_t* dst = into(c.width, c.height);
     rows.resize(c.height);
-    for (size_t y = 0; y < rows.size(); ++y) rows[y] = img.data.data() + y * size_t(c.width) * 4;
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = dst + y * size_t(c.width) * 4;
     ok = ReadPixels(&c, rows.data());
   }
   png_destroy_read_struct(&c.png, &c.info, nullptr);
+  if (c.wrongSize) {
+    return base::Fail(Invalid(base::Sprintf("png: the picture is %d x %d pixels, not %d x %d", int64_t(c.width),
+                                            int64_t(c.height), int64_t(wantW), int64_t(wantH))));
+  }
   if (c.tooLarge) {
     return base::Fail(Invalid(base::Sprintf("png: a picture of %d x %d pixels is too large", int64_t(c.width), int64_t(c.height))));
   }
   if (!ok) return base::Fail(Invalid(base::Sprintf("png: %s", c.msg)));
+  return {};
+}
+
+}  // namespace
+
+base::Result<Image> codec::DecodePng(std::span<const uint8_t> bytes, int64_t maxPixels) {
+  Image img;
+  auto st = decodePng(bytes, maxPixels, 0, 0, [&img](png_uint_32 w, png_uint_32 h) {
+    img.width = int(w);
+    img.height = int(h);
+    img.data.resize(size_t(w) * size_t(h) * 4);
+    return img.data.data();
+  });
+  if (!st) return base::Fail(st.error());
   return img;
 }
 
-base::Result<std::vector<uint8_t>> EncodePNG(const Image& image, int compressionLevel) {
+base::Status DecodePNGInto(std::span<const uint8_t> bytes, int width, int height, std::span<uint8_t> rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+    return base::Fail(Invalid(base::Sprintf("png: a buffer of %d bytes cannot hold %d x %d pixels",
+                                            int64_t(rgba.size()), width, height)));
+  }
+  return decodePng(bytes, int64_t(width) * height, png_uint_32(width), png_uint_32(height),
+                   [&rgba](png_uint_32, png_uint_32) { return rgba.data(); });
+}
+
+base::Result<std::vector<uint8_t>> EncodePNG(const Image& image, const PngOptions& options) {
   if (!image.Valid()) return base::Fail(Invalid("png: cannot encode an empty or malformed image"));
+  PngOptions o = options;
+  if (o.Level > 9) o.Level = 9;
   std::vector<uint8_t> out;
+  // Room for the raw rows plus deflate's and the chunks' framing, so the
+  // output never moves while it grows; what a well-compressed picture does
+  // not use is handed back at the end.
+  const size_t raw = size_t(image.height) * (size_t(image.width) * 4 + 1);
+  out.reserve(raw + raw / 256 + 1024);
   PngCtx c;
   c.out = &out;
   c.width = png_uint_32(image.width);
@@ -174,11 +227,17 @@ base::Result<std::vector<uint8_t>> EncodePNG(const Image& image, int compression
   // libpng takes non-const rows but only reads them when no transform is set.
   auto* base = const_cast<uint8_t*>(image.data.data());
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = base + y * size_t(image.width) * 4;
-  if (compressionLevel > 9) compressionLevel = 9;
-  const bool ok = WritePng(&c, rows.data(), compressionLevel);
+  const bool ok = WritePng(&c, rows.data(), o);
   png_destroy_write_struct(&c.png, &c.info);
   if (!ok) return base::Fail(base::Sprintf("png: %s", c.msg));
+  if (out.capacity() - out.size() > out.size() + (64 << 10)) out.shrink_to_fit();
   return out;
+}
+
+base::Result<std::vector<uint8_t>> EncodePNG(const Image& image, int compressionLevel) {
+  // At the fastest levels the adaptive filter search costs more than it saves.
+  const bool fast = compressionLevel >= 0 && compressionLevel <= 1;
+  return EncodePNG(image, PngOptions{compressionLevel, fast ? PngFilter::Sub : PngFilter::Adaptive});
 }
 
 }  // namespace rl
