@@ -3,6 +3,8 @@
 
   three.ttc     three faces: "Fixture Sans" Regular, a face with no family
                 name, "Fixture Sans" Bold
+  sort.ttc      "Sorty" Italic, "Sorty" with no style record, "Sorty" Bold
+                and "sorty" Bold, in that order
   blank.ttf     maps A, a, 0 and . to glyphs without outlines
   names-*.ttf   family and style in several name records: the reading comes
                 from Windows US English (win), else any Windows record, else
@@ -61,6 +63,15 @@ def main():
     ttc = TTCollection()
     ttc.fonts = [regular, nameless, bold]
     ttc.save("three.ttc")
+
+    styleless = build({"familyName": "Sorty", "styleName": "Regular"})
+    styleless["name"].removeNames(nameID=2)
+    styleless["name"].removeNames(nameID=17)
+    sort = TTCollection()
+    sort.fonts = [build({"familyName": "Sorty", "styleName": "Italic"}), styleless,
+                  build({"familyName": "Sorty", "styleName": "Bold"}),
+                  build({"familyName": "sorty", "styleName": "Bold"})]
+    sort.save("sort.ttc")
 
     build({"familyName": "Fixture Blank", "styleName": "Regular"}, inked=False).save("blank.ttf")
 
