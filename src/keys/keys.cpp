@@ -240,35 +240,35 @@ std::string MouseSpec::String() const {
 }
 
 std::optional<Binding> Map::Binding(std::string_view action) const {
-  auto it = bind.find(action);
-  if (it == bind.end()) return std::nullopt;
+  auto it = bind_.find(action);
+  if (it == bind_.end()) return std::nullopt;
   return it->second;
 }
 
 MouseSpec Map::Mouse(std::string_view role) const {
-  auto it = mouse.find(role);
-  return it == mouse.end() ? MouseSpec{} : it->second;
+  auto it = mouse_.find(role);
+  return it == mouse_.end() ? MouseSpec{} : it->second;
 }
 
 Map& Map::WithMouse(const MouseSpecs& specs) {
-  for (const auto& [role, spec] : specs) mouse[role] = spec;
+  for (const auto& [role, spec] : specs) mouse_[role] = spec;
   return *this;
 }
 
 std::vector<Action> Map::All() const {
   std::vector<Action> out;
-  out.reserve(bind.size());
-  for (const auto& [action, b] : bind) out.push_back(action);
+  out.reserve(bind_.size());
+  for (const auto& [action, b] : bind_) out.push_back(action);
   return out;
 }
 
 std::vector<Action> Map::FiredWith(std::string_view action, Chord chord) const {
   std::vector<Action> out;
-  auto it = bind.find(action);
-  if (chord.None() || it == bind.end()) return out;
+  auto it = bind_.find(action);
+  if (chord.None() || it == bind_.end()) return out;
   keys::Binding candidate = it->second;
   candidate.Chord = chord;
-  for (const auto& [other, b] : bind) {
+  for (const auto& [other, b] : bind_) {
     if (other == action || b.Chord.None()) continue;
     if (Clash(action, candidate, other, b)) out.push_back(other);
   }
@@ -277,8 +277,8 @@ std::vector<Action> Map::FiredWith(std::string_view action, Chord chord) const {
 
 Map NewMap(const Bindings& bindings) {
   Map m;
-  m.bind = bindings;
-  m.mouse = MouseDefaults("");
+  m.bind_ = bindings;
+  m.mouse_ = MouseDefaults("");
   return m;
 }
 
@@ -292,9 +292,9 @@ bool LiveTogether(Context a, Context b) {
 std::vector<std::pair<Action, Action>> Conflicts(const Map* m) {
   std::vector<std::pair<Action, Action>> out;
   if (!m) return out;
-  for (auto a = m->bind.begin(); a != m->bind.end(); ++a) {
+  for (auto a = m->bind_.begin(); a != m->bind_.end(); ++a) {
     if (a->second.Chord.None()) continue;
-    for (auto b = std::next(a); b != m->bind.end(); ++b) {
+    for (auto b = std::next(a); b != m->bind_.end(); ++b) {
       if (b->second.Chord.None()) continue;
       if (Clash(a->first, a->second, b->first, b->second)) out.emplace_back(a->first, b->first);
     }

@@ -267,8 +267,8 @@ class Map {
  private:
   friend Map NewMap(const Bindings& bindings);
   friend std::vector<std::pair<Action, Action>> Conflicts(const Map* m);
-  Bindings bind;
-  MouseSpecs mouse;
+  Bindings bind_;
+  MouseSpecs mouse_;
 };
 
 // A map holding a copy of bindings and the default mouse roles.
