@@ -7,20 +7,6 @@ namespace exporter {
 
 namespace {
 
-// Puts the rig's pose back when it goes out of scope, whatever happens in
-// between.
-class poseKeeper {
- public:
-  explicit poseKeeper(doc::Rig& r) : rig_(r), saved_(r.CapturePose()) {}
-  ~poseKeeper() { rig_.ApplyPose(saved_); }
-  poseKeeper(const poseKeeper&) = delete;
-  poseKeeper& operator=(const poseKeeper&) = delete;
-
- private:
-  doc::Rig& rig_;
-  doc::Pose saved_;
-};
-
 doc::Timing tempo(const doc::Document& d) { return d.Anim ? d.Anim->Timing.Rate() : doc::Timing{}.Rate(); }
 
 std::string phraseName(const doc::Phrase& ph, size_t i) {
@@ -139,7 +125,7 @@ std::vector<doc::Tick> sampleTicks(const doc::Phrase& ph, doc::Tick length) {
   return ticks;
 }
 
-std::vector<glb::Channel> phraseChannels(doc::Document& d, const mesh::Place& place, const skeleton& sk,
+std::vector<glb::Channel> phraseChannels(const doc::Document& d, const mesh::Place& place, const skeleton& sk,
                                          const doc::Phrase& ph) {
   if (ph.Keys.empty() || !d.Rig) return {};
   const doc::Timing timing = tempo(d);
@@ -151,7 +137,8 @@ std::vector<glb::Channel> phraseChannels(doc::Document& d, const mesh::Place& pl
   for (doc::Tick t : ticks) times.push_back(float(double(t) / double(doc::kTicksPerBeat) * 60.0 / double(timing.BPM)));
   const std::string interp = ph.Interp == doc::Interp::Stepped ? "STEP" : "LINEAR";
 
-  doc::Rig& rig = *d.Rig;
+  // The phrase poses a copy: the document's own rig is only read.
+  doc::Rig rig = d.Rig->Clone();
   const size_t n = rig.Bones.size();
   // A bone is local to its parent exactly when its joint is, so that the
   // channels animate the same hierarchy the skeleton declares.
@@ -169,17 +156,14 @@ std::vector<glb::Channel> phraseChannels(doc::Document& d, const mesh::Place& pl
 
   const jointFrame frame(place);
   std::vector<std::vector<float>> T(n), R(n), S(n);
-  {
-    poseKeeper keep(rig);
-    for (doc::Tick t : ticks) {
-      if (auto pose = ph.PoseAt(t, d.Anim ? d.Anim->Timing : doc::Timing{})) rig.ApplyPose(*pose);
-      for (size_t i = 0; i < n; i++) {
-        const doc::Bone& b = rig.Bones[i];
-        const mesh::TRS trs = mesh::Decompose(frame.local(place, doc::Compose(b.Rest, b.Pose), hasParent[i]));
-        T[i].insert(T[i].end(), trs.T.begin(), trs.T.end());
-        R[i].insert(R[i].end(), trs.R.begin(), trs.R.end());
-        S[i].insert(S[i].end(), trs.S.begin(), trs.S.end());
-      }
+  for (doc::Tick t : ticks) {
+    if (auto pose = ph.PoseAt(t, d.Anim ? d.Anim->Timing : doc::Timing{})) rig.ApplyPose(*pose);
+    for (size_t i = 0; i < n; i++) {
+      const doc::Bone& b = rig.Bones[i];
+      const mesh::TRS trs = mesh::Decompose(frame.local(place, doc::Compose(b.Rest, b.Pose), hasParent[i]));
+      T[i].insert(T[i].end(), trs.T.begin(), trs.T.end());
+      R[i].insert(R[i].end(), trs.R.begin(), trs.R.end());
+      S[i].insert(S[i].end(), trs.S.begin(), trs.S.end());
     }
   }
 
@@ -194,7 +178,7 @@ std::vector<glb::Channel> phraseChannels(doc::Document& d, const mesh::Place& pl
   return out;
 }
 
-base::Result<int> writeAnimations(glb::Builder& b, doc::Document& d, const mesh::Place& place, const skeleton& sk) {
+base::Result<int> writeAnimations(glb::Builder& b, const doc::Document& d, const mesh::Place& place, const skeleton& sk) {
   if (!sk.present || !d.Anim || d.Anim->Phrases.empty()) return 0;
   int count = 0;
   for (size_t i = 0; i < d.Anim->Phrases.size(); i++) {

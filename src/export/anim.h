@@ -52,12 +52,12 @@ std::string boneName(const doc::Bone& b, int k);
 // changes between keys, else at the keys; the phrase length last.
 std::vector<doc::Tick> sampleTicks(const doc::Phrase& ph, doc::Tick length);
 bool scaleMoves(const doc::Phrase& ph);
-// The channels of one phrase; none for a phrase without keys. The rig is
-// posed while sampling and its pose put back.
-std::vector<glb::Channel> phraseChannels(doc::Document& d, const mesh::Place& place, const skeleton& sk,
+// The channels of one phrase; none for a phrase without keys. A copy of the
+// rig is posed while sampling; the document is not changed.
+std::vector<glb::Channel> phraseChannels(const doc::Document& d, const mesh::Place& place, const skeleton& sk,
                                          const doc::Phrase& ph);
 // Adds one animation per phrase with keys; returns how many were written.
-base::Result<int> writeAnimations(glb::Builder& b, doc::Document& d, const mesh::Place& place, const skeleton& sk);
+base::Result<int> writeAnimations(glb::Builder& b, const doc::Document& d, const mesh::Place& place, const skeleton& sk);
 // The animation names for the sidecar.
 std::vector<std::string> animNames(const doc::Document& d, const skeleton& sk);
 

@@ -95,7 +95,7 @@ base::Result<std::string> Sidecar::Marshal() const {
   return w.Finish();
 }
 
-base::Result<builtModel> buildModel(const std::string& name, const mesh::Model& m, doc::Document& d,
+base::Result<builtModel> buildModel(const std::string& name, const mesh::Model& m, const doc::Document& d,
                                     const ModelOptions& opts) {
   if (m.Quads.empty()) return base::Fail(std::string(kErrEmptyCanvas));
   const mesh::Sheet sheet = sheetFor(m, d, opts.Stance);
@@ -184,7 +184,7 @@ base::Result<builtModel> buildModel(const std::string& name, const mesh::Model& 
 }
 
 base::Result<ModelResult> Model(const Targets& targets, const std::string& name, const mesh::Model& m,
-                                doc::Document& d, const ModelOptions& opts) {
+                                const doc::Document& d, const ModelOptions& opts) {
   auto built = buildModel(name, m, d, opts);
   if (!built) return base::Fail(built.error());
   const std::string& archive = targets.Archive;

@@ -76,16 +76,15 @@ struct builtModel {
   ModelResult Result;         // GLB and Sidecar paths still empty
 };
 
-// Builds the ".glb" bytes and the sidecar. The document's rig is posed while
-// the animations are sampled and put back before returning.
-base::Result<builtModel> buildModel(const std::string& name, const mesh::Model& m, doc::Document& d,
+// Builds the ".glb" bytes and the sidecar. The document is only read.
+base::Result<builtModel> buildModel(const std::string& name, const mesh::Model& m, const doc::Document& d,
                                     const ModelOptions& opts);
 
 // Writes stem + ".glb" and stem + ".meshes.json" for each stem, archive
 // first. name names the root node, the scene, the texture, the material and
 // the rig.
 base::Result<ModelResult> Model(const Targets& targets, const std::string& name, const mesh::Model& m,
-                                doc::Document& d, const ModelOptions& opts);
+                                const doc::Document& d, const ModelOptions& opts);
 
 // Sidecar texts.
 const char* pivotName(doc::Pivot p);

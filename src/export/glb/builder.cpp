@@ -57,22 +57,24 @@ void ints(Writer& w, const std::vector<int>& a) {
   w.EndArray();
 }
 
-}  // namespace
+// The members of the JSON document, one function per group, in written
+// order.
 
-void document::Write(Writer& w) const {
-  w.BeginObject();
-  w.Key("asset").BeginObject().Key("version").String(Version);
-  if (!Generator.empty()) w.Key("generator").String(Generator);
+void writeAsset(Writer& w, const document& d) {
+  w.Key("asset").BeginObject().Key("version").String(d.Version);
+  if (!d.Generator.empty()) w.Key("generator").String(d.Generator);
   w.EndObject();
-  if (!ExtensionsUsed.empty()) {
+  if (!d.ExtensionsUsed.empty()) {
     w.Key("extensionsUsed").BeginArray();
-    for (const std::string& e : ExtensionsUsed) w.String(e);
+    for (const std::string& e : d.ExtensionsUsed) w.String(e);
     w.EndArray();
   }
-  w.Key("scene").Int(Scene);
+  w.Key("scene").Int(d.Scene);
+}
 
+void writeScenes(Writer& w, const document& d) {
   w.Key("scenes").BeginArray();
-  for (const scene& s : Scenes) {
+  for (const scene& s : d.Scenes) {
     w.BeginObject();
     if (!s.Name.empty()) w.Key("name").String(s.Name);
     w.Key("nodes");
@@ -82,7 +84,7 @@ void document::Write(Writer& w) const {
   w.EndArray();
 
   w.Key("nodes").BeginArray();
-  for (const node& n : Nodes) {
+  for (const node& n : d.Nodes) {
     w.BeginObject();
     if (!n.Name.empty()) w.Key("name").String(n.Name);
     if (n.Mesh >= 0) w.Key("mesh").Int(n.Mesh);
@@ -94,9 +96,11 @@ void document::Write(Writer& w) const {
     w.EndObject();
   }
   w.EndArray();
+}
 
+void writeMeshes(Writer& w, const document& d) {
   w.Key("meshes").BeginArray();
-  for (const meshDef& m : Meshes) {
+  for (const meshDef& m : d.Meshes) {
     w.BeginObject();
     if (!m.Name.empty()) w.Key("name").String(m.Name);
     w.Key("primitives").BeginArray();
@@ -111,10 +115,13 @@ void document::Write(Writer& w) const {
     w.EndArray().EndObject();
   }
   w.EndArray();
+}
 
-  if (!Materials.empty()) {
+// Materials, textures, images and samplers, each left out when empty.
+void writeLooks(Writer& w, const document& d) {
+  if (!d.Materials.empty()) {
     w.Key("materials").BeginArray();
-    for (const materialDef& m : Materials) {
+    for (const materialDef& m : d.Materials) {
       w.BeginObject();
       if (!m.Name.empty()) w.Key("name").String(m.Name);
       w.Key("pbrMetallicRoughness").BeginObject();
@@ -134,23 +141,23 @@ void document::Write(Writer& w) const {
     }
     w.EndArray();
   }
-  if (!Textures.empty()) {
+  if (!d.Textures.empty()) {
     w.Key("textures").BeginArray();
-    for (const textureDef& t : Textures) w.BeginObject().Key("sampler").Int(t.Sampler).Key("source").Int(t.Source).EndObject();
+    for (const textureDef& t : d.Textures) w.BeginObject().Key("sampler").Int(t.Sampler).Key("source").Int(t.Source).EndObject();
     w.EndArray();
   }
-  if (!Images.empty()) {
+  if (!d.Images.empty()) {
     w.Key("images").BeginArray();
-    for (const imageDef& im : Images) {
+    for (const imageDef& im : d.Images) {
       w.BeginObject();
       if (!im.Name.empty()) w.Key("name").String(im.Name);
       w.Key("bufferView").Int(im.BufferView).Key("mimeType").String(im.MimeType).EndObject();
     }
     w.EndArray();
   }
-  if (!Samplers.empty()) {
+  if (!d.Samplers.empty()) {
     w.Key("samplers").BeginArray();
-    for (const sampler& s : Samplers)
+    for (const sampler& s : d.Samplers)
       w.BeginObject()
           .Key("magFilter").Int(s.MagFilter)
           .Key("minFilter").Int(s.MinFilter)
@@ -159,9 +166,13 @@ void document::Write(Writer& w) const {
           .EndObject();
     w.EndArray();
   }
-  if (!Skins.empty()) {
+}
+
+// Skins and animations, each left out when empty.
+void writeRig(Writer& w, const document& d) {
+  if (!d.Skins.empty()) {
     w.Key("skins").BeginArray();
-    for (const skin& s : Skins) {
+    for (const skin& s : d.Skins) {
       w.BeginObject();
       if (!s.Name.empty()) w.Key("name").String(s.Name);
       w.Key("inverseBindMatrices").Int(s.InverseBindMatrices);
@@ -170,9 +181,9 @@ void document::Write(Writer& w) const {
     }
     w.EndArray();
   }
-  if (!Animations.empty()) {
+  if (!d.Animations.empty()) {
     w.Key("animations").BeginArray();
-    for (const animation& a : Animations) {
+    for (const animation& a : d.Animations) {
       w.BeginObject();
       if (!a.Name.empty()) w.Key("name").String(a.Name);
       w.Key("channels").BeginArray();
@@ -192,9 +203,12 @@ void document::Write(Writer& w) const {
     }
     w.EndArray();
   }
+}
 
+// Accessors, buffer views and buffers: where the binary data lies.
+void writeData(Writer& w, const document& d) {
   w.Key("accessors").BeginArray();
-  for (const accessor& a : Accessors) {
+  for (const accessor& a : d.Accessors) {
     w.BeginObject()
         .Key("bufferView").Int(a.BufferView)
         .Key("componentType").Int(a.ComponentType)
@@ -207,7 +221,7 @@ void document::Write(Writer& w) const {
   w.EndArray();
 
   w.Key("bufferViews").BeginArray();
-  for (const bufferView& v : BufferViews) {
+  for (const bufferView& v : d.BufferViews) {
     w.BeginObject().Key("buffer").Int(v.Buffer).Key("byteOffset").Int(v.ByteOffset).Key("byteLength").Int(v.ByteLength);
     if (v.Target != 0) w.Key("target").Int(v.Target);
     w.EndObject();
@@ -215,8 +229,20 @@ void document::Write(Writer& w) const {
   w.EndArray();
 
   w.Key("buffers").BeginArray();
-  for (const buffer& b : Buffers) w.BeginObject().Key("byteLength").Int(b.ByteLength).EndObject();
+  for (const buffer& b : d.Buffers) w.BeginObject().Key("byteLength").Int(b.ByteLength).EndObject();
   w.EndArray();
+}
+
+}  // namespace
+
+void document::Write(Writer& w) const {
+  w.BeginObject();
+  writeAsset(w, *this);
+  writeScenes(w, *this);
+  writeMeshes(w, *this);
+  writeLooks(w, *this);
+  writeRig(w, *this);
+  writeData(w, *this);
   w.EndObject();
 }
 
