@@ -111,66 +111,40 @@ void Report(benchmark::State& state, const Node& root, uint64_t allocs) {
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
 }
 
-void BM_SolveToolbar(benchmark::State& state) {
-  const Node bar = Toolbar();
+// One-shot solves of a tree in a w × h area. Allocations are counted inside
+// the loop only, leaving out the benchmark library's own.
+void BM_Solve(benchmark::State& state, Node (*make)(), float w, float h) {
+  const Node root = make();
   uint64_t allocs = 0;
   for (auto _ : state) {
     const testsupport::AllocCounter count;
-    Layout l = Solve(bar, 0, 0, 900, 0);
+    Layout l = Solve(root, 0, 0, w, h);
     benchmark::DoNotOptimize(l);
     allocs += count.Allocations();
   }
-  Report(state, bar, allocs);
+  Report(state, root, allocs);
 }
-BENCHMARK(BM_SolveToolbar);
-
-void BM_SolvePane(benchmark::State& state) {
-  const Node pane = Pane();
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    const testsupport::AllocCounter count;
-    Layout l = Solve(pane, 0, 0, 320, 1200);
-    benchmark::DoNotOptimize(l);
-    allocs += count.Allocations();
-  }
-  Report(state, pane, allocs);
-}
-BENCHMARK(BM_SolvePane);
+BENCHMARK_CAPTURE(BM_Solve, toolbar, Toolbar, 900, 0);
+BENCHMARK_CAPTURE(BM_Solve, pane, Pane, 320, 1200);
 
 // The same solves with a solver and a layout kept across frames, warmed up by
-// one solve before counting. Allocations are counted inside the loop only,
-// leaving out the benchmark library's own.
-void BM_KeptSolveToolbar(benchmark::State& state) {
-  const Node bar = Toolbar();
+// one solve before counting.
+void BM_KeptSolve(benchmark::State& state, Node (*make)(), float w, float h) {
+  const Node root = make();
   Solver solver;
   Layout l;
-  solver.Solve(bar, 0, 0, 900, 0, l);
+  solver.Solve(root, 0, 0, w, h, l);
   uint64_t allocs = 0;
   for (auto _ : state) {
     const testsupport::AllocCounter count;
-    solver.Solve(bar, 0, 0, 900, 0, l);
+    solver.Solve(root, 0, 0, w, h, l);
     benchmark::DoNotOptimize(l.all.data());
     allocs += count.Allocations();
   }
-  Report(state, bar, allocs);
+  Report(state, root, allocs);
 }
-BENCHMARK(BM_KeptSolveToolbar);
-
-void BM_KeptSolvePane(benchmark::State& state) {
-  const Node pane = Pane();
-  Solver solver;
-  Layout l;
-  solver.Solve(pane, 0, 0, 320, 1200, l);
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    const testsupport::AllocCounter count;
-    solver.Solve(pane, 0, 0, 320, 1200, l);
-    benchmark::DoNotOptimize(l.all.data());
-    allocs += count.Allocations();
-  }
-  Report(state, pane, allocs);
-}
-BENCHMARK(BM_KeptSolvePane);
+BENCHMARK_CAPTURE(BM_KeptSolve, toolbar, Toolbar, 900, 0);
+BENCHMARK_CAPTURE(BM_KeptSolve, pane, Pane, 320, 1200);
 
 void BM_FitWidthToolbar(benchmark::State& state) {
   const Node bar = Toolbar();
