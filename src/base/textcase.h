@@ -12,6 +12,9 @@ std::string ToLower(std::string_view s);
 // Whether c is Unicode white space (the White_Space property).
 bool IsSpace(char32_t c);
 
+// Whether c is a letter (general categories L*) or a decimal digit (Nd).
+bool IsLetterOrDigit(char32_t c);
+
 // The text without leading and trailing Unicode white space.
 std::string_view TrimSpace(std::string_view s);
 

@@ -1,0 +1,245 @@
+#include "ui/context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "ui/draw.h"
+#include "ui/ids.h"
+#include "ui/keyroles.h"
+#include "ui/text.h"
+
+namespace ui {
+namespace {
+
+constexpr double kStreakGap = 0.35;
+constexpr double kTipDelay = 0.45;
+constexpr double kTipEnd = 6.45;
+constexpr float kMaxStep = 1.0f / 30;
+constexpr float kSnap = 0.5f;
+
+}  // namespace
+
+input::Router& router() {
+  static input::Router r;
+  return r;
+}
+
+void PollDevices() { platform.PollInputEvents(); }
+
+double Context::now() const { return platform.GetTime(); }
+
+float Context::step() const { return std::min(platform.GetFrameTime(), kMaxStep); }
+
+// ---- frame cycle ----------------------------------------------------------------
+
+void Context::Begin() {
+  dev_.NoHover = NoHover;
+  BeginWith(dev_.Poll());
+}
+
+void Context::BeginWith(input::Frame frame) {
+  const bool anyHeld = frame.BtnDown.Has(1) || frame.BtnDown.Has(2) || frame.BtnDown.Has(3);
+  Mouse = {frame.Mouse.X, frame.Mouse.Y};
+  MouseDelta = {frame.Delta.X, frame.Delta.Y};
+  WheelV = {frame.Wheel.X, frame.Wheel.Y};
+  Wheel = std::fabs(WheelV.x) > std::fabs(WheelV.y) ? WheelV.x : WheelV.y;
+  WheelPrecise = frame.Precise;
+  router().Begin(std::move(frame), Keymap());
+
+  hot_.clear();
+  tipUp_.clear();
+  wheelTaken_ = false;
+  deferred_.clear();
+  cursorWant_ = 0;
+  ResetFrameScratch();
+
+  ++animFrame_;
+  std::erase_if(anim_, [&](const auto& e) { return animFrame_ - e.second.frame > 2; });
+
+  frameLock_.clear();
+  if (!grab_.empty() && !anyHeld) grab_.clear();
+}
+
+void Context::End() {
+  // Overlays added while these run are not run (and are dropped at the next
+  // Begin); each is moved out before it runs, so growing the list cannot
+  // pull it from under its own call.
+  const size_t n = deferred_.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::function<void()> fn = std::move(deferred_[i]);
+    if (fn) fn();
+  }
+  deferred_.clear();
+  if (MouseReleased(1)) {
+    active_.clear();
+    dragID_.clear();
+  }
+  if (hot_ != hoverID_ && (!hot_.empty() || MouseDelta.x != 0 || MouseDelta.y != 0)) {
+    hoverID_ = hot_;
+    hoverSince_ = now();
+  }
+  if (cursorWant_ != cursorShown_) {
+    cursorShown_ = cursorWant_;
+    platform.SetMouseCursor(cursorWant_);
+  }
+}
+
+// ---- input ------------------------------------------------------------------------
+
+const input::Frame& Context::Frame() const { return router().Frame(); }
+bool Context::MousePressed(int b) const { return Frame().BtnPressed.Has(b); }
+bool Context::MouseDown(int b) const { return Frame().BtnDown.Has(b); }
+bool Context::MouseReleased(int b) const { return Frame().BtnReleased.Has(b); }
+bool Context::KeyPressed(keys::Key k) const { return Frame().Pressed.Has(k); }
+bool Context::KeyRepeated(keys::Key k) const { return Frame().Pressed.Has(k) || Frame().Repeated.Has(k); }
+std::vector<char32_t> Context::takeChars() { return router().TakeChars(); }
+
+// ---- ownership and pointer ------------------------------------------------------------
+
+bool Context::Available(std::string_view id) const {
+  if (!grab_.empty()) return inScope(id, grab_);
+  if (!frameLock_.empty()) return inScope(id, frameLock_);
+  if (!focus_.empty()) return inScope(id, focus_);
+  return true;
+}
+
+bool Context::hover(std::string_view id, rl::Rectangle r) {
+  if (!Available(id)) return false;
+  if (hitBoxSet_ && !Inside(Mouse, hitBox_)) return false;
+  if (!Inside(Mouse, r)) return false;
+  hot_.assign(id);
+  return true;
+}
+
+bool Context::press(std::string_view id, rl::Rectangle r) {
+  if (hover(id, r) && MousePressed(1)) active_.assign(id);
+  return active_ == id;
+}
+
+bool Context::clicked(std::string_view id, rl::Rectangle r) {
+  return press(id, r) && hot_ == id && MouseReleased(1);
+}
+
+Context::HitBoxScope::HitBoxScope(Context& c, rl::Rectangle r) : c_(c), box_(c.hitBox_), set_(c.hitBoxSet_) {
+  c.hitBox_ = set_ ? Intersect(box_, r) : r;
+  c.hitBoxSet_ = true;
+}
+
+Context::HitBoxScope::~HitBoxScope() {
+  c_.hitBox_ = box_;
+  c_.hitBoxSet_ = set_;
+}
+
+int Context::clickStreak(std::string_view id) {
+  const double t = now();
+  if (lastClickID_ == id && t - lastClickTime_ <= kStreakGap && clickRun_ < 3) {
+    ++clickRun_;
+  } else {
+    clickRun_ = 1;
+  }
+  lastClickID_.assign(id);
+  lastClickTime_ = t;
+  return clickRun_;
+}
+
+bool Context::hovered(std::string_view id) const {
+  if (hot_ != id || hoverID_ != id) return false;
+  const double rest = now() - hoverSince_;
+  return rest >= kTipDelay && rest < kTipEnd;
+}
+
+// ---- eased values ------------------------------------------------------------------
+
+animState* Context::animEntry(std::string_view key, float target) {
+  auto it = anim_.find(key);
+  if (it == anim_.end()) it = anim_.emplace(std::string(key), animState{target, 0, 0, false}).first;
+  it->second.frame = animFrame_;
+  return &it->second;
+}
+
+float Context::ease(std::string_view key, float target, float speed) {
+  animState* a = animEntry(key, target);
+  const float s = speed * step();
+  if (target > a->v) {
+    a->v = std::min(a->v + s, target);
+  } else if (target < a->v) {
+    a->v = std::max(a->v - s, target);
+  }
+  a->vel = 0;
+  a->moving = a->v != target;
+  return a->v;
+}
+
+float Context::easeExp(std::string_view key, float target, float rate) {
+  animState* a = animEntry(key, target);
+  const double k = 1 - std::exp(-double(rate) * double(step()));
+  a->v = float(double(a->v) + double(target - a->v) * k);
+  if (std::fabs(target - a->v) < kSnap) a->v = target;
+  a->vel = 0;
+  a->moving = a->v != target;
+  return a->v;
+}
+
+float Context::easeSpring(std::string_view key, float target, float frequency, float damping) {
+  animState* e = animEntry(key, target);
+  const double w = 2 * std::numbers::pi * double(frequency);
+  const double acc = -2 * double(damping) * w * double(e->vel) - w * w * double(e->v - target);
+  const float dt = step();
+  e->vel = float(double(e->vel) + acc * double(dt));
+  e->v = e->v + e->vel * dt;
+  if (std::fabs(target - e->v) < kSnap && std::fabs(e->vel) < kSnap) {
+    e->v = target;
+    e->vel = 0;
+  }
+  e->moving = e->v != target || e->vel != 0;
+  return e->v;
+}
+
+rl::Rectangle Context::easeRectExp(std::string_view key, rl::Rectangle r, float rate) {
+  const auto part = [&](std::string_view suffix, float v) { return easeExp(IdBuf(key).Add(suffix), v, rate); };
+  return {part(".x", r.x), part(".y", r.y), part(".w", r.width), part(".h", r.height)};
+}
+
+// ---- pacing --------------------------------------------------------------------------
+
+bool Context::Animating() const {
+  if (!active_.empty() || !grab_.empty() || !dragID_.empty() || !focus_.empty()) return true;
+  if (!hoverID_.empty() && now() - hoverSince_ < kTipDelay) return true;
+  if (!tipUp_.empty()) return true;
+  return std::any_of(anim_.begin(), anim_.end(), [](const auto& e) { return e.second.moving; });
+}
+
+bool Context::Busy(std::span<const std::string_view> scopes) const {
+  const auto in = [](const std::string& owner, std::string_view s) { return !owner.empty() && inScope(owner, s); };
+  for (std::string_view s : scopes) {
+    if (in(active_, s) || in(grab_, s) || in(focus_, s) || in(dragID_, s) || in(tipUp_, s)) return true;
+    if (in(hoverID_, s) && now() - hoverSince_ < kTipDelay) return true;
+  }
+  for (const auto& [key, a] : anim_) {
+    if (!a.moving) continue;
+    for (std::string_view s : scopes) {
+      if (inScope(key, s)) return true;
+    }
+  }
+  return false;
+}
+
+// ---- the live text edit ---------------------------------------------------------------
+
+void Context::StartEdit(std::string_view id, std::string_view text) {
+  edit_.id.assign(id);
+  edit_.text = newTextBuf(text);
+  edit_.text.selectAll();
+  edit_.blink = now();
+  edit_.scroll = 0;
+  edit_.dragging = false;
+  focus_.assign(id);
+}
+
+void Context::StopEdit() {
+  edit_ = editState{};
+  focus_.clear();
+}
+
+}  // namespace ui

@@ -1,0 +1,278 @@
+#pragma once
+// ui::Context: the immediate-mode state of the one window. Widgets are plain
+// calls made while a frame is drawn; each names itself by a dotted id (ids.h)
+// and asks the context whether it is under the pointer, pressed or clicked,
+// whether it may take input at all, and where its eased values stand. Only
+// what this record holds outlives a frame: the owner ids, the live text
+// edit, the drag anchor, the click streak, the tooltip timer, the eased
+// values and the overlays drawn at the end of the frame.
+//
+// One context per run, zero-valued at start (no set-up call). Each frame:
+// Begin, then widgets, then End. Main thread only.
+//
+// Case-only twins keep both spellings: `hover` is the toolkit's own hover
+// test and `HoverArea` the same for code outside it; `clicked` and `Clicked`
+// likewise.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "input/input.h"
+#include "keys/keys.h"
+#include "rl/types.h"
+#include "theme/theme.h"
+#include "ui/controls.h"
+#include "ui/device.h"
+#include "ui/textbuf.h"
+
+namespace ui {
+
+// The frame's input router, shared by the whole window (Context::Begin
+// starts it; actionPressed and the role tests read it).
+input::Router& router();
+
+// The live text edit.
+struct editState {
+  std::string id;
+  textBuf text;
+  double blink = 0;  // when the caret blink restarted
+  float scroll = 0;  // horizontal scroll of the field
+  bool dragging = false;
+};
+
+struct animState {
+  float v = 0;
+  float vel = 0;
+  uint64_t frame = 0;  // the animFrame of the last write
+  bool moving = false;
+};
+
+// A tooltip's texts: a title line and a body. Views: the strings must live
+// until the control's call returns (a disabled body lives in frame scratch).
+struct tipText {
+  std::string_view name;
+  std::string_view body;
+};
+
+// What ctlInput needs of a control.
+struct ctlSpec {
+  bool Disabled = false;
+  std::string_view Label;
+  std::string_view Tip;
+  std::string_view Why;
+};
+
+struct ctlResult {
+  bool clicked = false;
+  theme::State state = theme::State::Rest;
+  tipText tip;
+};
+
+class Context {
+ public:
+  rl::Vector2 Mouse{};       // pointer, window units
+  rl::Vector2 MouseDelta{};  // pointer motion since the previous frame
+  float Wheel = 0;           // WheelV's larger component (vertical on a tie)
+  bool NoTooltips = false;   // never show tooltips
+  bool NoHover = false;      // the pointer is reported far outside the window
+  rl::Vector2 WheelV{};      // wheel on both axes
+  bool WheelPrecise = false;
+
+  // ---- frame cycle ----
+  // Polls the device (with NoHover copied in) and calls BeginWith.
+  void Begin();
+  void BeginWith(input::Frame frame);
+  // Runs the overlays, ends a left press, restarts the tooltip timer when
+  // the hovered id changed, and sets the cursor when the wanted one changed.
+  void End();
+
+  // ---- this frame's input (nothing consumed) ----
+  const input::Frame& Frame() const;
+  bool MousePressed(int button) const;
+  bool MouseDown(int button) const;
+  bool MouseReleased(int button) const;
+  bool KeyPressed(keys::Key k) const;
+  bool KeyRepeated(keys::Key k) const;
+  // The typed characters, for the first asker of the frame.
+  std::vector<char32_t> takeChars();
+  bool WindowFocused() const { return dev_.focused; }
+
+  // ---- ownership and pointer ----
+  // The first owner set decides: grab, else frame lock, else focus.
+  bool Available(std::string_view id) const;
+  bool hover(std::string_view id, rl::Rectangle r);
+  bool HoverArea(std::string_view id, rl::Rectangle r) { return hover(id, r); }
+  bool press(std::string_view id, rl::Rectangle r);
+  bool clicked(std::string_view id, rl::Rectangle r);
+  bool Clicked(std::string_view id, rl::Rectangle r) { return clicked(id, r); }
+  bool Hot(std::string_view id) const { return hot_ == id; }
+  bool Active(std::string_view id) const { return active_ == id; }
+  void GrabMouse(std::string_view id) { grab_.assign(id); }
+  void ReleaseMouse() { grab_.clear(); }
+  bool Grabbed(std::string_view id) const { return grab_ == id; }
+  void SetFrameLock(std::string_view id) { frameLock_.assign(id); }
+  void SetCursor(int32_t code) { cursorWant_ = code; }
+  int32_t Cursor() const { return cursorWant_; }
+
+  // Runs fn with hover limited to r (within any hit box in force); the
+  // previous hit box comes back also when fn unwinds.
+  template <class Fn>
+  void WithHitBox(rl::Rectangle r, Fn&& fn) {
+    HitBoxScope scope(*this, r);
+    fn();
+  }
+  // Clip and hit box together: a region that neither draws nor hovers
+  // outside r.
+  template <class Fn>
+  void Surface(rl::Rectangle r, Fn&& fn);
+
+  // Queues an overlay for End. Keep captures small (a pointer or two): a
+  // larger callable makes the queue allocate.
+  void Defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+
+  // Counts a click on id: 1, 2 or 3 for quick clicks (each within 0.35 s of
+  // the previous), then 1 again.
+  int clickStreak(std::string_view id);
+  bool registerClick(std::string_view id) { return clickStreak(id) == 2; }
+  bool DoubleClicked(std::string_view id) { return registerClick(id); }
+  // id is hot and has been rested on for [0.45 s, 6.45 s).
+  bool hovered(std::string_view id) const;
+
+  // ---- eased values (first request settles at the target) ----
+  float ease(std::string_view key, float target, float speed);
+  float easeExp(std::string_view key, float target, float rate);
+  float easeSpring(std::string_view key, float target, float frequency, float damping);
+  float EaseSpring(std::string_view key, float target) { return easeSpring(key, target, 3.2f, 0.55f); }
+  rl::Rectangle easeRectExp(std::string_view key, rl::Rectangle r, float rate);
+
+  // ---- pacing ----
+  bool Animating() const;
+  bool Busy(std::span<const std::string_view> scopes) const;
+  bool Stirred() const { return dev_.Stirred(); }
+
+  // ---- the live text edit ----
+  void StartEdit(std::string_view id, std::string_view text);
+  void StopEdit();
+  bool Editing(std::string_view id) const { return !edit_.id.empty() && edit_.id == id; }
+  bool EditingAny() const { return !edit_.id.empty(); }
+  editState& Edit() { return edit_; }
+
+  // ---- key actions and mouse roles (keyroles.cpp) ----
+  bool ActionPressed(keys::Context ctx, std::string_view action) const;
+  bool Take(std::string_view action);
+  template <class Fn>
+  void InContext(keys::Context ctx, Fn&& fn) {
+    router().In(input::Layer{{}, 0, ctx, 0, 0}, std::forward<Fn>(fn));
+  }
+  bool RoleArmed(std::string_view role) const;
+  bool RolePressed(std::string_view role) const;
+  bool RoleButtonDown(std::string_view role) const;
+  keys::Button RoleButton(std::string_view role) const;
+  // The lowest key that went down this frame with the frame's modifiers;
+  // nothing while a text edit is live.
+  std::pair<keys::Chord, bool> CapturedChord() const;
+
+  // ---- controls (controls.cpp) ----
+  // The common input step of every control.
+  ctlResult ctlInput(std::string_view id, rl::Rectangle r, const ctlSpec& spec, bool on);
+  // A control's tooltip: shown while hovered(id), drawn at the end of the
+  // frame. Tooltip(id, body) has no title line.
+  void tooltip(std::string_view id, std::string_view name, std::string_view body);
+  void Tooltip(std::string_view id, std::string_view body) { tooltip(id, {}, body); }
+  void showTip(std::string_view id, tipText t) { tooltip(id, t.name, t.body); }
+  // 0 nothing, 1 clicked, 2 clicked with Ctrl held. flags: 1 selected, 2 the
+  // corner wedge.
+  int Swatch(std::string_view id, rl::Rectangle r, rl::Color c, int flags);
+
+  // ---- read-only views for the shell and tests ----
+  std::string_view HotID() const { return hot_; }
+  std::string_view ActiveID() const { return active_; }
+  std::string_view GrabID() const { return grab_; }
+  std::string_view FocusID() const { return focus_; }
+  std::string_view FrameLockID() const { return frameLock_; }
+  std::string_view TipUp() const { return tipUp_; }
+  int32_t CursorShown() const { return cursorShown_; }
+  size_t EasedCount() const { return anim_.size(); }
+  bool WheelTaken() const { return wheelTaken_; }
+  void TakeWheel() { wheelTaken_ = true; }
+  bool LonePaneMovable() const { return lonePaneMovable_; }
+  void SetLonePaneMovable(bool v) { lonePaneMovable_ = v; }
+
+  // The slider and scrollbar drag.
+  std::string_view DragID() const { return dragID_; }
+  void SetDrag(std::string_view id, float x, float y, float v, bool fine) {
+    dragID_.assign(id);
+    dragX_ = x;
+    dragY_ = y;
+    dragV_ = v;
+    dragFine_ = fine;
+  }
+
+ private:
+  class HitBoxScope {
+   public:
+    HitBoxScope(Context& c, rl::Rectangle r);
+    ~HitBoxScope();
+    HitBoxScope(const HitBoxScope&) = delete;
+    HitBoxScope& operator=(const HitBoxScope&) = delete;
+
+   private:
+    Context& c_;
+    rl::Rectangle box_;
+    bool set_;
+  };
+
+  animState* animEntry(std::string_view key, float target);
+  double now() const;
+  float step() const;
+
+  Device dev_;
+  std::string hot_, active_, grab_, focus_, frameLock_;
+  rl::Rectangle hitBox_{};
+  bool hitBoxSet_ = false;
+  bool wheelTaken_ = false;
+  int32_t cursorWant_ = 0, cursorShown_ = 0;
+  bool lonePaneMovable_ = false;
+  std::vector<std::function<void()>> deferred_;
+  editState edit_;
+  std::string dragID_;
+  bool dragFine_ = false;
+  float dragX_ = 0, dragY_ = 0, dragV_ = 0;
+  std::string lastClickID_;
+  double lastClickTime_ = 0;
+  int clickRun_ = 0;
+  std::string hoverID_;
+  double hoverSince_ = 0;
+  std::string tipUp_;
+  std::map<std::string, animState, std::less<>> anim_;
+  uint64_t animFrame_ = 0;
+
+  // The tooltip queued this frame (its texts kept here, so that the overlay
+  // captures only the context).
+  struct TipOverlay {
+    rl::Rectangle box{};
+    tipShape shape;
+    std::string name, body;
+  } tip_;
+};
+
+// Makes the platform collect pending input events (between naps).
+void PollDevices();
+
+}  // namespace ui
+
+#include "ui/draw.h"
+
+namespace ui {
+
+template <class Fn>
+void Context::Surface(rl::Rectangle r, Fn&& fn) {
+  Clip(r, [&] { WithHitBox(r, fn); });
+}
+
+}  // namespace ui
