@@ -152,8 +152,7 @@ Result<std::shared_ptr<Process>> Process::Start(const std::string& path, const s
 
   Process* raw = p.get();
   p->reader_ = std::jthread([raw] { raw->readLoop(); });
-  if (p->opts_.stop.stop_possible())
-    p->onStop_.emplace(p->opts_.stop, std::function<void()>([raw] { raw->Kill(); }));
+  if (p->opts_.stop.stop_possible()) p->onStop_.emplace(p->opts_.stop, std::function<void()>([raw] { raw->Kill(); }));
   return p;
 }
 

@@ -93,9 +93,9 @@ class Process {
 
   pid_t pid_ = -1;
   int pidfd_ = -1;
-  int in_ = -1;       // write end of the program's input
-  int out_ = -1;      // read end of the captured output
-  int wake_ = -1;     // eventfd that ends the reader early
+  int in_ = -1;    // write end of the program's input
+  int out_ = -1;   // read end of the captured output
+  int wake_ = -1;  // eventfd that ends the reader early
   ProcessOptions opts_;
   std::jthread reader_;
   std::optional<std::stop_callback<std::function<void()>>> onStop_;

@@ -2,6 +2,7 @@
 #include "base/process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "testsupport.h"
 
@@ -151,8 +150,8 @@ TEST(Process, StopsDrainingWhenAGrandchildHoldsTheOutput) {
   const std::string pidFile = dir.Join("grandchild.pid");
   const std::string p = Script(dir, "leaver", "sleep 30 & echo $! > " + pidFile + "\necho started");
   Collect c;
-  auto proc = Process::Start(p, {}, {.out = Sink::Capture, .err = Sink::Capture, .onOutput = c.Sink(),
-                                     .drainLimit = 300ms});
+  auto proc =
+      Process::Start(p, {}, {.out = Sink::Capture, .err = Sink::Capture, .onOutput = c.Sink(), .drainLimit = 300ms});
   ASSERT_TRUE(proc.has_value());
   EXPECT_TRUE((*proc)->Wait().has_value());
   EXPECT_EQ(c.text, "started\n");

@@ -182,7 +182,8 @@ void lzwEncode(std::span<const uint8_t> indices, int minCodeSize, std::vector<ui
 
 base::Status encodeOneFrame(const paletted& frame, int delay, int disposal, const std::vector<rl::Color>& pal, int w,
                             int h, std::vector<uint8_t>& out) {
-  if (pal.empty() || pal.size() > 256) return base::Fail(base::Sprintf("encoding a GIF frame: %d colours", int(pal.size())));
+  if (pal.empty() || pal.size() > 256)
+    return base::Fail(base::Sprintf("encoding a GIF frame: %d colours", int(pal.size())));
   if (frame.w != w || frame.h != h || frame.pix.size() != size_t(w) * size_t(h))
     return base::Fail(base::Sprintf("encoding a GIF frame: a %dx%d frame on a %dx%d screen", frame.w, frame.h, w, h));
   const int k = gifLog2(pal.size());
@@ -227,8 +228,7 @@ base::Status gifStream::Add(const paletted& frame, int delay, int disposal) {
   if (written_ == 0) {
     if (auto st = writeHead(enc_); !st) return st;
   }
-  if (auto st = out_(std::span<const uint8_t>(enc_).subspan(headerLen_, enc_.size() - headerLen_ - 1)); !st)
-    return st;
+  if (auto st = out_(std::span<const uint8_t>(enc_).subspan(headerLen_, enc_.size() - headerLen_ - 1)); !st) return st;
   written_++;
   return {};
 }

@@ -2,11 +2,11 @@
 // giftext and ImageMagick.
 #include "movie/gif.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <numeric>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "movie/test_fakes.h"
 #include "testsupport.h"
@@ -45,7 +45,8 @@ std::vector<Color> Greys(int n) {
 
 std::string Save(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string path = dir + "/" + name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
 }
 
@@ -55,8 +56,8 @@ TEST(GIFHead, SizesAndLoopBlock) {
     int frames;
     size_t headerLen;
     bool loop;
-  } cases[] = {{1, 1, 19, false}, {2, 1, 19, false}, {3, 1, 25, false}, {3, 2, 25, true}, {5, 3, 37, true},
-               {256, 1, 781, false}, {256, 2, 781, true}};
+  } cases[] = {{1, 1, 19, false}, {2, 1, 19, false},    {3, 1, 25, false},  {3, 2, 25, true},
+               {5, 3, 37, true},  {256, 1, 781, false}, {256, 2, 781, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.colours << " colours, " << c.frames << " frames");
     EXPECT_EQ(gifHeaderLen(size_t(c.colours)), c.headerLen);
@@ -98,7 +99,8 @@ TEST(GIFStream, CallsOutOfOrder) {
 }
 
 TEST(GIFStream, NoiseThatFillsTheCodeTableDecodesExactly) {
-  if (!testsupport::HaveTool("convert") || !testsupport::HaveTool("gifsicle")) GTEST_SKIP() << "needs ImageMagick and gifsicle";
+  if (!testsupport::HaveTool("convert") || !testsupport::HaveTool("gifsicle"))
+    GTEST_SKIP() << "needs ImageMagick and gifsicle";
   testsupport::TempDir dir;
   struct Case {
     int w, h, colours;
@@ -126,12 +128,8 @@ TEST(GIFDelays, AddUpToWholeSeconds) {
     int fps;
     std::vector<int> first;
     int perSecond;
-  } cases[] = {{30, {3, 4, 3, 3, 4, 3}, 100},
-               {24, {4, 4, 5, 4, 4, 4}, 100},
-               {50, {2, 2, 2}, 100},
-               {60, {2, 1, 2, 2, 1, 2}, 100},
-               {200, {1, 1, 1}, 200},
-               {1, {100, 100}, 100}};
+  } cases[] = {{30, {3, 4, 3, 3, 4, 3}, 100}, {24, {4, 4, 5, 4, 4, 4}, 100}, {50, {2, 2, 2}, 100},
+               {60, {2, 1, 2, 2, 1, 2}, 100}, {200, {1, 1, 1}, 200},         {1, {100, 100}, 100}};
   for (const Case& c : cases) {
     const std::vector<int> d = delaysFor(c.fps * 3, c.fps);
     EXPECT_EQ(std::vector<int>(d.begin(), d.begin() + std::ptrdiff_t(c.first.size())), c.first) << c.fps;

@@ -1,10 +1,10 @@
 // The background write job's handle.
 #include "movie/job.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 namespace movie {
 namespace {

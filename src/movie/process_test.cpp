@@ -1,9 +1,9 @@
 // The encoder registry: start, wait, kill, StopAll and run.
 #include "movie/process.h"
 
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "movie/test_fakes.h"
 

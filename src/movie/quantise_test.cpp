@@ -1,10 +1,10 @@
 // The colour census, median cut, the mapper and dithering.
 #include "movie/quantise.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <random>
-
-#include <gtest/gtest.h>
 
 namespace movie {
 namespace {
@@ -93,7 +93,8 @@ TEST(Census, PaletteCases) {
 TEST(Census, SpillsIntoBucketCentres) {
   census c;
   std::vector<Color> cols;
-  for (int i = 0; i < 5000; i++) cols.push_back({uint8_t(i % 17), uint8_t(i / 17 % 17 * 15), uint8_t(i / 289 * 14), 255});
+  for (int i = 0; i < 5000; i++)
+    cols.push_back({uint8_t(i % 17), uint8_t(i / 17 % 17 * 15), uint8_t(i / 289 * 14), 255});
   cols.push_back({0, 0, 0, 255});
   c.take(Frame(cols, 2));
   EXPECT_FALSE(c.exactMode());

@@ -31,8 +31,7 @@ struct Writer::State {
   base::Result<rl::Image> readFrame(int i) const;
   base::Result<movie::Result> write(std::stop_token tok, const std::function<void()>& step);
   base::Result<std::vector<std::string>> writeGIF(std::stop_token tok, const std::function<void()>& step);
-  base::Status streamGIF(std::stop_token tok, int fd, const palette& pal, mapper& m,
-                         const std::function<void()>& step);
+  base::Status streamGIF(std::stop_token tok, int fd, const palette& pal, mapper& m, const std::function<void()>& step);
   base::Result<std::vector<std::string>> writeMP4(std::stop_token tok, const std::function<void()>& step);
 };
 
@@ -101,7 +100,8 @@ base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const W
   s.fps = fps;
   s.want = want;
   s.dir = stems[0] + ".frames";
-  if (auto st = base::MakeDirs(s.dir, 0755); !st) return base::Fail(base::Errorf("making room for the frames: %w", st.error()));
+  if (auto st = base::MakeDirs(s.dir, 0755); !st)
+    return base::Fail(base::Errorf("making room for the frames: %w", st.error()));
   return wr;
 }
 
@@ -118,8 +118,8 @@ base::Status Writer::Add(const rl::Image& frame) {
     s.w = frame.width;
     s.h = frame.height;
   } else if (frame.width != s.w || frame.height != s.h) {
-    return base::Fail(base::Sprintf("frame %d is %dx%d where the recording is %dx%d", s.n, frame.width, frame.height,
-                                    s.w, s.h));
+    return base::Fail(
+        base::Sprintf("frame %d is %dx%d where the recording is %dx%d", s.n, frame.width, frame.height, s.w, s.h));
   }
   auto png = rl::EncodePNG(frame, 1);
   if (!png) return base::Fail(png.error());
@@ -249,7 +249,8 @@ base::Status Writer::State::streamGIF(std::stop_token tok, int fd, const palette
     auto img = readFrame(i);
     if (!img) return base::Fail(img.error());
     if (img->width != w || img->height != h)
-      return base::Fail(base::Sprintf("frame %d is %dx%d where the recording is %dx%d", i, img->width, img->height, w, h));
+      return base::Fail(
+          base::Sprintf("frame %d is %dx%d where the recording is %dx%d", i, img->width, img->height, w, h));
     quantise(img->data, w, h, m, pal.transparent, frame, errRows);
     if (auto st = g.Add(frame, delays[size_t(i)], 2); !st) return st;
     step();
@@ -296,8 +297,8 @@ base::Result<std::vector<std::string>> Writer::State::writeMP4(std::stop_token t
     return failed(base::Errorf("ffmpeg could not write the video: %w — %s", st.error(), lastLine(*buf)));
   if (!feedErr) return failed(feedErr.error());
   if (fed < n)
-    return failed(base::Error(
-        base::Sprintf("the encoder took %d of the %d frames and stopped without saying why", fed, n)));
+    return failed(
+        base::Error(base::Sprintf("the encoder took %d of the %d frames and stopped without saying why", fed, n)));
   auto paths = spreadCopies(stems, want.MP4);
   if (!paths) return failed(paths.error());
   return paths;

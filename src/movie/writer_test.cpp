@@ -3,6 +3,7 @@
 // videos with ffprobe.
 #include "movie/writer.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 #include <random>
 #include <regex>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "base/file.h"
 #include "base/process.h"
@@ -195,13 +194,16 @@ TEST(Writer, PixelArtGIFComesBackExactly) {
 
 TEST(Writer, KeptFramesArePNGFiles) {
   testsupport::TempDir dir;
-  const auto res = Record(Stems(dir.Path()), {.GIF = ".gif", .KeepFrames = true}, {PixelArt(0), PixelArt(1), PixelArt(2)});
+  const auto res =
+      Record(Stems(dir.Path()), {.GIF = ".gif", .KeepFrames = true}, {PixelArt(0), PixelArt(1), PixelArt(2)});
   ASSERT_TRUE(res.has_value()) << res.error().msg;
   EXPECT_EQ(testsupport::ListDir(dir.Join("a/clip.frames")),
             (std::vector<std::string>{"00000.png", "00001.png", "00002.png"}));
   EXPECT_FALSE(base::Exists(dir.Join("b/clip.frames")));
   if (testsupport::HaveTool("pngcheck")) {
-    EXPECT_EQ(testsupport::Run({"pngcheck", "-q", dir.Join("a/clip.frames/00000.png"), dir.Join("a/clip.frames/00002.png")}), 0);
+    EXPECT_EQ(
+        testsupport::Run({"pngcheck", "-q", dir.Join("a/clip.frames/00000.png"), dir.Join("a/clip.frames/00002.png")}),
+        0);
   }
 }
 
@@ -246,11 +248,11 @@ TEST(Writer, RealMP4UnderBothStems) {
   EXPECT_EQ(job.Written(), (std::pair<int, int>{60, 60}));
   const std::string mp4 = root + "/a/clip.view.mp4";
   std::string probe;
-  ASSERT_EQ(testsupport::Run({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                              "stream=codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames", "-of", "csv=p=0",
-                              mp4},
-                             &probe),
-            0);
+  ASSERT_EQ(
+      testsupport::Run({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames", "-of", "csv=p=0", mp4},
+                       &probe),
+      0);
   EXPECT_EQ(probe, "h264,64,48,yuv420p,30/1,30\n");
   // Faststart: the index box comes before the media data.
   const std::string bytes = Slurp(mp4);
@@ -350,8 +352,8 @@ TEST(WriterHelpers, LastLineAndArguments) {
       {"", ""}, {"one", "one"}, {"a\nb\n\r\n", "b"}, {"a\r\nb\r\n", "b"}, {"x\r\ny", "y"}, {"\n\n", ""}};
   for (auto [in, want] : lines) EXPECT_EQ(lastLine(in), want) << in;
   EXPECT_EQ(mp4Args("libx264", 24, Quality{2}, "/o.mp4"),
-            (std::vector<std::string>{"-y", "-f", "image2pipe", "-framerate", "24", "-i", "-", "-c:v", "libx264", "-crf",
-                                      "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "/o.mp4"}));
+            (std::vector<std::string>{"-y", "-f", "image2pipe", "-framerate", "24", "-i", "-", "-c:v", "libx264",
+                                      "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "/o.mp4"}));
 }
 
 }  // namespace
