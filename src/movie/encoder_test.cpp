@@ -203,7 +203,8 @@ void ChildShutdown(const std::string& hangOn, const std::string& outPath, const 
   const auto res = j.Result();
   Check(res.has_value() && res->Warnings.size() == 1, "the GIF was written and the video was not");
   Check(Children().empty(), "no child remains");
-  for (const std::string& p : Lines(pids)) Check(!testing::ProcessAlive(std::stoi(p)), "fake " + p + " ended");
+  for (const std::string& p : Lines(pids))
+    Check(!testing::ProcessAlive(std::stoi(p.substr(0, p.find(" ")))), "fake " + p + " ended");
   Check(Threads() == 1, "every thread joined");
   Check(runningCount() == 0, "registry empty");
   std::_Exit(0);
@@ -245,11 +246,11 @@ TEST_F(OnceOnly, ShutdownEndsHangingEncodersAndJoinsEveryThread) {
     testsupport::TempDir dir, out;
     const std::string pids = dir.Join("pids");
     FakeProgram(dir.Path(), "ffmpeg",
-                "echo $$ >> " + pids +
+                "echo $$ $* >> " + pids +
                     "\n"
                     "case \"$*\" in *" +
                     c.hangOn +
-                    "*) exec sleep 30;; esac\n"
+                    "*) exec /bin/sleep 30;; esac\n"
                     "for a in \"$@\"; do last=$a; done\n"
                     "case \"$*\" in *lavfi*libx264*) printf data > \"$last\";; *) exit 1;; esac");
     testsupport::ScopedEnv env;
