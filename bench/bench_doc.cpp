@@ -2,14 +2,25 @@
 // brush strokes and the bucket.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 #include "doc/document.h"
 
 namespace {
 
+// The shared machine is noisy: the fastest repetition is reported beside the
+// median.
+double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 constexpr doc::Color kA{200, 40, 40, 255};
 constexpr doc::Color kB{40, 200, 40, 255};
 
-void BM_Composite16Layers(benchmark::State& state) {
+// 16 layers of 256 × 256 cells at staggered depths: a third of the cells
+// empty, the rest alternately opaque and half transparent, every fourth layer
+// at half opacity.
+std::unique_ptr<doc::Document> sixteenLayers() {
   auto d = doc::New(256, 256);
   for (int k = 1; k < 16; k++) d->AddLayer("l", 2).ZOffset = k % 5;
   for (size_t k = 0; k < d->Layers.size(); k++) {
@@ -18,6 +29,54 @@ void BM_Composite16Layers(benchmark::State& state) {
       if ((i + k) % 3 != 0) px[i] = doc::Color{uint8_t(i), uint8_t(k * 16), 90, uint8_t((i + k) % 2 ? 255 : 128)};
     d->Layers[k]->Opacity = k % 4 == 0 ? 0.5f : 1.0f;
   }
+  return d;
+}
+
+void BM_Composite16Layers(benchmark::State& state) {
+  auto d = sixteenLayers();
+  std::vector<uint8_t> img;
+  for (auto _ : state) {
+    d->Composite(img);
+    benchmark::DoNotOptimize(img.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 16 * 256 * 256);
+  state.SetBytesProcessed(state.iterations() * 16 * 256 * 256 * 4);
+}
+BENCHMARK(BM_Composite16Layers)->ComputeStatistics("min", minOf);
+
+// The floor for the composite: every byte of the same 16 layers read once
+// (summed as 64-bit words, which the compiler vectorises).
+void BM_PlainRead16Layers(benchmark::State& state) {
+  auto d = sixteenLayers();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (const auto& l : d->Layers) {
+      const auto* p = reinterpret_cast<const unsigned char*>(l->Pixels.data());
+      size_t n = l->Pixels.size() * sizeof(doc::Color);
+      for (size_t i = 0; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        sum += w;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 16 * 256 * 256);
+  state.SetBytesProcessed(state.iterations() * 16 * 256 * 256 * 4);
+}
+BENCHMARK(BM_PlainRead16Layers)->ComputeStatistics("min", minOf);
+
+// The same with sprite-like layers: each an 80 × 80 block of mostly opaque
+// cells on an empty canvas, where whole runs of cells are skipped or copied.
+void BM_Composite16SpriteLayers(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  for (int k = 1; k < 16; k++) d->AddLayer("l", 2).ZOffset = k % 5;
+  for (int k = 0; k < 16; k++) {
+    auto& px = d->Layers[size_t(k)]->Pixels;
+    for (int y = 0; y < 80; y++)
+      for (int x = 0; x < 80; x++)
+        px[size_t((y + k * 10) * 256 + x + k * 9)] = {uint8_t(x), uint8_t(k * 16), 90, uint8_t((x * y) % 17 ? 255 : 128)};
+  }
   std::vector<uint8_t> img;
   for (auto _ : state) {
     d->Composite(img);
@@ -25,7 +84,21 @@ void BM_Composite16Layers(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 16 * 256 * 256);
 }
-BENCHMARK(BM_Composite16Layers);
+BENCHMARK(BM_Composite16SpriteLayers)->ComputeStatistics("min", minOf);
+
+// Compositing back only a 16 × 16 rectangle, as the canvas does after a dab.
+void BM_Composite16LayersRect16(benchmark::State& state) {
+  auto d = sixteenLayers();
+  std::vector<uint8_t> img;
+  d->Composite(img);
+  const doc::Rect r = doc::Rect::Of(120, 120, 136, 136);
+  for (auto _ : state) {
+    d->Composite(img, r);
+    benchmark::DoNotOptimize(img.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 16 * 16 * 16);
+}
+BENCHMARK(BM_Composite16LayersRect16)->ComputeStatistics("min", minOf);
 
 void BM_CommitPaintEdit256(benchmark::State& state) {
   auto d = doc::New(256, 256);

@@ -183,41 +183,4 @@ void Document::noteUse() {
   }
 }
 
-// ---- compositing ---------------------------------------------------------
-
-void Document::Composite(std::vector<uint8_t>& rgba) const {
-  int w = std::max(W, 0), h = std::max(H, 0);
-  size_t n = size_t(w) * size_t(h);
-  rgba.assign(n * 4, 0);
-  bool solo = AnySolo();
-  const doc::Float* hide = float_ && float_->FromLayer() ? float_.get() : nullptr;
-  for (int li : DepthOrder()) {
-    const doc::Layer& l = *Layers[size_t(li)];
-    if (!l.shows(solo) || l.Pixels.size() != n) continue;
-    float op = std::min(l.Opacity, 1.0f);
-    bool hideHere = hide && hide->Layer == li;
-    uint8_t* px = rgba.data();
-    for (size_t i = 0; i < n; i++, px += 4) {
-      Color c = l.Pixels[i];
-      if (c.a == 0) continue;
-      if (hideHere && hide->holds(int(i % size_t(w)), int(i / size_t(w)))) continue;
-      unsigned a = op >= 1 ? c.a : unsigned(float(c.a) * op);
-      if (a == 255) {
-        px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = 255;
-        continue;
-      }
-      unsigned keep = px[3] * (255 - a) / 255;
-      unsigned outA = keep + a;
-      if (outA == 0) {
-        px[0] = px[1] = px[2] = px[3] = 0;
-        continue;
-      }
-      px[0] = uint8_t((c.r * a + px[0] * keep) / outA);
-      px[1] = uint8_t((c.g * a + px[1] * keep) / outA);
-      px[2] = uint8_t((c.b * a + px[2] * keep) / outA);
-      px[3] = uint8_t(outA);
-    }
-  }
-}
-
 }  // namespace doc

@@ -152,8 +152,12 @@ class Document {
   bool Erasing(Slot s) const { return SlotColor(s).a == 0; }
 
   // Compositing: fills rgba (resized to W·H·4 bytes, row after row) with the
-  // shown layers.
+  // shown layers. Opacity above 1 draws as 1; layers at 0 or less are hidden.
   void Composite(std::vector<uint8_t>& rgba) const;
+  // The same for the cells of r only (clipped to the canvas), leaving the
+  // other pixels of rgba as they are; a picture of another size is filled
+  // whole instead.
+  void Composite(std::vector<uint8_t>& rgba, Rect r) const;
 
   // Revisions.
   uint64_t Rev() const { return rev; }
@@ -307,6 +311,7 @@ class Document {
   void pinSelection();
   void setActiveWithin(int i);
   int indexOfID(int id) const;
+  void compositeInto(uint8_t* out, Rect r) const;
   bool maskValid() const { return !SelMask.empty() && SelMask.size() == size_t(W) * size_t(H); }
   void growDirty(int i) {
     int y = i / W, x = i - y * W;
