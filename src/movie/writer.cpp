@@ -25,6 +25,10 @@ struct Writer::State {
   census cens;
   bool done = false;
 
+  // A writer dropped before Finish was given up: its frames go.
+  ~State() {
+    if (!done) abandon();
+  }
   std::string framePath(int i) const { return dir + "/" + base::Sprintf("%05d.png", i); }
   void abandon();
   void discard();
