@@ -1,6 +1,7 @@
 // The project file: saving and loading a 256 x 256 document of 32 layers,
 // next to PNG-encoding and -decoding the same layers alone, so that the
 // ratio shows what the format (JSON, base64, the document) costs on top.
+// Goals: save within 1.2x and load within 1.5x of the PNG work alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void BM_SaveFile(benchmark::State& state) {
   state.counters["file_bytes"] = double(bytes);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 void BM_EncodeText(benchmark::State& state) {
   auto d = MakeDocument();
@@ -92,7 +93,7 @@ void BM_EncodeText(benchmark::State& state) {
     benchmark::DoNotOptimize(t->data());
   }
 }
-BENCHMARK(BM_EncodeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 void BM_PngEncodeLayersAlone(benchmark::State& state) {
   auto d = MakeDocument();
@@ -101,7 +102,7 @@ void BM_PngEncodeLayersAlone(benchmark::State& state) {
   for (auto _ : state) {
     bytes = 0;
     for (const rl::Image& img : grids) {
-      auto png = rl::ExportImageToMemory(img, ".png");
+      auto png = rl::EncodePNG(img, project::kGridPNG);
       bytes += int64_t(png->size());
       benchmark::DoNotOptimize(png->data());
     }
@@ -109,7 +110,7 @@ void BM_PngEncodeLayersAlone(benchmark::State& state) {
   state.counters["png_bytes"] = double(bytes);
   state.counters["grids"] = double(grids.size());
 }
-BENCHMARK(BM_PngEncodeLayersAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncodeLayersAlone)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 void BM_LoadFile(benchmark::State& state) {
   auto d = MakeDocument();
@@ -122,12 +123,12 @@ void BM_LoadFile(benchmark::State& state) {
     benchmark::DoNotOptimize(r->get());
   }
 }
-BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 void BM_PngDecodeLayersAlone(benchmark::State& state) {
   auto d = MakeDocument();
   std::vector<std::vector<uint8_t>> pngs;
-  for (const rl::Image& img : Grids(*d)) pngs.push_back(*rl::ExportImageToMemory(img, ".png"));
+  for (const rl::Image& img : Grids(*d)) pngs.push_back(*rl::EncodePNG(img, project::kGridPNG));
   for (auto _ : state) {
     for (const auto& png : pngs) {
       auto img = rl::LoadImageFromMemory(".png", png);
@@ -135,7 +136,7 @@ void BM_PngDecodeLayersAlone(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_PngDecodeLayersAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDecodeLayersAlone)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 // What a load must pay whatever the format: a fresh 32-layer document (and
 // its side-colour lists) of zeroed cells.
@@ -147,6 +148,6 @@ void BM_EmptyDocumentAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(d.get());
   }
 }
-BENCHMARK(BM_EmptyDocumentAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyDocumentAlone)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "base/hash.h"
 #include "base/json.h"
 #include "base/sprintf.h"
+#include "base/utf8.h"
 #include "doc/clip.h"
 #include "project/folder.h"
 #include "rl/image.h"
@@ -576,10 +577,12 @@ base::Result<std::string> encodeGrid(std::span<const Color> cells, int w, int h,
   scratch.height = h;
   scratch.data.resize(size_t(n) * 4);
   std::memcpy(scratch.data.data(), cells.data(), scratch.data.size());
-  auto png = rl::ExportImageToMemory(scratch, ".png");
+  auto png = rl::EncodePNG(scratch, kGridPNG);
   if (!png) return base::Fail(png.error());
   return base::Base64Encode(*png);
 }
+
+base::Error badPNG(const base::Error& e) { return base::Errorf("bad PNG: %w", e); }
 
 }  // namespace
 
@@ -593,24 +596,24 @@ base::Status DecodeGrid(std::string_view text, int w, int h, std::vector<Color>&
   if (!bytes) {
     return base::Fail(base::Errorf("bad base64: %w", base::Error("not standard base64 text", base::ErrKind::Invalid)));
   }
-  // The size is known from the header; nothing is decoded for a picture of
-  // the wrong size.
-  const auto info = rl::ProbeImageSize(*bytes);
-  if (!info) return base::Fail(base::Errorf("bad PNG: %w", info.error()));
-  if (info->format != rl::ImageFormat::Png) {
-    return base::Fail(base::Errorf(
-        "bad PNG: %w", base::Error(base::Sprintf("the picture is %s, not PNG", rl::ImageFormatName(info->format)),
-                                   base::ErrKind::Invalid)));
+  // The size is compared from the header first, whatever it claims: nothing
+  // is allocated or decoded for a picture of the wrong size.
+  const auto head = rl::ProbePNGSize(*bytes);
+  if (!head) {
+    if (auto other = rl::ProbeImageSize(*bytes); other && other->format != rl::ImageFormat::Png) {
+      return base::Fail(badPNG(base::Error(base::Sprintf("the picture is %s, not PNG", rl::ImageFormatName(other->format)),
+                                           base::ErrKind::Invalid)));
+    }
+    return base::Fail(badPNG(head.error()));
   }
-  auto sizeError = [&](int pw, int ph) {
-    return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "layer image is %dx%d, want %dx%d", pw, ph, w, h));
-  };
-  if (info->width != w || info->height != h) return sizeError(info->width, info->height);
-  auto img = rl::LoadImageFromMemory(".png", *bytes);
-  if (!img) return base::Fail(base::Errorf("bad PNG: %w", img.error()));
-  if (img->width != w || img->height != h || !img->Valid()) return sizeError(img->width, img->height);
+  if (head->width != w || head->height != h) {
+    return base::Fail(
+        base::ErrorfK(base::ErrKind::Invalid, "layer image is %dx%d, want %dx%d", head->width, head->height, w, h));
+  }
+  // Straight into the cells (a fresh layer's are already the right size).
   cells.resize(size_t(w) * size_t(h));
-  std::memcpy(cells.data(), img->data.data(), img->data.size());
+  const std::span<uint8_t> rgba(reinterpret_cast<uint8_t*>(cells.data()), cells.size() * sizeof(Color));
+  if (auto st = rl::DecodePNGInto(*bytes, w, h, rgba); !st) return base::Fail(badPNG(st.error()));
   return {};
 }
 
@@ -677,15 +680,35 @@ base::Result<std::string> Save(const std::string& path, const doc::Document& d) 
   return out;
 }
 
-base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> bytes, std::string_view path) {
-  const std::string name = base::BaseName(path);
-  auto parsed = base::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!parsed) return base::Fail(base::Errorf("%s: %w", name, parsed.error()));
-  Json& j = *parsed;
+namespace {
 
-  // The version is read first, so that a newer file is refused as newer even
-  // where its other keys no longer read as this build expects.
-  record rec;
+// ---- loading, phase by phase -----------------------------------------------------
+
+base::Error invalid(std::string msg) { return base::Error(std::move(msg), base::ErrKind::Invalid); }
+
+// The parsed file. Text that is not UTF-8 (a name damaged by some other
+// program) is not a reason to lose the drawing: when only that stops the
+// parse, each bad byte is read as U+FFFD and notices says so.
+base::Result<Json> parseFile(std::span<const uint8_t> bytes, const std::string& name,
+                             std::vector<std::string>* notices) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  auto parsed = base::ParseJson(text);
+  if (!parsed && !base::ValidUTF8(text)) {
+    if (auto repaired = base::ParseJson(base::ReplaceInvalidUTF8(text))) {
+      if (notices) {
+        notices->push_back(base::Sprintf("%s: some text was not valid UTF-8; the damaged characters now read as %s",
+                                         name, base::EncodeUTF8(base::kReplacementChar)));
+      }
+      return repaired;
+    }
+  }
+  if (!parsed) return base::Fail(base::Errorf("%s: %w", name, parsed.error()));
+  return parsed;
+}
+
+// The version is read first, so that a newer file is refused as newer even
+// where its other keys no longer read as this build expects.
+base::Status readFile(Json& j, const std::string& name, record& rec) {
   try {
     if (!j.is_object()) wrongType(where{}, "a JSON object", j);
     const int64_t version = readInt(j, "version", where{}, INT64_MIN, INT64_MAX);
@@ -696,19 +719,22 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
     }
     readRecord(j, rec);
   } catch (decodeFailure& f) {
-    return base::Fail(base::Errorf("%s: %w", name, base::Error(std::move(f.msg), base::ErrKind::Invalid)));
+    return base::Fail(base::Errorf("%s: %w", name, invalid(std::move(f.msg))));
   }
-  j = Json();  // the layers' texts now live in rec
+  return {};
+}
 
+// Refuses a canvas or a layer count that cannot be loaded, before anything
+// of its size is made.
+base::Status checkCanvas(const record& rec, const std::string& name) {
   const int64_t w = rec.width, h = rec.height;
   if (w <= 0 || h <= 0) return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s: canvas is %dx%d", name, w, h));
-  // Refused before anything of that size is made.
   if (w > doc::kMaxCanvas || h > doc::kMaxCanvas) {
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s: canvas is %dx%d, larger than %dx%d", name, w, h,
                                     doc::kMaxCanvas, doc::kMaxCanvas));
   }
   if (rec.layers.empty()) return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s: no layers", name));
-  // Tiny pictures can ask for many large layers; refuse before allocating.
+  // Tiny pictures can ask for many large layers.
   int64_t grids = 0;
   for (const layerRec& l : rec.layers) grids += l.sides.empty() ? 1 : 2;
   if (grids * w * h > kMaxCells) {
@@ -716,29 +742,34 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
                                     "%s: %d layers of %dx%d cells are more than a project may hold", name,
                                     rec.layers.size(), w, h));
   }
+  return {};
+}
 
-  auto d = doc::New(int(w), int(h));
-  d->Title = rec.title.empty() ? TitleFallback(base::DirName(path)) : rec.title;
+// Title and slug, placement and mirror axes.
+void applyHeader(record& rec, std::string_view path, doc::Document& d) {
+  d.Title = rec.title.empty() ? TitleFallback(base::DirName(path)) : std::move(rec.title);
   // The slug names export files: only what Slugify lets through is kept.
-  d->Slug = doc::Slugify(rec.slug);
-  if (d->Slug.empty()) d->Slug = doc::Slugify(d->Title);
-  d->SlugAuto = rec.slugAuto;
-  d->Shade = rec.shade;
-  if (rec.pixelsPerUnit > 0) d->PixelsPerUnit = rec.pixelsPerUnit;
+  d.Slug = doc::Slugify(rec.slug);
+  if (d.Slug.empty()) d.Slug = doc::Slugify(d.Title);
+  d.SlugAuto = rec.slugAuto;
+  d.Shade = rec.shade;
+  if (rec.pixelsPerUnit > 0) d.PixelsPerUnit = rec.pixelsPerUnit;
   // Only the known choices; anything else reads as the first.
-  d->Pivot = rec.pivot >= 0 && rec.pivot <= int(doc::Pivot::TopLeft) ? doc::Pivot(rec.pivot) : doc::Pivot::BottomCentre;
-  d->Orientation = rec.orientation == int(doc::Orientation::Stacked) ? doc::Orientation::Stacked
-                                                                      : doc::Orientation::Extruded;
-  d->AutoGrow = rec.autoGrow;
-
+  d.Pivot = rec.pivot >= 0 && rec.pivot <= int(doc::Pivot::TopLeft) ? doc::Pivot(rec.pivot) : doc::Pivot::BottomCentre;
+  d.Orientation = rec.orientation == int(doc::Orientation::Stacked) ? doc::Orientation::Stacked
+                                                                     : doc::Orientation::Extruded;
+  d.AutoGrow = rec.autoGrow;
   if (rec.hasSymmetry) {
-    d->Sym.On = rec.mirror;
+    d.Sym.On = rec.mirror;
     if (rec.axisX2 != 0 || rec.axisY2 != 0) {
-      d->Sym.AxisX2 = rec.axisX2;
-      d->Sym.AxisY2 = rec.axisY2;
+      d.Sym.AxisX2 = rec.axisX2;
+      d.Sym.AxisY2 = rec.axisY2;
     }
   }
+}
 
+// The palette, the paint colours and the library references.
+void applyColours(record& rec, doc::Document& d) {
   // A palette none of whose entries reads would be a palette without
   // colours, which nothing else in the editor can make: the fallback stays,
   // as for an empty list.
@@ -750,14 +781,14 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
     auto p = std::make_unique<doc::Palette>();
     p->Name = std::move(rec.paletteName);
     p->Colors = std::move(colors);
-    d->Palette = std::move(p);
+    d.Palette = std::move(p);
   }
-  if (auto c = doc::ParseHex(rec.primary)) d->Primary = *c;
-  if (auto c = doc::ParseHex(rec.secondary)) d->Secondary = *c;
+  if (auto c = doc::ParseHex(rec.primary)) d.Primary = *c;
+  if (auto c = doc::ParseHex(rec.secondary)) d.Secondary = *c;
 
   if (rec.hasLibrary) {
-    d->PinnedTags = std::move(rec.tags);
-    d->PinnedItems = std::move(rec.items);
+    d.PinnedTags = std::move(rec.tags);
+    d.PinnedItems = std::move(rec.items);
     auto idSet = [](const std::vector<std::string>& list) -> std::optional<std::set<std::string>> {
       if (list.empty()) return std::nullopt;
       std::set<std::string> s;
@@ -766,62 +797,91 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
       }
       return s;
     };
-    d->UsedMedia = idSet(rec.usedMedia);
-    d->UsedPalettes = idSet(rec.usedPalettes);
+    d.UsedMedia = idSet(rec.usedMedia);
+    d.UsedPalettes = idSet(rec.usedPalettes);
   }
+}
 
-  d->Layers.clear();
+// Replaces the document's layers with the file's, cells decoded; each
+// layer's texts are released once decoded.
+base::Status decodeLayers(record& rec, const std::string& name, doc::Document& d) {
+  d.Layers.clear();
   for (size_t i = 0; i < rec.layers.size(); i++) {
     layerRec& lr = rec.layers[i];
-    doc::Layer& l = d->AddLayer(doc::CleanLayerName(lr.name), lr.depth);
+    doc::Layer& l = d.AddLayer(doc::CleanLayerName(lr.name), lr.depth);
     l.Visible = lr.visible;
     l.Opacity = lr.opacity;
     l.ZOffset = lr.zOffset;
     l.Collapsed = lr.collapsed;
-    if (auto st = DecodeGrid(lr.pixels, d->W, d->H, l.Pixels); !st) {
+    if (auto st = DecodeGrid(lr.pixels, d.W, d.H, l.Pixels); !st) {
       return base::Fail(base::Errorf("%s: layer %d (%q): %w", name, i, lr.name, st.error()));
     }
     if (!lr.sides.empty()) {
-      if (auto st = DecodeGrid(lr.sides, d->W, d->H, l.SideColors); !st) {
+      if (auto st = DecodeGrid(lr.sides, d.W, d.H, l.SideColors); !st) {
         return base::Fail(base::Errorf("%s: layer %d (%q) side colours: %w", name, i, lr.name, st.error()));
       }
     }
     std::string().swap(lr.pixels);
     std::string().swap(lr.sides);
   }
-  const int n = int(d->Layers.size());
-  d->SetActive(rec.active < 0 || rec.active >= n ? n - 1 : int(rec.active));
+  const int n = int(d.Layers.size());
+  d.SetActive(rec.active < 0 || rec.active >= n ? n - 1 : int(rec.active));
+  return {};
+}
 
-  if (!rec.bones.empty() || !rec.parts.empty()) {
-    auto rig = std::make_unique<doc::Rig>();
-    rig->Bones = std::move(rec.bones);
-    for (partRec& pr : rec.parts) {
-      for (const refRec& ref : pr.refs) {
-        if (ref.layer < 0 || ref.layer >= n) continue;
-        pr.part.Refs.push_back(doc::PartRef{d->Layers[size_t(ref.layer)]->ID, ref.anchor});
-      }
-      rig->Parts.push_back(std::move(pr.part));
+// The rig, its part references turned from layer indices into the loaded
+// layers' ids; a reference to no loaded layer is dropped.
+void applyRig(record& rec, doc::Document& d) {
+  if (rec.bones.empty() && rec.parts.empty()) return;
+  const int n = int(d.Layers.size());
+  auto rig = std::make_unique<doc::Rig>();
+  rig->Bones = std::move(rec.bones);
+  for (partRec& pr : rec.parts) {
+    for (const refRec& ref : pr.refs) {
+      if (ref.layer < 0 || ref.layer >= n) continue;
+      pr.part.Refs.push_back(doc::PartRef{d.Layers[size_t(ref.layer)]->ID, ref.anchor});
     }
-    d->Rig = std::move(rig);
+    rig->Parts.push_back(std::move(pr.part));
   }
+  d.Rig = std::move(rig);
+}
 
-  if (rec.hasAnim) {
-    auto anim = std::make_unique<doc::Anim>();
-    anim->Timing = rec.timing.Rate();
-    anim->Active = rec.animActive;
-    anim->Phrases = std::move(rec.phrases);
-    d->Anim = std::move(anim);
-  }
+void applyAnim(record& rec, doc::Document& d) {
+  if (!rec.hasAnim) return;
+  auto anim = std::make_unique<doc::Anim>();
+  anim->Timing = rec.timing.Rate();
+  anim->Active = rec.animActive;
+  anim->Phrases = std::move(rec.phrases);
+  d.Anim = std::move(anim);
+}
 
+}  // namespace
+
+base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> bytes, std::string_view path,
+                                                    std::vector<std::string>* notices) {
+  const std::string name = base::BaseName(path);
+  auto parsed = parseFile(bytes, name, notices);
+  if (!parsed) return base::Fail(parsed.error());
+  record rec;
+  if (auto st = readFile(*parsed, name, rec); !st) return base::Fail(st.error());
+  *parsed = Json();  // the layers' texts now live in rec
+  if (auto st = checkCanvas(rec, name); !st) return base::Fail(st.error());
+
+  auto d = doc::New(int(rec.width), int(rec.height));
+  applyHeader(rec, path, *d);
+  applyColours(rec, *d);
+  if (auto st = decodeLayers(rec, name, *d); !st) return base::Fail(st.error());
+  applyRig(rec, *d);
+  applyAnim(rec, *d);
   d->DropOrphanRims();
   d->Touch();
   return d;
 }
 
-base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path) {
+base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path, std::vector<std::string>* notices) {
   auto bytes = base::ReadFile(path);
   if (!bytes) return base::Fail(bytes.error());
-  return Decode(*bytes, path);
+  return Decode(*bytes, path, notices);
 }
 
 }  // namespace project

@@ -12,9 +12,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "doc/document.h"
+#include "rl/image.h"
 
 namespace project {
 
@@ -34,19 +36,34 @@ base::Result<std::string> Save(const std::string& path, const doc::Document& d);
 // Reads the file at path into a new document. Its content and shape
 // revisions are raised and the whole canvas is marked changed; marking it
 // saved and clearing its history are the caller's.
-base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path);
+//
+// What the file holds is taken as it is, with one repair: text that is not
+// valid UTF-8 (a title or name damaged by another program) reads with
+// U+FFFD in place of each bad byte, and the cells load as they are. Each
+// repair adds a message naming the file to notices (when given), for the
+// status line.
+base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path,
+                                                  std::vector<std::string>* notices = nullptr);
+
+// How each cell grid is encoded: the encoder's default compression without a
+// row filter. Pixel art repeats whole pixels, which deflate finds in the raw
+// rows; filtering them first mostly hides those repeats (unfiltered files
+// came out about a quarter smaller and twice as fast to write).
+inline constexpr rl::PngOptions kGridPNG{-1, rl::PngFilter::None};
 
 // The file's text for the document, as Save writes it.
 base::Result<std::string> Encode(const doc::Document& d);
 // The document held in a file's bytes; path names the file in messages (its
 // base name) and gives the title of an untitled file (its folder's name).
-base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> bytes, std::string_view path);
+base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> bytes, std::string_view path,
+                                                    std::vector<std::string>* notices = nullptr);
 
 // A cell grid text: the standard base64 of a PNG of exactly w x h pixels,
 // 8-bit straight RGBA, cell (x, y) being pixel (x, y).
 base::Result<std::string> EncodeGrid(std::span<const doc::Color> cells, int w, int h);
-// Decodes a cell grid text of a w x h canvas into cells (resized to w·h).
-// The PNG's size is checked from its header before any pixel is decoded.
+// Decodes a cell grid text of a w x h canvas straight into cells (resized
+// to w·h). The PNG's size is compared with the canvas from its header before
+// anything is allocated or decoded.
 // Any colour type and bit depth is read and converted to 8-bit RGBA.
 base::Status DecodeGrid(std::string_view text, int w, int h, std::vector<doc::Color>& cells);
 

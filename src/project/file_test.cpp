@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "base/file.h"
 #include "base/hash.h"
@@ -474,6 +475,15 @@ TEST_F(SmallFiles, TruncatedJsonAndMissingFilesAreRefused) {
   EXPECT_EQ(d.error().What().rfind("cut.vorle: ", 0), 0u) << d.error().What();
   EXPECT_EQ(d.error().kind, base::ErrKind::Invalid);
 
+  // Bytes that are not UTF-8 outside any text are still refused (the repair
+  // is for names, not for files that are not projects).
+  ASSERT_TRUE(base::WriteFileAtomic(Path("binary.vorle"), base::Base64Decode(png_).value()).has_value());
+  std::vector<std::string> notices;
+  auto binary = Load(Path("binary.vorle"), &notices);
+  ASSERT_FALSE(binary.has_value());
+  EXPECT_EQ(binary.error().What().rfind("binary.vorle: ", 0), 0u) << binary.error().What();
+  EXPECT_TRUE(notices.empty());
+
   auto missing = Load(Path("nothing/project.vorle"));
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().kind, base::ErrKind::NotFound);
@@ -508,6 +518,96 @@ TEST_F(SmallFiles, ManyLayersFromTinyPicturesAreRefusedBeforeAllocating) {
   EXPECT_EQ(d.error().What(), "many.vorle: " + std::to_string(count) + " layers of 256x256 cells are more than a project may hold");
   // The largest allocations are the file's own text and its parsed form.
   EXPECT_LT(gLargest.load(), size_t(64) << 20);
+}
+
+// A PNG of a w x h RGBA picture whose data holds one empty row: enough for
+// its header to be read, far too little for its pixels.
+std::string HeaderOnlyPng(uint32_t w, uint32_t h) {
+  auto be32 = [](Bytes& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+  };
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto chunk = [&](const char* type, const Bytes& data) {
+    be32(png, uint32_t(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    be32(png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+  };
+  Bytes ihdr;
+  be32(ihdr, w);
+  be32(ihdr, h);
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  chunk("IHDR", ihdr);
+  chunk("IDAT", {0x78, 0x9c, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
+  chunk("IEND", {});
+  return base::Base64Encode(png);
+}
+
+TEST_F(SmallFiles, LayerPictureFarLargerThanTheCanvasIsTheWrongSize) {
+  // The header's size is compared with the canvas before anything else, so
+  // even a size no picture may have gets the project's own message, and
+  // nothing of that size is made.
+  ordered_json j = Base();
+  j["width"] = 4;
+  j["height"] = 3;
+  j["layers"] = {{{"name", "sky"}, {"pixels", HeaderOnlyPng(60000, 60000)}}};
+  gLargest = 0;
+  gTrack = true;
+  auto d = LoadJson(j, "big-layer.vorle");
+  gTrack = false;
+  ASSERT_FALSE(d.has_value());
+  EXPECT_EQ(d.error().What(), "big-layer.vorle: layer 0 (\"sky\"): layer image is 60000x60000, want 4x3");
+  EXPECT_EQ(d.error().kind, base::ErrKind::Invalid);
+  EXPECT_LT(gLargest.load(), size_t(1) << 20);
+}
+
+TEST_F(SmallFiles, DamagedTextIsRepairedAndTheCellsKept) {
+  if (!Have({"jq"})) GTEST_SKIP() << "jq is not installed";
+  const std::string red = MakePng("-size 2x2 xc:red", "PNG32:red.png");
+  ordered_json j = Base();
+  j["title"] = "Robo@BAD@t";
+  j["layers"][1]["name"] = "ar@BAD@m";
+  j["layers"][1]["pixels"] = red;
+  j["rig"] = {{"bones", {{{"id", 1}, {"name", "hip@CUT@"}}}}};
+  j["anim"] = {{"phrases", {{{"name", "w@BAD@alk"}}}}};
+  std::string text = j.dump(2) + "\n";
+  // A byte that never starts a character, and a character cut short.
+  for (auto [mark, bytes] : {std::pair{"@BAD@", "\xff"}, std::pair{"@CUT@", "\xc3"}}) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.replace(at, 5, bytes);
+  }
+  WriteText(Path("damaged/project.vorle"), text);
+
+  std::vector<std::string> notices;
+  auto d = Open(Path("damaged"), &notices);
+  ASSERT_TRUE(d.has_value()) << d.error().What();
+  const std::string fffd = "\xef\xbf\xbd";
+  EXPECT_EQ((*d)->Title, "Robo" + fffd + "t");
+  EXPECT_EQ((*d)->Layers[1]->Name, "ar" + fffd + "m");
+  EXPECT_EQ((*d)->Rig->Bones[0].Name, "hip" + fffd);
+  EXPECT_EQ((*d)->Anim->Phrases[0].Name, "w" + fffd + "alk");
+  EXPECT_EQ(notices, std::vector<std::string>{"project.vorle: some text was not valid UTF-8; the damaged characters now "
+                                              "read as " + fffd});
+  ASSERT_EQ((*d)->Layers.size(), 3u);
+  EXPECT_EQ((*d)->Layers[1]->Pixels, std::vector<Color>(4, Color{255, 0, 0, 255}));
+  EXPECT_EQ((*d)->Layers[0]->Pixels, std::vector<Color>(4, Color{}));
+
+  // Saved again, the file is valid UTF-8 JSON holding the repaired texts.
+  ASSERT_TRUE(SaveTo(Path("damaged"), **d).has_value());
+  const std::string file = Path("damaged/project.vorle");
+  std::string out;
+  ASSERT_EQ(testsupport::Run("jq -c '[.title, .layers[1].name, .rig.bones[0].name, .anim.phrases[0].name]' " +
+                                 ShellQuote(file),
+                             &out),
+            0);
+  EXPECT_EQ(out, "[\"Robo" + fffd + "t\",\"ar" + fffd + "m\",\"hip" + fffd + "\",\"w" + fffd + "alk\"]\n");
+  if (testsupport::HaveTool("iconv")) {
+    EXPECT_EQ(testsupport::Run("iconv -f UTF-8 -t UTF-8 " + ShellQuote(file) + " >/dev/null"), 0);
+  }
+  // A file read without repairs gives no notice.
+  notices.clear();
+  ASSERT_TRUE(Open(Path("damaged"), &notices).has_value());
+  EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(ProjectFile, SavedFilePassesJqAndPngcheck) {
@@ -569,7 +669,12 @@ TEST_F(ProjectFile, SavedFilePassesJqAndPngcheck) {
     const std::string png = Path("grid.png");
     ASSERT_EQ(testsupport::Run("jq -j " + ShellQuote(g.filter) + " " + ShellQuote(file) + " | base64 -d > " + ShellQuote(png)), 0);
     std::string check;
-    EXPECT_EQ(testsupport::Run("pngcheck " + ShellQuote(png), &check), 0) << check;
+    EXPECT_EQ(testsupport::Run("pngcheck -vv " + ShellQuote(png), &check), 0) << check;
+    // Rows are stored unfiltered (see kGridPNG).
+    const size_t filters = check.find("row filters");
+    ASSERT_NE(filters, std::string::npos) << check;
+    const size_t from = check.find('\n', filters) + 1;
+    EXPECT_EQ(check.substr(from, check.find('(', from) - from).find_first_not_of("0 \n"), std::string::npos) << check;
     std::string size;
     ASSERT_EQ(testsupport::Run("identify -format '%w %h' " + ShellQuote(png), &size), 0);
     EXPECT_EQ(size, "5 3");

@@ -69,8 +69,8 @@ std::string TitleFallback(std::string_view folder) {
   return last;
 }
 
-base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path) {
-  return Load(base::JoinPath(DirOf(path), kFileName));
+base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path, std::vector<std::string>* notices) {
+  return Load(base::JoinPath(DirOf(path), kFileName), notices);
 }
 
 base::Result<std::string> SaveTo(const std::string& folder, const doc::Document& d) {

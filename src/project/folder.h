@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "doc/document.h"
@@ -45,8 +46,9 @@ std::string DirOf(std::string_view path);
 // The last element of the clean folder path, or "untitled" for ".", "/" and
 // an empty one.
 std::string TitleFallback(std::string_view folder);
-// Loads the project file of the folder DirOf(path) gives.
-base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path);
+// Loads the project file of the folder DirOf(path) gives; notices as for
+// Load.
+base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path, std::vector<std::string>* notices = nullptr);
 // Creates the folder when missing and saves the document into it; returns
 // the file's path.
 base::Result<std::string> SaveTo(const std::string& folder, const doc::Document& d);
