@@ -126,7 +126,18 @@ TEST(AutoGrow, OffChangesNothing) {
   EXPECT_FALSE(d->Paint(-2, 3, kInk));
   d->Commit();
   EXPECT_EQ(d->W, 10);
-  EXPECT_FALSE(d->growFor(-5, -5, 40, 40).grew);
+  // Dropping a float far past every edge is the one writer that leaves the
+  // auto-grow check to the growth itself.
+  put(*d, 0, 0, kInk);
+  put(*d, 1, 1, kInk);
+  d->Select(Rect::Of(0, 0, 2, 2));
+  ASSERT_NE(d->FloatSelection(), nullptr);
+  d->SetFloatSize(45, 45);
+  d->MoveFloat(-5, -5);
+  EXPECT_TRUE(d->DropFloat());
+  EXPECT_EQ(d->W, 10);
+  EXPECT_EQ(d->H, 10);
+  EXPECT_EQ(d->Shift(), (Point{0, 0}));
 }
 
 TEST(AutoGrow, StrokeThatGrowsIsOneStructuralStep) {

@@ -289,10 +289,20 @@ class Document {
   bool DeleteFloat();
   void CancelFloat();
 
-  // Internal operations shared by the document's own parts.
+ private:
+  friend std::unique_ptr<Document> New(int w, int h);
+  // Undo and redo of a structural step put a snapshot back.
+  friend class structEdit;
+
+  // The cell writer and the revision step after cell writes, shared by every
+  // painting tool.
   void touchCells();
   bool writeCell(int layer, int i, Color c, bool mix, float amount);
+  // The cells a brush dab at (x, y) reaches with its mirror images, as
+  // inclusive corners.
   Rect strokeBounds(int x, int y, int size, int half);
+  // Auto-grow: the canvas grown (and the open edit made structural) to hold
+  // the inclusive rectangle; by how much the content moved.
   struct Growth {
     int dx = 0, dy = 0;
     bool grew = false;
@@ -302,9 +312,8 @@ class Document {
   void promoteToStructural();
   std::unique_ptr<structState> snapshotState() const;
   void applyState(const structState& s);
-
- private:
-  friend std::unique_ptr<Document> New(int w, int h);
+  bool fillPrim(const Prim& p, Color c);
+  Prim growForPrim(Prim p, bool outline, Color outlineColor, bool fill, Color fillColor);
 
   std::unique_ptr<doc::Layer> newLayer(std::string name, int depth);
   void forgetLayerSelection(int id);

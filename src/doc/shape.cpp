@@ -206,53 +206,53 @@ Rect mirrorReach(const Document& d) {
   return r.Union(Rect::Of(0, 0, w, h));
 }
 
+}  // namespace
+
 // Writes the interior with the cell writer on the active layer, each cell
 // with its mirror images inside the canvas. The caller has made the stamp
 // marks ready when the colour blends.
-bool fillPrim(Document& d, const Prim& p, Color c) {
-  bool mix = d.Tool.Blend != BlendMode::Normal && c.a > 0;
-  float amount = mix ? d.Tool.Intensity : 1;
+bool Document::fillPrim(const Prim& p, Color c) {
+  bool mix = Tool.Blend != BlendMode::Normal && c.a > 0;
+  float amount = mix ? Tool.Intensity : 1;
   if (!(amount > 0)) return false;
-  int layer = d.Active;
+  int layer = Active;
   bool changed = false;
   std::vector<Point> images;
   p.Fill(
       [&](int x0, int x1, int y) {
         for (int x = x0; x <= x1; x++) {
           images.clear();
-          d.Sym.Mirrors(x, y, images);
+          Sym.Mirrors(x, y, images);
           for (Point q : images)
-            if (d.InBounds(q.X, q.Y) && d.writeCell(layer, d.Index(q.X, q.Y), c, mix, amount)) changed = true;
+            if (InBounds(q.X, q.Y) && writeCell(layer, Index(q.X, q.Y), c, mix, amount)) changed = true;
         }
       },
-      mirrorReach(d));
+      mirrorReach(*this));
   return changed;
 }
 
 // Grows the canvas to hold the shape's box with the footprint it is drawn
 // with; the shape comes back moved by the growth.
-Prim growForPrim(Document& d, Prim p, bool outline, Color outlineColor, bool fill, Color fillColor) {
-  if (!d.AutoGrow || d.Tool.Blend != BlendMode::Normal) return p;
+Prim Document::growForPrim(Prim p, bool outline, Color outlineColor, bool fill, Color fillColor) {
+  if (!AutoGrow || Tool.Blend != BlendMode::Normal) return p;
   if (!(fill && fillColor.a > 0) && !(outline && outlineColor.a > 0)) return p;
-  auto [size, half] = outline ? d.Tool.BrushFootprint() : std::pair{1, 0};
+  auto [size, half] = outline ? Tool.BrushFootprint() : std::pair{1, 0};
   Rect b = p.Box();
   if (b.Empty()) return p;
   int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
   for (Point c : {Point{b.Min.X, b.Min.Y}, Point{b.Max.X - 1, b.Min.Y}, Point{b.Min.X, b.Max.Y - 1},
                   Point{b.Max.X - 1, b.Max.Y - 1}}) {
-    Rect s = d.strokeBounds(c.X, c.Y, size, half);  // inclusive corners
+    Rect s = strokeBounds(c.X, c.Y, size, half);  // inclusive corners
     minX = std::min(minX, s.Min.X);
     minY = std::min(minY, s.Min.Y);
     maxX = std::max(maxX, s.Max.X);
     maxY = std::max(maxY, s.Max.Y);
   }
-  Document::Growth g = d.growFor(minX, minY, maxX, maxY);
+  Growth g = growFor(minX, minY, maxX, maxY);
   if (!g.grew) return p;
   for (Point& q : p.Pts) q = {q.X + g.dx, q.Y + g.dy};
   return p;
 }
-
-}  // namespace
 
 bool Document::StrokePrim(const Prim& prim, doc::PrimFill mode, Color primary, Color secondary) {
   if (!ActiveLayer() || prim.Empty()) return false;
@@ -264,12 +264,12 @@ bool Document::StrokePrim(const Prim& prim, doc::PrimFill mode, Color primary, C
     fill = false;
     outlineColor = primary;
   }
-  Prim p = growForPrim(*this, prim, outline, outlineColor, fill, fillColor);
+  Prim p = growForPrim(prim, outline, outlineColor, fill, fillColor);
   if (!ActiveLayer()) return false;
   bool changed = false;
   if (fill) {
     if (Tool.Blend != BlendMode::Normal && fillColor.a > 0) ensureStampSeen();
-    changed = fillPrim(*this, p, fillColor);
+    changed = fillPrim(p, fillColor);
   }
   if (outline) {
     if (fill) beginStampPass();
