@@ -200,14 +200,9 @@ mapper::mapper(std::vector<rl::Color> pal, bool exact) : pal_(std::move(pal)), e
   }
 }
 
-int mapper::of(int r, int g, int b) {
-  if (exact_) {
-    const uint32_t* v = table_.find(keyOf(r, g, b));
-    return v ? int(*v) : 0;
-  }
-  int16_t& c = cache_[size_t(r >> 2) * 4096 + size_t(g >> 2) * 64 + size_t(b >> 2)];
-  if (c < 0) c = int16_t(search(r, g, b));
-  return c;
+int mapper::ofExact(int r, int g, int b) const {
+  const uint32_t* v = table_.find(keyOf(r, g, b));
+  return v ? int(*v) : 0;
 }
 
 int mapper::search(int r, int g, int b) const {
@@ -264,27 +259,31 @@ void ditherInto(paletted& dst, std::span<const uint8_t> rgba, mapper& m, int tra
   errRows.assign(2 * rowLen, 0);
   int32_t* cur = errRows.data();
   int32_t* next = cur + rowLen;
-  const std::vector<rl::Color>& pal = m.colors();
+  const rl::Color* pal = m.colors().data();
   for (int y = 0; y < dst.h; y++) {
-    const uint8_t* src = &rgba[size_t(y) * size_t(w) * 4];
+    const uint8_t* p = &rgba[size_t(y) * size_t(w) * 4];
     uint8_t* out = &dst.pix[size_t(y) * size_t(w)];
-    for (int x = 0; x < w; x++) {
-      const uint8_t* p = src + 4 * x;
-      const size_t i = 3 * size_t(x) + 3;
+    // The 7/16 share for the next pixel of this row is carried in registers
+    // rather than written into the current row and read back.
+    int32_t cr = 0, cg = 0, cb = 0;
+    int32_t* below = next;  // entries of pixel x - 1 in the next row
+    const int32_t* gathered = cur + 3;
+    for (int x = 0; x < w; x++, p += 4, below += 3, gathered += 3) {
       if (p[3] < 128) {
         if (transparent >= 0) out[x] = uint8_t(transparent);
+        cr = cg = cb = 0;
         continue;
       }
-      const int r = clamp8(p[0] + cur[i] / 16), g = clamp8(p[1] + cur[i + 1] / 16), b = clamp8(p[2] + cur[i + 2] / 16);
+      const int r = clamp8(p[0] + (gathered[0] + cr) / 16);
+      const int g = clamp8(p[1] + (gathered[1] + cg) / 16);
+      const int b = clamp8(p[2] + (gathered[2] + cb) / 16);
       const int idx = m.of(r, g, b);
       out[x] = uint8_t(idx);
-      const int e[3] = {r - pal[size_t(idx)].r, g - pal[size_t(idx)].g, b - pal[size_t(idx)].b};
-      for (int c = 0; c < 3; c++) {
-        cur[i + 3 + size_t(c)] += 7 * e[c];
-        next[i - 3 + size_t(c)] += 3 * e[c];
-        next[i + size_t(c)] += 5 * e[c];
-        next[i + 3 + size_t(c)] += 1 * e[c];
-      }
+      const int er = r - pal[idx].r, eg = g - pal[idx].g, eb = b - pal[idx].b;
+      cr = 7 * er, cg = 7 * eg, cb = 7 * eb;
+      below[0] += 3 * er, below[1] += 3 * eg, below[2] += 3 * eb;
+      below[3] += 5 * er, below[4] += 5 * eg, below[5] += 5 * eb;
+      below[6] += er, below[7] += eg, below[8] += eb;
     }
     std::fill(cur, cur + rowLen, 0);
     std::swap(cur, next);

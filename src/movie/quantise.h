@@ -90,12 +90,20 @@ std::vector<swatch> medianCut(std::vector<swatch> s, int limit);
 class mapper {
  public:
   mapper(std::vector<rl::Color> pal, bool exact);
-  int of(int r, int g, int b);
+  // The palette index for an opaque colour. Outside exact mode every colour
+  // of a 4 x 4 x 4 cube gets the index found for the first one looked up.
+  int of(int r, int g, int b) {
+    if (exact_) return ofExact(r, g, b);
+    int16_t& c = cache_[size_t(r >> 2) * 4096 + size_t(g >> 2) * 64 + size_t(b >> 2)];
+    if (c < 0) c = int16_t(search(r, g, b));
+    return c;
+  }
   int search(int r, int g, int b) const;
   bool exact() const { return exact_; }
   const std::vector<rl::Color>& colors() const { return pal_; }
 
  private:
+  int ofExact(int r, int g, int b) const;
   std::vector<rl::Color> pal_;
   bool exact_;
   colorTable table_;
