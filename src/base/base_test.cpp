@@ -1,8 +1,11 @@
 // Tests of the small helpers: paths, files, UTF-8, digests, times, JSON.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -89,6 +92,71 @@ TEST(File, WriteAtomicWordsEachStepAndLeavesNothingBehind) {
   struct stat sb {};
   ASSERT_EQ(stat((root + "/new/deep").c_str(), &sb), 0);
   EXPECT_EQ(sb.st_mode & 0777, 0755u);
+}
+
+// Leftovers of writes cut short: a table of names in one folder, each made
+// old or fresh, and whether the clean-up of f.json (or of the whole folder)
+// removes it.
+TEST(File, StaleTemporariesAreRemovedAndNothingElse) {
+  struct Case {
+    const char* name;
+    bool old;
+    bool ofTarget, ofFolder;  // removed by RemoveStaleTemporaries(f.json) / ...In(folder)
+  } cases[] = {
+      {".f.json.tmp-0123abcd", true, true, true},
+      {".f.json.tmp-ffffffff", false, false, false},  // fresh: another process may be writing it
+      {".g.json.tmp-0123abcd", true, false, true},    // another target
+      {".f.json.tmp-0123ABCD", true, false, false},   // not a name we make
+      {".f.json.tmp-0123abc", true, false, false},
+      {".f.json.tmp-0123abcde", true, false, false},
+      {"f.json.tmp-0123abcd", true, false, false},
+      {".f.json.tmp-", true, false, false},
+      {".tmp-0123abcd", true, false, false},
+      {"f.json", true, false, false},
+      {".f.json", true, false, false},
+  };
+  const testsupport::TempDir dir("vorlie-base");
+  auto make = [&](const Case& c) {
+    const std::string p = dir.Join(c.name);
+    ASSERT_TRUE(WriteFileAtomic(p, std::string_view("x")));
+    if (c.old) {
+      const struct timespec t[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
+    }
+  };
+  for (bool folder : {false, true}) {
+    for (const Case& c : cases) make(c);
+    int want = 0;
+    for (const Case& c : cases) want += folder ? c.ofFolder : c.ofTarget;
+    EXPECT_EQ(folder ? RemoveStaleTemporariesIn(dir.Path()) : RemoveStaleTemporaries(dir.Join("f.json")), want);
+    for (const Case& c : cases) {
+      EXPECT_EQ(Exists(dir.Join(c.name)), !(folder ? c.ofFolder : c.ofTarget)) << c.name << (folder ? " (folder)" : "");
+    }
+  }
+}
+
+// An old temporary that a write still holds open is left alone, and one that
+// is not a regular file is never removed.
+TEST(File, TemporariesInUseOrNotFilesAreKept) {
+  const testsupport::TempDir dir("vorlie-base");
+  const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  const std::string busy = dir.Join(".f.json.tmp-00000001");
+  ASSERT_TRUE(WriteFileAtomic(busy, std::string_view("x")));
+  ASSERT_EQ(::utimensat(AT_FDCWD, busy.c_str(), old, 0), 0);
+  const int fd = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // as a writer holds it
+  std::filesystem::create_directory(dir.Join(".f.json.tmp-00000002"));
+  std::filesystem::create_symlink(busy, dir.Join(".f.json.tmp-00000003"));
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.Join(".f.json.tmp-00000002").c_str(), old, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.Join(".f.json.tmp-00000003").c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+
+  EXPECT_EQ(RemoveStaleTemporaries(dir.Join("f.json")), 0);
+  EXPECT_EQ(testsupport::ListDir(dir.Path()).size(), 3u);
+  ::close(fd);  // the writer is gone (as when it was killed): now it is stale
+  EXPECT_EQ(RemoveStaleTemporaries(dir.Join("f.json")), 1);
+  EXPECT_FALSE(Exists(busy));
+  EXPECT_EQ(testsupport::ListDir(dir.Path()).size(), 2u);
 }
 
 TEST(File, MissingFileIsNotFound) {

@@ -1,10 +1,14 @@
 #include "base/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -83,6 +87,10 @@ std::expected<void, WriteFailure> writeAtomic(const std::string& path, std::span
     if (fd < 0 && errno != EEXIST) return failAt(WriteStep::Create, ErrnoError("create " + tmp, errno));
   }
   if (fd < 0) return failAt(WriteStep::Create, ErrnoError("create " + tmp, EEXIST));
+  // Held until the file is renamed or removed: it tells RemoveStaleTemporaries
+  // that the file is being written. A fresh file is never locked by anyone
+  // else, so this cannot block.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
   auto fail = [&](const std::string& what, int err) {
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -99,16 +107,16 @@ std::expected<void, WriteFailure> writeAtomic(const std::string& path, std::span
   }
   if (::fchmod(fd, perm) != 0) return fail("chmod " + tmp, errno);
   if (::fsync(fd) != 0) return fail("sync " + tmp, errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return failAt(WriteStep::Write, ErrnoError("close " + tmp, err));
-  }
+  // Renamed while still open, so the lock covers the file's whole life
+  // under its temporary name.
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int err = errno;
+    ::close(fd);
     ::unlink(tmp.c_str());
     return failAt(WriteStep::Rename, ErrnoError("rename " + tmp + " " + path, err));
   }
+  // The bytes reached the disk at fsync; closing cannot lose them now.
+  ::close(fd);
   // Make the rename itself durable.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
@@ -143,6 +151,68 @@ Status WriteAtomic(const std::string& path, std::span<const uint8_t> data) {
 Status WriteAtomic(const std::string& path, std::string_view data) {
   return WriteAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
 }
+
+namespace {
+
+// Whether name is a temporary file of an atomic write: "." + the target's
+// name + ".tmp-" + eight hexadecimal digits. With target empty, of any
+// target.
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr size_t kDigits = 8;
+  if (name.size() < 1 + kMark.size() + kDigits + (target.empty() ? 1 : target.size()) || name[0] != '.') return false;
+  std::string_view digits = name.substr(name.size() - kDigits);
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+    return false;
+  std::string_view stem = name.substr(1, name.size() - 1 - kMark.size() - kDigits);
+  if (name.substr(1 + stem.size(), kMark.size()) != kMark) return false;
+  return target.empty() ? !stem.empty() : stem == target;
+}
+
+// Removes the file when it is stale: a regular file older than a minute
+// whose lock can be taken. Another write in progress holds the lock (ours or
+// another process's: flock conflicts between separate opens even within one
+// process); the age rule covers the instant between a writer's creating the
+// file and taking its lock. A killed writer's lock is gone with it.
+bool removeIfStale(int dirFd, const char* name, time_t now) {
+  struct stat st {};
+  if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (now - st.st_mtim.tv_sec <= 60) return false;
+  int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat again {};
+  bool removed = false;
+  // The name must still be the file just looked at, and nobody writing it.
+  if (::fstat(fd, &again) == 0 && again.st_ino == st.st_ino && again.st_dev == st.st_dev &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    removed = ::unlinkat(dirFd, name, 0) == 0;
+  }
+  ::close(fd);
+  return removed;
+}
+
+int removeStale(const std::string& dir, std::string_view target) {
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return 0;
+  DIR* d = ::fdopendir(dfd);
+  if (!d) {
+    ::close(dfd);
+    return 0;
+  }
+  const time_t now = ::time(nullptr);
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (isTemporaryOf(e->d_name, target) && removeIfStale(dfd, e->d_name, now)) removed++;
+  }
+  ::closedir(d);
+  return removed;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& path) { return removeStale(DirName(path), BaseName(path)); }
+
+int RemoveStaleTemporariesIn(const std::string& dir) { return removeStale(dir, ""); }
 
 Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned perm) {
   return WriteFileAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), perm);

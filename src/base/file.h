@@ -13,8 +13,8 @@ namespace base {
 Result<std::vector<uint8_t>> ReadFile(const std::string& path);
 Result<std::string> ReadFileText(const std::string& path);
 
-// Writes data to a temporary file in the same folder, fsyncs it and renames it
-// over path. The folder is created (0755) when missing. On failure nothing is
+// Writes data to a temporary file in the same folder (".<name>.tmp-XXXXXXXX",
+// locked with flock while it is written), fsyncs it and renames it over path. The folder is created (0755) when missing. On failure nothing is
 // left behind and the old file is untouched.
 Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm = 0644);
 Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned perm = 0644);
@@ -26,6 +26,16 @@ Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned 
 // "config: writing %s: %w", "config: replacing %s: %w").
 Status WriteAtomic(const std::string& path, std::span<const uint8_t> data);
 Status WriteAtomic(const std::string& path, std::string_view data);
+
+// Leftovers of atomic writes that were cut short (a killed or crashed
+// program): removes the temporary files of path's atomic writes, named
+// "." + its name + ".tmp-" + eight hexadecimal digits beside it, that are
+// older than a minute and that no write, of this process or another, still
+// has open. Nothing else is touched. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path);
+// The same for the temporary files of every target in a folder (a library
+// folder whose items are all written atomically).
+int RemoveStaleTemporariesIn(const std::string& dir);
 
 // Creates the folder and its parents.
 Status MakeDirs(const std::string& path, unsigned perm = 0755);

@@ -293,6 +293,8 @@ base::Status Load(Config& out) {
   auto path = Path();
   if (!path) return base::Fail(path.error());
   out.path = *path;
+  // Saves cut short by a kill or a crash leave their temporary files behind.
+  base::RemoveStaleTemporaries(*path);
   auto data = base::ReadFileText(*path);
   if (!data) {
     if (data.error().Is(base::ErrKind::NotFound) && !base::Exists(*path)) return {};

@@ -1,5 +1,6 @@
 #include "config/config.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -156,6 +157,22 @@ TEST_F(TempHome, MissingFileGivesDefaults) {
   EXPECT_EQ(c.PickerSidebarWidth(), 180.0f);
   EXPECT_EQ(c.PickerSortBy(), std::make_pair(std::string("name"), false));
   EXPECT_FALSE(c.WorkspaceSet());
+}
+
+// Loading removes the temporary files of saves cut short, once they are old
+// enough that no other run can still be writing them.
+TEST_F(TempHome, LoadRemovesStaleTemporaries) {
+  WriteConfig(R"({"language": "de"})");
+  const std::string dir = fs::path(cfgPath).parent_path();
+  const std::string old = dir + "/.config.json.tmp-0123abcd", fresh = dir + "/.config.json.tmp-89abcdef";
+  ASSERT_TRUE(base::WriteFileAtomic(old, std::string_view("{")));
+  ASSERT_TRUE(base::WriteFileAtomic(fresh, std::string_view("{")));
+  const struct timespec t[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, old.c_str(), t, 0), 0);
+  Config c;
+  ASSERT_TRUE(Load(c));
+  EXPECT_EQ(c.Lang, "de");
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{".config.json.tmp-89abcdef", "config.json"}));
 }
 
 TEST_F(TempHome, DefaultsWriteOnlyTheVersions) {

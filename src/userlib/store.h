@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/file.h"
 #include "base/json.h"
 #include "base/textcase.h"
 #include "userlib/filter.h"
@@ -164,6 +165,8 @@ class Store {
       if (err_) return base::Fail(*err_);
       return {};
     }
+    // Writes cut short by a kill or a crash leave their temporary files.
+    base::RemoveStaleTemporariesIn(dir_);
     auto entries = detail::List(dir_);
     if (!entries) {
       if (entries.error().Is(base::ErrKind::NotFound)) {

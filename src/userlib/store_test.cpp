@@ -1,9 +1,11 @@
 #include "userlib/store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +68,22 @@ TEST_F(LibFolder, ScanPicksOnlyItemFiles) {
   EXPECT_TRUE(s.Delete("a"));
   EXPECT_FALSE(fs::exists(dir + "/a.JSON"));
   EXPECT_FALSE(s.Has("a"));
+}
+
+// A scan removes what writes cut short left behind, once it is old enough
+// that no writer can still be at work on it, and nothing else.
+TEST_F(LibFolder, ScanRemovesStaleTemporaries) {
+  Put("b.json", NoteJSON("Bee"));
+  Put(".b.json.tmp-0badc0de", NoteJSON("half"));
+  Put(".new.json.tmp-12345678", NoteJSON("half"));
+  Put(".b.json.tmp-9abcdef0", NoteJSON("fresh"));
+  for (const char* name : {".b.json.tmp-0badc0de", ".new.json.tmp-12345678"}) {
+    const struct timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/" + name).c_str(), old, 0), 0);
+  }
+  auto s = Notes();
+  EXPECT_EQ(s.All().size(), 1u);
+  EXPECT_EQ(Files(), (std::vector<std::string>{".b.json.tmp-9abcdef0", "b.json"}));
 }
 
 TEST_F(LibFolder, DuplicateIdsFromExtensionCase) {
