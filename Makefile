@@ -11,7 +11,7 @@ run: deps build
 	./build/vorlie $(ARGS)
 
 test: test-deps build
-	$(XVFB) ctest --test-dir build --output-on-failure -j $(JOBS)
+	$(XVFB) ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS)
 
 deps:
 	@bash scripts/deps.sh
@@ -29,11 +29,11 @@ asan: test-deps
 	cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE gui
+	  ctest --test-dir build-asan --output-on-failure --no-tests=error -j $(JOBS) -LE gui
 	# The GL driver and X libraries keep small allocations until exit, from
 	# modules already unloaded by then: window tests run without leak checks.
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(XVFB) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -L gui
+	  $(XVFB) ctest --test-dir build-asan --output-on-failure --no-tests=error -j $(JOBS) -L gui
 
 bench: deps build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

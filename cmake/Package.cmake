@@ -41,8 +41,25 @@ function(vorlie_package name)
     if(P_GUI_TESTS)
       list(APPEND labels gui)
     endif()
-    gtest_discover_tests(${name}_test
-      PROPERTIES LABELS "${labels}"
-      DISCOVERY_TIMEOUT 60)
+    vorlie_discover_tests(${name}_test "${labels}")
   endif()
+endfunction()
+
+# vorlie_discover_tests(<test target> <labels>)
+#
+# Registers the GoogleTest cases of a test binary with CTest and gives every
+# one of them the labels (a list such as "rl;gui"). gtest_discover_tests
+# cannot take a list through PROPERTIES: it splits it, so "rl;gui" would give
+# the label rl and a stray property gui. The labels are set instead by a
+# script that CTest reads after the discovered tests, from the list of names
+# discovery leaves in <target>_TESTS.
+function(vorlie_discover_tests target labels)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${script}
+"if(${target}_TESTS)
+  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
