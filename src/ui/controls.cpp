@@ -70,6 +70,7 @@ tipShape tipShapeOf(std::string_view name, std::string_view body, float maxW) {
   if (!name.empty()) w = std::max(w, TextWidth(name));
   w = std::max(std::min(w, maxW), kTipMinW);
   tipShape s;
+  s.w = w;
   s.bodyY = pad;
   if (!name.empty()) {
     const float ink = BlockInkH(name, w);
