@@ -14,6 +14,7 @@
 #include "base/file.h"
 #include "base/hash.h"
 #include "base/json.h"
+#include "base/jsonfield.h"
 #include "base/sprintf.h"
 #include "base/utf8.h"
 #include "doc/clip.h"
@@ -182,163 +183,113 @@ Json animJson(const doc::Document& d) {
 
 // ---- reading -----------------------------------------------------------------
 
-// Thrown while the parsed file is read into its record and caught in Decode;
-// it never leaves this file.
-struct decodeFailure {
-  std::string msg;
-};
+// The file is read with base::FieldReader: a member that is missing or null
+// reads as zero, one of the wrong type records the first error (naming the
+// member's path) and everything after it is skipped. The helpers below add
+// what this format needs on top: nested objects and arrays of objects, each
+// read by a reader of its own whose error becomes its parent's.
 
-// Where a value sits in the file ("layers[2].opacity"), spelled out only when
-// something is wrong there.
-struct where {
-  const where* up = nullptr;
-  std::string_view key;  // a member name, or empty for an array element
-  size_t index = 0;
+using base::FieldReader;
 
-  where at(std::string_view k) const { return where{this, k, 0}; }
-  where item(size_t i) const { return where{this, {}, i}; }
+const Json kEmptyObject = Json::object();
 
-  std::string str() const {
-    std::vector<const where*> chain;  // the file's nesting is a few levels deep
-    for (const where* w = this; w && w->up; w = w->up) chain.push_back(w);
-    std::string out;
-    for (size_t i = chain.size(); i-- > 0;) {
-      const where* w = chain[i];
-      if (w->key.empty()) {
-        out += fmt::format("[{}]", w->index);
-      } else {
-        if (!out.empty()) out += '.';
-        out += w->key;
-      }
-    }
-    return out.empty() ? "the file" : out;
+// Reads obj with a reader named path; its error, if any, becomes r's.
+template <class Fn>
+void nested(FieldReader& r, const Json& obj, std::string path, Fn&& fn) {
+  FieldReader sub(obj, std::move(path));
+  fn(sub);
+  if (!sub.Ok()) r.Fail(sub.Status().error());
+}
+
+// The member when it is of the kind wanted, else null (a wrong kind is
+// recorded).
+const Json* member(FieldReader& r, std::string_view key, bool (Json::*is)() const noexcept, const char* want) {
+  const Json* v = r.Get(key);
+  if (v && !(v->*is)()) {
+    r.WrongType(r.Path(key), want, *v);
+    return nullptr;
   }
-};
+  return v;
+}
 
-const char* kindOf(const Json& v) {
-  switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::binary: return "binary data";
-    default: return "a number";
+// An object member read by fn; false when it is absent or null.
+template <class Fn>
+bool object(FieldReader& r, std::string_view key, Fn&& fn) {
+  const Json* o = member(r, key, &Json::is_object, "an object");
+  if (!o) return false;
+  nested(r, *o, r.Path(key), fn);
+  return true;
+}
+
+// Each element of an array of objects read by fn(reader, index); a null
+// element reads as an empty object.
+template <class Fn>
+void objects(FieldReader& r, std::string_view key, Fn&& fn) {
+  const Json* arr = member(r, key, &Json::is_array, "a list");
+  if (!arr) return;
+  const std::string path = r.Path(key);
+  for (size_t i = 0; i < arr->size() && r.Ok(); i++) {
+    const Json& e = (*arr)[i];
+    const std::string at = path + "[" + std::to_string(i) + "]";
+    if (!e.is_null() && !e.is_object()) return r.WrongType(at, "an object", e);
+    nested(r, e.is_null() ? kEmptyObject : e, at, [&](FieldReader& sub) { fn(sub, i); });
   }
 }
 
-[[noreturn]] void wrongType(const where& w, const char* want, const Json& v) {
-  throw decodeFailure{fmt::format("{}: want {}, got {}", w.str(), want, kindOf(v))};
-}
-
-// The member's value, or null when it is missing or null (both read as zero).
-Json* member(Json& obj, std::string_view key) {
-  auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return nullptr;
-  return &*it;
-}
-
-int64_t readInt(Json& obj, std::string_view key, const where& up, int64_t lo = INT_MIN, int64_t hi = INT_MAX) {
-  Json* v = member(obj, key);
-  if (!v) return 0;
+// A whole number within [lo, hi]. A number written with a fraction of zero
+// (2.0) counts as whole.
+void whole(FieldReader& r, std::string_view key, int64_t& out, int64_t lo = INT64_MIN, int64_t hi = INT64_MAX) {
+  const Json* v = r.Get(key);
+  if (!v) return;
   int64_t n = 0;
-  if (v->is_number_integer() && !v->is_number_unsigned()) {
-    n = v->get<int64_t>();
-  } else if (v->is_number_unsigned()) {
-    const uint64_t u = v->get<uint64_t>();
-    if (u > uint64_t(INT64_MAX)) throw decodeFailure{fmt::format("{}: {} is out of range", up.at(key).str(), u)};
-    n = int64_t(u);
-  } else if (v->is_number_float()) {
-    // 2.0 reads as 2; 2.5 does not.
+  if (v->is_number_float()) {
     const double f = v->get<double>();
-    if (f != std::trunc(f) || !(f >= -9.2e18 && f <= 9.2e18)) wrongType(up.at(key), "an integer", *v);
+    if (f != std::trunc(f)) return r.WrongType(r.Path(key), "a whole number", *v);
+    if (!(f >= -9.2e18 && f <= 9.2e18)) return r.Fail(base::Errorf("%q is out of range", r.Path(key)));
     n = int64_t(f);
-  } else {
-    wrongType(up.at(key), "an integer", *v);
+  } else if (!base::JsonToInt64(*v, n)) {
+    if (v->is_number()) return r.Fail(base::Errorf("%q is out of range", r.Path(key)));
+    return r.WrongType(r.Path(key), "a whole number", *v);
   }
-  if (n < lo || n > hi) throw decodeFailure{fmt::format("{}: {} is out of range", up.at(key).str(), n)};
-  return n;
+  if (n < lo || n > hi) return r.Fail(base::Errorf("%q is out of range", r.Path(key)));
+  out = n;
 }
 
-int readInt32(Json& obj, std::string_view key, const where& up) { return int(readInt(obj, key, up)); }
-
-float readFloat(Json& obj, std::string_view key, const where& up) {
-  Json* v = member(obj, key);
-  if (!v) return 0;
-  if (!v->is_number()) wrongType(up.at(key), "a number", *v);
-  const double d = v->get<double>();
-  // Anything from here on would round to infinity as a 32-bit float.
-  if (!(std::fabs(d) < 0x1.ffffffp+127)) {
-    throw decodeFailure{fmt::format("{}: {} is out of range", up.at(key).str(), d)};
-  }
-  return float(d);
+void whole(FieldReader& r, std::string_view key, int& out) {
+  int64_t n = out;
+  whole(r, key, n, INT_MIN, INT_MAX);
+  out = int(n);
 }
 
-bool readBool(Json& obj, std::string_view key, const where& up) {
-  Json* v = member(obj, key);
-  if (!v) return false;
-  if (!v->is_boolean()) wrongType(up.at(key), "true or false", *v);
-  return v->get<bool>();
-}
-
-std::string readString(Json& obj, std::string_view key, const where& up) {
-  Json* v = member(obj, key);
-  if (!v) return {};
-  if (!v->is_string()) wrongType(up.at(key), "a string", *v);
-  return std::move(v->get_ref<std::string&>());  // the parsed tree is ours
-}
-
-Json* readObject(Json& obj, std::string_view key, const where& up) {
-  Json* v = member(obj, key);
-  if (v && !v->is_object()) wrongType(up.at(key), "an object", *v);
-  return v;
-}
-
-Json* readArray(Json& obj, std::string_view key, const where& up) {
-  Json* v = member(obj, key);
-  if (v && !v->is_array()) wrongType(up.at(key), "an array", *v);
-  return v;
-}
-
-// Array elements that must be objects; a null element reads as an empty one.
-Json& element(Json& arr, size_t i, const where& w) {
-  Json& v = arr[i];
-  if (v.is_null()) v = Json::object();
-  if (!v.is_object()) wrongType(w, "an object", v);
-  return v;
-}
-
-std::vector<std::string> readStrings(Json& obj, std::string_view key, const where& up) {
-  std::vector<std::string> out;
-  Json* arr = readArray(obj, key, up);
-  if (!arr) return out;
-  const where w = up.at(key);
+// A list of texts; a null element reads as an empty text.
+void texts(FieldReader& r, std::string_view key, std::vector<std::string>& out) {
+  const Json* arr = member(r, key, &Json::is_array, "a list");
+  if (!arr) return;
   out.reserve(arr->size());
-  for (size_t i = 0; i < arr->size(); i++) {
-    Json& v = (*arr)[i];
-    if (v.is_null()) {
-      out.emplace_back();
-      continue;
-    }
-    if (!v.is_string()) wrongType(w.item(i), "a string", v);
-    out.push_back(std::move(v.get_ref<std::string&>()));
+  for (const Json& e : *arr) {
+    if (!e.is_null() && !e.is_string()) return r.WrongType(r.Path(key) + "[]", "a text", e);
+    out.push_back(e.is_null() ? std::string() : e.get<std::string>());
   }
-  return out;
 }
 
-doc::Xform readXform(Json& obj, std::string_view key, const where& up) {
+// A text left where it is in the parsed file (the cell grids are large).
+void view(FieldReader& r, std::string_view key, std::string_view& out) {
+  if (const Json* v = member(r, key, &Json::is_string, "a text")) out = v->get_ref<const std::string&>();
+}
+
+doc::Xform readXform(FieldReader& r, std::string_view key) {
   doc::Xform x;
-  Json* o = readObject(obj, key, up);
-  if (!o) return x;
-  const where w = up.at(key);
-  x.DX = readFloat(*o, "dx", w);
-  x.DY = readFloat(*o, "dy", w);
-  x.Angle = readFloat(*o, "angle", w);
-  x.Scale = readFloat(*o, "scale", w);
+  object(r, key, [&](FieldReader& o) {
+    o("dx", x.DX);
+    o("dy", x.DY);
+    o("angle", x.Angle);
+    o("scale", x.Scale);
+  });
   return x;
 }
 
-// The file as stored, before it is checked and turned into a document.
+// The file as stored, before it is checked and turned into a document. The
+// cell grid texts are views into the parsed file, which outlives the record.
 struct layerRec {
   std::string name;
   bool visible = false;
@@ -346,8 +297,8 @@ struct layerRec {
   int depth = 0;
   int zOffset = 0;
   bool collapsed = false;
-  std::string pixels;
-  std::string sides;
+  std::string_view pixels;
+  std::string_view sides;
 };
 
 struct refRec {
@@ -391,154 +342,116 @@ struct record {
   std::vector<layerRec> layers;
 };
 
-void readRig(Json& rig, const where& w, record& rec) {
-  if (Json* bones = readArray(rig, "bones", w)) {
-    const where bw = w.at("bones");
-    for (size_t i = 0; i < bones->size(); i++) {
-      const where ew = bw.item(i);
-      Json& o = element(*bones, i, ew);
-      doc::Bone b;
-      b.ID = readInt32(o, "id", ew);
-      b.Name = readString(o, "name", ew);
-      b.Parent = readInt32(o, "parent", ew);
-      b.Rest = readXform(o, "rest", ew);
-      b.Pose = readXform(o, "pose", ew);
-      b.Length = readFloat(o, "length", ew);
-      b.Reach = readInt32(o, "reach", ew);
-      if (Json* lim = readObject(o, "limit", ew)) {
-        const where lw = ew.at("limit");
-        b.Limit.On = true;
-        b.Limit.Min = readFloat(*lim, "min", lw);
-        b.Limit.Max = readFloat(*lim, "max", lw);
-      }
-      rec.bones.push_back(std::move(b));
-    }
-  }
-  if (Json* parts = readArray(rig, "parts", w)) {
-    const where pw = w.at("parts");
-    for (size_t i = 0; i < parts->size(); i++) {
-      const where ew = pw.item(i);
-      Json& o = element(*parts, i, ew);
-      partRec p;
-      p.part.ID = readInt32(o, "id", ew);
-      p.part.Name = readString(o, "name", ew);
-      if (Json* refs = readArray(o, "refs", ew)) {
-        const where rw = ew.at("refs");
-        for (size_t k = 0; k < refs->size(); k++) {
-          Json& r = element(*refs, k, rw.item(k));
-          refRec ref;
-          ref.layer = readInt(r, "layer", rw.item(k), INT64_MIN, INT64_MAX);
-          ref.anchor = readInt32(r, "anchor", rw.item(k));
-          p.refs.push_back(ref);
-        }
-      }
-      p.part.Rest = readXform(o, "rest", ew);
-      p.part.Bone = readInt32(o, "bone", ew);
-      rec.parts.push_back(std::move(p));
-    }
-  }
+void readRig(FieldReader& r, record& rec) {
+  objects(r, "bones", [&](FieldReader& o, size_t) {
+    doc::Bone b;
+    whole(o, "id", b.ID);
+    o("name", b.Name);
+    whole(o, "parent", b.Parent);
+    b.Rest = readXform(o, "rest");
+    b.Pose = readXform(o, "pose");
+    o("length", b.Length);
+    whole(o, "reach", b.Reach);
+    b.Limit.On = object(o, "limit", [&](FieldReader& lim) {
+      lim("min", b.Limit.Min);
+      lim("max", b.Limit.Max);
+    });
+    rec.bones.push_back(std::move(b));
+  });
+  objects(r, "parts", [&](FieldReader& o, size_t) {
+    partRec p;
+    whole(o, "id", p.part.ID);
+    o("name", p.part.Name);
+    objects(o, "refs", [&](FieldReader& ro, size_t) {
+      refRec ref;
+      whole(ro, "layer", ref.layer);
+      whole(ro, "anchor", ref.anchor);
+      p.refs.push_back(ref);
+    });
+    p.part.Rest = readXform(o, "rest");
+    whole(o, "bone", p.part.Bone);
+    rec.parts.push_back(std::move(p));
+  });
 }
 
-void readAnim(Json& anim, const where& w, record& rec) {
+void readAnim(FieldReader& r, record& rec) {
   rec.hasAnim = true;
-  rec.timing.BPM = readFloat(anim, "bpm", w);
-  rec.timing.BeatsPerBar = readInt32(anim, "beatsPerBar", w);
-  rec.animActive = readInt32(anim, "active", w);
-  Json* phrases = readArray(anim, "phrases", w);
-  if (!phrases) return;
-  const where pw = w.at("phrases");
-  for (size_t i = 0; i < phrases->size(); i++) {
-    const where ew = pw.item(i);
-    Json& o = element(*phrases, i, ew);
+  r("bpm", rec.timing.BPM);
+  whole(r, "beatsPerBar", rec.timing.BeatsPerBar);
+  whole(r, "active", rec.animActive);
+  objects(r, "phrases", [&](FieldReader& o, size_t) {
     doc::Phrase p;
-    p.Name = readString(o, "name", ew);
-    p.Bars = readInt32(o, "bars", ew);
+    o("name", p.Name);
+    whole(o, "bars", p.Bars);
     // Only the two known modes; anything else plays smoothly.
-    p.Interp = readInt32(o, "interp", ew) == int(doc::Interp::Stepped) ? doc::Interp::Stepped : doc::Interp::Smooth;
-    if (Json* keys = readArray(o, "keys", ew)) {
-      const where kw = ew.at("keys");
-      for (size_t k = 0; k < keys->size(); k++) {
-        const where kew = kw.item(k);
-        Json& ko = element(*keys, k, kew);
-        doc::Key key;
-        key.At = readInt(ko, "at", kew, INT64_MIN, INT64_MAX);
-        if (Json* pose = readArray(ko, "pose", kew)) {
-          const where posew = kew.at("pose");
-          for (size_t b = 0; b < pose->size(); b++) {
-            Json& po = element(*pose, b, posew.item(b));
-            doc::BonePose bp;
-            bp.Bone = readInt32(po, "bone", posew.item(b));
-            bp.Xform = readXform(po, "xform", posew.item(b));
-            key.Pose.Bones.push_back(bp);
-          }
-        }
-        p.Keys.push_back(std::move(key));
-      }
-    }
+    int interp = 0;
+    whole(o, "interp", interp);
+    p.Interp = interp == int(doc::Interp::Stepped) ? doc::Interp::Stepped : doc::Interp::Smooth;
+    objects(o, "keys", [&](FieldReader& ko, size_t) {
+      doc::Key key;
+      whole(ko, "at", key.At);
+      objects(ko, "pose", [&](FieldReader& po, size_t) {
+        doc::BonePose bp;
+        whole(po, "bone", bp.Bone);
+        bp.Xform = readXform(po, "xform");
+        key.Pose.Bones.push_back(bp);
+      });
+      p.Keys.push_back(std::move(key));
+    });
     rec.phrases.push_back(std::move(p));
-  }
+  });
 }
 
-// Reads every known key of the file into rec; unknown keys are ignored.
-// Throws decodeFailure for a value of the wrong type.
-void readRecord(Json& j, record& rec) {
-  const where root;
-  rec.title = readString(j, "title", root);
-  rec.slug = readString(j, "slug", root);
-  rec.slugAuto = readBool(j, "slugAuto", root);
-  rec.width = readInt(j, "width", root, INT64_MIN, INT64_MAX);
-  rec.height = readInt(j, "height", root, INT64_MIN, INT64_MAX);
-  rec.shade = readFloat(j, "shade", root);
-  rec.pixelsPerUnit = readFloat(j, "pixelsPerUnit", root);
-  rec.pivot = readInt32(j, "pivot", root);
-  rec.orientation = readInt32(j, "orientation", root);
-  rec.autoGrow = readBool(j, "autoGrow", root);
-  rec.active = readInt(j, "activeLayer", root, INT64_MIN, INT64_MAX);
+// Reads every known member of the file into rec; unknown members are
+// ignored.
+void readRecord(FieldReader& r, record& rec) {
+  r("title", rec.title);
+  r("slug", rec.slug);
+  r("slugAuto", rec.slugAuto);
+  whole(r, "width", rec.width);
+  whole(r, "height", rec.height);
+  r("shade", rec.shade);
+  r("pixelsPerUnit", rec.pixelsPerUnit);
+  whole(r, "pivot", rec.pivot);
+  whole(r, "orientation", rec.orientation);
+  r("autoGrow", rec.autoGrow);
+  whole(r, "activeLayer", rec.active);
 
-  if (Json* sym = readObject(j, "symmetry", root)) {
-    const where w = root.at("symmetry");
-    rec.hasSymmetry = true;
-    rec.mirror = {readBool(*sym, "vertical", w), readBool(*sym, "horizontal", w), readBool(*sym, "diagonal", w),
-                  readBool(*sym, "antiDiagonal", w)};
-    rec.axisX2 = readInt32(*sym, "axisX2", w);
-    rec.axisY2 = readInt32(*sym, "axisY2", w);
-  }
-  if (Json* pal = readObject(j, "palette", root)) {
-    const where w = root.at("palette");
-    rec.paletteName = readString(*pal, "name", w);
-    rec.colors = readStrings(*pal, "colors", w);
-    rec.primary = readString(*pal, "primary", w);
-    rec.secondary = readString(*pal, "secondary", w);
-  }
-  if (Json* lib = readObject(j, "library", root)) {
-    const where w = root.at("library");
-    rec.hasLibrary = true;
-    rec.tags = readStrings(*lib, "tags", w);
-    rec.items = readStrings(*lib, "items", w);
-    rec.usedMedia = readStrings(*lib, "usedMedia", w);
-    rec.usedPalettes = readStrings(*lib, "usedPalettes", w);
-  }
-  if (Json* rig = readObject(j, "rig", root)) readRig(*rig, root.at("rig"), rec);
-  if (Json* anim = readObject(j, "anim", root)) readAnim(*anim, root.at("anim"), rec);
+  rec.hasSymmetry = object(r, "symmetry", [&](FieldReader& o) {
+    o("vertical", rec.mirror[0]);
+    o("horizontal", rec.mirror[1]);
+    o("diagonal", rec.mirror[2]);
+    o("antiDiagonal", rec.mirror[3]);
+    whole(o, "axisX2", rec.axisX2);
+    whole(o, "axisY2", rec.axisY2);
+  });
+  object(r, "palette", [&](FieldReader& o) {
+    o("name", rec.paletteName);
+    texts(o, "colors", rec.colors);
+    o("primary", rec.primary);
+    o("secondary", rec.secondary);
+  });
+  rec.hasLibrary = object(r, "library", [&](FieldReader& o) {
+    texts(o, "tags", rec.tags);
+    texts(o, "items", rec.items);
+    texts(o, "usedMedia", rec.usedMedia);
+    texts(o, "usedPalettes", rec.usedPalettes);
+  });
+  object(r, "rig", [&](FieldReader& o) { readRig(o, rec); });
+  object(r, "anim", [&](FieldReader& o) { readAnim(o, rec); });
 
-  if (Json* layers = readArray(j, "layers", root)) {
-    const where lw = root.at("layers");
-    rec.layers.reserve(layers->size());
-    for (size_t i = 0; i < layers->size(); i++) {
-      const where w = lw.item(i);
-      Json& o = element(*layers, i, w);
-      layerRec l;
-      l.name = readString(o, "name", w);
-      l.visible = readBool(o, "visible", w);
-      l.opacity = readFloat(o, "opacity", w);
-      l.depth = readInt32(o, "depth", w);
-      l.zOffset = readInt32(o, "zOffset", w);
-      l.collapsed = readBool(o, "collapsed", w);
-      l.pixels = readString(o, "pixels", w);
-      l.sides = readString(o, "sideColors", w);
-      rec.layers.push_back(std::move(l));
-    }
-  }
+  objects(r, "layers", [&](FieldReader& o, size_t) {
+    layerRec l;
+    o("name", l.name);
+    o("visible", l.visible);
+    o("opacity", l.opacity);
+    whole(o, "depth", l.depth);
+    whole(o, "zOffset", l.zOffset);
+    o("collapsed", l.collapsed);
+    view(o, "pixels", l.pixels);
+    view(o, "sideColors", l.sides);
+    rec.layers.push_back(std::move(l));
+  });
 }
 
 int hexDigit(char c) {
@@ -684,43 +597,41 @@ namespace {
 
 // ---- loading, phase by phase -----------------------------------------------------
 
-base::Error invalid(std::string msg) { return base::Error(std::move(msg), base::ErrKind::Invalid); }
-
 // The parsed file. Text that is not UTF-8 (a name damaged by some other
-// program) is not a reason to lose the drawing: when only that stops the
-// parse, each bad byte is read as U+FFFD and notices says so.
+// program) is not a reason to lose the drawing: each bad byte reads as U+FFFD
+// and notices says so. Since nearly every file is valid UTF-8, the repairing
+// parse (which checks every byte first) runs only after the plain one failed.
 base::Result<Json> parseFile(std::span<const uint8_t> bytes, const std::string& name,
                              std::vector<std::string>* notices) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  auto parsed = base::ParseJson(text);
-  if (!parsed && !base::ValidUTF8(text)) {
-    if (auto repaired = base::ParseJson(base::ReplaceInvalidUTF8(text))) {
-      if (notices) {
-        notices->push_back(base::Sprintf("%s: some text was not valid UTF-8; the damaged characters now read as %s",
-                                         name, base::EncodeUTF8(base::kReplacementChar)));
-      }
-      return repaired;
-    }
+  auto parsed = base::ParseJson(text, name);
+  if (parsed) return parsed;
+  bool repaired = false;
+  auto again = base::ParseJson(text, name, &repaired);
+  if (!repaired) return parsed;
+  if (again && notices) {
+    notices->push_back(base::Sprintf("%s: some text was not valid UTF-8; the damaged characters now read as %s", name,
+                                     base::EncodeUTF8(base::kReplacementChar)));
   }
-  if (!parsed) return base::Fail(base::Errorf("%s: %w", name, parsed.error()));
-  return parsed;
+  return again;
 }
 
 // The version is read first, so that a newer file is refused as newer even
-// where its other keys no longer read as this build expects.
-base::Status readFile(Json& j, const std::string& name, record& rec) {
-  try {
-    if (!j.is_object()) wrongType(where{}, "a JSON object", j);
-    const int64_t version = readInt(j, "version", where{}, INT64_MIN, INT64_MAX);
-    if (version > kVersion) {
-      return base::Fail(base::ErrorfK(base::ErrKind::Newer,
-                                      "%s: format version %d is newer than this build supports (%d)", name, version,
-                                      kVersion));
-    }
-    readRecord(j, rec);
-  } catch (decodeFailure& f) {
-    return base::Fail(base::Errorf("%s: %w", name, invalid(std::move(f.msg))));
+// where its other members no longer read as this build expects.
+base::Status readFile(const Json& j, const std::string& name, record& rec) {
+  if (!j.is_object()) {
+    return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s: the file should hold a JSON object, not %s", name,
+                                    base::JsonKindName(j)));
   }
+  FieldReader r(j);
+  int64_t version = 0;
+  whole(r, "version", version);
+  if (r.Ok() && version > kVersion) {
+    return base::Fail(base::ErrorfK(base::ErrKind::Newer, "%s: format version %d is newer than this build supports (%d)",
+                                    name, version, kVersion));
+  }
+  readRecord(r, rec);
+  if (!r.Ok()) return base::Fail(base::Errorf("%s: %w", name, r.Status().error()));
   return {};
 }
 
@@ -802,8 +713,7 @@ void applyColours(record& rec, doc::Document& d) {
   }
 }
 
-// Replaces the document's layers with the file's, cells decoded; each
-// layer's texts are released once decoded.
+// Replaces the document's layers with the file's, cells decoded.
 base::Status decodeLayers(record& rec, const std::string& name, doc::Document& d) {
   d.Layers.clear();
   for (size_t i = 0; i < rec.layers.size(); i++) {
@@ -821,8 +731,6 @@ base::Status decodeLayers(record& rec, const std::string& name, doc::Document& d
         return base::Fail(base::Errorf("%s: layer %d (%q) side colours: %w", name, i, lr.name, st.error()));
       }
     }
-    std::string().swap(lr.pixels);
-    std::string().swap(lr.sides);
   }
   const int n = int(d.Layers.size());
   d.SetActive(rec.active < 0 || rec.active >= n ? n - 1 : int(rec.active));
@@ -862,9 +770,8 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
   const std::string name = base::BaseName(path);
   auto parsed = parseFile(bytes, name, notices);
   if (!parsed) return base::Fail(parsed.error());
-  record rec;
+  record rec;  // its cell grid texts are views into *parsed
   if (auto st = readFile(*parsed, name, rec); !st) return base::Fail(st.error());
-  *parsed = Json();  // the layers' texts now live in rec
   if (auto st = checkCanvas(rec, name); !st) return base::Fail(st.error());
 
   auto d = doc::New(int(rec.width), int(rec.height));

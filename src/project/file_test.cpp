@@ -449,13 +449,13 @@ TEST_F(SmallFiles, RefusalsNameTheFileAndTheFault) {
       {"wrong size side colours", [&](ordered_json& j) { j["layers"][0]["sideColors"] = tiny; },
        "p.vorle: layer 0 (\"l0\") side colours: layer image is 1x1, want 2x2", base::ErrKind::Invalid},
       {"wrong type", [](ordered_json& j) { j["layers"][1]["opacity"] = "half"; },
-       "p.vorle: layers[1].opacity: want a number, got a string", base::ErrKind::Invalid},
+       "p.vorle: \"layers[1].opacity\" should be a number, not a text", base::ErrKind::Invalid},
       {"fractional integer", [](ordered_json& j) { j["rig"] = {{"bones", {{{"id", 1.5}}}}}; },
-       "p.vorle: rig.bones[0].id: want an integer, got a number", base::ErrKind::Invalid},
-      {"float out of range", [](ordered_json& j) { j["shade"] = 1e39; }, "p.vorle: shade: 1e+39 is out of range",
+       "p.vorle: \"rig.bones[0].id\" should be a whole number, not a number", base::ErrKind::Invalid},
+      {"float out of range", [](ordered_json& j) { j["shade"] = 1e39; }, "p.vorle: \"shade\" is out of range",
        base::ErrKind::Invalid},
       {"not an object", [](ordered_json& j) { j = ordered_json::array({1, 2}); },
-       "p.vorle: the file: want a JSON object, got an array", base::ErrKind::Invalid},
+       "p.vorle: the file should hold a JSON object, not a list", base::ErrKind::Invalid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -475,18 +475,51 @@ TEST_F(SmallFiles, TruncatedJsonAndMissingFilesAreRefused) {
   EXPECT_EQ(d.error().What().rfind("cut.vorle: ", 0), 0u) << d.error().What();
   EXPECT_EQ(d.error().kind, base::ErrKind::Invalid);
 
-  // Bytes that are not UTF-8 outside any text are still refused (the repair
-  // is for names, not for files that are not projects).
-  ASSERT_TRUE(base::WriteFileAtomic(Path("binary.vorle"), base::Base64Decode(png_).value()).has_value());
-  std::vector<std::string> notices;
-  auto binary = Load(Path("binary.vorle"), &notices);
-  ASSERT_FALSE(binary.has_value());
-  EXPECT_EQ(binary.error().What().rfind("binary.vorle: ", 0), 0u) << binary.error().What();
-  EXPECT_TRUE(notices.empty());
-
   auto missing = Load(Path("nothing/project.vorle"));
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().kind, base::ErrKind::NotFound);
+}
+
+TEST_F(SmallFiles, BrokenFilesAreRefusedInOurWords) {
+  const std::string whole = Base().dump(2) + "\n";
+  const Bytes png = base::Base64Decode(png_).value();
+  // Binary data without a NUL byte: not UTF-8 either, and no repair makes
+  // it a project.
+  const std::string noise = "\x89\xff{\"title\": \xfe\xfe]\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string want;  // the whole message, or a prefix ending in ": "
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "project.vorle: the file is empty"},
+      {"only white space", " \n\t\n", "project.vorle: the file is empty"},
+      {"a picture", std::string(png.begin(), png.end()), "project.vorle: not a text file"},
+      {"bytes that are not text", noise, "project.vorle: not valid JSON at line 1, column "},
+      {"cut in half", whole.substr(0, whole.size() / 2), "project.vorle: not valid JSON at line "},
+      {"a list", "[1, 2]\n", "project.vorle: the file should hold a JSON object, not a list"},
+      {"a text", "\"project\"\n", "project.vorle: the file should hold a JSON object, not a text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = Path(std::string("broken-") + std::to_string(&c - cases.data()));
+    WriteText(dir + "/project.vorle", c.bytes);
+    std::vector<std::string> notices;
+    auto d = Open(dir, &notices);
+    ASSERT_FALSE(d.has_value());
+    EXPECT_EQ(d.error().kind, base::ErrKind::Invalid);
+    const std::string& msg = d.error().What();
+    if (c.want.ends_with(": ") || c.want.ends_with("column ") || c.want.ends_with("line ")) {
+      EXPECT_EQ(msg.rfind(c.want, 0), 0u) << msg;
+    } else {
+      EXPECT_EQ(msg, c.want);
+    }
+    EXPECT_EQ(msg.find("json.exception"), std::string::npos) << msg;
+    EXPECT_TRUE(notices.empty());
+    // Nothing on disk changes.
+    EXPECT_EQ(testsupport::ListDir(dir), std::vector<std::string>{"project.vorle"});
+    EXPECT_EQ(ReadText(dir + "/project.vorle"), c.bytes);
+  }
 }
 
 TEST_F(SmallFiles, HugeCanvasIsRefusedBeforeAnythingOfItsSizeIsMade) {
