@@ -19,16 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeProgram;
-
-struct UseEncoder {
-  explicit UseEncoder(const std::string& path) {
-    Capability c;
-    c.Path = path;
-    if (!path.empty()) c.Live = c.Offline = "libx264";
-    overrideEncoder(c);
-  }
-  ~UseEncoder() { overrideEncoder(std::nullopt); }
-};
+using testing::UseEncoder;
 
 std::string Join(const std::vector<std::string>& v) {
   std::string s;
@@ -146,8 +137,7 @@ TEST(Stream, RealEncoderScalesDown) {
   if (ffmpeg.empty() || !testsupport::HaveTool("ffprobe")) GTEST_SKIP() << "needs ffmpeg and ffprobe";
   UseEncoder use(ffmpeg);
   testsupport::TempDir dir;
-  const std::string kept = testing::KeptOutput("");
-  const std::string root = kept.empty() ? dir.Path() : kept;
+  const std::string root = testing::OutputRoot(dir);
   auto s = NewStream({root + "/a/clip", root + "/b/clip"}, {64, 48}, {32, 24}, 30, {.MP4 = ".window.mp4"});
   ASSERT_TRUE(s.has_value()) << s.error().msg;
   for (int f = 0; f < 20; f++) ASSERT_TRUE(s->Add(Gradient(64, 48, f)).has_value());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "movie/encoder.h"
 #include "testsupport.h"
 
 namespace movie::testing {
@@ -29,6 +30,27 @@ inline std::string KeptOutput(const std::string& sub) {
   testsupport::Run({"mkdir", "-p", dir});
   return dir;
 }
+
+// Where a test keeps its outputs: under $VORLIE_TEST_OUT/movie when set,
+// else in its own temporary folder.
+inline std::string OutputRoot(const testsupport::TempDir& dir) {
+  const std::string kept = KeptOutput("");
+  return kept.empty() ? dir.Path() : kept;
+}
+
+// Points the writers at a given ffmpeg (none when path is empty) for one
+// test, whatever this process found on PATH.
+struct UseEncoder {
+  explicit UseEncoder(const std::string& path) {
+    Capability c;
+    c.Path = path;
+    if (!path.empty()) c.Live = c.Offline = "libx264";
+    overrideEncoder(c);
+  }
+  ~UseEncoder() { overrideEncoder(std::nullopt); }
+  UseEncoder(const UseEncoder&) = delete;
+  UseEncoder& operator=(const UseEncoder&) = delete;
+};
 
 // Whether pid is a living (not zombie) process, read from /proc.
 inline bool ProcessAlive(int pid) {

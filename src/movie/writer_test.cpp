@@ -22,7 +22,7 @@ namespace movie {
 namespace {
 
 using testing::FakeProgram;
-using testing::KeptOutput;
+using testing::UseEncoder;
 
 // Frame f of a 12-colour recording with transparent pixels.
 rl::Image PixelArt(int f, int w = 64, int h = 48) {
@@ -67,17 +67,6 @@ base::Result<movie::Result> Record(const std::vector<std::string>& stems, const 
   if (jobOut) *jobOut = j;
   return j.Wait();
 }
-
-// Points the writer at a given ffmpeg (or none) for one test.
-struct UseEncoder {
-  explicit UseEncoder(const std::string& path) {
-    Capability c;
-    c.Path = path;
-    if (!path.empty()) c.Live = c.Offline = "libx264";
-    overrideEncoder(c);
-  }
-  ~UseEncoder() { overrideEncoder(std::nullopt); }
-};
 
 TEST(Writer, RefusesBadSettingsAndFrames) {
   testsupport::TempDir dir;
@@ -129,8 +118,7 @@ TEST(Writer, PixelArtGIFComesBackExactly) {
   if (!testsupport::HaveTool("gifsicle") || !testsupport::HaveTool("giftext") || !testsupport::HaveTool("convert"))
     GTEST_SKIP() << "needs gifsicle, giftext and ImageMagick";
   testsupport::TempDir dir;
-  const std::string kept = KeptOutput("");
-  const std::string root = kept.empty() ? dir.Path() : kept;
+  const std::string root = testing::OutputRoot(dir);
   std::vector<rl::Image> frames;
   for (int f = 0; f < 30; f++) frames.push_back(PixelArt(f));
   Job job;
@@ -236,16 +224,16 @@ TEST(Writer, RealMP4UnderBothStems) {
   if (ffmpeg.empty() || !testsupport::HaveTool("ffprobe")) GTEST_SKIP() << "needs ffmpeg and ffprobe";
   UseEncoder use(ffmpeg);
   testsupport::TempDir dir;
-  const std::string kept = KeptOutput("");
-  const std::string root = kept.empty() ? dir.Path() : kept;
+  const std::string root = testing::OutputRoot(dir);
   std::vector<rl::Image> frames;
   for (int f = 0; f < 30; f++) frames.push_back(PixelArt(f));
   Job job;
-  const auto res = Record(Stems(root), {.GIF = ".view.gif", .MP4 = ".view.mp4"}, frames, 30, &job);
+  // The video alone: the GIF under these names is the pixel-art test's.
+  const auto res = Record(Stems(root), {.MP4 = ".view.mp4"}, frames, 30, &job);
   ASSERT_TRUE(res.has_value()) << res.error().msg;
   EXPECT_TRUE(res->Warnings.empty()) << res->Warnings[0];
-  EXPECT_EQ(res->Paths, (std::vector<std::string>{root + "/a/clip.view.gif", root + "/a/clip.view.mp4"}));
-  EXPECT_EQ(job.Written(), (std::pair<int, int>{60, 60}));
+  EXPECT_EQ(res->Paths, (std::vector<std::string>{root + "/a/clip.view.mp4"}));
+  EXPECT_EQ(job.Written(), (std::pair<int, int>{30, 30}));
   const std::string mp4 = root + "/a/clip.view.mp4";
   std::string probe;
   ASSERT_EQ(
@@ -300,7 +288,9 @@ TEST(Writer, FailingEncodersLeaveTheGIFAndAWarning) {
       c.program = FakeProgram(dir.Path(), "early", "head -c " + std::to_string(bytes) + " > /dev/null\nexit 0");
     }
     UseEncoder use(c.program);
-    const auto res = w->Finish().Wait();
+    Job job = w->Finish();
+    EXPECT_EQ(job.Written().second, 60) << "a step per frame for each output";
+    const auto res = job.Wait();
     ASSERT_TRUE(res.has_value()) << res.error().msg;
     EXPECT_EQ(res->Warnings, std::vector<std::string>{c.warning});
     EXPECT_EQ(res->Paths, std::vector<std::string>{out.Join("a/clip.gif")});
