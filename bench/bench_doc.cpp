@@ -154,31 +154,48 @@ void BM_ContiguousFill256(benchmark::State& state) {
 }
 BENCHMARK(BM_ContiguousFill256);
 
-void BM_Islands256(benchmark::State& state) {
+// Labels d's first layer over and over. With relabel, one cell far from the
+// others is toggled before every call, so the layer is labelled afresh;
+// without, its cells stay and the last labelling is checked and kept.
+void islands(benchmark::State& state, doc::Document& d, bool relabel) {
+  auto& px = d.Layers[0]->Pixels;
+  const size_t corner = px.size() - 1;
+  for (auto _ : state) {
+    if (relabel) px[corner] = px[corner].a ? doc::Color{} : kA;
+    benchmark::DoNotOptimize(d.Islands());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(px.size()));
+}
+
+std::unique_ptr<doc::Document> blobs256() {
   auto d = doc::New(256, 256);
   auto& px = d->Layers[0]->Pixels;
   for (int y = 0; y < 256; y++)
     for (int x = 0; x < 256; x++)
       if (x % 8 != 0 && y % 8 != 0) px[size_t(x + y * 256)] = kA;  // 1024 blobs of 7 × 7
-  for (auto _ : state) benchmark::DoNotOptimize(d->Islands());
-  state.SetItemsProcessed(state.iterations() * 256 * 256);
+  return d;
 }
-BENCHMARK(BM_Islands256);
 
 // The worst case for labelling: random noise, about half the cells painted,
 // in many small islands of every shape.
-void BM_IslandsNoise256(benchmark::State& state) {
+std::unique_ptr<doc::Document> noise256() {
   auto d = doc::New(256, 256);
-  auto& px = d->Layers[0]->Pixels;
   uint32_t seed = 12345;
-  for (auto& c : px) {
+  for (auto& c : d->Layers[0]->Pixels) {
     seed = seed * 1664525u + 1013904223u;
     if (seed >> 31) c = kA;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(d->Islands());
-  state.SetItemsProcessed(state.iterations() * 256 * 256);
+  return d;
 }
+
+void BM_Islands256(benchmark::State& state) { islands(state, *blobs256(), true); }
+BENCHMARK(BM_Islands256);
+void BM_IslandsNoise256(benchmark::State& state) { islands(state, *noise256(), true); }
 BENCHMARK(BM_IslandsNoise256);
+void BM_IslandsUnchanged256(benchmark::State& state) { islands(state, *blobs256(), false); }
+BENCHMARK(BM_IslandsUnchanged256);
+void BM_IslandsNoiseUnchanged256(benchmark::State& state) { islands(state, *noise256(), false); }
+BENCHMARK(BM_IslandsNoiseUnchanged256);
 
 // Baking a 128 × 128 floating paste turned by 30 degrees (nearest cell).
 void BM_FloatBake128At30(benchmark::State& state) {

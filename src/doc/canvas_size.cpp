@@ -68,6 +68,7 @@ bool Document::resizeTo(int w, int h, int dx, int dy) {
   for (auto& [id, track] : islands) {
     track.owner = remapGrid<int32_t>(track.owner, oldW, oldH, w, h, dx, dy, -1);
     track.spare.clear();
+    track.w = -1;  // its islands hold cells of the old canvas
   }
   W = w;
   H = h;

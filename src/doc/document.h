@@ -62,6 +62,10 @@ struct islandTrack {
   std::vector<std::string> names;
   int seq = 0;
   std::vector<int32_t> spare;
+  // The islands of the last labelling, in slot order, made on a w × h
+  // canvas; a resize, which remaps owner, sets w to −1.
+  std::vector<Island> islands;
+  int w = -1, h = -1;
 };
 
 struct HistoryUsage {
@@ -261,9 +265,11 @@ class Document {
   doc::Layer* AddLayerFromClip(std::string name, int depth, const Clip* clip);
 
   // Islands of every layer, layers in list order, each layer's islands in
-  // the row order of their first cells. Recomputed on every call; names
-  // carry over from the previous computation by overlap.
-  std::vector<Island> Islands();
+  // the row order of their first cells. Names carry over from the previous
+  // computation by overlap; a layer whose painted cells are those of its
+  // last computation keeps its result. Reading refreshes the naming memory,
+  // which is a cache of the document, not part of its content.
+  std::vector<Island> Islands() const;
   // Names the island owning a cell in the layer's last computation. Raises
   // no revision (the caller touches).
   void RenameIsland(int layerID, int cell, std::string name);
@@ -342,7 +348,7 @@ class Document {
   std::shared_ptr<Clip> copyRegion(int layer, Rect r, const std::vector<bool>* mask);
   bool eraseRegion(int layer, Rect r, const std::vector<bool>* mask);
   bool beginFloat(std::shared_ptr<Clip> clip, floatOrigin origin);
-  void layerIslands(int index, std::vector<Island>& out);
+  void layerIslands(int index, std::vector<Island>& out) const;
   bool fillContiguous(int x, int y, Color target, Color c, int tol);
   bool fillEverywhere(Color target, Color c, int tol);
 
@@ -364,8 +370,8 @@ class Document {
   int nextLayerID = 0;
   std::set<int> layerSel;  // ids of further selected layers
   int selAnchor = 0;
-  std::map<int, islandTrack> islands;
-  std::map<int, int> islandSeqs;
+  mutable std::map<int, islandTrack> islands;
+  mutable std::map<int, int> islandSeqs;
   std::vector<Point> mirrorBuf;
   std::vector<uint32_t> stampSeen;
   uint32_t stampGen = 0;

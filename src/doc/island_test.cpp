@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <map>
+#include <numeric>
+#include <random>
+
 #include "doc/document.h"
 
 namespace doc {
@@ -87,6 +93,199 @@ TEST_F(Islands, LayersCountSeparatelyAndNamesSurviveResize) {
   EXPECT_EQ(got[1].Name, "tail");
   EXPECT_EQ(got[1].MinX, 7);
   EXPECT_EQ(got[1].MinY, 5);
+}
+
+// The first way islands were found, kept as the reference: a flood fill from
+// every unlabelled painted cell in index order, cell lists by a second scan,
+// bounds from the cells, names by the same vote, every layer every time.
+struct referenceIslands {
+  struct track {
+    std::vector<int32_t> owner;
+    std::vector<std::string> names;
+    int seq = 0;
+  };
+  std::map<int, track> tracks;
+
+  static std::vector<std::string> inherit(const std::vector<std::vector<int>>& regions, const track* prev,
+                                          int& counter) {
+    std::vector<std::string> names(regions.size());
+    if (prev) {
+      std::vector<std::pair<int, int>> votes(regions.size(), {-1, 0});  // slot, count
+      for (size_t r = 0; r < regions.size(); r++) {
+        std::map<int, int> tally;
+        for (int cell : regions[r]) {
+          if (size_t(cell) >= prev->owner.size()) continue;
+          int slot = prev->owner[size_t(cell)];
+          if (slot >= 0 && size_t(slot) < prev->names.size()) tally[slot]++;
+        }
+        for (auto [slot, t] : tally)
+          if (t > votes[r].second) votes[r] = {slot, t};  // ascending slots: the lowest wins ties
+      }
+      std::vector<size_t> order(regions.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::stable_sort(order.begin(), order.end(),
+                       [&](size_t a, size_t b) { return votes[a].second > votes[b].second; });
+      std::vector<bool> taken(prev->names.size());
+      for (size_t r : order) {
+        auto [slot, count] = votes[r];
+        if (slot < 0 || count <= 0 || taken[size_t(slot)]) continue;
+        taken[size_t(slot)] = true;
+        names[r] = prev->names[size_t(slot)];
+      }
+    }
+    for (auto& name : names)
+      if (name.empty()) name = fmt::format("part_{}", ++counter);
+    return names;
+  }
+
+  std::vector<Island> compute(const Document& d) {
+    std::vector<Island> out;
+    const int w = d.W, h = d.H;
+    const size_t n = size_t(w) * size_t(h);
+    for (size_t li = 0; li < d.Layers.size(); li++) {
+      const Layer& L = *d.Layers[li];
+      std::vector<int32_t> label(n, -1);
+      int regions = 0;
+      if (L.Pixels.size() == n) {
+        std::vector<int> stack;
+        for (size_t start = 0; start < n; start++) {
+          if (label[start] >= 0 || L.Pixels[start].a == 0) continue;
+          const int id = regions++;
+          label[start] = id;
+          stack.push_back(int(start));
+          while (!stack.empty()) {
+            const int c = stack.back();
+            stack.pop_back();
+            const int x = c % w, y = c / w;
+            auto visit = [&](int k) {
+              if (label[size_t(k)] < 0 && L.Pixels[size_t(k)].a > 0) label[size_t(k)] = id, stack.push_back(k);
+            };
+            if (x > 0) visit(c - 1);
+            if (x < w - 1) visit(c + 1);
+            if (y > 0) visit(c - w);
+            if (y < h - 1) visit(c + w);
+          }
+        }
+      }
+      std::vector<std::vector<int>> cells(static_cast<size_t>(regions));
+      for (size_t i = 0; i < n; i++)
+        if (label[i] >= 0) cells[size_t(label[i])].push_back(int(i));
+      auto found = tracks.find(L.ID);
+      const track* prev = found != tracks.end() ? &found->second : nullptr;
+      int counter = prev ? prev->seq : 0;
+      std::vector<std::string> names = inherit(cells, prev, counter);
+      tracks[L.ID] = track{label, names, counter};
+      for (int r = 0; r < regions; r++) {
+        Island is{L.ID, int(li), names[size_t(r)], cells[size_t(r)], w, h, 0, 0};
+        for (int c : is.Cells) {
+          is.MinX = std::min(is.MinX, c % w), is.MaxX = std::max(is.MaxX, c % w);
+          is.MinY = std::min(is.MinY, c / w), is.MaxY = std::max(is.MaxY, c / w);
+        }
+        out.push_back(std::move(is));
+      }
+    }
+    return out;
+  }
+
+  void rename(int layerID, int cell, const std::string& name) {
+    auto it = tracks.find(layerID);
+    if (it == tracks.end() || cell < 0 || size_t(cell) >= it->second.owner.size()) return;
+    int slot = it->second.owner[size_t(cell)];
+    if (slot >= 0 && size_t(slot) < it->second.names.size()) it->second.names[size_t(slot)] = name;
+  }
+};
+
+void expectSame(const std::vector<Island>& got, const std::vector<Island>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t k = 0; k < got.size(); k++) {
+    const Island &g = got[k], &w = want[k];
+    EXPECT_EQ(g.LayerID, w.LayerID) << what << " island " << k;
+    EXPECT_EQ(g.Layer, w.Layer) << what << " island " << k;
+    EXPECT_EQ(g.Name, w.Name) << what << " island " << k;
+    EXPECT_EQ(g.Cells, w.Cells) << what << " island " << k;
+    EXPECT_EQ((std::array<int, 4>{g.MinX, g.MinY, g.MaxX, g.MaxY}), (std::array<int, 4>{w.MinX, w.MinY, w.MaxX, w.MaxY}))
+        << what << " island " << k;
+  }
+}
+
+// Random masks of several kinds, laid on layers one after another with the
+// names voted from step to step; some steps leave a layer alone, rename an
+// island. Every step must match the reference.
+TEST(IslandsByRuns, MatchTheFloodFillOnRandomMasks) {
+  using maskFn = std::function<bool(int, int)>;
+  struct kind {
+    const char* name;
+    std::function<maskFn(std::mt19937&, int, int)> make;
+  };
+  const std::vector<kind> kinds = {
+      {"noise", [](std::mt19937& r, int, int) {
+         int p = int(r() % 80) + 10;
+         auto seed = r();
+         return maskFn([p, seed](int x, int y) { return std::minstd_rand(seed + uint32_t(x * 7919 + y * 104729))() % 100 < uint32_t(p); });
+       }},
+      {"blobs", [](std::mt19937& r, int w, int h) {
+         std::vector<std::array<int, 3>> discs;
+         for (int k = int(r() % 6); k >= 0; k--) discs.push_back({int(r() % uint32_t(w)), int(r() % uint32_t(h)), int(r() % 6)});
+         return maskFn([discs](int x, int y) {
+           for (auto [cx, cy, rad] : discs)
+             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= rad * rad) return true;
+           return false;
+         });
+       }},
+      {"single cells", [](std::mt19937& r, int, int) {
+         auto seed = r();
+         return maskFn([seed](int x, int y) { return std::minstd_rand(seed + uint32_t(x * 31 + y * 1009))() % 23 == 0; });
+       }},
+      {"full", [](std::mt19937&, int, int) { return maskFn([](int, int) { return true; }); }},
+      {"empty", [](std::mt19937&, int, int) { return maskFn([](int, int) { return false; }); }},
+      {"diagonals", [](std::mt19937& r, int, int) {
+         int step = int(r() % 3) + 2;
+         return maskFn([step](int x, int y) { return (x + y) % step == 0 || (x - y + 64) % (step + 1) == 0; });
+       }},
+      {"checker", [](std::mt19937&, int, int) { return maskFn([](int x, int y) { return (x + y) % 2 == 0; }); }},
+      {"combs", [](std::mt19937& r, int, int) {
+         int gap = int(r() % 4) + 2;
+         return maskFn([gap](int x, int y) { return y == 0 || x % gap == 0 || (y % 5 == 4 && x % 3 != 1); });
+       }},
+  };
+  const std::vector<std::array<int, 2>> sizes = {{1, 1}, {1, 9}, {13, 1}, {7, 5}, {24, 17}, {64, 48}};
+  for (uint32_t seed = 1; seed <= 12; seed++) {
+    std::mt19937 rng(seed);
+    const auto [w0, h0] = sizes[seed % sizes.size()];
+    auto d = New(w0, h0);
+    d->AddLayer("b", 2);
+    d->AddLayer("c", 2);
+    referenceIslands ref;
+    for (int step = 0; step < 24; step++) {
+      std::string what = fmt::format("seed {} step {}", seed, step);
+      for (size_t li = 0; li < d->Layers.size(); li++) {
+        if (rng() % 3 == 0) continue;  // this layer keeps its cells
+        const kind& k = kinds[rng() % kinds.size()];
+        maskFn on = k.make(rng, d->W, d->H);
+        what += fmt::format(", layer {} {}", li, k.name);
+        // Mostly a change of the layer's cells, sometimes a fresh mask.
+        const bool fresh = rng() % 4 == 0;
+        for (int y = 0; y < d->H; y++)
+          for (int x = 0; x < d->W; x++) {
+            Color& c = d->Layers[li]->Pixels[size_t(d->Index(x, y))];
+            if (fresh) {
+              c = on(x, y) ? kInk : Color{};
+            } else if (on(x, y) && rng() % 8 == 0) {
+              c = c.a ? Color{} : kInk;
+            }
+          }
+      }
+      if (rng() % 5 == 0) {
+        const int layer = int(rng() % d->Layers.size()), cell = int(rng() % uint32_t(d->W * d->H));
+        const std::string name = rng() % 4 == 0 ? "" : fmt::format("n{}", step);
+        d->RenameIsland(d->Layers[size_t(layer)]->ID, cell, name);
+        ref.rename(d->Layers[size_t(layer)]->ID, cell, name);
+        what += fmt::format(", rename \"{}\"", name);
+      }
+      expectSame(d->Islands(), ref.compute(*d), what);
+      if (testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 TEST(IslandsLarge, WholeCanvasIsOneIsland) {
