@@ -46,13 +46,13 @@ void celRiversInto(terrain& t, const Request& r, PCG& rng) {
   const float rivers = r.F("rivers");
   if (!(rivers > 0)) return;
   const int W = t.body.W, H = t.body.H;
-  const int n = toInt(rivers * 2.5f) + 1;
+  const int64_t n = plus(toInt(rivers * 2.5f), 1);
   const float tone = riverTone(r.Choice("body", 3));
-  for (int k = 0; k < n; ++k) {
+  for (int64_t k = 0; k < n; ++k) {
     int x = int(rng.Below(uint64_t(W)));
     int y = int(rng.Below(uint64_t(std::max(H / 3, 1))));
-    const int length = toInt(float(H) * rivers) + 3;
-    for (int step = 0; step < length && y < H; ++step) {
+    const int64_t length = plus(toInt(float(H) * rivers), 3);
+    for (int64_t step = 0; step < length && y < H; ++step) {
       if (t.body.at(x, y) && !t.water[t.at(x, y)]) {
         t.tone[t.at(x, y)] = tone;
         t.water[t.at(x, y)] = 1;
@@ -67,8 +67,8 @@ void celCratersInto(terrain& t, const Request& r, PCG& rng) {
   const float craters = r.F("craters");
   if (!(craters > 0)) return;
   const int W = t.body.W, H = t.body.H;
-  const int n = toInt(craters * 6.0f) + 1;
-  for (int k = 0; k < n; ++k) {
+  const int64_t n = plus(toInt(craters * 6.0f), 1);
+  for (int64_t k = 0; k < n; ++k) {
     const int ccx = int(rng.Below(uint64_t(W)));
     const int ccy = int(rng.Below(uint64_t(H)));
     if (!t.body.at(ccx, ccy)) continue;

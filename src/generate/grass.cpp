@@ -31,7 +31,8 @@ class grass final : public Generator {
     for (int i = 0; i < bl.h; ++i) {
       const auto sp = bl.span(i);
       const doc::Color c = r.ColorAt(bl.t(i));
-      for (int x = sp.lo; x <= sp.hi; ++x) b.set(x, H - i - 1, c);
+      const auto [x0, x1] = clip(sp.lo, sp.hi, W);
+      for (int x = x0; x <= x1; ++x) b.set(x, H - i - 1, c);
     }
     return std::move(b.s);
   }
@@ -51,7 +52,8 @@ void grassBlade(builder& b, const Request& r, const blade& bl, const toonLook& l
     const float t = bl.t(i);
     const int y = bl.H - i - 1;
     const bool tip = i == bl.h - 1;
-    for (int x = sp.lo; x <= sp.hi; ++x) {
+    const auto [x0, x1] = clip(sp.lo, sp.hi, b.s.W);
+    for (int x = x0; x <= x1; ++x) {
       if (look.ink && (x == sp.lo || x == sp.hi || tip)) {
         b.set(x, y, r.ColorAt(0));
         continue;
@@ -72,12 +74,14 @@ void grassBlade(builder& b, const Request& r, const blade& bl, const toonLook& l
 void grassSeedhead(builder& b, const Request& r, const blade& bl, float seedhead) {
   const auto sp = bl.span(bl.h - 1);
   const int y0 = bl.H - bl.h;
-  const int rad = toInt(1.9f * seedhead + 0.5f);
-  const int cx = toInt(sp.c);
+  const int64_t rad = toInt(1.9f * seedhead + 0.5f);
+  const int64_t cx = toInt(sp.c);
   const doc::Color c = r.ColorAt(1);
-  for (int dy = -rad; dy <= rad; ++dy) {
-    for (int dx = -rad; dx <= rad; ++dx) {
-      if (dx * dx + dy * dy <= rad * rad) b.set(cx + dx, y0 + dy, c);
+  // The disc's cells inside the sprite.
+  for (int64_t y = std::max<int64_t>(y0 - rad, 0); y <= std::min<int64_t>(y0 + rad, b.s.H - 1); ++y) {
+    for (int64_t x = std::max<int64_t>(cx - rad, 0); x <= std::min<int64_t>(cx + rad, b.s.W - 1); ++x) {
+      const int64_t dx = x - cx, dy = y - y0;
+      if (dx * dx + dy * dy <= rad * rad) b.set(int(x), int(y), c);
     }
   }
 }

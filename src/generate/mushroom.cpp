@@ -1,4 +1,5 @@
 // Toon mushroom.
+#include <algorithm>
 #include <cmath>
 
 #include "generate/shapes.h"
@@ -85,15 +86,15 @@ class mushroom final : public Generator {
     const float highlight = r.F("highlight");
     const int capStyle = r.Choice("capStyle", 4), spotStyle = r.Choice("spotStyle", 2);
     const float bow = r.F("bow");
-    const int lipRows = std::min(toInt(2.0f * r.F("lip") + 0.5f), std::max(H - capH - 1, 0));
+    const int lipRows = std::clamp(toInt(2.0f * r.F("lip") + 0.5f), 0, std::max(H - capH - 1, 0));
     const bool gills = r.On("gills"), ring = r.On("ring");
     const float k = highlight > 0 ? 0.72f : 1.0f;
 
     std::vector<spot> spots;
     const float spotsV = r.F("spots");
     if (spotsV > 0) {
-      const int n = toInt(spotsV * 3.5f) + 1;
-      for (int i = 0; i < n; ++i) {
+      const int64_t n = plus(toInt(spotsV * 3.5f), 1);
+      for (int64_t i = 0; i < n; ++i) {
         const float u = rng.Float(), v = rng.Float();
         spots.push_back({(2.0f * u - 1.0f) * R * 0.62f, v * float(capH) * 0.72f, float(W) * spotsV * 0.09f + 0.7f});
       }
@@ -120,7 +121,8 @@ class mushroom final : public Generator {
       }
       if (!(hw >= 0.5f)) hw = 0.5f;
       const int lo = toInt(c - hw + 0.5f), hi = toInt(c + hw - 0.5f);
-      for (int x = lo; x <= hi; ++x) {
+      const auto [x0, x1] = clip(lo, hi, W);
+      for (int x = x0; x <= x1; ++x) {
         if (ink && (x == lo || x == hi || y == 0 || y == H - 1)) {
           b.set(x, y, r.ColorAt(0));
         } else if (!capRow) {
@@ -174,10 +176,11 @@ class mushroom final : public Generator {
       const float bands[2][2] = {{c - outer, c - inner}, {c + inner, c + outer}};
       for (const auto& band : bands) {
         const int lo = toInt(band[0] + 0.5f), hi = toInt(band[1] - 0.5f);
-        for (int x = lo; x <= hi; ++x) {
+        const auto [x0, x1] = clip(lo, hi, b.s.W);
+        for (int x = x0; x <= x1; ++x) {
           if (ink && (x == lo || x == hi || i == lipRows - 1)) {
             b.set(x, y, r.ColorAt(0));
-          } else if (gills && (x - lo) % 2 != 0) {
+          } else if (gills && (int64_t(x) - lo) % 2 != 0) {
             b.set(x, y, r.ColorAt(0.08f));
           } else {
             b.set(x, y, r.ColorAt(0.28f));

@@ -34,7 +34,8 @@ class rock final : public Generator {
       const auto sp = bl.span(y);
       if (!sp.ok) continue;
       const doc::Color c = r.ColorAt(heightPos(y, H));
-      for (int x = sp.lo; x <= sp.hi; ++x) b.set(x, y, c);
+      const auto [x0, x1] = clip(sp.lo, sp.hi, W);
+      for (int x = x0; x <= x1; ++x) b.set(x, y, c);
     }
     return std::move(b.s);
   }
@@ -45,13 +46,13 @@ void rockCracks(builder& b, const Request& r, const mask& m, PCG& rng) {
   const float cracks = r.F("cracks");
   if (!(cracks > 0)) return;
   const int W = m.W, H = m.H;
-  const int n = toInt(2.0f * cracks) + 1;
-  const int length = toInt(float(H) * cracks * 0.5f) + 2;
-  for (int k = 0; k < n; ++k) {
+  const int64_t n = plus(toInt(2.0f * cracks), 1);
+  const int64_t length = plus(toInt(float(H) * cracks * 0.5f), 2);
+  for (int64_t k = 0; k < n; ++k) {
     int x = W / 4 + int(rng.Below(uint64_t(std::max(W / 2, 1))));
     int y = 0;
     while (y < H && !m.at(x, y)) ++y;
-    for (int step = 0; step < length && y < H; ++step) {
+    for (int64_t step = 0; step < length && y < H; ++step) {
       if (m.at(x, y) && !m.boundary(x, y)) b.set(x, y, r.ColorAt(0));
       x += int(rng.Below(3)) - 1;
       ++y;
@@ -108,7 +109,8 @@ class toonRock final : public Generator {
     for (int y = 0; y < H; ++y) {
       const auto sp = main.span(y);
       if (!sp.ok) continue;
-      for (int x = sp.lo; x <= sp.hi; ++x) m.set(x, y);
+      const auto [x0, x1] = clip(sp.lo, sp.hi, W);
+      for (int x = x0; x <= x1; ++x) m.set(x, y);
     }
     std::vector<form> forms = {{main.cx, float(H - 1) * 0.5f, float(W) * 0.5f, float(H) * 0.5f}};
 
@@ -125,7 +127,8 @@ class toonRock final : public Generator {
       for (int y = 0; y < bh; ++y) {
         const auto sp = bb.span(y);
         if (!sp.ok) continue;
-        for (int x = sp.lo; x <= sp.hi; ++x) m.set(x + ox, y + oy);
+        const auto [x0, x1] = clip(sp.lo, sp.hi, bw);
+        for (int x = x0; x <= x1; ++x) m.set(x + ox, y + oy);
       }
       forms.push_back({float(ox) + bb.cx, float(oy) + float(bh - 1) * 0.5f, float(bw) * 0.5f, float(bh) * 0.5f});
     }

@@ -3,6 +3,7 @@
 // builder, the blade, the blob, the on/off mask and the ellipse form.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "generate/generate.h"
@@ -19,6 +20,13 @@ inline int toInt(float v) {
 }
 
 inline float clampf(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// v + k in 64 bits, so counts built from huge values never overflow.
+inline int64_t plus(int v, int k) { return int64_t(v) + k; }
+
+// The columns lo..hi that fall inside 0..w−1 (an empty range when none):
+// cells outside are never written, so loops need not visit them.
+inline std::pair<int, int> clip(int lo, int hi, int w) { return {lo < 0 ? 0 : lo, hi > w - 1 ? w - 1 : hi}; }
 
 // Sizes below 1 count as 1.
 inline int atLeast1(int v) { return v < 1 ? 1 : v; }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -376,6 +377,25 @@ TEST(Sprites, RandomRequestsProperty) {
             << g->ID() << " request " << n;
       }
       ASSERT_EQ(g->Grow(r).Pixels, a.Pixels) << g->ID() << " request " << n;
+    }
+  }
+}
+
+// Requests made by hand, outside every range: no float becomes an integer
+// it does not fit (the sanitizer build traps that), nothing is written out
+// of bounds, and the sprite keeps its size. Keys that count things (blades,
+// spots, cracks …) stay small: their loops are the caller's to bound.
+TEST(Sprites, WildValuesAreSafe) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const std::set<std::string> counts = {"tuft", "boulders", "spots", "cracks", "rivers", "craters"};
+  for (const Generator* g : All()) {
+    for (float v : {nan, inf, -inf, 1e30f, -1e30f, 3e9f, -3e9f}) {
+      Request r{9, 7, 3, kShelf, {}};
+      for (const Param& p : g->Params()) r.Params[p.Key] = counts.contains(p.Key) && v > 0 ? 3 : v;
+      doc::Sprite s = g->Grow(r);
+      EXPECT_EQ(s.W, 9) << g->ID() << ' ' << v;
+      EXPECT_EQ(s.H, 7) << g->ID() << ' ' << v;
+      EXPECT_EQ(s.Pixels.size(), 63u);
     }
   }
 }
