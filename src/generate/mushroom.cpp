@@ -149,15 +149,7 @@ class mushroom final : public Generator {
       return r.ColorAt(1);
     }
     // A dome lit from the upper left.
-    float nx = dx / R, ny = capH < 2 ? 0.0f : -dy / float(capH);
-    const float r2 = nx * nx + ny * ny;
-    if (r2 > 1.0f) {
-      const float q = std::sqrt(r2);
-      nx /= q;
-      ny /= q;
-    }
-    const float z2 = 1.0f - nx * nx - ny * ny;
-    const float l = lightOf({nx, ny, std::sqrt(z2 > 0 ? z2 : 0.0f)});
+    const float l = lightOf(domeNormal(dx / R, capH < 2 ? 0.0f : -dy / float(capH)));
     if (highlight > 0 && l > 1.0f - 0.1f * highlight) return r.ColorAt(1);
     return r.ColorAt(quantise((l + 1.0f) * 0.5f, tones) * k);
   }

@@ -108,8 +108,9 @@ mask newMask(int w, int h) {
   return m;
 }
 
-form::Normal form::normalAt(float x, float y) const {
-  float nx = (x - cx) / rx, ny = (y - cy) / ry;
+form::Normal form::normalAt(float x, float y) const { return domeNormal((x - cx) / rx, (y - cy) / ry); }
+
+form::Normal domeNormal(float nx, float ny) {
   const float r2 = nx * nx + ny * ny;
   if (r2 > 1.0f) {
     const float r = std::sqrt(r2);

@@ -106,6 +106,9 @@ struct form {
   };
   Normal normalAt(float x, float y) const;
 };
+// The normal of a unit dome at (nx, ny): points beyond the rim are pulled
+// onto it, and nz = √(max(0, 1 − nx² − ny²)).
+form::Normal domeNormal(float nx, float ny);
 // The form with the smallest dist2 (the earlier on a tie); list not empty.
 const form& nearestForm(const std::vector<form>& forms, float x, float y);
 
