@@ -587,6 +587,7 @@ base::Result<std::string> Save(const std::string& path, const doc::Document& d) 
   if (!dir.empty() && dir != ".") {
     if (auto st = base::MakeDirs(dir, 0755); !st) return base::Fail(st.error());
   }
+  base::RemoveStaleTemporaries(out);
   if (auto st = base::WriteFileAtomic(out, *text, 0644); !st) {
     return base::Fail(base::Errorf("writing %s: %w", out, st.error()));
   }
@@ -786,6 +787,7 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
 }
 
 base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path, std::vector<std::string>* notices) {
+  base::RemoveStaleTemporaries(path);
   auto bytes = base::ReadFile(path);
   if (!bytes) return base::Fail(bytes.error());
   return Decode(*bytes, path, notices);

@@ -31,6 +31,10 @@ inline constexpr int64_t kMaxCells = int64_t(1) << 26;
 // extension) atomically: a temporary file in the same folder, synced, then
 // renamed over the old one, so a failed save leaves the old file as it was.
 // Returns the path written. The document is not changed.
+//
+// Save and Load both first remove the temporary files that earlier saves of
+// the same file left behind when they were cut short (see
+// base::RemoveStaleTemporaries); nothing else in the folder is touched.
 base::Result<std::string> Save(const std::string& path, const doc::Document& d);
 
 // Reads the file at path into a new document. Its content and shape

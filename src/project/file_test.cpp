@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -850,6 +852,49 @@ TEST_F(ProjectFile, FailedSaveLeavesThePreviousFileAsItWas) {
   r = Save(Path("dir/project.vorle"), *good);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(ReadText(Path("dir/project.vorle/inside")), "x");
+}
+
+TEST_F(ProjectFile, LeftoversOfSavesCutShortAreRemovedByTheNextOpenOrSave) {
+  auto d = RichDocument();
+  // What is left after each: only an old temporary file of the project
+  // file itself goes.
+  struct File {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const File files[] = {
+      {".project.vorle.tmp-0a1b2c3d", true, true},
+      {".project.vorle.tmp-9f8e7d6c", false, false},  // a save in progress
+      {".project.vorle.tmp-0a1b2c3z", true, false},   // not eight hex digits
+      {"project.vorle.tmp-0a1b2c3d", true, false},    // no leading dot
+      {".config.json.tmp-0a1b2c3d", true, false},     // another file's
+      {"notes.txt", true, false},
+  };
+  for (const char* how : {"open", "save"}) {
+    SCOPED_TRACE(how);
+    const std::string dir = Path(std::string("left-") + how);
+    ASSERT_TRUE(SaveTo(dir, *d).has_value());
+    const time_t hourAgo = time(nullptr) - 3600;
+    const struct timeval then[2] = {{hourAgo, 0}, {hourAgo, 0}};
+    for (const File& f : files) {
+      WriteText(dir + "/" + f.name, "half a file");
+      if (f.old) {
+        ASSERT_EQ(::utimes((dir + "/" + f.name).c_str(), then), 0);
+      }
+    }
+    if (std::string(how) == "open") {
+      ASSERT_TRUE(Open(dir).has_value());
+    } else {
+      ASSERT_TRUE(SaveTo(dir, *d).has_value());
+    }
+    std::vector<std::string> want{"project.vorle"};
+    for (const File& f : files) {
+      if (!f.removed) want.push_back(f.name);
+    }
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(testsupport::ListDir(dir), want);
+  }
 }
 
 TEST(ProjectGrid, EncodeAndDecodeAreExactForEveryByte) {
