@@ -115,6 +115,23 @@ TEST_F(Context_, HoverNeedsThePointerInsideTheHitBoxAndTheRectangle) {
   });
 }
 
+TEST_F(Context_, SurfaceClipsAndLimitsHoverToItsRectangle) {
+  rl::ClearRecordedCalls();
+  Frame(At(20, 20), [&] {
+    ctx.Surface({0, 0, 15, 100}, [&] {
+      EXPECT_FALSE(ctx.hover("inside.but.past", kBox));
+      EXPECT_FALSE(ctx.hover("inside", {0, 0, 30, 30}));
+    });
+    ctx.Surface({15, 15, 100, 100}, [&] { EXPECT_TRUE(ctx.hover("row", kBox)); });
+    EXPECT_FALSE(ctx.hover("after", {0, 0, 15, 10})) << "the hit box is gone, the pointer is not in the rectangle";
+    EXPECT_TRUE(ctx.hover("after", kBox));
+  });
+  const auto scissors = CallsOf(rl::CallKind::BeginScissor);
+  ASSERT_EQ(scissors.size(), 2u);
+  EXPECT_TRUE(testing::SameRect(scissors[0].rec, {0, 0, 15, 100}));
+  EXPECT_EQ(CallsOf(rl::CallKind::EndScissor).size(), 2u);
+}
+
 TEST_F(Context_, PressOnOneIdAndReleaseOverAnotherClicksNeither) {
   bool a = false, b = false;
   Frame(Press(20, 20), [&] {

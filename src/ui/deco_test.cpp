@@ -2,6 +2,7 @@
 // pictures' rectangles, grip lattices, and the fallbacks when a program does
 // not build.
 #include <algorithm>
+#include <regex>
 #include <vector>
 
 #include "ui/deco.h"
@@ -186,6 +187,18 @@ TEST_F(Deco, ShadedNeonDrawsTheGlowQuadClipped) {
   const auto rects = Rects();
   ASSERT_EQ(rects.size(), 1u);
   EXPECT_TRUE(SameRect(rects[0].rec, {4, 4, 26, 26})) << "the box grown by the glow, cut by the clip";
+}
+
+TEST(DecoSources, AreGlsl330WritingFinalColorWithoutTheReservedWordHalf) {
+  for (const char* key : {"ui/shaders/neon.frag", "ui/shaders/pattern.frag"}) {
+    SCOPED_TRACE(key);
+    const std::string_view src = DefaultShaderSource(key);
+    EXPECT_TRUE(src.starts_with("#version 330\n"));
+    EXPECT_NE(src.find("out vec4 finalColor;"), std::string_view::npos);
+    // Some drivers refuse a program that uses the word, even as a name.
+    const std::regex word(R"(\bhalf\b)");
+    EXPECT_FALSE(std::regex_search(src.begin(), src.end(), word));
+  }
 }
 
 }  // namespace

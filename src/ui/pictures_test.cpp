@@ -133,6 +133,37 @@ TEST_F(Pictures, ShaderAndCpuPatternsMatchEachOtherAndTheReference) {
   EXPECT_EQ(Magick(kOut + "patterns-cpu.png " + Reference()), "0");
 }
 
+TEST_F(Pictures, AClipNeverMovesAShadedPattern) {
+  ASSERT_TRUE(ensurePatterns());
+  const rl::Rectangle clip{37, 41, 500, 300};
+  const auto capture = [&](bool clipped) {
+    rl::BeginDrawing();
+    rl::ClearBackground(kBlack);
+    if (clipped) {
+      Clip(clip, Patterns);
+    } else {
+      Patterns();
+    }
+    rl::Image img = rl::LoadImageFromScreen();
+    rl::EndDrawing();
+    return img;
+  };
+  const rl::Image whole = capture(false), cut = capture(true);
+  int differ = 0, outside = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const rl::Color c = rl::GetImageColor(cut, x, y);
+      if (Inside({float(x), float(y)}, clip)) {
+        differ += !(c == rl::GetImageColor(whole, x, y));
+      } else {
+        outside += !(c == kBlack);
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(Pictures, ABrokenPatternProgramWarnsOnceAndTheCpuPictureStillMatches) {
   if (!testsupport::HaveTool("compare")) GTEST_SKIP() << "ImageMagick is missing";
   shaderSource = Broken;
