@@ -1,6 +1,7 @@
 #include "ui/deco.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "embed/embed.h"
@@ -15,35 +16,41 @@ constexpr float kPatternWork = 256;
 constexpr int kCornerSegments = 8;
 constexpr float kGripPitch = 6;
 
-struct neonGPU {
+// One fragment program of the decorations and the locations of its five
+// uniforms (in the order of the names it was built with).
+struct Program {
   bool tried = false, ok = false;
   rl::Shader shader;
-  int locBox = -1, locShape = -1, locFill = -1, locEdge = -1, locView = -1;
+  std::array<int, 5> loc{-1, -1, -1, -1, -1};
 };
 
-struct patternGPU {
-  bool tried = false, ok = false, soft = false;
-  rl::Shader shader;
-  int locRect = -1, locShape = -1, locColA = -1, locColB = -1, locView = -1;
-};
+enum NeonUniform { uBox, uShapeN, uFill, uEdge, uViewN };
+enum PatternUniform { uRect, uShapeP, uColA, uColB, uViewP };
 
-neonGPU neon;
-patternGPU pattern;
+Program neon, pattern;
+bool patternSoft = false;
 
 // Builds a program once; false (with one warning) when its first uniform is
 // missing, which is how a failed build shows.
-bool Build(bool& tried, bool& ok, rl::Shader& shader, std::string_view key, std::string_view first,
-           const char* warning) {
-  if (tried) return ok;
-  tried = true;
-  shader = rl::LoadShaderFromMemory({}, shaderSource(key));
-  if (rl::GetShaderLocation(shader, first) < 0) {
+bool Ensure(Program& p, std::string_view key, const std::array<std::string_view, 5>& names, const char* warning) {
+  if (p.tried) return p.ok;
+  p.tried = true;
+  p.shader = rl::LoadShaderFromMemory({}, shaderSource(key));
+  if (rl::GetShaderLocation(p.shader, names[0]) < 0) {
     rl::TraceLog(rl::LOG_WARNING, "%s", warning);
-    rl::UnloadShader(shader);
-    shader = {};
-    return ok = false;
+    rl::UnloadShader(p.shader);
+    p.shader = {};
+    return p.ok = false;
   }
-  return ok = true;
+  for (size_t i = 0; i < names.size(); ++i) p.loc[i] = rl::GetShaderLocation(p.shader, names[i]);
+  return p.ok = true;
+}
+
+// Releases a built program; it then counts as tried and failed.
+void Release(Program& p) {
+  if (p.ok) rl::UnloadShader(p.shader);
+  p = Program{};
+  p.tried = true;
 }
 
 rl::Vector4 Unit(rl::Color c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
@@ -54,11 +61,11 @@ float Snap(float v) { return std::ceil(v - 0.5f); }
 // Draws quad with the pattern program.
 void shadePattern(int kind, rl::Rectangle pat, rl::Rectangle quad, rl::Vector4 shape, rl::Color a, rl::Color b) {
   const rl::Shader& s = pattern.shader;
-  rl::SetShaderValue(s, pattern.locRect, rl::Vector4{pat.x, pat.y, pat.width, pat.height});
-  rl::SetShaderValue(s, pattern.locShape, shape);
-  rl::SetShaderValue(s, pattern.locColA, Unit(a));
-  rl::SetShaderValue(s, pattern.locColB, Unit(b));
-  rl::SetShaderValue(s, pattern.locView, rl::Vector4{targetH(), pattern.soft ? 1.0f : 0.0f, float(kind),
+  rl::SetShaderValue(s, pattern.loc[uRect], rl::Vector4{pat.x, pat.y, pat.width, pat.height});
+  rl::SetShaderValue(s, pattern.loc[uShapeP], shape);
+  rl::SetShaderValue(s, pattern.loc[uColA], Unit(a));
+  rl::SetShaderValue(s, pattern.loc[uColB], Unit(b));
+  rl::SetShaderValue(s, pattern.loc[uViewP], rl::Vector4{targetH(), patternSoft ? 1.0f : 0.0f, float(kind),
                                                      targetScale()});
   rl::BeginShaderMode(s);
   rl::DrawRectangleRec(quad, rl::Color{255, 255, 255, 255});
@@ -81,55 +88,25 @@ std::string_view DefaultShaderSource(std::string_view key) { return embed::Text(
 ShaderSourceFn shaderSource = DefaultShaderSource;
 
 bool ensureNeon() {
-  if (!Build(neon.tried, neon.ok, neon.shader, "ui/shaders/neon.frag", "uBox",
-             "UI: the neon shader did not compile; lit panels will be drawn flat")) {
-    return false;
-  }
-  if (neon.locBox < 0) {
-    neon.locBox = rl::GetShaderLocation(neon.shader, "uBox");
-    neon.locShape = rl::GetShaderLocation(neon.shader, "uShape");
-    neon.locFill = rl::GetShaderLocation(neon.shader, "uFill");
-    neon.locEdge = rl::GetShaderLocation(neon.shader, "uEdge");
-    neon.locView = rl::GetShaderLocation(neon.shader, "uView");
-  }
-  return true;
+  return Ensure(neon, "ui/shaders/neon.frag", {"uBox", "uShape", "uFill", "uEdge", "uView"},
+                "UI: the neon shader did not compile; lit panels will be drawn flat");
 }
 
 bool ensurePatterns() {
-  if (!Build(pattern.tried, pattern.ok, pattern.shader, "ui/shaders/pattern.frag", "uRect",
-             "UI: the pattern shader did not compile; checkers, grids and grips will be drawn on the CPU")) {
-    return false;
-  }
-  if (pattern.locRect < 0) {
-    pattern.locRect = rl::GetShaderLocation(pattern.shader, "uRect");
-    pattern.locShape = rl::GetShaderLocation(pattern.shader, "uShape");
-    pattern.locColA = rl::GetShaderLocation(pattern.shader, "uColA");
-    pattern.locColB = rl::GetShaderLocation(pattern.shader, "uColB");
-    pattern.locView = rl::GetShaderLocation(pattern.shader, "uView");
-  }
-  return true;
+  return Ensure(pattern, "ui/shaders/pattern.frag", {"uRect", "uShape", "uColA", "uColB", "uView"},
+                "UI: the pattern shader did not compile; checkers, grids and grips will be drawn on the CPU");
 }
 
 bool useShader(float work) {
-  if (pattern.soft) return ensurePatterns();
+  if (patternSoft) return ensurePatterns();
   return work >= kPatternWork && ensurePatterns();
 }
 
-void SetPatternSoft(bool soft) { pattern.soft = soft; }
+void SetPatternSoft(bool soft) { patternSoft = soft; }
 
-void UnloadNeon() {
-  if (neon.ok) rl::UnloadShader(neon.shader);
-  neon = neonGPU{};
-  neon.tried = true;
-}
-
-void UnloadPatterns() {
-  if (pattern.ok) rl::UnloadShader(pattern.shader);
-  const bool soft = pattern.soft;
-  pattern = patternGPU{};
-  pattern.tried = true;
-  pattern.soft = soft;
-}
+void UnloadNeon() { Release(neon); }
+// The soft flag is the configuration's, not the program's: it stays.
+void UnloadPatterns() { Release(pattern); }
 
 void ResetDecorationsForTest() {
   UnloadNeon();
@@ -156,11 +133,11 @@ void NeonPanel(rl::Rectangle box, Neon look) {
   const auto [vis, quad] = visible(Inset(box, -look.Glow));
   if (!vis) return;
   const rl::Shader& s = neon.shader;
-  rl::SetShaderValue(s, neon.locBox, rl::Vector4{box.x, box.y, box.width, box.height});
-  rl::SetShaderValue(s, neon.locShape, rl::Vector4{look.Radius, look.Rim, std::max(look.Glow, 0.001f), look.Lit});
-  rl::SetShaderValue(s, neon.locFill, Unit(look.Fill));
-  rl::SetShaderValue(s, neon.locEdge, Unit(look.Edge));
-  rl::SetShaderValue(s, neon.locView, rl::Vector4{targetH(), targetScale(), look.Halo ? 1.0f : 0.0f, 0});
+  rl::SetShaderValue(s, neon.loc[uBox], rl::Vector4{box.x, box.y, box.width, box.height});
+  rl::SetShaderValue(s, neon.loc[uShapeN], rl::Vector4{look.Radius, look.Rim, std::max(look.Glow, 0.001f), look.Lit});
+  rl::SetShaderValue(s, neon.loc[uFill], Unit(look.Fill));
+  rl::SetShaderValue(s, neon.loc[uEdge], Unit(look.Edge));
+  rl::SetShaderValue(s, neon.loc[uViewN], rl::Vector4{targetH(), targetScale(), look.Halo ? 1.0f : 0.0f, 0});
   rl::BeginShaderMode(s);
   rl::DrawRectangleRec(quad, rl::Color{255, 255, 255, 255});
   rl::EndShaderMode();
