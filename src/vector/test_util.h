@@ -1,0 +1,87 @@
+#pragma once
+// Small hand-made models for the vector tests: one world unit per cell, the
+// pivot at the origin, so a front cap's lattice corner (u, v) lies at world
+// (u, −v) and depth z half cells at z / 2.
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "doc/document.h"
+
+#include "mesh/model.h"
+#include "vector/surface.h"
+
+namespace vector::testing {
+
+inline constexpr RGBA kRed{200, 40, 40, 255}, kBlue{30, 60, 220, 255}, kGreen{20, 160, 60, 255};
+
+// A w × h canvas of `layers` layers with an empty atlas and no quads.
+inline mesh::Model handModel(int w, int h, int layers) {
+  mesh::Model m;
+  m.pixelsPerUnit = 1;
+  auto a = std::make_shared<mesh::Atlas>();
+  a->canvasW = w, a->canvasH = h, a->layers = layers;
+  a->W = w, a->H = 2 * h * layers;
+  a->Img.width = w, a->Img.height = a->H;
+  a->Img.data.assign(size_t(w) * size_t(a->H) * 4, 0);
+  m.Atlas = a;
+  return m;
+}
+
+inline void setTexel(mesh::Model& m, int col, int row, RGBA c) {
+  uint8_t* p = &m.Atlas->Img.data[size_t((row * m.Atlas->Img.width + col) * 4)];
+  p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+}
+
+// One front cap cell at plane z (half cells) coloured c, with its island.
+inline void frontCell(mesh::Model& m, int layer, int x, int y, int z, RGBA c, int island = 0) {
+  m.Quads.push_back({mesh::Front, layer, x, y, x, y, z, z});
+  m.QuadIsland.push_back(island);
+  setTexel(m, x, m.Atlas->FrontBlock(layer) + y, c);
+}
+
+// Front cells of one colour and island from a picture: 'X' marks a cell.
+inline void frontCells(mesh::Model& m, const std::vector<const char*>& rows, RGBA c, int island = 0) {
+  for (size_t y = 0; y < rows.size(); y++)
+    for (int x = 0; rows[y][x]; x++)
+      if (rows[y][x] == 'X') frontCell(m, 0, x, int(y), 2, c, island);
+}
+
+// The lattice corner of a front cap point.
+inline lvert capCorner(mesh::Vec3 p) { return {std::lround(p.x), std::lround(-p.y)}; }
+
+// Twice the signed area of a loop of 2D points (x right, y up).
+inline double area2(const std::vector<mesh::Vec3>& loop, int ax = 0, int ay = 1) {
+  double s = 0;
+  auto c = [](const mesh::Vec3& p, int a) { return double(a == 0 ? p.x : a == 1 ? p.y : p.z); };
+  for (size_t i = 0; i < loop.size(); i++) {
+    const mesh::Vec3 &p = loop[i], &q = loop[(i + 1) % loop.size()];
+    s += c(p, ax) * c(q, ay) - c(q, ax) * c(p, ay);
+  }
+  return s;
+}
+
+// A random document of up to 24 × 24 cells and 4 layers with random depths,
+// offsets, orientation and scale, painted in a few colours so that regions
+// merge, holes and diagonal touches are common.
+inline std::unique_ptr<doc::Document> randomDoc(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int w = pick(1, 24), h = pick(1, 24), layers = pick(1, 4);
+  auto d = doc::New(w, h);
+  const float ppus[] = {1, 2, 3, 16};
+  d->PixelsPerUnit = ppus[pick(0, 3)];
+  d->Orientation = pick(0, 1) ? doc::Orientation::Stacked : doc::Orientation::Extruded;
+  const RGBA palette[] = {kRed, kBlue, kGreen};
+  for (int k = 0; k < layers; k++) {
+    doc::Layer& l = k == 0 ? *d->Layers[0] : d->AddLayer("layer", 2);
+    l.Depth = pick(1, 6);
+    l.ZOffset = pick(-4, 4);
+    const int fill = pick(40, 85), colours = pick(1, 3);
+    for (auto& c : l.Pixels)
+      if (pick(0, 99) < fill) c = palette[pick(0, colours - 1)];
+  }
+  return d;
+}
+
+}  // namespace vector::testing
