@@ -1,0 +1,359 @@
+// Hidden-surface ordering.
+#include "vector/depthsort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace vector {
+
+namespace {
+
+constexpr float kEps = 0.00001f;
+
+// Sort keys never hold NaN (a broken camera can produce one), so every sort
+// sees a strict weak order.
+float key(float v) { return std::isnan(v) ? -std::numeric_limits<float>::infinity() : v; }
+
+float coord(mesh::Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+float left(const patch& p) { return p.slo.X; }
+float top(const patch& p) { return p.slo.Y; }
+float right(const patch& p) { return p.shi.X; }
+float bottom(const patch& p) { return p.shi.Y; }
+
+}  // namespace
+
+std::vector<int> byIslandThenDistance(const std::vector<patch>& ps) {
+  struct island {
+    int id = 0;
+    float sum = 0;
+    int64_t cells = 0;
+    std::vector<int> members;
+  };
+  std::map<int, island> byId;
+  for (size_t i = 0; i < ps.size(); i++) {
+    island& is = byId[ps[i].region->Island];
+    is.id = ps[i].region->Island;
+    is.sum += ps[i].depth * float(ps[i].region->Cells);
+    is.cells += ps[i].region->Cells;
+    is.members.push_back(int(i));
+  }
+  std::vector<std::pair<float, island*>> islands;
+  for (auto& [id, is] : byId) islands.push_back({is.cells == 0 ? 0 : key(is.sum / float(is.cells)), &is});
+  std::sort(islands.begin(), islands.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second->id < b.second->id;
+  });
+  std::vector<int> out;
+  out.reserve(ps.size());
+  for (auto& [depth, is] : islands) {
+    std::stable_sort(is->members.begin(), is->members.end(),
+                     [&](int a, int b) { return key(ps[size_t(a)].depth) > key(ps[size_t(b)].depth); });
+    out.insert(out.end(), is->members.begin(), is->members.end());
+  }
+  return out;
+}
+
+std::vector<int> byFarthestCorner(const std::vector<patch>& ps) {
+  std::vector<int> out(ps.size());
+  for (size_t i = 0; i < out.size(); i++) out[i] = int(i);
+  std::stable_sort(out.begin(), out.end(),
+                   [&](int a, int b) { return key(ps[size_t(a)].far) > key(ps[size_t(b)].far); });
+  return out;
+}
+
+yBands newYBands(const std::vector<patch>& ps) {
+  yBands b;
+  int rows = 1;
+  if (!ps.empty()) {
+    float lo = top(ps[0]), hi = bottom(ps[0]), sum = 0;
+    for (const patch& p : ps) {
+      lo = std::min(lo, top(p)), hi = std::max(hi, bottom(p));
+      sum += bottom(p) - top(p);
+    }
+    const float average = sum / float(ps.size());
+    if (hi > lo && average > 0) {
+      // Thin patches far apart give enormous ratios: capped in floating
+      // point before the conversion.
+      const float r = (hi - lo) / average;
+      rows = !(r < 4095) ? 4096 : int(r) + 1;
+    }
+    if (rows > 1) b.lo = lo, b.span = (hi - lo) / float(rows);
+  }
+  b.rows.resize(size_t(rows));
+  return b;
+}
+
+int yBands::bandOf(float y) const {
+  if (!(span > 0)) return 0;
+  const float t = (y - lo) / span;
+  const int last = int(rows.size()) - 1;
+  if (!(t >= 0)) return 0;
+  if (t >= float(last)) return last;
+  return std::min(int(t), last);
+}
+
+std::pair<int, int> yBands::bounds(const patch& p) const { return {bandOf(top(p)), bandOf(bottom(p))}; }
+
+int acrossPlaneOf(const patch& p, const patch& q, mesh::Vec3 eye) {
+  const float e = coord(eye, p.axis), P = p.plane;
+  const float lo = coord(q.wlo, p.axis), hi = coord(q.whi, p.axis);
+  if (e > P) {
+    if (hi <= P + kEps) return 1;
+    if (lo >= P - kEps) return -1;
+    return 0;
+  }
+  if (lo >= P - kEps) return 1;
+  if (hi <= P + kEps) return -1;
+  return 0;
+}
+
+int inFront(const patch& a, const patch& b, mesh::Vec3 eye) {
+  if (a.axis == b.axis) {
+    const float da = std::abs(coord(eye, a.axis) - a.plane), db = std::abs(coord(eye, a.axis) - b.plane);
+    if (db - kEps > da) return 1;
+    if (da - kEps > db) return -1;
+    return 0;
+  }
+  const int s = acrossPlaneOf(a, b, eye);
+  return s != 0 ? s : -acrossPlaneOf(b, a, eye);
+}
+
+bool segmentsCross(Pt p1, Pt p2, Pt q1, Pt q2) {
+  auto side = [](float d) { return d > -0.000001f && d < 0.000001f ? 0.0f : d; };
+  const float d1 = side((p1.Y - q1.Y) * (q2.X - q1.X) - (p1.X - q1.X) * (q2.Y - q1.Y));
+  const float d2 = side((p2.Y - q1.Y) * (q2.X - q1.X) - (p2.X - q1.X) * (q2.Y - q1.Y));
+  const float d3 = side((q1.Y - p1.Y) * (p2.X - p1.X) - (q1.X - p1.X) * (p2.Y - p1.Y));
+  const float d4 = side((q2.Y - p1.Y) * (p2.X - p1.X) - (q2.X - p1.X) * (p2.Y - p1.Y));
+  if (d1 == 0 || d2 == 0 || d3 == 0 || d4 == 0) return false;
+  return (d1 > 0) != (d2 > 0) && (d3 > 0) != (d4 > 0);
+}
+
+bool insideLoops(const loops& l, Pt p) {
+  bool inside = false;
+  for (const auto& loop : l)
+    for (size_t k = 0; k < loop.size(); k++) {
+      const Pt a = loop[k], b = loop[(k + 1) % loop.size()];
+      if ((a.Y > p.Y) != (b.Y > p.Y) && a.X + (p.Y - a.Y) / (b.Y - a.Y) * (b.X - a.X) > p.X) inside = !inside;
+    }
+  return inside;
+}
+
+bool holdsAnyCorner(const loops& holder, const loops& points, rect box) {
+  for (const auto& loop : points)
+    for (const Pt& p : loop)
+      if (box.holds(p) && insideLoops(holder, p)) return true;
+  return false;
+}
+
+bool boundariesCross(const loops& a, const loops& b, rect box) {
+  // b's edges that reach the box, gathered once.
+  std::vector<std::pair<Pt, Pt>> near;
+  for (const auto& loop : b)
+    for (size_t k = 0; k < loop.size(); k++) {
+      const Pt p = loop[k], q = loop[(k + 1) % loop.size()];
+      if (box.reaches(p, q)) near.push_back({p, q});
+    }
+  if (near.empty()) return false;
+  for (const auto& loop : a)
+    for (size_t k = 0; k < loop.size(); k++) {
+      const Pt p = loop[k], q = loop[(k + 1) % loop.size()];
+      if (!box.reaches(p, q)) continue;
+      for (const auto& [r, s] : near)
+        if (segmentsCross(p, q, r, s)) return true;
+    }
+  return false;
+}
+
+bool loopsOverlap(const loops& a, const loops& b, rect box) {
+  if (box.x0 >= box.x1 || box.y0 >= box.y1) return false;
+  if (holdsAnyCorner(b, a, box) || holdsAnyCorner(a, b, box)) return true;
+  return boundariesCross(a, b, box);
+}
+
+std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise) {
+  std::vector<behind> out;
+  std::vector<int> sweep(ps.size());
+  for (size_t i = 0; i < sweep.size(); i++) sweep[i] = int(i);
+  // Equal lefts keep index order, so the result never depends on the sort.
+  std::stable_sort(sweep.begin(), sweep.end(),
+                   [&](int a, int b) { return key(left(ps[size_t(a)])) < key(left(ps[size_t(b)])); });
+  yBands bands = newYBands(ps);
+  std::vector<int> last(ps.size(), -1);
+  for (int i : sweep) {
+    const patch& pi = ps[size_t(i)];
+    const auto [b0, b1] = bands.bounds(pi);
+    for (int b = b0; b <= b1; b++) {
+      std::vector<int32_t>& row = bands.rows[size_t(b)];
+      for (size_t k = 0; k < row.size();) {
+        const int j = row[k];
+        const patch& pj = ps[size_t(j)];
+        if (left(pi) >= right(pj)) {
+          // Behind the sweep for good.
+          row[k] = row.back();
+          row.pop_back();
+          continue;
+        }
+        k++;
+        if (last[size_t(j)] == i) continue;
+        last[size_t(j)] = i;
+        if (!(top(pi) < bottom(pj) && top(pj) < bottom(pi))) continue;
+        const int rel = inFront(pi, pj, eye);
+        if (rel == 0) continue;
+        if (precise) {
+          const rect box{std::max(left(pi), left(pj)), std::max(top(pi), top(pj)), std::min(right(pi), right(pj)),
+                         std::min(bottom(pi), bottom(pj))};
+          if (!loopsOverlap(pi.out, pj.out, box)) continue;
+        }
+        out.push_back(rel > 0 ? behind{j, i} : behind{i, j});
+      }
+    }
+    for (int b = b0; b <= b1; b++) bands.rows[size_t(b)].push_back(i);
+  }
+  return out;
+}
+
+std::vector<std::vector<int>> knots(int n, const std::vector<behind>& cs) {
+  // Successors in constraint order, flat.
+  std::vector<int> start(size_t(n) + 1, 0), succ(cs.size());
+  for (const behind& c : cs) start[size_t(c.first) + 1]++;
+  for (int v = 0; v < n; v++) start[size_t(v) + 1] += start[size_t(v)];
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for (const behind& c : cs) succ[size_t(fill[size_t(c.first)]++)] = c.then;
+
+  std::vector<int> index(size_t(n), -1), low(size_t(n), 0), stack;
+  std::vector<char> onStack(size_t(n), 0);
+  std::vector<std::pair<int, int>> frames;  // node, next successor position
+  std::vector<std::vector<int>> out;
+  int counter = 0;
+  auto enter = [&](int v) {
+    index[size_t(v)] = low[size_t(v)] = counter++;
+    stack.push_back(v);
+    onStack[size_t(v)] = 1;
+    frames.push_back({v, start[size_t(v)]});
+  };
+  for (int s = 0; s < n; s++) {
+    if (index[size_t(s)] >= 0) continue;
+    enter(s);
+    while (!frames.empty()) {
+      auto& [v, pos] = frames.back();
+      if (pos < start[size_t(v) + 1]) {
+        const int w = succ[size_t(pos++)];
+        if (index[size_t(w)] < 0)
+          enter(w);
+        else if (onStack[size_t(w)])
+          low[size_t(v)] = std::min(low[size_t(v)], index[size_t(w)]);
+        continue;
+      }
+      const int done = v;
+      if (low[size_t(done)] == index[size_t(done)]) {
+        std::vector<int> comp;
+        int w;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          onStack[size_t(w)] = 0;
+          comp.push_back(w);
+        } while (w != done);
+        if (comp.size() >= 2) out.push_back(std::move(comp));
+      }
+      frames.pop_back();
+      if (!frames.empty()) {
+        const int parent = frames.back().first;
+        low[size_t(parent)] = std::min(low[size_t(parent)], low[size_t(done)]);
+      }
+    }
+  }
+  return out;
+}
+
+float sharedArea(const patch& a, const patch& b) {
+  const float w = std::min(right(a), right(b)) - std::max(left(a), left(b));
+  const float h = std::min(bottom(a), bottom(b)) - std::max(top(a), top(b));
+  if (!(w > 0) || !(h > 0)) return 0;
+  return w * h;
+}
+
+std::vector<behind> untangle(const std::vector<patch>& ps, std::vector<behind> cs) {
+  const int n = int(ps.size());
+  std::vector<int> knotOf(ps.size());
+  std::vector<char> drop;
+  for (;;) {
+    const std::vector<std::vector<int>> ks = knots(n, cs);
+    if (ks.empty()) return cs;
+    std::fill(knotOf.begin(), knotOf.end(), -1);
+    for (size_t k = 0; k < ks.size(); k++)
+      for (int v : ks[k]) knotOf[size_t(v)] = int(k);
+    // Per knot, its weakest constraint: least shared area, first on ties.
+    std::vector<int> weakest(ks.size(), -1);
+    std::vector<float> least(ks.size(), 0);
+    for (size_t c = 0; c < cs.size(); c++) {
+      const int k = knotOf[size_t(cs[c].first)];
+      if (k < 0 || knotOf[size_t(cs[c].then)] != k) continue;
+      const float a = sharedArea(ps[size_t(cs[c].first)], ps[size_t(cs[c].then)]);
+      if (weakest[size_t(k)] < 0 || a < least[size_t(k)]) weakest[size_t(k)] = int(c), least[size_t(k)] = a;
+    }
+    drop.assign(cs.size(), 0);
+    for (int c : weakest)
+      if (c >= 0) drop[size_t(c)] = 1;
+    size_t kept = 0;
+    for (size_t c = 0; c < cs.size(); c++)
+      if (!drop[c]) cs[kept++] = cs[c];
+    cs.resize(kept);
+  }
+}
+
+std::vector<int> satisfy(int n, const std::vector<behind>& cs, const std::vector<int>& base) {
+  std::vector<int> indeg(size_t(n), 0), start(size_t(n) + 1, 0), succ(cs.size());
+  for (const behind& c : cs) indeg[size_t(c.then)]++, start[size_t(c.first) + 1]++;
+  for (int v = 0; v < n; v++) start[size_t(v) + 1] += start[size_t(v)];
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for (const behind& c : cs) succ[size_t(fill[size_t(c.first)]++)] = c.then;
+
+  std::vector<int> rank(size_t(n), 0);
+  for (size_t k = 0; k < base.size(); k++) rank[size_t(base[k])] = int(k);
+  std::vector<int> heap;  // a min-heap on rank
+  auto later = [&](int a, int b) { return rank[size_t(a)] > rank[size_t(b)]; };
+  auto push = [&](int v) {
+    heap.push_back(v);
+    std::push_heap(heap.begin(), heap.end(), later);
+  };
+  for (int v = 0; v < n; v++)
+    if (indeg[size_t(v)] == 0) push(v);
+
+  std::vector<int> order;
+  order.reserve(size_t(n));
+  std::vector<char> placed(size_t(n), 0);
+  size_t cursor = 0;
+  while (int(order.size()) < n) {
+    if (heap.empty()) {
+      // Only cycles remain: the earliest unplaced patch of the base order
+      // goes next, though constraints still point at it.
+      while (cursor < base.size() && placed[size_t(base[cursor])]) cursor++;
+      if (cursor == base.size()) break;
+      push(base[cursor]);
+    }
+    std::pop_heap(heap.begin(), heap.end(), later);
+    const int v = heap.back();
+    heap.pop_back();
+    if (placed[size_t(v)]) continue;
+    placed[size_t(v)] = 1;
+    order.push_back(v);
+    for (int k = start[size_t(v)]; k < start[size_t(v) + 1]; k++) {
+      const int w = succ[size_t(k)];
+      if (--indeg[size_t(w)] == 0 && !placed[size_t(w)]) push(w);
+    }
+  }
+  return order;
+}
+
+std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, HiddenSurface mode) {
+  if (mode == ByDistance) return byIslandThenDistance(ps);
+  const std::vector<int> base = byFarthestCorner(ps);
+  std::vector<behind> cs = occlusions(ps, eye, mode != ByOverlap);
+  if (mode == SteadyWhileMoving) cs = untangle(ps, std::move(cs));
+  return satisfy(int(ps.size()), cs, base);
+}
+
+}  // namespace vector
