@@ -96,10 +96,11 @@ int yBands::bandOf(float y) const {
 
 std::pair<int, int> yBands::bounds(const patch& p) const { return {bandOf(top(p)), bandOf(bottom(p))}; }
 
-int acrossPlaneOf(const patch& p, const patch& q, mesh::Vec3 eye) {
-  const float e = coord(eye, p.axis), P = p.plane;
+int acrossPlaneOf(const patch& p, const patch& q, mesh::Vec3 eye, const mesh::Vec3* along) {
+  const float P = p.plane;
   const float lo = coord(q.wlo, p.axis), hi = coord(q.whi, p.axis);
-  if (e > P) {
+  const bool viewerAbove = along ? coord(*along, p.axis) < 0 : coord(eye, p.axis) > P;
+  if (viewerAbove) {
     if (hi <= P + kEps) return 1;
     if (lo >= P - kEps) return -1;
     return 0;
@@ -109,15 +110,20 @@ int acrossPlaneOf(const patch& p, const patch& q, mesh::Vec3 eye) {
   return 0;
 }
 
-int inFront(const patch& a, const patch& b, mesh::Vec3 eye) {
+int inFront(const patch& a, const patch& b, mesh::Vec3 eye, const mesh::Vec3* along) {
   if (a.axis == b.axis) {
-    const float da = std::abs(coord(eye, a.axis) - a.plane), db = std::abs(coord(eye, a.axis) - b.plane);
+    float da = std::abs(coord(eye, a.axis) - a.plane), db = std::abs(coord(eye, a.axis) - b.plane);
+    if (along) {
+      // A viewer infinitely far back: distances up to a common constant.
+      const float s = coord(*along, a.axis) < 0 ? 1.0f : -1.0f;
+      da = -s * a.plane, db = -s * b.plane;
+    }
     if (db - kEps > da) return 1;
     if (da - kEps > db) return -1;
     return 0;
   }
-  const int s = acrossPlaneOf(a, b, eye);
-  return s != 0 ? s : -acrossPlaneOf(b, a, eye);
+  const int s = acrossPlaneOf(a, b, eye, along);
+  return s != 0 ? s : -acrossPlaneOf(b, a, eye, along);
 }
 
 bool segmentsCross(Pt p1, Pt p2, Pt q1, Pt q2) {
@@ -172,7 +178,7 @@ bool loopsOverlap(const loops& a, const loops& b, rect box) {
   return boundariesCross(a, b, box);
 }
 
-std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise) {
+std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise, const mesh::Vec3* along) {
   std::vector<behind> out;
   std::vector<int> sweep(ps.size());
   for (size_t i = 0; i < sweep.size(); i++) sweep[i] = int(i);
@@ -199,7 +205,7 @@ std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, boo
         if (last[size_t(j)] == i) continue;
         last[size_t(j)] = i;
         if (!(top(pi) < bottom(pj) && top(pj) < bottom(pi))) continue;
-        const int rel = inFront(pi, pj, eye);
+        const int rel = inFront(pi, pj, eye, along);
         if (rel == 0) continue;
         if (precise) {
           const rect box{std::max(left(pi), left(pj)), std::max(top(pi), top(pj)), std::min(right(pi), right(pj)),
@@ -348,10 +354,11 @@ std::vector<int> satisfy(int n, const std::vector<behind>& cs, const std::vector
   return order;
 }
 
-std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, HiddenSurface mode) {
+std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, HiddenSurface mode,
+                              const mesh::Vec3* along) {
   if (mode == ByDistance) return byIslandThenDistance(ps);
   const std::vector<int> base = byFarthestCorner(ps);
-  std::vector<behind> cs = occlusions(ps, eye, mode != ByOverlap);
+  std::vector<behind> cs = occlusions(ps, eye, mode != ByOverlap, along);
   if (mode == SteadyWhileMoving) cs = untangle(ps, std::move(cs));
   return satisfy(int(ps.size()), cs, base);
 }

@@ -45,12 +45,17 @@ struct yBands {
 // At most 4096 bands, about one average patch high each.
 yBands newYBands(const std::vector<patch>& ps);
 
-// The painting order (first painted first), each patch once.
-std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, HiddenSurface mode);
+// The painting order (first painted first), each patch once. In parallel
+// projection `along` is the direction of view: which side of a plane the
+// viewer is on, and which of two parallel planes is nearer, then follow from
+// it rather than from the eye point, which may lie among the model's planes.
+std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, HiddenSurface mode,
+                              const mesh::Vec3* along = nullptr);
 
 std::vector<int> byIslandThenDistance(const std::vector<patch>& ps);
 std::vector<int> byFarthestCorner(const std::vector<patch>& ps);
-std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise);
+std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
+                               const mesh::Vec3* along = nullptr);
 // Drops, from every cycle, its constraint of least shared box area, until no
 // cycle is left.
 std::vector<behind> untangle(const std::vector<patch>& ps, std::vector<behind> cs);
@@ -63,9 +68,9 @@ float sharedArea(const patch& a, const patch& b);
 std::vector<int> satisfy(int n, const std::vector<behind>& cs, const std::vector<int>& base);
 
 // +1 when a is in front of b, −1 when b is in front of a, 0 undecided.
-int inFront(const patch& a, const patch& b, mesh::Vec3 eye);
+int inFront(const patch& a, const patch& b, mesh::Vec3 eye, const mesh::Vec3* along = nullptr);
 // Where q lies relative to p's plane as seen from the eye.
-int acrossPlaneOf(const patch& p, const patch& q, mesh::Vec3 eye);
+int acrossPlaneOf(const patch& p, const patch& q, mesh::Vec3 eye, const mesh::Vec3* along = nullptr);
 
 bool loopsOverlap(const loops& a, const loops& b, rect box);
 bool holdsAnyCorner(const loops& holder, const loops& points, rect box);

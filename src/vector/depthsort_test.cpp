@@ -89,6 +89,10 @@ TEST(Order, InFront) {
     if (c.axisB == 0) b.wlo.z = 0, b.whi.z = 4;  // the wall spans z 0 … 4
     EXPECT_EQ(inFront(pm.ps[0], pm.ps[1], kEye), c.want);
     EXPECT_EQ(inFront(pm.ps[1], pm.ps[0], kEye), -c.want);
+    // A parallel view down -z from an eye point standing between the
+    // planes: the direction decides.
+    const V down{0, 0, -1};
+    EXPECT_EQ(inFront(pm.ps[0], pm.ps[1], {0, 0, 2}, &down), c.want);
   }
   // A wall straddling a cap's plane while the cap straddles the wall's: no
   // answer.

@@ -109,7 +109,12 @@ std::vector<patch> projectPatches(const Surface& s, const projector& pr, bounds&
     }
   };
   for (const Region& r : s.Regions) {
-    if (!(dot3(r.Normal, sub3(pr.eye, r.Centre)) > 0)) continue;
+    // In parallel projection every region is seen along fwd, so facing
+    // follows the direction of view; testing against the eye point would
+    // keep walls seen from behind and drop walls seen from the front
+    // whenever the eye stands among the model's planes.
+    const float facing = pr.ortho ? -dot3(r.Normal, pr.fwd) : dot3(r.Normal, sub3(pr.eye, r.Centre));
+    if (!(facing > 0)) continue;
     patch& p = out.emplace_back();
     p.region = &r;
     p.depth = dot3(pr.fwd, sub3(r.Centre, pr.eye));
@@ -166,7 +171,8 @@ pageLayout layout(const Request& r) {
   if (!b.any) return out;
   const Frame f = sane(r.Frame);
   out.place = fitInto(f.W, f.H, f.Margin, b.lo, b.hi);
-  const std::vector<int> order = orderPatches(patches, out.proj.eye, r.Hidden);
+  const std::vector<int> order =
+      orderPatches(patches, out.proj.eye, r.Hidden, out.proj.ortho ? &out.proj.fwd : nullptr);
   out.pages.reserve(order.size());
   auto place = [&](std::vector<Pt>& pts) {
     for (Pt& p : pts) p = out.place.at(p);

@@ -139,6 +139,26 @@ TEST(Layout, OneCellFillsThePage) {
   EXPECT_EQ(ps[0].shi, (Pt{0.5f, 0.5f}));
 }
 
+// A parallel view sees every region along the same direction. Here the eye
+// point stands on the +x side of both walls while the view runs toward +x:
+// the right wall is seen from behind, the left one from the front.
+TEST(Layout, ParallelViewsFaceByTheDirectionOfView) {
+  mesh::Model m = testing::handModel(4, 4, 1);
+  m.Quads = {{mesh::Right, 0, 1, 0, 1, 0, 0, 2}, {mesh::Left, 0, 1, 0, 1, 0, 0, 2}};
+  m.QuadIsland = {0, 0};
+  Request r;
+  r.Surface = std::make_shared<Surface>(BuildSurface(&m));
+  r.Frame = {8, 8, 0};
+  r.Camera = {{3, -0.5f, 6}, {4, -0.5f, 0}, {0, 1, 0}, true};
+  pageLayout l = layout(r);
+  ASSERT_EQ(l.pages.size(), 1u);
+  EXPECT_EQ(l.pages[0].region->Face, mesh::Left);
+  r.Camera.Ortho = false;  // in perspective the eye point decides
+  l = layout(r);
+  ASSERT_EQ(l.pages.size(), 1u);
+  EXPECT_EQ(l.pages[0].region->Face, mesh::Right);
+}
+
 TEST(Layout, NothingToLayOut) {
   Request r;
   r.Frame = {32, 32, 0};

@@ -10,6 +10,7 @@
 #include "doc/document.h"
 
 #include "mesh/model.h"
+#include "vector/layout.h"
 #include "vector/surface.h"
 
 namespace vector::testing {
@@ -62,12 +63,37 @@ inline double area2(const std::vector<mesh::Vec3>& loop, int ax = 0, int ay = 1)
   return s;
 }
 
-// A random document of up to 24 × 24 cells and 4 layers with random depths,
+// Each page as one filled shape from its outline loops, then its free edges
+// stroked (closed lines and open lines as two shapes).
+inline Scene sceneOf(const pageLayout& l, const Frame& f, RGBA paper) {
+  Scene s{f.W, f.H, paper, {}};
+  const RGBA ink{20, 20, 30, 255};
+  for (const regionPage& p : l.pages) {
+    s.Shapes.push_back({p.outline, p.region->Fill, {}, 0, true});
+    Shape closed{{}, {}, ink, 0.05f, true}, open{{}, {}, ink, 0.05f, false};
+    for (const linePage& e : p.edges) (e.closed ? closed : open).Subpaths.push_back(e.pts);
+    for (Shape* sh : {&closed, &open})
+      if (!sh->Subpaths.empty()) s.Shapes.push_back(std::move(*sh));
+  }
+  return s;
+}
+
+// A camera at distance times the model's bounding radius from its centre,
+// looking at it from direction dir.
+inline Camera cameraAround(const mesh::Model& m, mesh::Vec3 dir, float distance, bool ortho) {
+  const mesh::Vec3 c{(m.Min.x + m.Max.x) / 2, (m.Min.y + m.Max.y) / 2, (m.Min.z + m.Max.z) / 2};
+  const mesh::Vec3 half = sub3(m.Max, c);
+  const float r = std::max(std::sqrt(dot3(half, half)), 0.01f);
+  const mesh::Vec3 d = normalise(dir);
+  return {{c.x + d.x * r * distance, c.y + d.y * r * distance, c.z + d.z * r * distance}, c, {0, 1, 0}, ortho};
+}
+
+// A random document of up to 24 × 24 cells and 4 layers (by default) with random depths,
 // offsets, orientation and scale, painted in a few colours so that regions
 // merge, holes and diagonal touches are common.
-inline std::unique_ptr<doc::Document> randomDoc(std::mt19937& rng) {
+inline std::unique_ptr<doc::Document> randomDoc(std::mt19937& rng, int maxSide = 24, int maxLayers = 4) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const int w = pick(1, 24), h = pick(1, 24), layers = pick(1, 4);
+  const int w = pick(1, maxSide), h = pick(1, maxSide), layers = pick(1, maxLayers);
   auto d = doc::New(w, h);
   const float ppus[] = {1, 2, 3, 16};
   d->PixelsPerUnit = ppus[pick(0, 3)];

@@ -1,0 +1,190 @@
+// Painting order against depth, by sampling the page: wherever pages
+// overlap, the page painted last must be the region nearest the eye along
+// that sample's view ray (worked out here by intersecting the ray with each
+// region's world plane). Held on every random model where the nearer-than
+// relations between overlapping pages have no cycle and every overlapping
+// pair lies on one side of one of its two planes; the test checks both
+// conditions itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "vector/test_util.h"
+
+namespace vector {
+namespace {
+
+double coord(mesh::Vec3 v, int a) { return a == 0 ? v.x : a == 1 ? v.y : v.z; }
+
+int axisOf(mesh::Vec3 n) {
+  const double x = std::abs(n.x), y = std::abs(n.y), z = std::abs(n.z);
+  return x >= y && x >= z ? 0 : y >= z ? 1 : 2;
+}
+
+bool inside(const std::vector<std::vector<Pt>>& loops, double x, double y) {
+  bool in = false;
+  for (const auto& l : loops)
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      const double xi = l[i].X, yi = l[i].Y, xj = l[j].X, yj = l[j].Y;
+      if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    }
+  return in;
+}
+
+double distToSegment(double px, double py, Pt a, Pt b) {
+  const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y, l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((px - a.X) * dx + (py - a.Y) * dy) / l2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = a.X + t * dx - px, ey = a.Y + t * dy - py;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+// Whether every outline point of q lies on one side of p's plane.
+bool oneSide(const Region& p, const Region& q) {
+  const int a = axisOf(p.Normal);
+  const double plane = coord(p.Centre, a);
+  bool below = false, above = false;
+  for (const auto& loop : q.Outline)
+    for (const mesh::Vec3& w : loop) {
+      const double d = coord(w, a) - plane;
+      below = below || d < -1e-4, above = above || d > 1e-4;
+    }
+  return !(below && above);
+}
+
+bool hasCycle(int n, const std::set<std::pair<int, int>>& arcs) {
+  std::vector<std::vector<int>> next(static_cast<size_t>(n));
+  for (auto [a, b] : arcs) next[size_t(a)].push_back(b);
+  std::vector<int> state(size_t(n), 0);  // 0 new, 1 on the path, 2 done
+  for (int s = 0; s < n; s++) {
+    if (state[size_t(s)]) continue;
+    std::vector<std::pair<int, size_t>> stack{{s, 0}};
+    state[size_t(s)] = 1;
+    while (!stack.empty()) {
+      auto& [v, k] = stack.back();
+      if (k < next[size_t(v)].size()) {
+        const int w = next[size_t(v)][k++];
+        if (state[size_t(w)] == 1) return true;
+        if (state[size_t(w)] == 0) state[size_t(w)] = 1, stack.push_back({w, 0});
+        continue;
+      }
+      state[size_t(v)] = 2;
+      stack.pop_back();
+    }
+  }
+  return false;
+}
+
+struct verdict {
+  bool qualifies = true;
+  int overlaps = 0, wrong = 0;
+};
+
+verdict sample(const Request& r, const pageLayout& l) {
+  verdict out;
+  const auto& pages = l.pages;
+  const int n = int(pages.size());
+  std::vector<Pt> lo(pages.size()), hi(pages.size());
+  for (int i = 0; i < n; i++) {
+    lo[size_t(i)] = hi[size_t(i)] = pages[size_t(i)].outline[0][0];
+    for (const auto& loop : pages[size_t(i)].outline)
+      for (const Pt& p : loop) {
+        lo[size_t(i)] = {std::min(lo[size_t(i)].X, p.X), std::min(lo[size_t(i)].Y, p.Y)};
+        hi[size_t(i)] = {std::max(hi[size_t(i)].X, p.X), std::max(hi[size_t(i)].Y, p.Y)};
+      }
+  }
+  const projector& pr = l.proj;
+  std::set<std::pair<int, int>> nearer;  // (behind, in front)
+  std::set<std::pair<int, int>> pairs;
+  const int steps = 120;
+  const double step = std::min(r.Frame.W, r.Frame.H) / steps;
+  std::vector<int> cands, holding;
+  for (double py = step * 0.5037; py < r.Frame.H; py += step)
+    for (double px = step * 0.4981; px < r.Frame.W; px += step) {
+      cands.clear(), holding.clear();
+      for (int i = 0; i < n; i++)
+        if (px >= lo[size_t(i)].X - 1e-3 && px <= hi[size_t(i)].X + 1e-3 && py >= lo[size_t(i)].Y - 1e-3 &&
+            py <= hi[size_t(i)].Y + 1e-3)
+          cands.push_back(i);
+      bool nearOutline = false;
+      for (int i : cands)
+        for (const auto& loop : pages[size_t(i)].outline)
+          for (size_t k = 0; k < loop.size() && !nearOutline; k++)
+            nearOutline = distToSegment(px, py, loop[k], loop[(k + 1) % loop.size()]) < 1e-3;
+      if (nearOutline) continue;
+      for (int i : cands)
+        if (inside(pages[size_t(i)].outline, px, py)) holding.push_back(i);
+      if (holding.size() < 2) continue;
+      out.overlaps++;
+      // The view ray through this page point.
+      const double X = (px - l.place.dx) / l.place.s, Y = (py - l.place.dy) / l.place.s;
+      double o[3], d[3];
+      for (int a = 0; a < 3; a++) {
+        const double ra = coord(pr.right, a), ua = coord(pr.up, a), fa = coord(pr.fwd, a), ea = coord(pr.eye, a);
+        if (pr.ortho)
+          o[a] = ea + ra * X - ua * Y, d[a] = fa;
+        else
+          o[a] = ea, d[a] = ra * X - ua * Y + fa;
+      }
+      int best = -1;
+      double bestT = 0;
+      for (int i : holding) {
+        const Region& g = *pages[size_t(i)].region;
+        const int a = axisOf(g.Normal);
+        const double t = (coord(g.Centre, a) - o[a]) / d[a];
+        if (best < 0 || t < bestT) best = i, bestT = t;
+      }
+      for (size_t k = 0; k < holding.size(); k++) {
+        if (holding[k] != best) nearer.insert({holding[k], best});
+        for (size_t m = k + 1; m < holding.size(); m++) pairs.insert({holding[k], holding[m]});
+      }
+      if (holding.back() != best) out.wrong++;
+    }
+  out.qualifies = !hasCycle(n, nearer);
+  for (auto [a, b] : pairs)
+    if (!oneSide(*pages[size_t(a)].region, *pages[size_t(b)].region) &&
+        !oneSide(*pages[size_t(b)].region, *pages[size_t(a)].region))
+      out.qualifies = false;
+  return out;
+}
+
+TEST(OrderProperty, PaintingOrderMatchesDepth) {
+  std::mt19937 rng(4242);
+  std::uniform_real_distribution<float> unit(-1, 1), dist(2, 5);
+  int models = 0, qualified = 0, overlaps = 0;
+  for (int trial = 0; trial < 60; trial++) {
+    SCOPED_TRACE(trial);
+    auto d = testing::randomDoc(rng, 10, 3);
+    const mesh::Model m = mesh::Build(*d);
+    auto surface = std::make_shared<Surface>(BuildSurface(&m));
+    mesh::Vec3 dir{unit(rng), unit(rng), unit(rng)};
+    const float far = dist(rng);
+    const bool ortho = rng() % 2;
+    if (surface->Regions.empty() || dot3(dir, dir) < 0.01f) continue;
+    Request r;
+    r.Surface = surface;
+    r.Model = &m;
+    r.Camera = testing::cameraAround(m, dir, far, ortho);
+    r.Frame = FrameFor(d->W, d->H, 0.05f);
+    models++;
+    bool ok = true;
+    for (HiddenSurface mode : {ByOutline, SteadyWhileMoving}) {
+      r.Hidden = mode;
+      const verdict v = sample(r, layout(r));
+      ok = ok && v.qualifies;
+      overlaps += v.overlaps;
+      if (v.qualifies) {
+        EXPECT_EQ(v.wrong, 0) << "mode " << mode << ", " << v.overlaps << " overlapping samples";
+      }
+    }
+    qualified += ok;
+  }
+  std::printf("%d of %d models qualified, %d overlapping samples\n", qualified, models, overlaps);
+  EXPECT_GE(2 * qualified, models);
+  EXPECT_GT(overlaps, 0);
+}
+
+}  // namespace
+}  // namespace vector
