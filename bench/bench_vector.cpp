@@ -1,0 +1,123 @@
+// Vector art of the largest canvas (four full layers of random colours) and
+// of a typical sprite (three layers at different depths), seen from a
+// three-quarter view: building the surface, laying out the pages (by outline,
+// and steady while moving) and writing the SVG text.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "fixtures.h"
+#include "mesh/model.h"
+#include "vector/layout.h"
+#include "vector/svg.h"
+
+namespace {
+
+// A sprite: a round body at the back, a smaller shape with holes in the
+// middle, a few marks in front, each layer at its own depth.
+std::unique_ptr<doc::Document> sprite() {
+  auto d = bench::MakeDoc(64, 64, 3, [](int x, int y, int k) {
+    int dx = x - 32, dy = y - 34;
+    if (k == 0) return dx * dx + dy * dy < 26 * 26;
+    if (k == 1) return dx * dx + dy * dy < 14 * 14 && (x + y) % 7 != 0;
+    return (x % 9 == 4 && y > 20 && y < 44) || (y == 30 && x > 22 && x < 42);
+  });
+  for (int k = 0; k < 3; k++) d->Layers[size_t(k)]->ZOffset = 3 * k;
+  return d;
+}
+
+struct subject {
+  std::unique_ptr<doc::Document> doc;
+  mesh::Model model;
+  std::shared_ptr<const vector::Surface> surface;
+  vector::Request req;
+};
+
+subject make(std::unique_ptr<doc::Document> d) {
+  subject s;
+  s.doc = std::move(d);
+  s.model = mesh::Build(*s.doc);
+  s.surface = std::make_shared<vector::Surface>(vector::BuildSurface(&s.model));
+  const mesh::Model& m = s.model;
+  const mesh::Vec3 c{(m.Min.x + m.Max.x) / 2, (m.Min.y + m.Max.y) / 2, (m.Min.z + m.Max.z) / 2};
+  const mesh::Vec3 half = vector::sub3(m.Max, c), dir = vector::normalise({1, 0.8f, 1.4f});
+  const float r = 3 * std::sqrt(vector::dot3(half, half));
+  s.req.Surface = s.surface;
+  s.req.Model = &s.model;
+  s.req.Camera = {{c.x + dir.x * r, c.y + dir.y * r, c.z + dir.z * r}, c, {0, 1, 0}, false};
+  s.req.Frame = vector::FrameFor(s.doc->W, s.doc->H, 0.05f);
+  s.req.Look = vector::LookFrom({});
+  return s;
+}
+
+// Each page filled, its free edges stroked.
+vector::Scene sceneOf(const subject& s, const vector::pageLayout& l) {
+  vector::Scene sc{s.req.Frame.W, s.req.Frame.H, s.req.Look.Paper, {}};
+  for (const vector::regionPage& p : l.pages) {
+    sc.Shapes.push_back({p.outline, p.region->Fill, {}, 0, true});
+    vector::Shape lines{{}, {}, s.req.Look.Stroke, s.req.Look.Width, true};
+    for (const vector::linePage& e : p.edges) lines.Subpaths.push_back(e.pts);
+    sc.Shapes.push_back(std::move(lines));
+  }
+  return sc;
+}
+
+void surface(benchmark::State& state, const subject& s) {
+  size_t regions = 0;
+  for (auto _ : state) {
+    vector::Surface out = vector::BuildSurface(&s.model);
+    regions = out.Regions.size();
+    benchmark::DoNotOptimize(out.Regions.data());
+  }
+  state.counters["regions"] = double(regions);
+  state.counters["quads"] = double(s.model.Quads.size());
+}
+
+void layout(benchmark::State& state, subject& s) {
+  s.req.Hidden = vector::HiddenSurface(state.range(0));
+  size_t pages = 0;
+  for (auto _ : state) {
+    vector::pageLayout l = vector::layout(s.req);
+    pages = l.pages.size();
+    benchmark::DoNotOptimize(l.pages.data());
+  }
+  state.counters["pages"] = double(pages);
+}
+
+void svg(benchmark::State& state, subject& s) {
+  s.req.Hidden = vector::ByOutline;
+  const vector::Scene sc = sceneOf(s, vector::layout(s.req));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = vector::SVG(sc);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = double(bytes);
+  state.counters["shapes"] = double(sc.Shapes.size());
+}
+
+subject& worst() {
+  static subject s = make(bench::WorstCase());
+  return s;
+}
+subject& typical() {
+  static subject s = make(sprite());
+  return s;
+}
+
+void BM_VectorSurface(benchmark::State& state) { surface(state, worst()); }
+BENCHMARK(BM_VectorSurface)->Unit(benchmark::kMillisecond);
+void BM_VectorLayout(benchmark::State& state) { layout(state, worst()); }
+BENCHMARK(BM_VectorLayout)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+void BM_VectorSVG(benchmark::State& state) { svg(state, worst()); }
+BENCHMARK(BM_VectorSVG)->Unit(benchmark::kMillisecond);
+
+void BM_VectorSurfaceSprite(benchmark::State& state) { surface(state, typical()); }
+BENCHMARK(BM_VectorSurfaceSprite)->Unit(benchmark::kMicrosecond);
+void BM_VectorLayoutSprite(benchmark::State& state) { layout(state, typical()); }
+BENCHMARK(BM_VectorLayoutSprite)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+void BM_VectorSVGSprite(benchmark::State& state) { svg(state, typical()); }
+BENCHMARK(BM_VectorSVGSprite)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
