@@ -68,8 +68,10 @@ bool cornerLess(const lvert& a, const lvert& b) { return a.v != b.v ? a.v < b.v 
 
 }  // namespace
 
-std::vector<int> sortedEdges(const std::vector<ledge>& edges) {
-  std::vector<int> idx(edges.size());
+namespace {
+
+void sortEdges(const std::vector<ledge>& edges, std::vector<int>& idx) {
+  idx.resize(edges.size());
   for (size_t i = 0; i < idx.size(); i++) idx[i] = int(i);
   std::sort(idx.begin(), idx.end(), [&](int a, int b) {
     const lvert &fa = edges[size_t(a)].from, &fb = edges[size_t(b)].from;
@@ -78,14 +80,16 @@ std::vector<int> sortedEdges(const std::vector<ledge>& edges) {
     int da = dirOf(edges[size_t(a)]), db = dirOf(edges[size_t(b)]);
     return da != db ? da < db : a < b;
   });
-  return idx;
 }
 
-std::vector<lvert> simplify(const std::vector<lvert>& pts, bool closed) {
+void simplifyInto(const std::vector<lvert>& pts, bool closed, std::vector<lvert>& out) {
+  out.clear();
   const size_t n = pts.size();
-  if (n < 3) return pts;
+  if (n < 3) {
+    out.assign(pts.begin(), pts.end());
+    return;
+  }
   auto step = [](const lvert& a, const lvert& b) { return std::pair(b.u - a.u, b.v - a.v); };
-  std::vector<lvert> out;
   for (size_t k = 0; k < n; k++) {
     if (!closed && (k == 0 || k == n - 1)) {
       out.push_back(pts[k]);
@@ -95,59 +99,98 @@ std::vector<lvert> simplify(const std::vector<lvert>& pts, bool closed) {
     const lvert& next = pts[(k + 1) % n];
     if (step(prev, pts[k]) != step(pts[k], next)) out.push_back(pts[k]);
   }
+}
+
+// Chains edges into runs, keeping its buffers (and the runs' point lists)
+// from one call to the next: a surface chains three edge sets per region.
+class chainer {
+ public:
+  // The runs of edges: the first n entries of Runs().
+  size_t Chain(const std::vector<ledge>& edges);
+  const std::vector<run>& Runs() const { return runs_; }
+
+ private:
+  int pick(const std::vector<ledge>& edges, int cur) const;
+  void follow(const std::vector<ledge>& edges, int i);
+
+  std::vector<int> sorted_;
+  std::vector<lvert> ends_, pts_;
+  std::vector<char> used_;
+  std::vector<run> runs_;
+  size_t n_ = 0;
+};
+
+int chainer::pick(const std::vector<ledge>& edges, int cur) const {
+  // The edges leaving the current end, found in the sorted list.
+  const lvert at = edges[size_t(cur)].to;
+  auto lo = std::lower_bound(sorted_.begin(), sorted_.end(), at,
+                             [&](int e, const lvert& k) { return cornerLess(edges[size_t(e)].from, k); });
+  auto hi = lo;
+  while (hi != sorted_.end() && edges[size_t(*hi)].from == at) ++hi;
+  const int d = dirOf(edges[size_t(cur)]);
+  for (int turn : {1, 0, 3, 2}) {
+    const int want = (d + turn) % 4;
+    for (auto it = lo; it != hi; ++it)
+      if (!used_[size_t(*it)] && dirOf(edges[size_t(*it)]) == want) return *it;
+  }
+  return -1;
+}
+
+void chainer::follow(const std::vector<ledge>& edges, int i) {
+  pts_.assign(1, edges[size_t(i)].from);
+  bool closed = false;
+  for (;;) {
+    used_[size_t(i)] = 1;
+    pts_.push_back(edges[size_t(i)].to);
+    if (pts_.back() == pts_.front()) {
+      pts_.pop_back();
+      closed = true;
+      break;
+    }
+    i = pick(edges, i);
+    if (i < 0) break;
+  }
+  if (n_ == runs_.size()) runs_.emplace_back();
+  run& r = runs_[n_++];
+  simplifyInto(pts_, closed, r.pts);
+  r.closed = closed;
+}
+
+size_t chainer::Chain(const std::vector<ledge>& edges) {
+  n_ = 0;
+  if (edges.empty()) return 0;
+  sortEdges(edges, sorted_);
+  ends_.resize(edges.size());
+  for (size_t i = 0; i < edges.size(); i++) ends_[i] = edges[i].to;
+  std::sort(ends_.begin(), ends_.end(), cornerLess);
+  used_.assign(edges.size(), 0);
+  // Runs start first where nothing enters, then anywhere.
+  for (int i : sorted_)
+    if (!used_[size_t(i)] && !std::binary_search(ends_.begin(), ends_.end(), edges[size_t(i)].from, cornerLess))
+      follow(edges, i);
+  for (int i : sorted_)
+    if (!used_[size_t(i)]) follow(edges, i);
+  return n_;
+}
+
+}  // namespace
+
+std::vector<int> sortedEdges(const std::vector<ledge>& edges) {
+  std::vector<int> idx;
+  sortEdges(edges, idx);
+  return idx;
+}
+
+std::vector<lvert> simplify(const std::vector<lvert>& pts, bool closed) {
+  std::vector<lvert> out;
+  simplifyInto(pts, closed, out);
   return out;
 }
 
 std::vector<run> chain(const std::vector<ledge>& edges) {
-  std::vector<run> runs;
-  if (edges.empty()) return runs;
-  const std::vector<int> sorted = sortedEdges(edges);
-  // Where each start corner's edges begin in the sorted list.
-  auto startRange = [&](const lvert& c) {
-    auto lo = std::lower_bound(sorted.begin(), sorted.end(), c,
-                               [&](int e, const lvert& k) { return cornerLess(edges[size_t(e)].from, k); });
-    auto hi = lo;
-    while (hi != sorted.end() && edges[size_t(*hi)].from == c) ++hi;
-    return std::pair(lo, hi);
-  };
-  std::vector<lvert> ends(edges.size());
-  for (size_t i = 0; i < edges.size(); i++) ends[i] = edges[i].to;
-  std::sort(ends.begin(), ends.end(), cornerLess);
-  auto entered = [&](const lvert& c) { return std::binary_search(ends.begin(), ends.end(), c, cornerLess); };
-
-  std::vector<char> used(edges.size(), 0);
-  auto pick = [&](int cur) {
-    const int d = dirOf(edges[size_t(cur)]);
-    auto [lo, hi] = startRange(edges[size_t(cur)].to);
-    for (int turn : {1, 0, 3, 2}) {
-      const int want = (d + turn) % 4;
-      for (auto it = lo; it != hi; ++it)
-        if (!used[size_t(*it)] && dirOf(edges[size_t(*it)]) == want) return *it;
-    }
-    return -1;
-  };
-  auto follow = [&](int i) {
-    std::vector<lvert> pts{edges[size_t(i)].from};
-    for (;;) {
-      used[size_t(i)] = 1;
-      pts.push_back(edges[size_t(i)].to);
-      if (pts.back() == pts.front()) {
-        pts.pop_back();
-        runs.push_back({simplify(pts, true), true});
-        return;
-      }
-      i = pick(i);
-      if (i < 0) {
-        runs.push_back({simplify(pts, false), false});
-        return;
-      }
-    }
-  };
-  for (int i : sorted)
-    if (!used[size_t(i)] && !entered(edges[size_t(i)].from)) follow(i);
-  for (int i : sorted)
-    if (!used[size_t(i)]) follow(i);
-  return runs;
+  chainer c;
+  const size_t n = c.Chain(edges);
+  return {c.Runs().begin(), c.Runs().begin() + ptrdiff_t(n)};
 }
 
 namespace {
@@ -316,9 +359,11 @@ class tracer {
     return out;
   }
 
-  std::vector<Polyline> lines(const std::vector<ledge>& edges) const {
+  std::vector<Polyline> lines(const std::vector<ledge>& edges) {
     std::vector<Polyline> out;
-    for (const run& r : chain(edges)) out.push_back({world(r.pts), r.closed});
+    const size_t n = chainer_.Chain(edges);
+    out.reserve(n);
+    for (size_t i = 0; i < n; i++) out.push_back({world(chainer_.Runs()[i].pts), chainer_.Runs()[i].closed});
     return out;
   }
 
@@ -338,7 +383,9 @@ class tracer {
   Region buildRegion(const cellInfo& seed) {
     boundary();
     Region r;
-    for (const run& loop : chain(edges_)) r.Outline.push_back(world(loop.pts));
+    const size_t loops = chainer_.Chain(edges_);
+    r.Outline.reserve(loops);
+    for (size_t i = 0; i < loops; i++) r.Outline.push_back(world(chainer_.Runs()[i].pts));
     outer_.clear(), inner_.clear();
     for (const ledge& e : edges_) (e.inner ? inner_ : outer_).push_back(e);
     r.Edges = lines(outer_);
@@ -358,6 +405,7 @@ class tracer {
   std::vector<char> seen_, inRegion_;
   std::vector<int32_t> cells_, sortedCells_, stack_;
   std::vector<ledge> edges_, outer_, inner_;
+  chainer chainer_;
 };
 
 }  // namespace
