@@ -200,6 +200,23 @@ TEST(Hash, Base64RoundTripAndRefusals) {
     EXPECT_EQ(*dec, bytes);
   }
   for (const char* bad : {"Zg=", "Z", "Zm9v!", "Zm 9v", "Zg==="}) EXPECT_FALSE(Base64Decode(bad)) << bad;
+  // Every byte value, every length of a last group, with and without its
+  // padding; a bad character in any position of a group is refused.
+  std::vector<uint8_t> all(256);
+  for (size_t i = 0; i < all.size(); i++) all[i] = uint8_t(i * 151 + 7);
+  for (size_t len = 0; len <= all.size(); len += len < 8 ? 1 : 31) {
+    SCOPED_TRACE(len);
+    const std::vector<uint8_t> bytes(all.begin(), all.begin() + long(len));
+    std::string enc = Base64Encode(bytes);
+    EXPECT_EQ(Base64Decode(enc), bytes);
+    while (!enc.empty() && enc.back() == '=') enc.pop_back();
+    EXPECT_EQ(Base64Decode(enc), bytes);
+    for (size_t at = enc.size() >= 4 ? enc.size() - 4 : 0; at < enc.size(); at++) {
+      std::string bad = enc;
+      bad[at] = '*';
+      EXPECT_FALSE(Base64Decode(bad)) << bad;
+    }
+  }
 }
 
 TEST(Time, RFC3339) {

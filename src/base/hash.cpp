@@ -1,5 +1,7 @@
 #include "base/hash.h"
 
+#include <array>
+
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -59,14 +61,18 @@ std::string Base64Encode(std::span<const uint8_t> data) {
 }
 
 std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
-  auto val = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
+  // Project files carry every layer in base64, so this is decoded a group of
+  // four characters at a time through a table.
+  static constexpr auto kValue = [] {
+    std::array<int8_t, 256> t{};
+    t.fill(-1);
+    for (int i = 0; i < 26; i++) t[size_t('A' + i)] = int8_t(i), t[size_t('a' + i)] = int8_t(26 + i);
+    for (int i = 0; i < 10; i++) t[size_t('0' + i)] = int8_t(52 + i);
+    t[size_t('+')] = 62;
+    t[size_t('/')] = 63;
+    return t;
+  }();
+  auto val = [&text](size_t i) -> int32_t { return kValue[uint8_t(text[i])]; };
   size_t n = text.size();
   size_t pad = 0;
   while (n > 0 && text[n - 1] == '=' && pad < 2) {
@@ -75,19 +81,23 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
   }
   if (pad && (n + pad) % 4 != 0) return std::nullopt;
   if (n % 4 == 1) return std::nullopt;
-  std::vector<uint8_t> out;
-  out.reserve(n / 4 * 3 + 2);
-  uint32_t acc = 0;
-  int bits = 0;
-  for (size_t i = 0; i < n; i++) {
-    int v = val(text[i]);
+  // Two or three characters after the last whole group give one or two bytes.
+  const size_t rest = n % 4;
+  std::vector<uint8_t> out(n / 4 * 3 + (rest ? rest - 1 : 0));
+  uint8_t* o = out.data();
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const int32_t v = val(i) << 18 | val(i + 1) << 12 | val(i + 2) << 6 | val(i + 3);
+    if (v < 0) return std::nullopt;  // some character is not in the alphabet
+    *o++ = uint8_t(v >> 16);
+    *o++ = uint8_t(v >> 8);
+    *o++ = uint8_t(v);
+  }
+  if (rest) {
+    const int32_t v = val(i) << 18 | val(i + 1) << 12 | (rest == 3 ? val(i + 2) << 6 : 0);
     if (v < 0) return std::nullopt;
-    acc = (acc << 6) | uint32_t(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(uint8_t((acc >> bits) & 0xFF));
-    }
+    *o++ = uint8_t(v >> 16);
+    if (rest == 3) *o++ = uint8_t(v >> 8);
   }
   // Leftover bits must be zero in canonical input; be forgiving about it.
   return out;
