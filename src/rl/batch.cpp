@@ -40,6 +40,7 @@ struct Batch {
   Vertex pending[4];
   int pendingN = 0;
   std::vector<Vector2> immPoints;  // headless record
+  std::vector<Vector3> immPoints3;
   Color immFirstColor;
 
   // GL switches.
@@ -135,6 +136,7 @@ void ImmVertex(float x, float y, float z) {
   if (Headless()) {
     if (b.immPoints.empty()) b.immFirstColor = b.color;
     b.immPoints.push_back({x, y});
+    b.immPoints3.push_back({x, y, z});
     return;
   }
   b.pending[b.pendingN++] =
@@ -425,6 +427,7 @@ void rlBegin(int mode) {
   b.immMode = (mode == RL_LINES || mode == RL_TRIANGLES) ? mode : RL_QUADS;
   b.pendingN = 0;
   b.immPoints.clear();
+  b.immPoints3.clear();
 }
 
 void rlEnd() {
@@ -434,11 +437,13 @@ void rlEnd() {
     c.kind = CallKind::Vertices;
     c.mode = b.immMode;
     c.points = std::move(b.immPoints);
+    c.points3 = std::move(b.immPoints3);
     c.color = b.immFirstColor;
     c.texture = b.texture;
     Record(std::move(c));
   }
   b.immPoints.clear();
+  b.immPoints3.clear();
   b.immMode = -1;
   b.pendingN = 0;  // an unfinished primitive is dropped
 }

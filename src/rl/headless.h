@@ -47,6 +47,10 @@ enum class CallKind {
   Translate,              // points {(x, y)}, radius = z
   Rotate,                 // rotation
   Scale,                  // points {(x, y)}, radius = z
+  BeginMode3D,            // points3 {position, target, up}, radius = fovy, mode = projection
+  EndMode3D,
+  Mesh,                   // segments = vertex count, texture (diffuse), shader, transform
+  Line3D,                 // points3 {start, end}, color
 };
 
 struct Call {
@@ -69,6 +73,9 @@ struct Call {
   int mode = 0;
   Vector2 origin;
   std::string text;
+  std::vector<Vector3> points3;  // 3D calls; Vertices also lists its points here with z
+  unsigned int shader = 0;
+  Matrix transform;
 };
 
 bool IsHeadless();

@@ -572,3 +572,5 @@ void rlEnableScissorTest();
 void rlDisableScissorTest();
 
 }  // namespace rl
+
+#include "rl/rl3d.h"  // IWYU pragma: export
