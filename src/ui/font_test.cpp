@@ -91,6 +91,13 @@ TEST_F(Font_, ABrokenBakeFallsBackToTheStandInAndItsMeasure) {
   EXPECT_FALSE(bakedFont(13, false).ours);
 }
 
+TEST_F(Font_, ASizeTheBakerRefusesFallsBackToTheStandIn) {
+  const baked& huge = bakedFont(2000, false);
+  EXPECT_FALSE(huge.ours);
+  EXPECT_EQ(TextWidthAt(2000, "ab"), rl::MeasureTextEx(rl::GetFontDefault(), "ab", 2000, 0).x);
+  EXPECT_TRUE(bakedFont(13, false).ours) << "other sizes are unaffected";
+}
+
 TEST_F(Font_, FilterSwitchIsRememberedAndRepeatsDoNothing) {
   EXPECT_EQ(AtlasFilter(), rl::TEXTURE_FILTER_BILINEAR);
   SetAtlasFilterForTarget(true);
