@@ -107,17 +107,17 @@ subject& typical() {
 }
 
 void BM_VectorSurface(benchmark::State& state) { surface(state, worst()); }
-BENCHMARK(BM_VectorSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorSurface)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 void BM_VectorLayout(benchmark::State& state) { layout(state, worst()); }
-BENCHMARK(BM_VectorLayout)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorLayout)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 void BM_VectorSVG(benchmark::State& state) { svg(state, worst()); }
-BENCHMARK(BM_VectorSVG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorSVG)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 void BM_VectorSurfaceSprite(benchmark::State& state) { surface(state, typical()); }
-BENCHMARK(BM_VectorSurfaceSprite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VectorSurfaceSprite)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
 void BM_VectorLayoutSprite(benchmark::State& state) { layout(state, typical()); }
-BENCHMARK(BM_VectorLayoutSprite)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VectorLayoutSprite)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
 void BM_VectorSVGSprite(benchmark::State& state) { svg(state, typical()); }
-BENCHMARK(BM_VectorSVGSprite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VectorSVGSprite)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
 
 }  // namespace
