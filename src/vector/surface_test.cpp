@@ -236,6 +236,24 @@ TEST(Surface, FarApartDepthsCostTheirCellsOnly) {
   EXPECT_EQ(s.Regions[1].Outline[0].size(), 4u);
 }
 
+// Quads no builder makes: an empty wall, negative cells, a face number out
+// of range (read as a bottom wall) and a layer far past the atlas.
+TEST(Surface, OddQuadsNeverCrash) {
+  mesh::Model m = handModel(2, 2, 1);
+  m.Quads = {{mesh::Right, 0, 0, 0, 0, 1, 4, 4},
+             {mesh::Front, 0, -3, -2, -3, -2, 2, 2},
+             {9, 0, 0, 0, 1, 0, 0, 2},
+             {mesh::Top, 1 << 30, 0, 0, 1, 0, 0, 2}};
+  const Surface s = BuildSurface(&m);
+  ASSERT_EQ(s.Regions.size(), 3u) << "the empty wall covers nothing";
+  int cells = 0;
+  for (const Region& r : s.Regions) {
+    cells += r.Cells;
+    EXPECT_EQ(r.Fill, RGBA{});
+  }
+  EXPECT_EQ(cells, 1 + 4 + 4);
+}
+
 TEST(Chain, SimplifyKeepsTurnsAndOpenEnds) {
   const std::vector<lvert> line{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}};
   EXPECT_EQ(simplify(line, false), (std::vector<lvert>{{0, 0}, {2, 0}, {2, 2}}));
