@@ -1,5 +1,6 @@
 #include "project/file.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -657,8 +658,28 @@ base::Status checkCanvas(const record& rec, const std::string& name) {
   return {};
 }
 
+// The file's numbers are taken without range checks, except where the
+// editor's arithmetic on them could overflow: mirror axes (in half cells)
+// and layer slabs (twice the offset, give or take the depth) are held to
+// these bounds, and a note says when a value was moved.
+inline constexpr int kMaxAxis2 = 1 << 20;
+inline constexpr int kMaxDepth = 1 << 20;
+inline constexpr int kMaxZOffset = 1 << 26;
+
+// v held within ±limit; *moved is set when that changed it.
+int bounded(int v, int limit, bool* moved) {
+  const int out = std::clamp(v, -limit, limit);
+  if (out != v) *moved = true;
+  return out;
+}
+
+void note(std::vector<std::string>* notices, bool moved, const std::string& name, const char* what, int limit) {
+  if (moved && notices) notices->push_back(base::Sprintf("%s: %s beyond ±%d were brought within it", name, what, limit));
+}
+
 // Title and slug, placement and mirror axes.
-void applyHeader(record& rec, std::string_view path, doc::Document& d) {
+void applyHeader(record& rec, std::string_view path, const std::string& name, doc::Document& d,
+                 std::vector<std::string>* notices) {
   d.Title = rec.title.empty() ? TitleFallback(base::DirName(path)) : std::move(rec.title);
   // The slug names export files: only what Slugify lets through is kept.
   d.Slug = doc::Slugify(rec.slug);
@@ -674,8 +695,10 @@ void applyHeader(record& rec, std::string_view path, doc::Document& d) {
   if (rec.hasSymmetry) {
     d.Sym.On = rec.mirror;
     if (rec.axisX2 != 0 || rec.axisY2 != 0) {
-      d.Sym.AxisX2 = rec.axisX2;
-      d.Sym.AxisY2 = rec.axisY2;
+      bool moved = false;
+      d.Sym.AxisX2 = bounded(rec.axisX2, kMaxAxis2, &moved);
+      d.Sym.AxisY2 = bounded(rec.axisY2, kMaxAxis2, &moved);
+      note(notices, moved, name, "mirror axis positions (in half cells)", kMaxAxis2);
     }
   }
 }
@@ -715,14 +738,15 @@ void applyColours(record& rec, doc::Document& d) {
 }
 
 // Replaces the document's layers with the file's, cells decoded.
-base::Status decodeLayers(record& rec, const std::string& name, doc::Document& d) {
+base::Status decodeLayers(record& rec, const std::string& name, doc::Document& d, std::vector<std::string>* notices) {
   d.Layers.clear();
+  bool depthMoved = false, offsetMoved = false;
   for (size_t i = 0; i < rec.layers.size(); i++) {
     layerRec& lr = rec.layers[i];
-    doc::Layer& l = d.AddLayer(doc::CleanLayerName(lr.name), lr.depth);
+    doc::Layer& l = d.AddLayer(doc::CleanLayerName(lr.name), bounded(lr.depth, kMaxDepth, &depthMoved));
     l.Visible = lr.visible;
     l.Opacity = lr.opacity;
-    l.ZOffset = lr.zOffset;
+    l.ZOffset = bounded(lr.zOffset, kMaxZOffset, &offsetMoved);
     l.Collapsed = lr.collapsed;
     if (auto st = DecodeGrid(lr.pixels, d.W, d.H, l.Pixels); !st) {
       return base::Fail(base::Errorf("%s: layer %d (%q): %w", name, i, lr.name, st.error()));
@@ -733,6 +757,8 @@ base::Status decodeLayers(record& rec, const std::string& name, doc::Document& d
       }
     }
   }
+  note(notices, depthMoved, name, "layer depths", kMaxDepth);
+  note(notices, offsetMoved, name, "layer offsets", kMaxZOffset);
   const int n = int(d.Layers.size());
   d.SetActive(rec.active < 0 || rec.active >= n ? n - 1 : int(rec.active));
   return {};
@@ -776,9 +802,9 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
   if (auto st = checkCanvas(rec, name); !st) return base::Fail(st.error());
 
   auto d = doc::New(int(rec.width), int(rec.height));
-  applyHeader(rec, path, *d);
+  applyHeader(rec, path, name, *d, notices);
   applyColours(rec, *d);
-  if (auto st = decodeLayers(rec, name, *d); !st) return base::Fail(st.error());
+  if (auto st = decodeLayers(rec, name, *d, notices); !st) return base::Fail(st.error());
   applyRig(rec, *d);
   applyAnim(rec, *d);
   d->DropOrphanRims();

@@ -41,11 +41,13 @@ base::Result<std::string> Save(const std::string& path, const doc::Document& d);
 // revisions are raised and the whole canvas is marked changed; marking it
 // saved and clearing its history are the caller's.
 //
-// What the file holds is taken as it is, with one repair: text that is not
-// valid UTF-8 (a title or name damaged by another program) reads with
-// U+FFFD in place of each bad byte, and the cells load as they are. Each
-// repair adds a message naming the file to notices (when given), for the
-// status line.
+// What the file holds is taken as it is, with two kinds of repair. Text
+// that is not valid UTF-8 (a title or name damaged by another program) reads
+// with U+FFFD in place of each bad byte, and the cells load as they are.
+// Mirror axes beyond ±2^20 half cells, layer depths beyond ±2^20 and layer
+// offsets beyond ±2^26 are brought within those bounds, so that the
+// editor's arithmetic on them cannot overflow. Each kind of repair adds a
+// message naming the file to notices (when given), for the status line.
 base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path,
                                                   std::vector<std::string>* notices = nullptr);
 

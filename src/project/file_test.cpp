@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -419,6 +420,65 @@ TEST_F(SmallFiles, OutOfRangeValuesReadAsTheFormatSays) {
     auto d = LoadJson(j);
     ASSERT_TRUE(d.has_value()) << d.error().What();
     c.check(**d);
+  }
+}
+
+TEST_F(SmallFiles, ValuesTheEditorCannotHoldAreBroughtWithinBoundsWithANote) {
+  // Mirror axes stay within ±2^20 half cells, depths within ±2^20 and
+  // offsets within ±2^26, so that a slab (twice the offset, give or take the
+  // depth) never overflows.
+  const int kAxis = 1 << 20, kDepth = 1 << 20, kOffset = 1 << 26;
+  struct Case {
+    const char* what;
+    std::function<void(ordered_json&)> edit;
+    std::function<void(const doc::Document&)> check;
+    std::vector<std::string> notices;
+  };
+  const std::vector<Case> cases = {
+      {"all within bounds",
+       [&](ordered_json& j) {
+         j["symmetry"] = {{"axisX2", kAxis}, {"axisY2", -kAxis}};
+         j["layers"][0]["depth"] = -kDepth;
+         j["layers"][1]["zOffset"] = kOffset;
+       },
+       [&](const doc::Document& d) {
+         EXPECT_EQ(d.Sym.AxisX2, kAxis);
+         EXPECT_EQ(d.Sym.AxisY2, -kAxis);
+         EXPECT_EQ(d.Layers[0]->Depth, -kDepth);
+         EXPECT_EQ(d.Layers[1]->ZOffset, kOffset);
+       },
+       {}},
+      {"axes far out", [](ordered_json& j) { j["symmetry"] = {{"axisX2", INT_MAX}, {"axisY2", -5}}; },
+       [&](const doc::Document& d) {
+         EXPECT_EQ(d.Sym.AxisX2, kAxis);
+         EXPECT_EQ(d.Sym.AxisY2, -5);
+       },
+       {"p.vorle: mirror axis positions (in half cells) beyond ±1048576 were brought within it"}},
+      {"depth and offsets far out",
+       [](ordered_json& j) {
+         j["layers"][1]["depth"] = INT_MAX;
+         j["layers"][1]["zOffset"] = INT_MIN;
+         j["layers"][2]["zOffset"] = INT_MAX;
+       },
+       [&](const doc::Document& d) {
+         EXPECT_EQ(d.Layers[1]->Depth, kDepth);
+         EXPECT_EQ(d.Layers[1]->ZOffset, -kOffset);
+         EXPECT_EQ(d.Layers[2]->ZOffset, kOffset);
+         EXPECT_EQ(d.Layers[1]->Slab(), (std::pair<int, int>{-2 * kOffset - kDepth, -2 * kOffset + kDepth}));
+       },
+       {"p.vorle: layer depths beyond ±1048576 were brought within it",
+        "p.vorle: layer offsets beyond ±67108864 were brought within it"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ordered_json j = Base();
+    c.edit(j);
+    WriteText(Path("p.vorle"), j.dump(2) + "\n");
+    std::vector<std::string> notices;
+    auto d = Load(Path("p.vorle"), &notices);
+    ASSERT_TRUE(d.has_value()) << d.error().What();
+    c.check(**d);
+    EXPECT_EQ(notices, c.notices);
   }
 }
 
