@@ -1,11 +1,13 @@
-// Model export to .glb in memory: the largest canvas (256 × 256, 4 layers,
-// every cell painted in random colours) and a typical sprite with a rig and
+// Model export in memory: the largest canvas (256 × 256, 4 layers, every
+// cell painted in random colours), the same canvas half empty at random
+// (thousands of small islands), and for glTF a typical sprite with a rig and
 // one phrase. Files are not written; the counters give the bytes made.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 #include "export/model.h"
+#include "export/stl/stl.h"
 #include "fixtures.h"
 
 namespace {
@@ -39,10 +41,13 @@ void BM_ExportGLB256x4(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportGLB256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
-// The same canvas half empty at random: thousands of small islands.
-void BM_ExportGLB256x4Noise(benchmark::State& state) {
+std::unique_ptr<doc::Document> halfEmpty() {
   std::mt19937 coin(3);
-  auto d = bench::MakeDoc(256, 256, 4, [&](int, int, int) { return coin() % 2 == 0; });
+  return bench::MakeDoc(256, 256, 4, [&](int, int, int) { return coin() % 2 == 0; });
+}
+
+void BM_ExportGLB256x4Noise(benchmark::State& state) {
+  auto d = halfEmpty();
   run(state, *d);
 }
 BENCHMARK(BM_ExportGLB256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
@@ -63,5 +68,32 @@ void BM_ExportGLBRigged64(benchmark::State& state) {
   run(state, *d);
 }
 BENCHMARK(BM_ExportGLBRigged64)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+// The solid for printing, one cube per filled slot: the worst case is the
+// largest file the program writes.
+void stl(benchmark::State& state, doc::Document& d) {
+  const mesh::Model m = mesh::Build(d);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t> b = exporter::stl::Write(*m.Columns, m.Place());
+    bytes = b.size();
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.counters["bytes"] = double(bytes);
+  state.counters["triangles"] = double(exporter::stl::Triangles(*m.Columns));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_ExportSTL256x4(benchmark::State& state) {
+  auto d = bench::WorstCase();
+  stl(state, *d);
+}
+BENCHMARK(BM_ExportSTL256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+void BM_ExportSTL256x4Noise(benchmark::State& state) {
+  auto d = halfEmpty();
+  stl(state, *d);
+}
+BENCHMARK(BM_ExportSTL256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 }  // namespace

@@ -41,11 +41,11 @@ void writeBounds(glb::Writer& w, const Bounds& b) {
   w.EndArray().EndObject();
 }
 
+}  // namespace
+
 mesh::Sheet sheetFor(const mesh::Model& m, const doc::Document& d, Stance s) {
   return s == Stance::Posed ? m.SheetPosed(d) : m.Sheet();
 }
-
-}  // namespace
 
 const char* pivotName(doc::Pivot p) {
   switch (p) {

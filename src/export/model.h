@@ -76,6 +76,10 @@ struct builtModel {
   ModelResult Result;         // GLB and Sidecar paths still empty
 };
 
+// The texture sheet of a stance: the rig's current pose baked in, or the
+// drawing as designed.
+mesh::Sheet sheetFor(const mesh::Model& m, const doc::Document& d, Stance s);
+
 // Builds the ".glb" bytes and the sidecar. The document is only read.
 base::Result<builtModel> buildModel(const std::string& name, const mesh::Model& m, const doc::Document& d,
                                     const ModelOptions& opts);

@@ -1,9 +1,5 @@
 #include "export/targets.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "base/file.h"
@@ -25,20 +21,11 @@ base::Status writeFile(const std::string& path, std::span<const uint8_t> data) {
   if (!dir.empty() && dir != ".") {
     if (auto st = base::MakeDirs(dir, 0755); !st) return base::Fail(base::Errorf("creating %s: %w", dir, st.error()));
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return base::Fail(base::Errorf("writing %s: %w", path, base::ErrnoError("open", errno)));
-  size_t off = 0;
-  while (off < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return base::Fail(base::Errorf("writing %s: %w", path, base::ErrnoError("write", err)));
-    }
-    off += size_t(n);
-  }
-  if (::close(fd) != 0) return base::Fail(base::Errorf("writing %s: %w", path, base::ErrnoError("close", errno)));
+  // Written beside the file and renamed over it only once complete: a write
+  // cut short (a full disk, a size limit) leaves neither a truncated file
+  // under the export's name nor the previous copy destroyed.
+  if (auto st = base::WriteFileAtomic(path, data, 0644); !st)
+    return base::Fail(base::Errorf("writing %s: %w", path, st.error()));
   return {};
 }
 

@@ -31,7 +31,8 @@ struct Targets {
 };
 
 // Creates the file's folder (and its parents, 0755) when needed and writes
-// the data in one whole-file write (0644, truncating an existing file).
+// the data (0644) to a temporary file beside it, renamed over the path once
+// complete: on failure the path holds its previous contents, or nothing.
 base::Status writeFile(const std::string& path, std::span<const uint8_t> data);
 base::Status writeFile(const std::string& path, std::string_view text);
 

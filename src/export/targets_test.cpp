@@ -25,7 +25,7 @@ mode_t modeOf(const std::string& path) {
   return st.st_mode & 0777;
 }
 
-TEST(WriteFile, CreatesFoldersAndOverwritesInPlace) {
+TEST(WriteFile, CreatesFoldersAndReplacesTheFile) {
   testsupport::TempDir tmp("vorlie-export");
   const std::string& dir = tmp.Path();
   const mode_t old = ::umask(022);
@@ -34,14 +34,11 @@ TEST(WriteFile, CreatesFoldersAndOverwritesInPlace) {
   EXPECT_EQ(*base::ReadFileText(deep), "first version");
   EXPECT_EQ(modeOf(dir + "/a/b/c"), 0755u);
   EXPECT_EQ(modeOf(deep), 0644u);
-  // A shorter write truncates; the file keeps its inode (no rename).
-  struct stat before {};
-  ::stat(deep.c_str(), &before);
+  // A shorter write replaces the whole file and leaves nothing beside it.
   ASSERT_TRUE(writeFile(deep, "second").has_value());
   EXPECT_EQ(*base::ReadFileText(deep), "second");
-  struct stat after {};
-  ::stat(deep.c_str(), &after);
-  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(modeOf(deep), 0644u);
+  EXPECT_EQ(testsupport::ListDir(dir + "/a/b/c"), (std::vector<std::string>{"file.bin"}));
   ::umask(old);
 }
 

@@ -1,0 +1,23 @@
+#include "export/formats.h"
+
+#include <limits>
+
+#include "base/sprintf.h"
+#include "export/stl/stl.h"
+
+namespace exporter {
+
+base::Result<std::string> STL(const Targets& targets, const mesh::Model& m) {
+  if (m.Quads.empty() || !m.Columns) return base::Fail(std::string(kErrEmptyCanvas));
+  // The file counts its triangles in 32 bits; a deeper solid than that (only
+  // absurd layer depths make one) would be written with a wrong count.
+  const int64_t tris = stl::Triangles(*m.Columns);
+  if (tris > int64_t(std::numeric_limits<uint32_t>::max()))
+    return base::Fail(base::Sprintf("stl: the solid has %d triangles, more than a binary STL file can hold", tris));
+  const std::vector<uint8_t> bytes = stl::Write(*m.Columns, m.Place());
+  for (const std::string& stem : targets.Stems())
+    if (auto st = writeFile(stem + ".stl", bytes); !st) return base::Fail(st.error());
+  return targets.Archive + ".stl";
+}
+
+}  // namespace exporter

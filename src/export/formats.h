@@ -1,0 +1,22 @@
+#pragma once
+// The model in the formats of other tools: OBJ with its material and
+// texture sheet for modelling programs, one closed binary STL solid for 3D
+// printers, and a block-model project. Each writer refuses an empty canvas
+// before touching the disk, builds its files in memory once and writes them
+// under every stem, archive first; it returns the path of its main file
+// under the archive stem.
+#include <string>
+
+#include "base/error.h"
+#include "doc/document.h"
+#include "export/model.h"
+#include "export/targets.h"
+#include "mesh/model.h"
+
+namespace exporter {
+
+// stem + ".stl": the model's depth columns as it was designed (the pose
+// never applies), one millimetre per cell.
+base::Result<std::string> STL(const Targets& targets, const mesh::Model& m);
+
+}  // namespace exporter
