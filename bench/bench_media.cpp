@@ -12,7 +12,7 @@
 
 #include "fixtures.h"
 #include "media/library.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace {
 

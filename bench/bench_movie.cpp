@@ -19,7 +19,7 @@
 #include "movie/quantise.h"
 #include "movie/writer.h"
 #include "rl/core/codecs.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "doc/document.h"
 #include "fixtures.h"
 #include "project/file.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <jpeglib.h>
 
-#include "rl/image.h"
-#include "rl/rmath.h"
+#include "rl/core/image.h"
+#include "rl/core/rmath.h"
 
 namespace {
 

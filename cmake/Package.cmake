@@ -1,13 +1,17 @@
-# vorlie_package(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [LABEL <label>] [GUI_TESTS])
+# vorlie_package(<name> [DIR <folder>] [DEPS <targets>...] [TEST_DEPS <targets>...] [LABEL <label>] [GUI_TESTS])
 #
-# Builds the library <name> from every .cpp file of the current folder except
+# Builds the library <name> from every .cpp file of the current folder (or of
+# DIR, relative to it) except
 # *_test.cpp and main.cpp, and one test binary <name>_test from the *_test.cpp
-# files, whose tests carry the CTest label <name> (and "gui" when GUI_TESTS is
+# files, whose tests carry the CTest label of the folder's name or LABEL (and "gui" when GUI_TESTS is
 # given: those need a display and run under Xvfb). Test binaries also link the
 # shared test helpers (tests/support, target testsupport).
 function(vorlie_package name)
-  cmake_parse_arguments(P "GUI_TESTS" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(P "GUI_TESTS" "LABEL;DIR" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(P_DIR)
+    set(dir ${dir}/${P_DIR})
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   list(REMOVE_ITEM srcs ${dir}/main.cpp)

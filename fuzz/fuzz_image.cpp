@@ -7,7 +7,7 @@
 #include <span>
 
 #include "rl/core/codecs.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

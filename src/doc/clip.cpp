@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace doc {
 

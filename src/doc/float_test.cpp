@@ -2,7 +2,7 @@
 
 #include "doc/document.h"
 #include "doc/test_util.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace doc {
 namespace {

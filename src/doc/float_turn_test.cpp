@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 #include "testsupport.h"
 
 namespace doc {

@@ -9,7 +9,7 @@
 #include "doc/document.h"
 #include "doc/island.h"
 #include "doc/rig.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace doc {
 

@@ -11,7 +11,7 @@
 #include "base/sprintf.h"
 #include "export/anim.h"
 #include "export/glb/testing_test.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "testsupport.h"
 
 namespace exporter {

@@ -5,7 +5,7 @@
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "export/glb/builder.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace exporter {
 

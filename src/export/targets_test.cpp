@@ -6,7 +6,7 @@
 
 #include "base/file.h"
 #include "export/glb/testing_test.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "testsupport.h"
 
 namespace exporter {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "flex/flex.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace flex {
 

@@ -16,7 +16,7 @@
 #include "base/file.h"
 #include "base/hash.h"
 #include "generate/generate.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "testsupport.h"
 
 namespace generate {

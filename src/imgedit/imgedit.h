@@ -18,7 +18,7 @@
 
 #include "base/error.h"
 #include "gizmo/gizmo.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace imgedit {
 

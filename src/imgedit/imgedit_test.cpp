@@ -13,7 +13,7 @@
 
 #include "base/file.h"
 #include "imgedit/imgedit.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "testsupport.h"
 
 namespace imgedit {

@@ -4,7 +4,7 @@
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "imgedit/imgedit.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace imgedit {
 namespace {

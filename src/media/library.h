@@ -12,7 +12,7 @@
 #include "base/error.h"
 #include "media/media.h"
 #include "media/thumb.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 #include "userlib/filter.h"
 #include "userlib/store.h"
 

@@ -9,7 +9,7 @@
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "i18n/i18n.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace media {
 namespace {

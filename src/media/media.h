@@ -12,7 +12,7 @@
 #include "base/error.h"
 #include "base/json.h"
 #include "doc/tool.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 #include "userlib/store.h"
 
 namespace media {

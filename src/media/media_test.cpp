@@ -15,7 +15,7 @@
 #include "base/json.h"
 #include "media/library.h"
 #include "media/test_util.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "testsupport.h"
 
 namespace media {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace media {
 

@@ -11,7 +11,7 @@
 #include "base/timefmt.h"
 #include "config/config.h"
 #include "imgedit/imgedit.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace media {
 namespace {

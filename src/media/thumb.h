@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace media {
 

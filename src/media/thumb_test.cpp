@@ -17,7 +17,7 @@
 #include "imgedit/imgedit.h"
 #include "media/library.h"
 #include "media/test_util.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "testsupport.h"
 
 namespace media {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "doc/document.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace mesh {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace mesh {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace mesh {
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "mesh/model.h"
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace mesh {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "mesh/geom.h"
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace mesh {
 

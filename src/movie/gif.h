@@ -9,7 +9,7 @@
 
 #include "base/error.h"
 #include "movie/quantise.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace movie {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace movie {
 

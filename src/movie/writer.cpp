@@ -11,7 +11,7 @@
 #include "movie/process.h"
 #include "movie/quantise.h"
 #include "rl/core/codecs.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace movie {
 

@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "movie/encoder.h"
 #include "movie/job.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace movie {
 

@@ -20,7 +20,7 @@
 #include "base/utf8.h"
 #include "doc/clip.h"
 #include "project/folder.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace project {
 namespace {

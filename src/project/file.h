@@ -16,7 +16,7 @@
 
 #include "base/error.h"
 #include "doc/document.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace project {
 

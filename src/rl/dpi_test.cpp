@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "rl/rl.h"
 #include "testsupport.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rl/headless.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "rl/rl.h"
 
 namespace rl {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "rl/internal.h"
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace rl {
 namespace detail {

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "base/utf8.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "rl/internal.h"
 
 namespace rl {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "rl/internal.h"
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace rl {
 namespace detail {

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "base/file.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "rl/internal.h"
 
 namespace rl {

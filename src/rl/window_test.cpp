@@ -15,7 +15,7 @@
 #include <string>
 
 #include "rl/headless.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "rl/internal.h"
 #include "rl/rl.h"
 #include "testsupport.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace theme {
 

@@ -24,7 +24,7 @@
 
 #include "input/input.h"
 #include "keys/keys.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 #include "theme/theme.h"
 #include "ui/controls.h"
 #include "ui/device.h"

@@ -5,7 +5,7 @@
 // itself are Context members (context.h).
 #include <string_view>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 #include "theme/theme.h"
 
 namespace ui {

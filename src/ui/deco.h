@@ -10,7 +10,7 @@
 // pattern. Main thread only.
 #include <string_view>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace ui {
 

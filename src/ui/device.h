@@ -14,7 +14,7 @@
 
 #include "input/input.h"
 #include "keys/keys.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 // window pixels, y down. Main thread only.
 #include <utility>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "keys/keys.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace ui {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "rl/rl.h"
 #include "testsupport.h"
 #include "theme/theme.h"

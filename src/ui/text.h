@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace ui {
 

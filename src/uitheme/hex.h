@@ -1,12 +1,12 @@
 #pragma once
 // Colour text of theme files: "#RRGGBB" for opaque colours, "#RRGGBBAA"
 // otherwise, upper case.
-#include <cstddef>  // rl/types.h uses size_t without including it
+#include <cstddef>  // rl/core/types.h uses size_t without including it
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace uitheme {
 

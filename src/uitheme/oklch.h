@@ -1,9 +1,9 @@
 #pragma once
 // OKLab/OKLCh colour conversion for 8-bit sRGB colours.
-#include <cstddef>  // rl/types.h uses size_t without including it
+#include <cstddef>  // rl/core/types.h uses size_t without including it
 #include <cstdint>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace uitheme {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 #include "theme/theme.h"
 #include "uitheme/hex.h"
 #include "uitheme/oklch.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 #include "uitheme/uitheme.h"
 
 namespace uitheme {

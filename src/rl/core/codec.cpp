@@ -6,7 +6,7 @@
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "rl/core/codecs.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace rl {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "base/file.h"
 #include "rl/core/codecs.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "testsupport.h"
 
 namespace rl {

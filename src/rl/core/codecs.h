@@ -5,7 +5,7 @@
 #include <span>
 
 #include "base/error.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace rl::codec {
 

@@ -1,4 +1,4 @@
-#include "rl/color.h"
+#include "rl/core/color.h"
 
 #include <cmath>
 

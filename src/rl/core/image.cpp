@@ -1,4 +1,4 @@
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rl/image.h"
+#include "rl/core/image.h"
 
 namespace rl {
 namespace {

@@ -1,4 +1,4 @@
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace rl {
 

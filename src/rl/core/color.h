@@ -3,7 +3,7 @@
 // straight-alpha RGBA (types.h).
 #include <cstdint>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace rl {
 

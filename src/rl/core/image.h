@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace rl {
 
