@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rl/internal.h"
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace rl {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "rl/internal.h"
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace rl {
 namespace detail {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "rl/headless.h"
-#include "rl/image.h"
+#include "rl/core/image.h"
 #include "rl/rl.h"
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace rl {
 namespace {

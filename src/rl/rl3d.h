@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-#include "rl/camera.h"
+#include "rl/core/camera.h"
 #include "rl/rl.h"
 
 namespace rl {

@@ -1,9 +1,9 @@
-#include "rl/camera.h"
+#include "rl/core/camera.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace rl {
 namespace {

@@ -1,4 +1,4 @@
-#include "rl/camera.h"
+#include "rl/core/camera.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace rl {
 namespace {

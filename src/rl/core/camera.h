@@ -6,7 +6,7 @@
 // Screen points have their origin at the top-left with y growing down, in the
 // pixels of a viewport of the given size; the view looks from position to
 // target with up roughly upward on screen.
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace rl {
 
