@@ -13,7 +13,7 @@ build_pkgs=(
 )
 test_pkgs=(
   xvfb xauth libgl1-mesa-dri
-  imagemagick jq pngcheck xdotool assimp-utils admesh gifsicle giflib-tools ffmpeg librsvg2-bin libxml2-utils
+  imagemagick jq pngcheck xdotool assimp-utils admesh gifsicle giflib-tools ffmpeg librsvg2-bin libxml2-utils glslang-tools
   nodejs npm clang-14 libclang-rt-14-dev
   mypaint-data
   fonts-wqy-microhei fonts-urw-base35 fontconfig python3-fonttools

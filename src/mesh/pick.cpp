@@ -14,11 +14,14 @@ std::pair<float, bool> rayTriangle(Vec3 origin, Vec3 dir, Vec3 a, Vec3 b, Vec3 c
   const float det = rl::Vector3DotProduct(e1, p);
   if (det > -eps && det < eps) return {0, false};
   const Vec3 s = rl::Vector3Subtract(origin, a);
+  // Barycentric bounds with a little slack: a ray through the diagonal two
+  // triangles of a quad share must not slip between them by rounding.
+  constexpr float slack = 1e-5f;
   const float u = rl::Vector3DotProduct(s, p) / det;
-  if (u < 0 || u > 1) return {0, false};
+  if (u < -slack || u > 1 + slack) return {0, false};
   const Vec3 q = rl::Vector3CrossProduct(s, e1);
   const float v = rl::Vector3DotProduct(dir, q) / det;
-  if (v < 0 || u + v > 1) return {0, false};
+  if (v < -slack || u + v > 1 + slack) return {0, false};
   const float t = rl::Vector3DotProduct(e2, q) / det;
   if (!(t > eps)) return {0, false};
   return {t, true};

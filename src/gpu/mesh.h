@@ -1,0 +1,102 @@
+#pragma once
+// The GPU copy of one model: the colour atlas as a texture, the quads as
+// unindexed triangle soups (one per part) and one model matrix per part,
+// drawn flat or in a shaded material style.
+//
+// A full upload follows every rebuild; a colour-only edit re-sends just the
+// atlas rows it touched. The float lists of each part are kept and refilled
+// by the next upload of the same part index, and the texture is re-created
+// only when the atlas size changes, so a same-size rebuild allocates nothing.
+// When the atlas is taller than the GPU allows, its bands are laid out in a
+// grid in the texture and the UVs are remapped at upload. Main thread only.
+#include <array>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "doc/types.h"
+#include "gpu/style.h"
+#include "mesh/model.h"
+#include "rl/rl.h"
+#include "views/scene.h"
+
+namespace gpu {
+
+class Mesh : public views::Scene {
+ public:
+  Mesh() = default;
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+  ~Mesh() override = default;  // GPU objects go with Unload, while the context lives
+
+  // Full upload with one part holding every quad.
+  void Update(const mesh::Model& m);
+  // Full upload with one part per group of quad indices; an empty group is a
+  // part without geometry (never "every quad").
+  void UpdateRigged(const mesh::Model& m, const std::vector<std::vector<int32_t>>& groups);
+  // Re-sends the atlas rows of the changed canvas rectangle (clipped; cells
+  // x0..x1, y0..y1, the upper bounds exclusive). When the texture is missing
+  // or the atlas size changed, the whole atlas is sent instead.
+  void UpdateAtlasRect(const mesh::Model& m, doc::Rect r);
+  int Parts() const { return int(parts_.size()); }
+  // The part matrices; ignored unless there is one per part.
+  void Pose(const std::vector<rl::Matrix>& mats);
+  void DrawScene(const rl::Camera3D& camera, ModelStyle style, double t) override;
+  std::tuple<rl::Vector3, rl::Vector3, bool> SceneBounds() const override;
+  // Releases the part meshes and the texture; the material stays for a
+  // later upload.
+  void Unload();
+
+  // For tests and benchmarks.
+  const rl::Texture2D& Texture() const { return tex_; }
+  const std::vector<float>& PartUVs(int i) const { return parts_[size_t(i)].uvs; }
+  const std::vector<float>& PartPositions(int i) const { return parts_[size_t(i)].positions; }
+  const rl::Matrix& PartMatrix(int i) const { return mats_[size_t(i)]; }
+  bool PartUp(int i) const { return parts_[size_t(i)].up; }
+  // Bytes sent to the texture by the last upload or atlas update.
+  int64_t TextureBytesSent() const { return texBytes_; }
+
+ private:
+  struct meshPart {
+    rl::Mesh rlm;
+    std::vector<float> positions, normals, uvs;
+    bool up = false;
+  };
+  // Where the atlas bands sit in the texture: one column (the atlas itself)
+  // or a grid of cols blocks a row.
+  struct Grid {
+    bool on = false;
+    int cols = 1;
+  };
+
+  void upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>* groups);
+  void uploadTexture(const mesh::Atlas& a);
+  void sendRows(const mesh::Atlas& a, int y0, int y1);
+  void remapUVs(const mesh::Model& m, const std::vector<int32_t>* group, std::vector<float>& uvs) const;
+
+  std::vector<meshPart> parts_;
+  std::vector<meshPart> aside_;  // the previous parts, whose buffers the next upload refills
+  bool uploaded_ = false;
+  std::vector<rl::Matrix> mats_;
+  rl::Texture2D tex_;
+  int32_t texW_ = 0, texH_ = 0;  // the atlas size the texture was made for
+  Grid grid_;
+  bool tooBigWarned_ = false;
+  rl::Material mat_;
+  bool hasMat_ = false;
+  rl::Shader flatShader_;
+  rl::Vector3 min_, max_;
+  bool empty_ = true;
+  mesh::Place place_;
+  int64_t texBytes_ = 0;
+};
+
+// Releases the three material programs at shutdown; none is built again in
+// this run.
+void UnloadShaders();
+
+// Tests: the fragment source a style compiles from (empty: the built-in one),
+// set before the style is first drawn; the style counts as untried again.
+void SetStyleSourceForTesting(ModelStyle style, std::string_view fragment);
+
+}  // namespace gpu
