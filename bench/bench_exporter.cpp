@@ -7,6 +7,7 @@
 #include <random>
 
 #include "export/model.h"
+#include "export/obj/obj.h"
 #include "export/stl/stl.h"
 #include "fixtures.h"
 
@@ -68,6 +69,34 @@ void BM_ExportGLBRigged64(benchmark::State& state) {
   run(state, *d);
 }
 BENCHMARK(BM_ExportGLBRigged64)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+// The OBJ and material texts; the atlas picture is encoded apart (PNG).
+void obj(benchmark::State& state, doc::Document& d) {
+  const mesh::Model m = mesh::Build(d);
+  const mesh::Sheet sheet = m.Sheet();
+  const std::vector<mesh::Part> parts = m.Parts(d);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const exporter::obj::Texts t = exporter::obj::Write(sheet, parts, "bench.mtl", "bench.atlas.png");
+    bytes = t.OBJ.size() + t.MTL.size();
+    benchmark::DoNotOptimize(t.OBJ.data());
+  }
+  state.counters["bytes"] = double(bytes);
+  state.counters["quads"] = double(m.Quads.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_ExportOBJ256x4(benchmark::State& state) {
+  auto d = bench::WorstCase();
+  obj(state, *d);
+}
+BENCHMARK(BM_ExportOBJ256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+void BM_ExportOBJ256x4Noise(benchmark::State& state) {
+  auto d = halfEmpty();
+  obj(state, *d);
+}
+BENCHMARK(BM_ExportOBJ256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 // The solid for printing, one cube per filled slot: the worst case is the
 // largest file the program writes.

@@ -2,10 +2,28 @@
 
 #include <limits>
 
+#include "base/file.h"
 #include "base/sprintf.h"
+#include "export/obj/obj.h"
 #include "export/stl/stl.h"
 
 namespace exporter {
+
+base::Result<std::string> OBJ(const Targets& targets, const mesh::Model& m, const doc::Document& d, Stance stance) {
+  if (m.Quads.empty()) return base::Fail(std::string(kErrEmptyCanvas));
+  const mesh::Sheet sheet = sheetFor(m, d, stance);
+  const std::vector<mesh::Part> parts = m.Parts(d);
+  auto png = encodePNG(sheet.Img);
+  if (!png) return base::Fail(base::Errorf("encoding atlas: %w", png.error()));
+  for (const std::string& stem : targets.Stems()) {
+    const std::string base = base::BaseName(stem);
+    const obj::Texts t = obj::Write(sheet, parts, base + ".mtl", base + ".atlas.png");
+    if (auto st = writeFile(stem + ".obj", t.OBJ); !st) return base::Fail(st.error());
+    if (auto st = writeFile(stem + ".mtl", t.MTL); !st) return base::Fail(st.error());
+    if (auto st = writeFile(stem + ".atlas.png", *png); !st) return base::Fail(st.error());
+  }
+  return targets.Archive + ".obj";
+}
 
 base::Result<std::string> STL(const Targets& targets, const mesh::Model& m) {
   if (m.Quads.empty() || !m.Columns) return base::Fail(std::string(kErrEmptyCanvas));

@@ -15,6 +15,11 @@
 
 namespace exporter {
 
+// stem + ".obj", stem + ".mtl" and stem + ".atlas.png": the sheet of the
+// stance as one textured object per part. Each stem's OBJ names its own
+// material file, which names its own picture.
+base::Result<std::string> OBJ(const Targets& targets, const mesh::Model& m, const doc::Document& d, Stance stance);
+
 // stem + ".stl": the model's depth columns as it was designed (the pose
 // never applies), one millimetre per cell.
 base::Result<std::string> STL(const Targets& targets, const mesh::Model& m);

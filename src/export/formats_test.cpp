@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -37,6 +40,58 @@ exported fixture() {
 double after(const std::string& out, const std::string& label) {
   const size_t at = out.find(label);
   return at == std::string::npos ? -1 : std::atof(out.c_str() + at + label.size());
+}
+
+std::string text(const std::string& path) {
+  auto t = base::ReadFileText(path);
+  EXPECT_TRUE(t.has_value()) << path;
+  return t ? *t : "";
+}
+
+TEST(OBJExport, AssimpReadsEveryPartWithTheAtlasBesideIt) {
+  exported e = fixture();
+  auto path = OBJ(e.targets, e.m, *e.d, Stance::AsDesigned);
+  ASSERT_TRUE(path.has_value()) << path.error().What();
+  EXPECT_EQ(*path, e.targets.Archive + ".obj");
+  for (const char* ext : {".obj", ".mtl", ".atlas.png"}) keep(e.targets.Archive + ext, std::string("fixture") + ext);
+  // Each copy names its own siblings.
+  EXPECT_NE(text(*path).find("\nmtllib 2026-01-02_030405_fixture.mtl\n"), std::string::npos);
+  EXPECT_NE(text(e.targets.Archive + ".mtl").find("\nmap_Kd 2026-01-02_030405_fixture.atlas.png\n"), std::string::npos);
+  EXPECT_NE(text(e.targets.Latest + ".obj").find("\nmtllib fixture.mtl\n"), std::string::npos);
+  EXPECT_NE(text(e.targets.Latest + ".mtl").find("\nmap_Kd fixture.atlas.png\n"), std::string::npos);
+  EXPECT_NE(text(*path).find("\no Layer_1/"), std::string::npos);
+
+  if (!testsupport::HaveTool("assimp") || !testsupport::HaveTool("pngcheck"))
+    GTEST_SKIP() << "assimp or pngcheck is not installed (scripts/deps.sh --test)";
+  std::string out;
+  ASSERT_EQ(testsupport::Run("assimp info " + ShellQuote(e.targets.Latest + ".obj") + " 2>&1", &out), 0) << out;
+  EXPECT_EQ(after(out, "Meshes:"), double(e.m.Parts(*e.d).size())) << out;
+  EXPECT_EQ(after(out, "Meshes:"), 3) << out;
+  EXPECT_EQ(after(out, "Materials:"), 1) << out;
+  EXPECT_NE(out.find("'atlas'"), std::string::npos) << out;
+  // The texture it refers to is the picture beside the file, and sound.
+  const size_t refs = out.find("Texture Refs:");
+  ASSERT_NE(refs, std::string::npos) << out;
+  const size_t open = out.find('\'', refs), close = out.find('\'', open + 1);
+  ASSERT_NE(close, std::string::npos) << out;
+  EXPECT_EQ(out.substr(open + 1, close - open - 1), "fixture.atlas.png");
+  std::string check;
+  EXPECT_EQ(testsupport::Run("pngcheck " + ShellQuote(e.targets.Latest + ".atlas.png"), &check), 0) << check;
+  // assimp's corners are the model's bounds.
+  auto point = [&](const std::string& label) {
+    std::array<double, 3> p{NAN, NAN, NAN};
+    const size_t at = out.find(label);
+    if (at != std::string::npos)
+      std::sscanf(out.c_str() + at + label.size(), " (%lf %lf %lf)", &p[0], &p[1], &p[2]);
+    return p;
+  };
+  const std::array<double, 3> lo = point("Minimum point"), hi = point("Maximum point");
+  EXPECT_NEAR(lo[0], e.m.Min.x, 1e-5);
+  EXPECT_NEAR(lo[1], e.m.Min.y, 1e-5);
+  EXPECT_NEAR(lo[2], e.m.Min.z, 1e-5);
+  EXPECT_NEAR(hi[0], e.m.Max.x, 1e-5);
+  EXPECT_NEAR(hi[1], e.m.Max.y, 1e-5);
+  EXPECT_NEAR(hi[2], e.m.Max.z, 1e-5);
 }
 
 TEST(STLExport, AdmeshFindsAClosedSolid) {

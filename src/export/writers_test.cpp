@@ -39,6 +39,9 @@ struct drawings {
 
 std::vector<writer> writers(const drawings& w) {
   return {
+      {"OBJ", {".obj", ".mtl", ".atlas.png"}, [&](const Targets& t) { return OBJ(t, w.m, *w.d, Stance::AsDesigned); },
+       [&](const Targets& t) { return OBJ(t, w.none, *w.blank, Stance::AsDesigned); },
+       "nothing to export: the canvas is empty", true},
       {"STL", {".stl"}, [&](const Targets& t) { return STL(t, w.m); }, [&](const Targets& t) { return STL(t, w.none); },
        "nothing to export: the canvas is empty"},
   };
@@ -58,6 +61,14 @@ std::map<std::string, std::vector<uint8_t>> files(const std::string& dir) {
     }
   }
   return out;
+}
+
+// bytes with every from replaced by to.
+std::vector<uint8_t> renamed(const std::vector<uint8_t>& bytes, const std::string& from, const std::string& to) {
+  std::string text(bytes.begin(), bytes.end());
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return {text.begin(), text.end()};
 }
 
 TEST(Writers, RefusalsWriteNothing) {
@@ -87,9 +98,10 @@ TEST(Writers, SameDrawingSameBytesUnderBothStems) {
       ASSERT_TRUE(once.count("exports/2026-01-02_030405_x" + s)) << s;
       ASSERT_TRUE(once.count("exports/latest/x" + s)) << s;
       EXPECT_FALSE(once.at("exports/latest/x" + s).empty()) << s;
-      if (!wr.namesSiblings) {
-        EXPECT_EQ(once.at("exports/2026-01-02_030405_x" + s), once.at("exports/latest/x" + s)) << s;
-      }
+      // Texts that name their siblings name them by the stem's last element.
+      std::vector<uint8_t> archive = once.at("exports/2026-01-02_030405_x" + s);
+      if (wr.namesSiblings) archive = renamed(archive, "2026-01-02_030405_x", "x");
+      EXPECT_EQ(archive, once.at("exports/latest/x" + s)) << s;
     }
     ASSERT_TRUE(wr.full(t).has_value());
     EXPECT_EQ(files(tmp.Path()), once);
