@@ -11,7 +11,7 @@
 #include "gpu/mesh.h"
 #include "gpu/pose.h"
 #include "gpu/registry.h"
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace gpu {
 namespace detail {

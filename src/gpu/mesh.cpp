@@ -4,8 +4,8 @@
 
 #include "gpu/looks.h"
 #include "gpu/pose.h"
-#include "rl/image.h"
-#include "rl/rmath.h"
+#include "rl/core/image.h"
+#include "rl/core/rmath.h"
 
 namespace gpu {
 

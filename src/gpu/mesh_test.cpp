@@ -10,8 +10,8 @@
 #include <numeric>
 
 #include "rl/headless.h"
-#include "rl/image.h"
-#include "rl/rmath.h"
+#include "rl/core/image.h"
+#include "rl/core/rmath.h"
 
 namespace gpu {
 namespace {

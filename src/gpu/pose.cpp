@@ -1,7 +1,7 @@
 #include "gpu/pose.h"
 
 #include "gizmo/gizmo.h"
-#include "rl/rmath.h"
+#include "rl/core/rmath.h"
 
 namespace gpu {
 

@@ -3,7 +3,7 @@
 // of a part moved by a rig transform.
 #include "doc/xform.h"
 #include "mesh/geom.h"
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace gpu {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "mesh/model.h"
-#include "rl/camera.h"
-#include "rl/rmath.h"
+#include "rl/core/camera.h"
+#include "rl/core/rmath.h"
 
 namespace gpu {
 namespace {

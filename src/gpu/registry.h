@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "rl/types.h"
+#include "rl/core/types.h"
 
 namespace gpu {
 

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "gpu/style.h"
-#include "rl/camera.h"
+#include "rl/core/camera.h"
 
 namespace views {
 
