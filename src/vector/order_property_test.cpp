@@ -188,3 +188,38 @@ TEST(OrderProperty, PaintingOrderMatchesDepth) {
 
 }  // namespace
 }  // namespace vector
+
+namespace vector {
+namespace {
+
+// Any camera, the eye inside the model or on the target, any up vector:
+// every mode places each facing region exactly once.
+TEST(OrderProperty, AnyCameraPlacesEveryFacingRegionOnce) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<float> coordinate(-3, 3);
+  for (int trial = 0; trial < 80; trial++) {
+    SCOPED_TRACE(trial);
+    auto d = testing::randomDoc(rng, 12, 3);
+    const mesh::Model m = mesh::Build(*d);
+    Request r;
+    r.Surface = std::make_shared<Surface>(BuildSurface(&m));
+    const mesh::Vec3 eye{coordinate(rng), coordinate(rng), coordinate(rng)};
+    const mesh::Vec3 target = trial % 5 == 0 ? eye : mesh::Vec3{coordinate(rng), coordinate(rng), coordinate(rng)};
+    const mesh::Vec3 up = trial % 7 == 0 ? mesh::Vec3{} : trial % 7 == 1 ? sub3(target, eye) : mesh::Vec3{0, 1, 0};
+    r.Camera = {eye, target, up, trial % 2 == 0};
+    r.Frame = FrameFor(d->W, d->H, 0.1f);
+    bounds b;
+    const size_t facing = projectPatches(*r.Surface, newProjector(r.Camera), b).size();
+    for (HiddenSurface mode : {ByDistance, ByOverlap, ByOutline, SteadyWhileMoving}) {
+      r.Hidden = mode;
+      const pageLayout l = layout(r);
+      ASSERT_EQ(l.pages.size(), facing);
+      std::set<const Region*> seen;
+      for (const regionPage& p : l.pages) seen.insert(p.region);
+      EXPECT_EQ(seen.size(), facing) << "mode " << mode;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vector
