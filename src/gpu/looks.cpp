@@ -60,7 +60,7 @@ bool Ensure(Look& k) {
   k.locTime = rl::GetShaderLocation(sh, "uTime");
   k.locBrick = rl::GetShaderLocation(sh, "uBrick");
   k.params.clear();
-  if (const auto info = Shader(k.registry)) {
+  if (const ShaderInfo* info = Shader(k.registry)) {
     for (const Param& p : info->Params) k.params.emplace_back(&p, rl::GetShaderLocation(sh, p.Uniform()));
   }
   k.ok = true;

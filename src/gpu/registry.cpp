@@ -238,11 +238,11 @@ std::string Param::Uniform() const {
 
 std::span<const ShaderInfo> Registry() { return kRegistry; }
 
-std::optional<ShaderInfo> Shader(std::string_view id) {
+const ShaderInfo* Shader(std::string_view id) {
   for (const ShaderInfo& s : kRegistry) {
-    if (s.ID == id) return s;
+    if (s.ID == id) return &s;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 const Param* ParamOf(std::string_view id, std::string_view key) {

@@ -52,8 +52,8 @@ std::span<const ShaderInfo> Registry();
 // Key -> value, as the configuration stores a shader's table.
 using Values = std::map<std::string, float>;
 
-// The first entry with this id.
-std::optional<ShaderInfo> Shader(std::string_view id);
+// The first entry with this id; null when there is none.
+const ShaderInfo* Shader(std::string_view id);
 // The first row of that shader with this key.
 const Param* ParamOf(std::string_view id, std::string_view key);
 // The id of the first entry with rows; empty when none has any.

@@ -48,7 +48,7 @@ TEST_F(Store, RegistryShape) {
   EXPECT_EQ(rows, 104u);
   EXPECT_EQ(FirstAwakeShader(), "lampula");
   EXPECT_EQ(Shader("mist")->Name, "Mist");
-  EXPECT_FALSE(Shader("Mist").has_value());
+  EXPECT_EQ(Shader("Mist"), nullptr);
   EXPECT_EQ(CategoryName(Shader("patterns")->Category), "Interface");
   EXPECT_EQ(ParamOf("golden-pellam", "wickPow")->Uniform(), "uWickPow");
   EXPECT_EQ(ParamOf("lampula", "lamp0On")->Uniform(), "uLamp0On");
