@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -393,17 +394,9 @@ TEST(ModelExport, TextureHoldsTheAtlasPixelsExactly) {
                          " null: 2>&1",
                      &ae);
     EXPECT_EQ(ae, "0");
-    std::string check;
-    EXPECT_EQ(testsupport::Run("pngcheck -vv " + testsupport::ShellQuote(texture), &check), 0) << check;
-    // One list of row filters per compressed chunk, each ended by "(n out of m)".
-    size_t lists = 0;
-    for (size_t at = check.find("row filters"); at != std::string::npos; at = check.find("row filters", at + 1)) {
-      const size_t from = check.find('\n', at) + 1;
-      EXPECT_EQ(check.substr(from, check.find('(', from) - from).find_first_not_of("0 \n"), std::string::npos)
-          << check;
-      lists++;
-    }
-    EXPECT_GT(lists, 0u) << check;
+    const std::vector<int> filters = testsupport::PngRowFilters(texture);
+    EXPECT_FALSE(filters.empty());
+    EXPECT_EQ(std::count(filters.begin(), filters.end(), 0), long(filters.size()));
   }
 }
 

@@ -763,13 +763,8 @@ TEST_F(ProjectFile, SavedFilePassesJqAndPngcheck) {
     SCOPED_TRACE(g.filter);
     const std::string png = Path("grid.png");
     ASSERT_EQ(testsupport::Run("jq -j " + ShellQuote(g.filter) + " " + ShellQuote(file) + " | base64 -d > " + ShellQuote(png)), 0);
-    std::string check;
-    EXPECT_EQ(testsupport::Run("pngcheck -vv " + ShellQuote(png), &check), 0) << check;
-    // Rows are stored unfiltered (see kGridPNG).
-    const size_t filters = check.find("row filters");
-    ASSERT_NE(filters, std::string::npos) << check;
-    const size_t from = check.find('\n', filters) + 1;
-    EXPECT_EQ(check.substr(from, check.find('(', from) - from).find_first_not_of("0 \n"), std::string::npos) << check;
+    // A valid PNG whose rows are stored unfiltered (see kGridPNG).
+    EXPECT_EQ(testsupport::PngRowFilters(png), std::vector<int>(3, 0));
     std::string size;
     ASSERT_EQ(testsupport::Run("identify -format '%w %h' " + ShellQuote(png), &size), 0);
     EXPECT_EQ(size, "5 3");

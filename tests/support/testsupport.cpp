@@ -162,4 +162,21 @@ std::vector<uint8_t> MagickRGBA(const std::string& path, const std::string& extr
   return rgba;
 }
 
+std::vector<int> PngRowFilters(const std::string& path) {
+  std::string report;
+  EXPECT_EQ(Run("pngcheck -vv " + ShellQuote(path), &report), 0) << report;
+  // After each "row filters (0 none, ...):" line come the numbers of that
+  // chunk's rows, ended by "(n out of m)".
+  std::vector<int> filters;
+  for (size_t at = report.find("row filters"); at != std::string::npos; at = report.find("row filters", at + 1)) {
+    const size_t from = report.find('\n', at);
+    if (from == std::string::npos) break;
+    const size_t to = report.find('(', from);
+    for (size_t i = from; i < to && i < report.size(); i++) {
+      if (report[i] >= '0' && report[i] <= '9') filters.push_back(report[i] - '0');
+    }
+  }
+  return filters;
+}
+
 }  // namespace testsupport

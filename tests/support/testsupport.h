@@ -72,4 +72,9 @@ std::string ShellQuote(std::string_view s);
 // A failed conversion fails the running test and gives what was read.
 std::vector<uint8_t> MagickRGBA(const std::string& path, const std::string& extra = "");
 
+// The row filters a PNG's rows carry (0 none, 1 sub, 2 up, 3 average,
+// 4 Paeth), one per row, as pngcheck -vv lists them. A file pngcheck
+// rejects fails the running test and gives what was read.
+std::vector<int> PngRowFilters(const std::string& path);
+
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -238,19 +239,10 @@ TEST_F(CodecTest, EncodedPngPassesPngcheckAndReadsBackInImageMagick) {
     const std::string file = Path("ours-" + std::to_string(&c - cases.data()) + ".png");
     ASSERT_TRUE(base::WriteFileAtomic(file, *png).has_value());
     if (HaveTool("pngcheck")) {
-      std::string report;
-      EXPECT_EQ(testsupport::Run("pngcheck -vv " + ShellQuote(file), &report), 0) << report;
+      const std::vector<int> filters = testsupport::PngRowFilters(file);
+      EXPECT_EQ(filters.size(), size_t(img.height));
       if (c.filter >= 0) {
-        // One list per compressed chunk, each ended by "(n out of m)".
-        for (size_t at = report.find("row filters"); at != std::string::npos; at = report.find("row filters", at + 1)) {
-          const size_t from = report.find('\n', at) + 1;
-          const std::string list = report.substr(from, report.find('(', from) - from);
-          for (char ch : list) {
-            if (ch != ' ' && ch != '\n') {
-              EXPECT_EQ(ch - '0', c.filter) << report;
-            }
-          }
-        }
+        EXPECT_EQ(std::count(filters.begin(), filters.end(), c.filter), long(filters.size()));
       }
     }
     EXPECT_EQ(testsupport::MagickRGBA(file), img.data);
