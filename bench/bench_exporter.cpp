@@ -7,6 +7,7 @@
 #include <random>
 
 #include "export/model.h"
+#include "export/bbmodel/bbmodel.h"
 #include "export/obj/obj.h"
 #include "export/stl/stl.h"
 #include "fixtures.h"
@@ -97,6 +98,43 @@ void BM_ExportOBJ256x4Noise(benchmark::State& state) {
   obj(state, *d);
 }
 BENCHMARK(BM_ExportOBJ256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+// The block-model text, the sheet's PNG (encoded apart) carried in base64.
+void bbmodel(benchmark::State& state, doc::Document& d) {
+  const mesh::Model m = mesh::Build(d);
+  const mesh::Sheet sheet = m.Sheet();
+  const std::vector<mesh::Part> parts = m.Parts(d);
+  auto png = exporter::encodePNG(sheet.Img);
+  if (!png) {
+    state.SkipWithError(png.error().What().c_str());
+    return;
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto text = exporter::bbmodel::Write("bench", sheet, parts, *png);
+    if (!text) {
+      state.SkipWithError(text.error().What().c_str());
+      return;
+    }
+    bytes = text->size();
+    benchmark::DoNotOptimize(text->data());
+  }
+  state.counters["bytes"] = double(bytes);
+  state.counters["quads"] = double(m.Quads.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_ExportBlockModel256x4(benchmark::State& state) {
+  auto d = bench::WorstCase();
+  bbmodel(state, *d);
+}
+BENCHMARK(BM_ExportBlockModel256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+void BM_ExportBlockModel256x4Noise(benchmark::State& state) {
+  auto d = halfEmpty();
+  bbmodel(state, *d);
+}
+BENCHMARK(BM_ExportBlockModel256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 // The solid for printing, one cube per filled slot: the worst case is the
 // largest file the program writes.

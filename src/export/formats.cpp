@@ -4,6 +4,7 @@
 
 #include "base/file.h"
 #include "base/sprintf.h"
+#include "export/bbmodel/bbmodel.h"
 #include "export/obj/obj.h"
 #include "export/stl/stl.h"
 
@@ -23,6 +24,19 @@ base::Result<std::string> OBJ(const Targets& targets, const mesh::Model& m, cons
     if (auto st = writeFile(stem + ".atlas.png", *png); !st) return base::Fail(st.error());
   }
   return targets.Archive + ".obj";
+}
+
+base::Result<std::string> Blockbench(const Targets& targets, const std::string& name, const mesh::Model& m,
+                                     const doc::Document& d, Stance stance) {
+  if (m.Quads.empty()) return base::Fail(std::string(kErrEmptyCanvas));
+  const mesh::Sheet sheet = sheetFor(m, d, stance);
+  auto png = encodePNG(sheet.Img);
+  if (!png) return base::Fail(base::Errorf("bbmodel: encoding atlas: %w", png.error()));
+  auto text = bbmodel::Write(name, sheet, m.Parts(d), *png);
+  if (!text) return base::Fail(text.error());
+  for (const std::string& stem : targets.Stems())
+    if (auto st = writeFile(stem + ".bbmodel", *text); !st) return base::Fail(st.error());
+  return targets.Archive + ".bbmodel";
 }
 
 base::Result<std::string> STL(const Targets& targets, const mesh::Model& m) {

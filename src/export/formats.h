@@ -20,6 +20,11 @@ namespace exporter {
 // material file, which names its own picture.
 base::Result<std::string> OBJ(const Targets& targets, const mesh::Model& m, const doc::Document& d, Stance stance);
 
+// stem + ".bbmodel": the sheet of the stance as a block-model project
+// named name, its identifiers derived from that name.
+base::Result<std::string> Blockbench(const Targets& targets, const std::string& name, const mesh::Model& m,
+                                     const doc::Document& d, Stance stance);
+
 // stem + ".stl": the model's depth columns as it was designed (the pose
 // never applies), one millimetre per cell.
 base::Result<std::string> STL(const Targets& targets, const mesh::Model& m);

@@ -94,6 +94,37 @@ TEST(OBJExport, AssimpReadsEveryPartWithTheAtlasBesideIt) {
   EXPECT_NEAR(hi[2], e.m.Max.z, 1e-5);
 }
 
+TEST(BlockbenchExport, JqReadsTheProjectAndItsTexture) {
+  if (!testsupport::HaveTool("jq") || !testsupport::HaveTool("pngcheck") || !testsupport::HaveTool("base64"))
+    GTEST_SKIP() << "jq, pngcheck or base64 is not installed (scripts/deps.sh --test)";
+  exported e = fixture();
+  auto path = Blockbench(e.targets, "fixture", e.m, *e.d, Stance::AsDesigned);
+  ASSERT_TRUE(path.has_value()) << path.error().What();
+  EXPECT_EQ(*path, e.targets.Archive + ".bbmodel");
+  keep(*path, "fixture.bbmodel");
+  auto jq = [&](const std::string& filter) {
+    std::string out;
+    EXPECT_EQ(testsupport::Run("jq -r " + ShellQuote(filter) + " " + ShellQuote(*path), &out), 0) << filter;
+    return out;
+  };
+  EXPECT_EQ(jq(".elements | map(.name) | join(\",\")"), "part_1,part_2,part_1\n");
+  EXPECT_EQ(jq(".outliner | map(.name + \":\" + (.children | length | tostring)) | join(\",\")"),
+            "Layer 1:2,front:1\n");
+  EXPECT_EQ(jq(".textures[0].name"), "fixture_atlas\n");
+  // The embedded picture is a sound PNG of the "resolution" size.
+  std::string res = jq("\"\\(.resolution.width)x\\(.resolution.height)\"");
+  std::string check;
+  EXPECT_EQ(testsupport::Run("jq -r '.textures[0].source' " + ShellQuote(*path) +
+                                 " | cut -d, -f2 | base64 -d | pngcheck -",
+                             &check),
+            0)
+      << check;
+  const mesh::Sheet sheet = e.m.Sheet();
+  EXPECT_EQ(res, std::to_string(sheet.W) + "x" + std::to_string(sheet.H) + "\n");
+  res.pop_back();
+  EXPECT_NE(check.find("(" + res + ", 32-bit RGB+alpha"), std::string::npos) << res << "\n" << check;
+}
+
 TEST(STLExport, AdmeshFindsAClosedSolid) {
   if (!testsupport::HaveTool("admesh")) GTEST_SKIP() << "admesh is not installed (scripts/deps.sh --test)";
   exported e = fixture();

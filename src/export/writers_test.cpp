@@ -42,6 +42,10 @@ std::vector<writer> writers(const drawings& w) {
       {"OBJ", {".obj", ".mtl", ".atlas.png"}, [&](const Targets& t) { return OBJ(t, w.m, *w.d, Stance::AsDesigned); },
        [&](const Targets& t) { return OBJ(t, w.none, *w.blank, Stance::AsDesigned); },
        "nothing to export: the canvas is empty", true},
+      {"block model", {".bbmodel"},
+       [&](const Targets& t) { return Blockbench(t, "fixture", w.m, *w.d, Stance::AsDesigned); },
+       [&](const Targets& t) { return Blockbench(t, "fixture", w.none, *w.blank, Stance::AsDesigned); },
+       "nothing to export: the canvas is empty"},
       {"STL", {".stl"}, [&](const Targets& t) { return STL(t, w.m); }, [&](const Targets& t) { return STL(t, w.none); },
        "nothing to export: the canvas is empty"},
   };

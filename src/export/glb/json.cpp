@@ -113,7 +113,7 @@ void value(Writer& w, const base::Json& j) {
 void Writer::newline(size_t depth) {
   if (indent_ == 0) return;
   out_ += '\n';
-  out_.append(depth * size_t(indent_), ' ');
+  out_.append(depth * size_t(indent_), fill_);
 }
 
 void Writer::element() {
@@ -200,7 +200,7 @@ Writer& Writer::Null() {
 
 base::Result<std::string> Writer::Finish() {
   if (bad_) return base::Fail("json: unsupported value: a number that is not finite", base::ErrKind::Invalid);
-  if (indent_) out_ += '\n';
+  if (indent_ && finalBreak_) out_ += '\n';
   return std::move(out_);
 }
 

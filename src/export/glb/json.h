@@ -27,6 +27,13 @@ class Writer {
  public:
   // Compact when indent is 0, else that many spaces a level.
   explicit Writer(int indent = 0) : indent_(indent < 0 ? 0 : indent) {}
+  // One tab a level and no final line break (the block model's layout).
+  static Writer Tabbed() {
+    Writer w(1);
+    w.fill_ = '\t';
+    w.finalBreak_ = false;
+    return w;
+  }
 
   Writer& BeginObject();
   Writer& EndObject();
@@ -42,8 +49,8 @@ class Writer {
   // A whole tree (floats as in Float).
   Writer& Value(const base::Json& j);
 
-  // The text, with a final line break when indented; fails when a number was
-  // not finite.
+  // The text, with a final line break when indented with spaces; fails when
+  // a number was not finite.
   base::Result<std::string> Finish();
 
  private:
@@ -52,6 +59,8 @@ class Writer {
 
   std::string out_;
   int indent_ = 0;
+  char fill_ = ' ';
+  bool finalBreak_ = true;
   std::vector<bool> first_;  // per open container: nothing written in it yet
   bool afterKey_ = false;
   bool bad_ = false;

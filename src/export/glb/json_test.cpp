@@ -52,6 +52,15 @@ TEST(JSON, CompactAndIndentedText) {
   EXPECT_EQ(*pretty, "{\n  \"a\": 1,\n  \"b\": [\n    1e-7,\n    \"x\"\n  ]\n}\n");
 }
 
+TEST(JSON, TabbedTextHasNoFinalBreak) {
+  Writer w = Writer::Tabbed();
+  w.BeginObject().Key("a").Int(1).Key("b").BeginArray().Float(0.5f).BeginObject().EndObject().EndArray();
+  w.Key("c").BeginObject().Key("d").String("<").EndObject().EndObject();
+  auto text = w.Finish();
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, "{\n\t\"a\": 1,\n\t\"b\": [\n\t\t0.5,\n\t\t{}\n\t],\n\t\"c\": {\n\t\t\"d\": \"\\u003c\"\n\t}\n}");
+}
+
 TEST(JSON, InvalidUTF8IsReplacedAndNonFiniteRefused) {
   auto text = Marshal(base::Json{{"n\xff", "ok\xc3"}});
   ASSERT_TRUE(text.has_value());
