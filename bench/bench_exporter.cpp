@@ -4,6 +4,7 @@
 // one phrase. Files are not written; the counters give the bytes made.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <random>
 
 #include "export/model.h"
@@ -135,6 +136,59 @@ void BM_ExportBlockModel256x4Noise(benchmark::State& state) {
   bbmodel(state, *d);
 }
 BENCHMARK(BM_ExportBlockModel256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+// The pictures: the drawing composited at one pixel per cell and encoded
+// (what the PNG export writes), and the texture sheet the OBJ, block-model
+// and glTF exports carry.
+void encode(benchmark::State& state, const std::function<rl::Image()>& make) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const rl::Image picture = make();
+    auto png = exporter::encodePNG(picture);
+    if (!png) {
+      state.SkipWithError(png.error().What().c_str());
+      return;
+    }
+    bytes = png->size();
+    benchmark::DoNotOptimize(png->data());
+  }
+  state.counters["bytes"] = double(bytes);
+}
+
+rl::Image drawing(const doc::Document& d) {
+  rl::Image p;
+  p.width = d.W, p.height = d.H;
+  d.Composite(p.data);
+  return p;
+}
+
+void BM_ExportPNG256x4(benchmark::State& state) {
+  auto d = bench::WorstCase();
+  encode(state, [&] { return drawing(*d); });
+}
+BENCHMARK(BM_ExportPNG256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+void BM_ExportPNG256x4Noise(benchmark::State& state) {
+  auto d = halfEmpty();
+  encode(state, [&] { return drawing(*d); });
+}
+BENCHMARK(BM_ExportPNG256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+void BM_EncodeSheet256x4(benchmark::State& state) {
+  auto d = bench::WorstCase();
+  const mesh::Sheet sheet = mesh::Build(*d).Sheet();
+  encode(state, [&] { return sheet.Img; });
+  state.counters["pixels"] = double(sheet.W) * sheet.H;
+}
+BENCHMARK(BM_EncodeSheet256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+void BM_EncodeSheet256x4Noise(benchmark::State& state) {
+  auto d = halfEmpty();
+  const mesh::Sheet sheet = mesh::Build(*d).Sheet();
+  encode(state, [&] { return sheet.Img; });
+  state.counters["pixels"] = double(sheet.W) * sheet.H;
+}
+BENCHMARK(BM_EncodeSheet256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
 // The solid for printing, one cube per filled slot: the worst case is the
 // largest file the program writes.

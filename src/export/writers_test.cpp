@@ -14,6 +14,7 @@
 #include "base/file.h"
 #include "export/fixture_test.h"
 #include "export/formats.h"
+#include "export/pictures.h"
 #include "testsupport.h"
 
 namespace exporter {
@@ -35,6 +36,24 @@ struct drawings {
   mesh::Model m = mesh::Build(*d);
   std::unique_ptr<doc::Document> blank = doc::New(8, 6);
   mesh::Model none = mesh::Build(*blank);
+  std::unique_ptr<doc::Document> sizeless = doc::New(0, 6);
+  rl::Image picture = [] {
+    rl::Image p;
+    p.width = 5, p.height = 4;
+    p.data.assign(5 * 4 * 4, 0);
+    for (size_t i = 0; i < p.data.size(); i++) p.data[i] = uint8_t(i * 7);
+    return p;
+  }();
+  vector::Scene scene = [] {
+    vector::Scene s;
+    s.W = 8, s.H = 6;
+    s.Paper = {255, 255, 255, 255};
+    vector::Shape sh;
+    sh.Subpaths = {{{1, 1}, {5, 1}, {5, 4}}};
+    sh.Fill = {10, 20, 30, 255};
+    s.Shapes = {sh};
+    return s;
+  }();
 };
 
 std::vector<writer> writers(const drawings& w) {
@@ -46,6 +65,13 @@ std::vector<writer> writers(const drawings& w) {
        [&](const Targets& t) { return Blockbench(t, "fixture", w.m, *w.d, Stance::AsDesigned); },
        [&](const Targets& t) { return Blockbench(t, "fixture", w.none, *w.blank, Stance::AsDesigned); },
        "nothing to export: the canvas is empty"},
+      {"PNG", {".png"}, [&](const Targets& t) { return PNG(t, *w.d); },
+       [&](const Targets& t) { return PNG(t, *w.sizeless); }, "nothing to export: the picture has no pixels in it"},
+      {"picture", {".view.png"}, [&](const Targets& t) { return Image(t, ".view.png", w.picture); },
+       [&](const Targets& t) { return Image(t, ".view.png", rl::Image{}); },
+       "nothing to export: the picture has no pixels in it"},
+      {"SVG", {".svg"}, [&](const Targets& t) { return SVG(t, w.scene); },
+       [&](const Targets& t) { return SVG(t, vector::Scene{}); }, "nothing to export: there is nothing in the drawing"},
       {"STL", {".stl"}, [&](const Targets& t) { return STL(t, w.m); }, [&](const Targets& t) { return STL(t, w.none); },
        "nothing to export: the canvas is empty"},
   };
@@ -164,7 +190,7 @@ TEST(Writers, WriteCutShortLeavesNoPartialFile) {
     // A previous export under the latest stem stays whole.
     for (const std::string& s : wr.suffixes)
       ASSERT_TRUE(base::WriteFileAtomic(t.Latest + s, std::string_view("previous")).has_value());
-    const rlim_t limit = 100;  // below every fixture file but the material file
+    const rlim_t limit = 100;  // below every first file of a writer
     const std::string err = cutShort(wr, t, limit);
     EXPECT_EQ(err.rfind("writing " + tmp.Path() + "/", 0), 0u) << err;
     EXPECT_NE(err.find("File too large"), std::string::npos) << err;
