@@ -109,7 +109,10 @@ TEST(Stream, CallsOutOfOrder) {
 TEST(Stream, AnEncoderThatDiesIsReportedWithItsLastWords) {
   testsupport::TempDir dir;
   UseEncoder use(
-      FakeProgram(dir.Path(), "fake", "head -c 100 /dev/zero >&2\necho >&2\necho 'out of cheese' >&2\nexit 3"));
+      FakeProgram(dir.Path(), "fake",
+                  // It takes one frame before it dies, so the frame is counted however the
+                  // processes are scheduled; what it says last must reach the error.
+                  "head -c 12288 >/dev/null\nhead -c 100 /dev/zero >&2\necho >&2\necho 'out of cheese' >&2\nexit 3"));
   auto s = NewStream({dir.Join("a/clip")}, {64, 48}, {64, 48}, 30, {.MP4 = ".mp4"});
   ASSERT_TRUE(s.has_value());
   const std::vector<uint8_t> frame = Gradient(64, 48, 0);
