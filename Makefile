@@ -38,12 +38,17 @@ asan: test-deps
 bench: deps build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
 
+# Each target reads its committed seeds (fuzz/corpus/<target>) and, for some,
+# the data the program ships or seeds made from installed fonts; what it finds
+# goes to build-fuzz/corpus/<target>.
 fuzz: test-deps
 	cmake --preset fuzz
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@bash fuzz/font_seeds.sh build-fuzz/seeds/fuzz_font
 	@for f in build-fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$$(basename $$f); \
+	  case $$n in fuzz_i18n) extra=src/i18n/locales;; fuzz_font) extra=build-fuzz/seeds/fuzz_font;; *) extra=;; esac; \
 	  mkdir -p build-fuzz/corpus/$$n fuzz/corpus/$$n; \
-	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 build-fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
+	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 build-fuzz/corpus/$$n fuzz/corpus/$$n $$extra || exit 1; done
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

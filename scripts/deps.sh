@@ -17,6 +17,7 @@ test_pkgs=(
   nodejs npm clang-14 libclang-rt-14-dev
   mypaint-data
   fonts-wqy-microhei fonts-urw-base35 fontconfig python3-fonttools
+  python3-brotli
 )
 
 want=("${build_pkgs[@]}")
