@@ -292,53 +292,53 @@ base::Status Load(Config& out) {
   out = Defaults();
   auto path = Path();
   if (!path) return base::Fail(path.error());
-  out.path = *path;
+  out.path_ = *path;
   // Saves cut short by a kill or a crash leave their temporary files behind.
   base::RemoveStaleTemporaries(*path);
   auto data = base::ReadFileText(*path);
   if (!data) {
     if (data.error().Is(base::ErrKind::NotFound) && !base::Exists(*path)) return {};
-    out.loadFailed = true;
+    out.loadFailed_ = true;
     return base::Fail(base::Errorf("config: reading %s: %w", *path, data.error()));
   }
   auto c = Decode(*data, *path);
   if (!c) {
-    out.loadFailed = true;
+    out.loadFailed_ = true;
     return base::Fail(c.error());
   }
-  c->path = *path;
+  c->path_ = *path;
   out = std::move(*c);
   return {};
 }
 
 base::Status Config::Save() {
-  if (path.empty()) {
+  if (path_.empty()) {
     auto p = Path();
     if (!p) return base::Fail(p.error());
-    path = *p;
+    path_ = *p;
   }
   Version = kVersion;
   AppVersion = std::string(kAppVersion);
   auto text = Encode(*this);
   if (!text) return base::Fail(text.error());
-  if (loadFailed && keptAs.empty()) {
+  if (loadFailed_ && keptAs_.empty()) {
     // Keep the file this run could not use before replacing it.
-    std::string keep = path + ".unreadable";  // "config.json.unreadable"
-    if (std::rename(path.c_str(), keep.c_str()) != 0) {
+    std::string keep = path_ + ".unreadable";  // "config.json.unreadable"
+    if (std::rename(path_.c_str(), keep.c_str()) != 0) {
       int err = errno;
       if (err != ENOENT) {
-        return base::Fail(base::Errorf("config: keeping %s as %s: %w", path, keep, base::ErrnoError("", err)));
+        return base::Fail(base::Errorf("config: keeping %s as %s: %w", path_, keep, base::ErrnoError("", err)));
       }
     } else {
-      keptAs = keep;
+      keptAs_ = keep;
     }
   }
-  return base::WriteAtomic(path, *text);
+  return base::WriteAtomic(path_, *text);
 }
 
 std::string Config::KeptNotice() const {
-  if (keptAs.empty()) return {};
-  return i18n::Tf("The old settings could not be read; they were kept as %s", keptAs);
+  if (keptAs_.empty()) return {};
+  return i18n::Tf("The old settings could not be read; they were kept as %s", keptAs_);
 }
 
 }  // namespace config

@@ -112,21 +112,18 @@ struct Config {
   std::string GlyphFace;
   std::vector<GlyphMark> RecentGlyphs;
 
-  // Not stored.
-  std::string path;  // the file this record was loaded from and is saved to
-
   // Writes the whole record to its file (atomically). When the file existed
   // but could not be loaded, it is first kept as "config.json.unreadable"
   // beside it (see KeptUnreadable).
   base::Status Save();
-  const std::string& FilePath() const { return path; }
+  const std::string& FilePath() const { return path_; }
 
   // True when Load found a file it could not use (bad JSON, newer version,
   // unreadable); the first Save keeps that file before replacing it.
-  bool LoadFailed() const { return loadFailed; }
+  bool LoadFailed() const { return loadFailed_; }
   // The path of the kept copy once a Save has kept it, else "". The shell
   // tells the user in the status line.
-  const std::string& KeptUnreadable() const { return keptAs; }
+  const std::string& KeptUnreadable() const { return keptAs_; }
   // The status line's translated note about the kept copy, "" when none.
   std::string KeptNotice() const;
 
@@ -223,8 +220,13 @@ struct Config {
   // Removes every key and mouse override at once.
   void ResetKeys() { Keys.reset(); }
 
-  bool loadFailed = false;  // set by Load: the file exists but could not be used
-  std::string keptAs;       // set by Save: where that file was kept
+ private:
+  friend base::Status Load(Config& out);
+
+  // Not stored.
+  std::string path_;          // the file this record was loaded from and is saved to
+  bool loadFailed_ = false;  // set by Load: the file exists but could not be used
+  std::string keptAs_;       // set by Save: where that file was kept
 };
 
 // Loads the configuration into out, which is always usable afterwards: with no

@@ -187,7 +187,6 @@ TEST_F(TempHome, DefaultsWriteOnlyTheVersions) {
 
 TEST_F(TempHome, FullRoundTripKeepsKeyOrder) {
   Config c = Full();
-  c.path = cfgPath;
   ASSERT_TRUE(c.Save());
   Config back;
   ASSERT_TRUE(Load(back));
@@ -421,7 +420,6 @@ TEST_F(TempHome, RecentLists) {
 
 TEST_F(TempHome, TuningMaps) {
   Config c;
-  c.path = cfgPath;
   c.SetShaderValues("toon", {{"steps", 4}});
   c.SetGeneratorShelf("noise", {"#112233"});
   ASSERT_TRUE(c.Save());

@@ -11,11 +11,11 @@ namespace {
 
 class KeysFile : public ::testing::Test {
  protected:
+  void SetUp() override { env.Set("XDG_CONFIG_HOME", tmp.Path()); }
   Config LoadText(std::string_view text) {
     auto c = Decode(text, path);
     EXPECT_TRUE(c) << c.error().msg;
     Config out = c ? std::move(*c) : Config{};
-    out.path = path;
     return out;
   }
   // The "keys" member of the saved file, compact.
@@ -27,7 +27,8 @@ class KeysFile : public ::testing::Test {
   }
 
   const testsupport::TempDir tmp{"vorlie-keys"};
-  const std::string path = tmp.Join("config.json");
+  testsupport::ScopedEnv env;
+  const std::string path = tmp.Join("vorlie/config.json");
 };
 
 TEST_F(KeysFile, OverridesAreTidied) {
