@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "base/file.h"
@@ -123,6 +124,48 @@ TEST(BlockbenchExport, JqReadsTheProjectAndItsTexture) {
   EXPECT_EQ(res, std::to_string(sheet.W) + "x" + std::to_string(sheet.H) + "\n");
   res.pop_back();
   EXPECT_NE(check.find("(" + res + ", 32-bit RGB+alpha"), std::string::npos) << res << "\n" << check;
+}
+
+// The stance reaches the OBJ and block-model writers and only them: with a
+// bone turned, "as designed" is the drawing as painted, "posed" moves the
+// bound island, and the printed solid never moves.
+TEST(ModelFormats, StanceChoosesTheSheet) {
+  auto d = testing::twoLayers();
+  d->Rig = std::make_unique<doc::Rig>();
+  const int bone = d->Rig->AddBone(0, "arm", {5, 1, 90, 0}, 3);
+  const int part = d->Rig->AddPart("arm", {{d->Layers[0]->ID, 5 + 1 * d->W}});
+  ASSERT_TRUE(d->Rig->BindPart(part, bone));
+  using write = std::function<base::Result<std::string>(const Targets&, const mesh::Model&, Stance)>;
+  const std::pair<const char*, write> writers[] = {
+      {".obj", [&](const Targets& t, const mesh::Model& m, Stance s) { return OBJ(t, m, *d, s); }},
+      {".bbmodel", [&](const Targets& t, const mesh::Model& m, Stance s) { return Blockbench(t, "x", m, *d, s); }},
+      {".stl", [&](const Targets& t, const mesh::Model& m, Stance) { return STL(t, m); }},
+  };
+  for (const auto& [ext, run] : writers) {
+    SCOPED_TRACE(ext);
+    testsupport::TempDir tmp("vorlie-export");
+    auto bytes = [&](const std::string& stem, Stance s) {
+      auto path = run({tmp.Join(stem), ""}, mesh::Build(*d), s);
+      EXPECT_TRUE(path.has_value()) << path.error().What();
+      return path ? text(*path) : "";
+    };
+    const std::string rest = bytes("rest", Stance::AsDesigned);
+    ASSERT_TRUE(d->Rig->SetPoseAngle(bone, 45, true));
+    const std::string designed = bytes("designed", Stance::AsDesigned);
+    const std::string posed = bytes("posed", Stance::Posed);
+    ASSERT_TRUE(d->Rig->SetPoseAngle(bone, 0, true));
+    // The OBJ names its own material file; nothing else differs.
+    auto unnamed = [](std::string t, const std::string& stem) {
+      for (size_t at = t.find(stem + "."); at != std::string::npos; at = t.find(stem + ".", at)) t.replace(at, stem.size(), "S");
+      return t;
+    };
+    EXPECT_EQ(unnamed(designed, "designed"), unnamed(rest, "rest"));
+    if (std::string(ext) == ".stl") {
+      EXPECT_EQ(posed, rest);
+    } else {
+      EXPECT_NE(unnamed(posed, "posed"), unnamed(rest, "rest"));
+    }
+  }
 }
 
 TEST(STLExport, AdmeshFindsAClosedSolid) {

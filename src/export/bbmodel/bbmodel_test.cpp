@@ -125,6 +125,25 @@ TEST_F(BlockModel, TabsWithoutFinalBreak) {
   EXPECT_EQ(text_.back(), '}');
 }
 
+TEST(BlockModelNames, BrokenTextIsRepaired) {
+  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is not installed";
+  fixture f;
+  f.parts[0].Layer = "ba\xffse";
+  f.parts[1].Name = "line\nbreak\x01<b>";
+  auto text = Write("m\xc3", f.sheet, f.parts, std::vector<uint8_t>{});
+  ASSERT_TRUE(text.has_value());
+  testsupport::TempDir tmp("vorlie-bbmodel");
+  ASSERT_TRUE(base::WriteFileAtomic(tmp.Join("m.bbmodel"), *text).has_value());
+  std::string out;
+  ASSERT_EQ(testsupport::Run("jq -c '[.name, .outliner[0].name, .elements[1].name, .textures[0].name]' " +
+                                 testsupport::ShellQuote(tmp.Join("m.bbmodel")),
+                             &out),
+            0)
+      << *text;
+  EXPECT_EQ(out, "[\"m\xef\xbf\xbd\",\"ba\xef\xbf\xbdse\",\"line\\nbreak\\u0001<b>\",\"m\xef\xbf\xbd_atlas\"]\n");
+  EXPECT_NE(text->find("\\u003cb\\u003e"), std::string::npos);
+}
+
 TEST(BlockModelUUID, FromNameKindAndNumber) {
   EXPECT_EQ(uuid("robot", "island", 2), "2d1b0b44-769c-cc92-54e3-34c990df43c5");
   EXPECT_EQ(uuid("robot", "texture", 0), "3d8f9190-14a3-d992-f501-21d18ad17fce");
