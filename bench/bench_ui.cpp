@@ -129,4 +129,28 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frame with only the toolkit's part timed (Begin, the widgets and
+// End, which queue the drawing); the window layer's flush and buffer swap are
+// left out.
+void BM_IdleFrameToolkitOnly(benchmark::State& state) {
+  Scene* scene = std::getenv("DISPLAY") ? TheScene() : nullptr;
+  if (!scene) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    state.ResumeTiming();
+    scene->ctx.Begin();
+    scene->Draw();
+    scene->ctx.End();
+    state.PauseTiming();
+    rl::EndDrawing();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_IdleFrameToolkitOnly)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

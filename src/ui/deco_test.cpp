@@ -113,6 +113,24 @@ TEST_F(Deco, GripLatticesAndTheirFades) {
   }
 }
 
+TEST_F(Deco, DotFieldsFadeTowardTheEdges) {
+  rl::ClearRecordedCalls();
+  DotField({0, 0, 64, 64}, 8, kDot);
+  const auto dots = Rects();
+  ASSERT_EQ(dots.size(), 49u) << "the dots on the rim fade to nothing";
+  const auto alphaAt = [&](float x, float y) {
+    for (const rl::Call& c : dots) {
+      if (c.rec.x == x && c.rec.y == y) return int(c.color.a);
+    }
+    return -1;
+  };
+  EXPECT_EQ(alphaAt(32, 32), 200);
+  EXPECT_EQ(alphaAt(16, 48), 200) << "full strength over the middle half";
+  EXPECT_EQ(alphaAt(8, 32), 100);
+  EXPECT_EQ(alphaAt(0, 0), -1);
+  EXPECT_EQ(dots[0].rec.width, 2);
+}
+
 TEST_F(Deco, PatternsKeepTheirPhaseUnderAClip) {
   rl::ClearRecordedCalls();
   Clip({5, 5, 20, 20}, [] { Checker({0, 0, 32, 32}, 8); });

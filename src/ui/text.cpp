@@ -191,6 +191,26 @@ std::string_view Ellipsize(std::string_view text, float maxW) {
 
 std::string_view EllipsizeTailAt(int size, std::string_view text, float maxW) {
   if (maxW <= 0 || TextWidthAt(size, text) <= maxW) return text;
+  if (bakedFont(size, false).ours) {
+    // One pass: with every character equally wide, the prefix up to byte i
+    // plus the dots measures max(widest finished line, last line + 3)
+    // characters; keep the longest prefix that fits (a line feed can make a
+    // longer prefix fit again, so the scan goes to the end).
+    const float cw = CharWFor(size);
+    size_t widest = 0, line = 0, fitEnd = 0;
+    for (size_t i = 0; i < text.size();) {
+      const auto [c, n] = base::DecodeRune(text, i);
+      if (c == '\n') {
+        widest = std::max(widest, line);
+        line = 0;
+      } else {
+        ++line;
+      }
+      i += n;
+      if (i < text.size() && float(std::max(widest, line + 3)) * cw <= maxW) fitEnd = i;
+    }
+    return fitEnd > 0 ? KeepFrameText(text.substr(0, fitEnd), kDots) : kDots;
+  }
   const auto& b = Boundaries(text);
   const size_t n = b.size() - 1;
   for (size_t k = n - 1; k >= 1 && k < n; --k) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "ui/test_util.h"
 #include "ui/text.h"
 
@@ -60,6 +61,28 @@ TEST_F(Text_, ShorteningKeepsWholeCodePoints) {
   // A text that fits is not copied.
   const std::string label = "a label that fits";
   EXPECT_EQ(EllipsizeTail(label, 500).data(), label.data());
+}
+
+// The longest prefix that fits with the dots, found by trying every one.
+std::string TailByTrial(const std::string& text, float maxW) {
+  if (maxW <= 0 || TextWidth(text) <= maxW) return text;
+  std::vector<size_t> cuts;
+  for (size_t i = 0; i < text.size(); i += base::DecodeRune(text, i).second) cuts.push_back(i);
+  for (size_t k = cuts.size() - 1; k >= 1; --k) {
+    const std::string candidate = text.substr(0, cuts[k]) + "...";
+    if (TextWidth(candidate) <= maxW) return candidate;
+  }
+  return "...";
+}
+
+TEST_F(Text_, TailShorteningIsTheLongestFittingPrefixAlsoAcrossLines) {
+  const char* texts[] = {"abcdefghij", "abcdefgh\nb", "ab\ncdefghijkl\nxy", "\n\nabcdefg", "a\xff\xc3\xa9" "bcdefg\n",
+                         "abcdefgh\n"};
+  for (const char* text : texts) {
+    for (float w = 0; w <= 100; w += 3.5f) {
+      EXPECT_EQ(EllipsizeTail(text, w), TailByTrial(text, w)) << text << " at " << w;
+    }
+  }
 }
 
 TEST_F(Text_, WrapsAtWhiteSpaceAndBreaksLongWords) {
