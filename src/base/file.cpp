@@ -91,9 +91,10 @@ std::expected<void, WriteFailure> writeAtomic(const std::string& path, std::span
   // that the file is being written. A fresh file is never locked by anyone
   // else, so this cannot block.
   (void)::flock(fd, LOCK_EX | LOCK_NB);
+  // A failed write removes its file while it still holds the lock.
   auto fail = [&](const std::string& what, int err) {
-    ::close(fd);
     ::unlink(tmp.c_str());
+    ::close(fd);
     return failAt(WriteStep::Write, ErrnoError(what, err));
   };
   size_t off = 0;
@@ -111,8 +112,8 @@ std::expected<void, WriteFailure> writeAtomic(const std::string& path, std::span
   // under its temporary name.
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int err = errno;
-    ::close(fd);
     ::unlink(tmp.c_str());
+    ::close(fd);
     return failAt(WriteStep::Rename, ErrnoError("rename " + tmp + " " + path, err));
   }
   // The bytes reached the disk at fsync; closing cannot lose them now.
