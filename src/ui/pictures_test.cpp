@@ -82,9 +82,10 @@ class Pictures : public ::testing::Test {
   }
 
   // The reference: every checker cell, grid line and grip dot as ImageMagick
-  // rectangles, from the patterns' rules.
-  static std::string Reference() {
-    const std::string png = kOut + "patterns-reference.png";
+  // rectangles, from the patterns' rules. Each test draws its own copy, so
+  // that tests running side by side never read one half written.
+  static std::string Reference(const std::string& name) {
+    const std::string png = kOut + name;
     std::vector<std::string> argv{"convert", "-size", "1024x640", "xc:black", "+antialias"};
     std::string draw;
     int n = 0;
@@ -130,7 +131,7 @@ TEST_F(Pictures, ShaderAndCpuPatternsMatchEachOtherAndTheReference) {
   UnloadPatterns();
   Shoot("patterns-cpu.png", Patterns);
   EXPECT_EQ(Magick(kOut + "patterns-shader.png " + kOut + "patterns-cpu.png"), "0");
-  EXPECT_EQ(Magick(kOut + "patterns-cpu.png " + Reference()), "0");
+  EXPECT_EQ(Magick(kOut + "patterns-cpu.png " + Reference("patterns-reference.png")), "0");
 }
 
 TEST_F(Pictures, AClipNeverMovesAShadedPattern) {
@@ -180,7 +181,7 @@ TEST_F(Pictures, ABrokenPatternProgramWarnsOnceAndTheCpuPictureStillMatches) {
   size_t count = 0;
   for (size_t at = log.find(warning); at != std::string::npos; at = log.find(warning, at + 1)) ++count;
   EXPECT_EQ(count, 1u) << log;
-  EXPECT_EQ(Magick(kOut + "patterns-broken.png " + Reference()), "0");
+  EXPECT_EQ(Magick(kOut + "patterns-broken.png " + Reference("patterns-broken-reference.png")), "0");
 }
 
 // The lit panel's formula, at a window pixel's centre, composited over black.
