@@ -3,6 +3,7 @@
 // reads every cell of every layer once (the floor any build must pay).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 
 #include "fixtures.h"
@@ -75,33 +76,75 @@ void BM_Build64x3(benchmark::State& state) {
 BENCHMARK(BM_Build64x3)->Unit(benchmark::kMicrosecond);
 
 // One 3 × 3 brush dab on the 256 × 256 canvas, then the colour-only refresh
-// of the atlas and the rows to upload.
+// of the atlas and the rows to upload. Only the refresh is timed (by hand,
+// so that no pause and resume of the timer is measured with it).
 void BM_DabUpdate256x4(benchmark::State& state) {
   auto d = bench::WorstCase();
   mesh::Model m = mesh::BuildReusing(*d, nullptr, {}, 0);
   d->Tool.Size = 3;
   int k = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     d->BeginStroke();
     d->Paint(100 + k % 50, 120, doc::Color{uint8_t(k), 40, 90, 255});
     d->Commit();
     doc::Rect dirty = d->TakeDirty();
     k++;
-    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
     m.Atlas->UpdateRect(*d, dirty);
     auto rows = m.Atlas->RowSpans(dirty);
     benchmark::DoNotOptimize(rows.data());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
 }
-BENCHMARK(BM_DabUpdate256x4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabUpdate256x4)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// A 3 × 3 dab that changes the shape of layer 0 at (x0 + k / 2 % 40, y):
+// each place is dabbed twice, once painting c and once erasing (erasing
+// first when eraseFirst), so cells are emptied and filled in turn. The
+// model is rebuilt on the previous one; the dab and the rebuild are timed
+// by hand.
+void shapeDab(benchmark::State& state, doc::Document& d, int x0, int y, doc::Color c, bool eraseFirst) {
+  mesh::Model m = mesh::BuildReusing(d, nullptr, {}, 0);
+  d.Tool.Size = 3;
+  d.SetActive(0);
+  int k = 0;
+  size_t quads = 0;
+  for (auto _ : state) {
+    const bool erase = (k % 2 == 0) == eraseFirst;
+    const int x = x0 + (k / 2) % 40;
+    k++;
+    auto t0 = std::chrono::steady_clock::now();
+    d.BeginStroke();
+    d.Paint(x, y, erase ? doc::Color{} : c);
+    d.Commit();
+    m = mesh::BuildReusing(d, &m, d.TakeDirty(), 0);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    quads = m.Quads.size();
+  }
+  state.counters["quads"] = double(quads);
+}
+
+// Erasing and repainting a patch of the fully painted bottom layer.
+void BM_ShapeDab256x4(benchmark::State& state) {
+  auto d = bench::WorstCase();
+  shapeDab(state, *d, 100, 120, doc::Color{90, 40, 20, 255}, true);
+}
+BENCHMARK(BM_ShapeDab256x4)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Painting on the empty cells below the sprite's body and erasing them
+// again.
+void BM_ShapeDab64x3(benchmark::State& state) {
+  auto d = sprite();
+  shapeDab(state, *d, 12, 60, doc::Color{90, 40, 20, 255}, false);
+}
+BENCHMARK(BM_ShapeDab64x3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The stages of the worst case, to see where a full build goes.
 void BM_Stage256x4Columns(benchmark::State& state) {
   auto d = bench::WorstCase();
   for (auto _ : state) {
     mesh::Columns c = mesh::BuildColumns(*d, 0);
-    benchmark::DoNotOptimize(c.Data.data());
+    benchmark::DoNotOptimize(c.Class.data());
   }
 }
 BENCHMARK(BM_Stage256x4Columns)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,6 @@
 #include "mesh/columns.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace mesh {
 
@@ -31,12 +30,61 @@ void claimSpan(std::vector<Span>& claimed, std::vector<Span>& pieces, std::vecto
   claimed.insert(claimed.end(), pieces.begin(), pieces.end());
 }
 
+// The spans of a cell into claimed, given which entries of order are
+// painted there: claimed front-most first, then sorted by ZMin (stable).
+template <class Painted>
+void resolveCell(const std::vector<Columns::slab>& order, Painted painted, std::vector<Span>& claimed) {
+  thread_local std::vector<Span> pieces, spare;
+  claimed.clear();
+  for (size_t k = order.size(); k-- > 0;) {
+    if (!painted(k)) continue;
+    const Columns::slab& s = order[k];
+    if (claimed.empty()) {
+      claimed.push_back({s.lo, s.hi, s.layer});
+    } else {
+      claimSpan(claimed, pieces, spare, s.lo, s.hi, s.layer);
+    }
+  }
+  Span* a = claimed.data();
+  for (size_t k = 1; k < claimed.size(); k++) {
+    Span v = a[k];
+    size_t j = k;
+    for (; j > 0 && a[j - 1].ZMin > v.ZMin; j--) a[j] = a[j - 1];
+    a[j] = v;
+  }
+}
+
+// The built layers with some depth, back to front, and their pixels.
+std::vector<Columns::slab> builtOrder(const doc::Document& d, int mode, size_t n,
+                                      std::vector<const doc::Color*>& px) {
+  const std::vector<bool> live = d.LiveLayers(mode);
+  std::vector<Columns::slab> order;
+  px.clear();
+  for (int li : d.DepthOrder()) {
+    const doc::Layer& l = *d.Layers[size_t(li)];
+    if (size_t(li) >= live.size() || !live[size_t(li)] || l.Depth <= 0 || l.Pixels.size() != n) continue;
+    auto [lo, hi] = l.Slab();
+    order.push_back({lo, hi, li});
+    px.push_back(l.Pixels.data());
+  }
+  return order;
+}
+
+// Per cell of row y: which entries of px are painted there.
+void rowMasks(const std::vector<const doc::Color*>& px, int W, int y, uint64_t* mask) {
+  std::fill(mask, mask + W, uint64_t(0));
+  const size_t off = size_t(y) * size_t(W);
+  for (size_t k = 0; k < px.size(); k++) {
+    const doc::Color* p = px[k] + off;
+    for (int x = 0; x < W; x++) mask[x] |= uint64_t(p[x].a != 0) << k;
+  }
+}
+
 }  // namespace
 
 bool Columns::Solid(int x, int y) const {
   if (x < 0 || y < 0 || x >= W || y >= H) return false;
-  size_t i = size_t(x + y * W);
-  return Start[i + 1] > Start[i];
+  return Class[size_t(x + y * W)] != 0;
 }
 
 bool Columns::Occupied(int x, int y, int z) const {
@@ -58,104 +106,120 @@ void Columns::Subtract(int cell, int32_t lo, int32_t hi, std::vector<Span>& out)
   if (cur < hi) out.push_back({cur, hi, 0});
 }
 
+void Columns::resolve(uint64_t mask, std::vector<Span>& out) const {
+  resolveCell(order_, [&](size_t k) { return (mask >> k) & 1; }, out);
+}
+
+int32_t Columns::classOf(uint64_t mask) {
+  if (mask == 0) return 0;
+  int32_t* slot = table_.empty() ? &index_.try_emplace(mask, -1).first->second : &table_[size_t(mask)];
+  if (*slot < 0) {
+    thread_local std::vector<Span> claimed;
+    resolve(mask, claimed);
+    *slot = Classes();
+    lists_.insert(lists_.end(), claimed.begin(), claimed.end());
+    start_.push_back(int32_t(lists_.size()));
+    count_.push_back(0);
+    masks_.push_back(mask);
+  }
+  return *slot;
+}
+
 Columns BuildColumns(const doc::Document& d, int mode) {
   Columns c;
   c.W = std::max(d.W, 0);
   c.H = std::max(d.H, 0);
   const size_t n = size_t(c.W) * size_t(c.H);
-  c.Start.assign(n + 1, 0);
   c.Class.assign(n, 0);
+  c.start_ = {0, 0};
+  c.count_ = {int32_t(n)};
+  c.masks_ = {0};
 
-  // The built layers with some depth, back to front.
-  const std::vector<bool> live = d.LiveLayers(mode);
-  struct slab {
-    const doc::Color* px;
-    int32_t lo, hi, layer;
-  };
-  std::vector<slab> order;
-  order.reserve(d.Layers.size());
-  for (int li : d.DepthOrder()) {
-    const doc::Layer& l = *d.Layers[size_t(li)];
-    if (size_t(li) >= live.size() || !live[size_t(li)] || l.Depth <= 0 || l.Pixels.size() != n) continue;
-    auto [lo, hi] = l.Slab();
-    order.push_back({l.Pixels.data(), lo, hi, li});
-  }
-  if (order.empty() || n == 0) return c;
+  std::vector<const doc::Color*> px;
+  c.order_ = builtOrder(d, mode, n, px);
+  if (c.order_.empty() || n == 0) return c;
 
-  std::vector<Span> claimed, pieces, spare;
-  claimed.reserve(32), pieces.reserve(32), spare.reserve(32);
-  // The spans of a cell, into claimed, given which layers of order are
-  // painted there.
-  auto resolve = [&](auto painted) {
-    claimed.clear();
-    for (size_t k = order.size(); k-- > 0;) {
-      if (!painted(k)) continue;
-      const slab& s = order[k];
-      if (claimed.empty()) {
-        claimed.push_back({s.lo, s.hi, s.layer});
-      } else {
-        claimSpan(claimed, pieces, spare, s.lo, s.hi, s.layer);
-      }
-    }
-    // Stable insertion sort by ZMin.
-    Span* a = claimed.data();
-    for (size_t k = 1; k < claimed.size(); k++) {
-      Span v = a[k];
-      size_t j = k;
-      for (; j > 0 && a[j - 1].ZMin > v.ZMin; j--) a[j] = a[j - 1];
-      a[j] = v;
-    }
-  };
-
-  c.Data.reserve(n * std::min<size_t>(order.size(), 8));
-  if (order.size() > 64) {
+  if (c.order_.size() > 64) {
+    // Too many layers for a mask: every non-empty cell is a class of its own.
+    c.masks_.clear();
+    std::vector<Span> claimed;
     for (size_t i = 0; i < n; i++) {
-      resolve([&](size_t k) { return order[k].px[i].a != 0; });
-      c.Class[i] = claimed.empty() ? 0 : -1;
-      c.Data.insert(c.Data.end(), claimed.begin(), claimed.end());
-      c.Start[i + 1] = int32_t(c.Data.size());
+      resolveCell(c.order_, [&](size_t k) { return px[k][i].a != 0; }, claimed);
+      if (claimed.empty()) continue;
+      c.Class[i] = c.Classes();
+      c.lists_.insert(c.lists_.end(), claimed.begin(), claimed.end());
+      c.start_.push_back(int32_t(c.lists_.size()));
+      c.count_.push_back(1);
+      c.count_[0]--;
     }
     return c;
   }
 
-  // A cell's spans depend only on which built layers are painted there, so
-  // each combination is resolved once and copied to every cell showing it.
-  struct entry {
-    int32_t off = 0, count = 0;
-  };
-  std::vector<Span> known;  // resolved span lists, back to back
-  std::vector<entry> entries;
-  const bool small = order.size() <= 10;
-  std::vector<int32_t> table(small ? size_t(1) << order.size() : 0, -1);
-  std::unordered_map<uint64_t, int32_t> index;
-  uint64_t lastMask = ~uint64_t(0);
-  entry last;
+  if (c.order_.size() <= 10) c.table_.assign(size_t(1) << c.order_.size(), -1);
+  c.count_[0] = 0;
+  std::vector<uint64_t> mask(size_t(c.W));
+  uint64_t lastMask = 0;  // the empty mask is class 0
   int32_t lastClass = 0;
-  for (size_t i = 0; i < n; i++) {
-    uint64_t mask = 0;
-    for (size_t k = 0; k < order.size(); k++) mask |= uint64_t(order[k].px[i].a != 0) << k;
-    if (mask != lastMask) {
-      int32_t* slot = nullptr;
-      if (small) {
-        slot = &table[size_t(mask)];
-      } else {
-        slot = &index.try_emplace(mask, -1).first->second;
+  for (int y = 0; y < c.H; y++) {
+    rowMasks(px, c.W, y, mask.data());
+    int32_t* cls = c.Class.data() + size_t(y) * size_t(c.W);
+    for (int x = 0; x < c.W; x++) {
+      if (mask[size_t(x)] != lastMask) {
+        lastMask = mask[size_t(x)];
+        lastClass = c.classOf(lastMask);
       }
-      if (*slot < 0) {
-        resolve([&](size_t k) { return (mask >> k) & 1; });
-        *slot = int32_t(entries.size());
-        entries.push_back({int32_t(known.size()), int32_t(claimed.size())});
-        known.insert(known.end(), claimed.begin(), claimed.end());
-      }
-      last = entries[size_t(*slot)];
-      lastClass = last.count == 0 ? 0 : *slot + 1;
-      lastMask = mask;
+      cls[x] = lastClass;
+      c.count_[size_t(lastClass)]++;
     }
-    c.Class[i] = lastClass;
-    c.Data.insert(c.Data.end(), known.begin() + last.off, known.begin() + last.off + last.count);
-    c.Start[i + 1] = int32_t(c.Data.size());
   }
   return c;
+}
+
+bool UpdateColumns(const Columns& before, const doc::Document& d, int mode, Columns& out, Columns::change& ch) {
+  const int W = std::max(d.W, 0), H = std::max(d.H, 0);
+  const size_t n = size_t(W) * size_t(H);
+  if (W != before.W || H != before.H || before.Class.size() != n || before.masks_.empty()) return false;
+  std::vector<const doc::Color*> px;
+  if (builtOrder(d, mode, n, px) != before.order_) return false;
+
+  out.W = W, out.H = H;
+  out.lists_ = before.lists_;
+  out.start_ = before.start_;
+  out.count_ = before.count_;
+  out.masks_ = before.masks_;
+  out.order_ = before.order_;
+  out.table_ = before.table_;
+  out.index_ = before.index_;
+  out.Class.resize(n);
+  ch.cells.clear();
+  ch.before.clear();
+  if (out.order_.empty()) {
+    std::fill(out.Class.begin(), out.Class.end(), 0);
+    return true;
+  }
+  std::vector<uint64_t> mask(static_cast<size_t>(W));
+  uint64_t lastMask = 0;  // the empty mask is class 0
+  int32_t lastClass = 0;
+  for (int y = 0; y < H; y++) {
+    rowMasks(px, W, y, mask.data());
+    const size_t row = size_t(y) * size_t(W);
+    const int32_t* old = before.Class.data() + row;
+    int32_t* cls = out.Class.data() + row;
+    for (int x = 0; x < W; x++) {
+      if (mask[size_t(x)] != lastMask) {
+        lastMask = mask[size_t(x)];
+        lastClass = out.classOf(lastMask);
+      }
+      cls[x] = lastClass;
+      if (lastClass != old[x]) {
+        ch.cells.push_back(int32_t(row) + x);
+        ch.before.push_back(old[x]);
+        out.count_[size_t(old[x])]--;
+        out.count_[size_t(lastClass)]++;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace mesh

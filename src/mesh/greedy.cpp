@@ -1,23 +1,19 @@
 #include "mesh/greedy.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace mesh {
 
 namespace {
 
-struct capKey {
-  int32_t z = 0, layer = 0, face = 0;
-  friend bool operator==(const capKey&, const capKey&) = default;
-};
-
-// One cap plane's mask with the bounding box of its set cells.
-struct capMask {
-  capKey key;
-  std::vector<uint8_t> on;
-  int minX, minY, maxX, maxY;
-};
+// Cap planes in quad order: by face, then layer, then depth.
+bool capBefore(const capKey& p, const capKey& q) {
+  if (p.face != q.face) return p.face < q.face;
+  if (p.layer != q.layer) return p.layer < q.layer;
+  return p.z < q.z;
+}
 
 // Greedy rectangles within the box [x0, x1] × [y0, y1] of a mask; set cells
 // are consumed (cleared) as they are taken, which stands for marking them
@@ -47,6 +43,159 @@ void mergeBox(uint8_t* on, int W, int x0, int y0, int x1, int y1, Emit&& emit) {
       emit(rect{x, y, e, b});
       x = e;  // cells up to e are now clear
     }
+  }
+}
+
+// Appends the rectangles of one cap plane, leaving its mask as it was: the
+// plane's box is merged in a scratch copy.
+void mergePlane(const std::vector<uint8_t>& mask, int W, const capPlane& p, std::vector<Quad>& quads) {
+  if (p.maxX < p.minX || p.maxY < p.minY) return;
+  thread_local std::vector<uint8_t> scratch;
+  if (scratch.size() < mask.size()) scratch.resize(mask.size());
+  const size_t w = size_t(p.maxX - p.minX + 1);
+  for (int y = p.minY; y <= p.maxY; y++) {
+    const size_t off = size_t(y) * size_t(W) + size_t(p.minX);
+    std::memcpy(scratch.data() + off, mask.data() + off, w);
+  }
+  mergeBox(scratch.data(), W, p.minX, p.minY, p.maxX, p.maxY, [&](rect r) {
+    quads.push_back({p.key.face, p.key.layer, r.x0, r.y0, r.x1, r.y1, p.key.z, p.key.z});
+  });
+}
+
+// The cap keys of each class (front and back of every run, in depth order),
+// worked out when first asked for.
+struct classKeys {
+  const Columns& c;
+  std::vector<std::vector<capKey>> keys;
+  std::vector<uint8_t> known;
+  explicit classKeys(const Columns& cols) : c(cols), keys(size_t(cols.Classes())), known(size_t(cols.Classes())) {}
+  const std::vector<capKey>& of(int32_t k) {
+    if (!known[size_t(k)]) {
+      known[size_t(k)] = 1;
+      c.EachClassRun(k, [&](std::span<const Span> run) {
+        keys[size_t(k)].push_back({run.back().ZMax, run.back().Layer, Front});
+        keys[size_t(k)].push_back({run.front().ZMin, run.front().Layer, Back});
+      });
+    }
+    return keys[size_t(k)];
+  }
+};
+
+void capsIndexed(const Columns& c, std::vector<Quad>& quads, std::vector<capPlane>* keep) {
+  const int W = c.W, H = c.H;
+  const size_t n = size_t(W) * size_t(H);
+  struct building {
+    capPlane p;
+    std::vector<uint8_t> on;
+  };
+  std::vector<building> planes;
+  auto planeOf = [&](capKey k) {
+    for (size_t m = 0; m < planes.size(); m++)
+      if (planes[m].p.key == k) return int(m);
+    planes.push_back({capPlane{k, nullptr, W, H, -1, -1}, std::vector<uint8_t>(n, 0)});
+    return int(planes.size() - 1);
+  };
+  // Cells of one class have the same caps: a row's stretch of one class is
+  // marked at once in the planes of that class.
+  classKeys ck(c);
+  std::vector<std::vector<int>> classPlanes(size_t(c.Classes()));
+  std::vector<uint8_t> planned(size_t(c.Classes()), 0);
+  for (int y = 0; y < H; y++) {
+    const int32_t* row = c.Class.data() + size_t(y) * size_t(W);
+    for (int x = 0; x < W; x++) {
+      const int32_t cls = row[x];
+      if (cls == 0) continue;
+      int x2 = x;
+      while (x2 + 1 < W && row[x2 + 1] == cls) x2++;
+      if (!planned[size_t(cls)]) {
+        planned[size_t(cls)] = 1;
+        for (const capKey& k : ck.of(cls)) classPlanes[size_t(cls)].push_back(planeOf(k));
+      }
+      for (int m : classPlanes[size_t(cls)]) {
+        building& b = planes[size_t(m)];
+        std::fill(b.on.begin() + (size_t(y) * size_t(W) + size_t(x)), b.on.begin() + (size_t(y) * size_t(W) + size_t(x2) + 1),
+                  uint8_t(1));
+        b.p.minX = std::min(b.p.minX, x), b.p.maxX = std::max(b.p.maxX, x2);
+        b.p.minY = std::min(b.p.minY, y), b.p.maxY = std::max(b.p.maxY, y);
+      }
+      x = x2;
+    }
+  }
+  std::vector<uint32_t> order(planes.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return capBefore(planes[a].p.key, planes[b].p.key); });
+  for (uint32_t m : order) {
+    building& b = planes[m];
+    b.p.first = int32_t(quads.size());
+    if (keep) {
+      mergePlane(b.on, W, b.p, quads);
+      b.p.count = int32_t(quads.size()) - b.p.first;
+      b.p.mask = std::make_shared<const std::vector<uint8_t>>(std::move(b.on));
+      keep->push_back(std::move(b.p));
+    } else {
+      mergeBox(b.on.data(), W, b.p.minX, b.p.minY, b.p.maxX, b.p.maxY, [&](rect r) {
+        quads.push_back({b.p.key.face, b.p.key.layer, r.x0, r.y0, r.x1, r.y1, b.p.key.z, b.p.key.z});
+      });
+    }
+  }
+}
+
+void updateCaps(const Columns& c, const Columns::change& ch, const std::vector<Quad>& prevQuads,
+                const std::vector<capPlane>& prev, std::vector<Quad>& quads, std::vector<capPlane>& out) {
+  const int W = c.W, H = c.H;
+  const size_t n = size_t(W) * size_t(H);
+  std::vector<capPlane> planes = prev;
+  std::vector<std::shared_ptr<std::vector<uint8_t>>> changed(planes.size());
+  auto writable = [&](size_t m) -> std::vector<uint8_t>& {
+    if (!changed[m]) {
+      changed[m] = planes[m].mask ? std::make_shared<std::vector<uint8_t>>(*planes[m].mask)
+                                  : std::make_shared<std::vector<uint8_t>>(n, 0);
+    }
+    return *changed[m];
+  };
+  auto planeOf = [&](capKey k) {
+    for (size_t m = 0; m < planes.size(); m++)
+      if (planes[m].key == k) return m;
+    planes.push_back(capPlane{k, nullptr, W, H, -1, -1});
+    changed.emplace_back();
+    return planes.size() - 1;
+  };
+  auto holds = [](const std::vector<capKey>& keys, const capKey& k) {
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
+  };
+  classKeys ck(c);
+  for (size_t j = 0; j < ch.cells.size(); j++) {
+    const int32_t i = ch.cells[j];
+    const std::vector<capKey>& was = ck.of(ch.before[j]);
+    const std::vector<capKey>& now = ck.of(c.Class[size_t(i)]);
+    for (const capKey& k : was)
+      if (!holds(now, k)) writable(planeOf(k))[size_t(i)] = 0;
+    for (const capKey& k : now) {
+      if (holds(was, k)) continue;
+      const size_t m = planeOf(k);
+      writable(m)[size_t(i)] = 1;
+      const int x = i % W, y = i / W;
+      capPlane& p = planes[m];
+      p.minX = std::min(p.minX, x), p.maxX = std::max(p.maxX, x);
+      p.minY = std::min(p.minY, y), p.maxY = std::max(p.maxY, y);
+    }
+  }
+  std::vector<uint32_t> order(planes.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return capBefore(planes[a].key, planes[b].key); });
+  out.clear();
+  for (uint32_t m : order) {
+    capPlane p = planes[m];
+    p.first = int32_t(quads.size());
+    if (!changed[m]) {
+      quads.insert(quads.end(), prevQuads.begin() + prev[m].first, prevQuads.begin() + prev[m].first + prev[m].count);
+    } else {
+      mergePlane(*changed[m], W, p, quads);
+      p.mask = std::move(changed[m]);
+    }
+    p.count = int32_t(quads.size()) - p.first;
+    if (p.count > 0) out.push_back(std::move(p));
   }
 }
 
@@ -91,17 +240,16 @@ struct wallScratch {
 void appendWallRuns(std::vector<Quad>& quads, const Columns& c, wallScratch& s, int32_t face, int line,
                     bool vertical) {
   const int n = vertical ? c.H : c.W;
-  const bool classes = c.Class.size() == size_t(c.W) * size_t(c.H);
   s.clear();
   for (int t = 0; t < n; t++) {
     const int x = vertical ? line : t, y = vertical ? t : line;
     const int i = x + y * c.W;
-    const int32_t cls = classes ? c.Class[size_t(i)] : -1;
-    if (cls == 0 || (cls < 0 && c.Start[size_t(i)] == c.Start[size_t(i) + 1])) continue;  // empty
+    const int32_t cls = c.Class[size_t(i)];
+    if (cls == 0) continue;  // empty
     const int nb = c.neighbourOf(x, y, face);
     // A neighbour with the very same spans hides every wall of the cell.
-    if (nb >= 0 && cls > 0 && c.Class[size_t(nb)] == cls) continue;
-    std::span<const Span> spans = c.Spans(i);
+    if (nb >= 0 && c.Class[size_t(nb)] == cls) continue;
+    std::span<const Span> spans = c.ClassSpans(cls);
     if (nb >= 0) {
       std::span<const Span> other = c.Spans(nb);
       if (other.size() == spans.size() && std::equal(spans.begin(), spans.end(), other.begin())) continue;
@@ -143,6 +291,46 @@ void appendWallRuns(std::vector<Quad>& quads, const Columns& c, wallScratch& s, 
   }
 }
 
+// Wall line j in quad order: column j/2 (right, then left), then row
+// (j − 2W)/2 (top, then bottom).
+void appendWallLine(std::vector<Quad>& quads, const Columns& c, wallScratch& s, int j) {
+  if (j < 2 * c.W) {
+    appendWallRuns(quads, c, s, j % 2 ? Left : Right, j / 2, true);
+  } else {
+    j -= 2 * c.W;
+    appendWallRuns(quads, c, s, j % 2 ? Bottom : Top, j / 2, false);
+  }
+}
+
+void wallsIndexed(const Columns& c, std::vector<Quad>& quads, std::vector<int32_t>* starts) {
+  const int W = c.W, H = c.H;
+  // A line between two columns (rows) whose cells hold the same classes
+  // throughout has no walls: find the lines that differ, a row at a time.
+  std::vector<uint8_t> colDiff(size_t(std::max(W - 1, 0)), 0), rowDiff(size_t(std::max(H - 1, 0)), 0);
+  for (int y = 0; y < H; y++) {
+    const int32_t* row = c.Class.data() + size_t(y) * size_t(W);
+    for (int x = 0; x + 1 < W; x++) colDiff[size_t(x)] |= uint8_t(row[x] != row[x + 1]);
+    if (y + 1 < H) rowDiff[size_t(y)] = std::memcmp(row, row + W, size_t(W) * sizeof(int32_t)) != 0;
+  }
+  wallScratch s;
+  s.pieces.reserve(16);
+  const int lines = 2 * W + 2 * H;
+  if (starts) starts->assign(size_t(lines) + 1, 0);
+  for (int j = 0; j < lines; j++) {
+    if (starts) (*starts)[size_t(j)] = int32_t(quads.size());
+    bool some;
+    if (j < 2 * W) {
+      const int x = j / 2;
+      some = j % 2 ? x == 0 || colDiff[size_t(x - 1)] : x == W - 1 || colDiff[size_t(x)];
+    } else {
+      const int y = (j - 2 * W) / 2;
+      some = (j - 2 * W) % 2 ? y == H - 1 || rowDiff[size_t(y)] : y == 0 || rowDiff[size_t(y - 1)];
+    }
+    if (some) appendWallLine(quads, c, s, j);
+  }
+  if (starts) starts->back() = int32_t(quads.size());
+}
+
 }  // namespace
 
 std::vector<rect> mergeRects(const std::vector<uint8_t>& mask, int W, int H, std::vector<uint8_t>& used) {
@@ -157,107 +345,54 @@ std::vector<rect> mergeRects(const std::vector<uint8_t>& mask, int W, int H, std
   return out;
 }
 
-void appendCaps(std::vector<Quad>& quads, const Columns& c) {
-  const int W = c.W, H = c.H;
-  const size_t n = size_t(W) * size_t(H);
-  std::vector<capMask> masks;
-  int lastFront = -1, lastBack = -1;
-  auto maskOf = [&](capKey k, int& last) -> capMask& {
-    if (last >= 0 && masks[size_t(last)].key == k) return masks[size_t(last)];
-    for (size_t m = 0; m < masks.size(); m++)
-      if (masks[m].key == k) {
-        last = int(m);
-        return masks[m];
-      }
-    masks.push_back({k, std::vector<uint8_t>(n, 0), W, H, -1, -1});
-    last = int(masks.size() - 1);
-    return masks.back();
-  };
-  auto mark = [&](capMask& m, int x, int y, size_t i) {
-    m.on[i] = 1;
-    m.minX = std::min(m.minX, x), m.maxX = std::max(m.maxX, x);
-    m.minY = std::min(m.minY, y), m.maxY = std::max(m.maxY, y);
-  };
-  // Cells of one span class have the same caps: a row's stretch of one class
-  // is marked at once with the masks of its first cell, and the masks of
-  // the last class seen are kept for the next stretch that repeats it.
-  const bool classes = c.Class.size() == n;
-  int32_t lastCls = -1;
-  std::vector<int> lastMasks;
-  for (int y = 0; y < H; y++)
-    for (int x = 0; x < W; x++) {
-      const int i = x + y * W;
-      const int32_t cls = classes ? c.Class[size_t(i)] : -1;
-      if (cls == 0) continue;
-      if (cls < 0) {
-        c.EachRun(i, [&](std::span<const Span> run) {
-          mark(maskOf({run.back().ZMax, run.back().Layer, Front}, lastFront), x, y, size_t(i));
-          mark(maskOf({run.front().ZMin, run.front().Layer, Back}, lastBack), x, y, size_t(i));
-        });
-        continue;
-      }
-      int x2 = x;
-      while (x2 + 1 < W && c.Class[size_t(i + x2 + 1 - x)] == cls) x2++;
-      if (cls != lastCls) {
-        lastMasks.clear();
-        c.EachRun(i, [&](std::span<const Span> run) {
-          maskOf({run.back().ZMax, run.back().Layer, Front}, lastFront);
-          lastMasks.push_back(lastFront);
-          maskOf({run.front().ZMin, run.front().Layer, Back}, lastBack);
-          lastMasks.push_back(lastBack);
-        });
-        lastCls = cls;
-      }
-      for (int m : lastMasks) {
-        capMask& cm = masks[size_t(m)];
-        std::fill(cm.on.begin() + i, cm.on.begin() + i + (x2 - x) + 1, uint8_t(1));
-        cm.minX = std::min(cm.minX, x), cm.maxX = std::max(cm.maxX, x2);
-        cm.minY = std::min(cm.minY, y), cm.maxY = std::max(cm.maxY, y);
-      }
-      x = x2;
-    }
-  std::vector<uint32_t> order(masks.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const capKey &p = masks[a].key, &q = masks[b].key;
-    if (p.face != q.face) return p.face < q.face;
-    if (p.layer != q.layer) return p.layer < q.layer;
-    return p.z < q.z;
-  });
-  for (uint32_t m : order) {
-    capMask& cm = masks[m];
-    mergeBox(cm.on.data(), W, cm.minX, cm.minY, cm.maxX, cm.maxY, [&](rect r) {
-      quads.push_back({cm.key.face, cm.key.layer, r.x0, r.y0, r.x1, r.y1, cm.key.z, cm.key.z});
-    });
-  }
-}
+void appendCaps(std::vector<Quad>& quads, const Columns& c) { capsIndexed(c, quads, nullptr); }
 
-void appendWalls(std::vector<Quad>& quads, const Columns& c) {
-  wallScratch s;
-  s.pieces.reserve(16);
-  for (int x = 0; x < c.W; x++) {
-    appendWallRuns(quads, c, s, Right, x, true);
-    appendWallRuns(quads, c, s, Left, x, true);
-  }
-  for (int y = 0; y < c.H; y++) {
-    appendWallRuns(quads, c, s, Top, y, false);
-    appendWallRuns(quads, c, s, Bottom, y, false);
-  }
-}
+void appendWalls(std::vector<Quad>& quads, const Columns& c) { wallsIndexed(c, quads, nullptr); }
 
 std::vector<Quad> buildQuads(const Columns& c) {
-  // The quads are gathered in a buffer kept from build to build and copied
-  // out at their final size, so a large model is written once into fresh
-  // memory instead of being copied as it grows.
-  thread_local std::vector<Quad> scratch;
-  scratch.clear();
-  appendCaps(scratch, c);
-  appendWalls(scratch, c);
-  std::vector<Quad> quads(scratch.begin(), scratch.end());
-  if (scratch.capacity() > (size_t(1) << 20) && scratch.size() < scratch.capacity() / 8) {
-    std::vector<Quad>().swap(scratch);  // don't hold on to a huge buffer for small models
-  }
+  std::vector<Quad> quads;
+  appendCaps(quads, c);
+  appendWalls(quads, c);
   return quads;
+}
+
+void buildQuadsIndexed(const Columns& c, std::vector<Quad>& quads, quadIndex& index) {
+  quads.clear();
+  index.planes.clear();
+  capsIndexed(c, quads, &index.planes);
+  wallsIndexed(c, quads, &index.wallStart);
+}
+
+void updateQuads(const Columns& c, const Columns::change& ch, const std::vector<Quad>& prevQuads,
+                 const quadIndex& prev, std::vector<Quad>& quads, quadIndex& index) {
+  quads.clear();
+  updateCaps(c, ch, prevQuads, prev.planes, quads, index.planes);
+
+  // The walls of a line read its cells and the cells beside them.
+  const int W = c.W, H = c.H;
+  std::vector<uint8_t> col(size_t(W) + 2, 0), row(size_t(H) + 2, 0);  // offset by one
+  for (int32_t i : ch.cells) col[size_t(i % W) + 1] = 1, row[size_t(i / W) + 1] = 1;
+  wallScratch s;
+  const int lines = 2 * W + 2 * H;
+  index.wallStart.assign(size_t(lines) + 1, 0);
+  for (int j = 0; j < lines; j++) {
+    index.wallStart[size_t(j)] = int32_t(quads.size());
+    bool redo;
+    if (j < 2 * W) {
+      const size_t x = size_t(j / 2) + 1;
+      redo = col[x] || col[j % 2 ? x - 1 : x + 1];
+    } else {
+      const size_t y = size_t((j - 2 * W) / 2) + 1;
+      redo = row[y] || row[(j - 2 * W) % 2 ? y + 1 : y - 1];
+    }
+    if (redo) {
+      appendWallLine(quads, c, s, j);
+    } else {
+      quads.insert(quads.end(), prevQuads.begin() + prev.wallStart[size_t(j)],
+                   prevQuads.begin() + prev.wallStart[size_t(j) + 1]);
+    }
+  }
+  index.wallStart.back() = int32_t(quads.size());
 }
 
 }  // namespace mesh

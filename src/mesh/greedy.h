@@ -2,6 +2,7 @@
 // Greedy merging of the columns' exposed faces into quads: caps per layer
 // and depth plane, walls per layer and depth interval along one line.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mesh/columns.h"
@@ -14,8 +15,42 @@ struct rect {
   friend bool operator==(const rect&, const rect&) = default;
 };
 
+// One cap plane of one layer and direction.
+struct capKey {
+  int32_t z = 0, layer = 0, face = 0;
+  friend bool operator==(const capKey&, const capKey&) = default;
+};
+
+// A cap plane as a build leaves it: its mask over the canvas (shared by the
+// builds that did not change it), a box holding every set cell, and where
+// its quads lie in the model's list.
+struct capPlane {
+  capKey key;
+  std::shared_ptr<const std::vector<uint8_t>> mask;
+  int minX = 0, minY = 0, maxX = -1, maxY = -1;
+  int32_t first = 0, count = 0;
+};
+
+// Where a build put its quads, so that a later build can redo only the
+// planes and lines a change reaches and copy the rest.
+struct quadIndex {
+  std::vector<capPlane> planes;  // in quad order
+  // Per wall line in quad order (column x: right, then left; after the
+  // columns, row y: top, then bottom): where its quads start; one more
+  // entry holds the end.
+  std::vector<int32_t> wallStart;
+};
+
 // Every cap, then every wall, in the model's quad order.
 std::vector<Quad> buildQuads(const Columns& c);
+// The same into quads (emptied first), noting where everything went.
+void buildQuadsIndexed(const Columns& c, std::vector<Quad>& quads, quadIndex& index);
+// The quads of c into quads (emptied first), given the quads and index of a
+// build from columns that differ from c only in the cells of ch: the cap
+// planes and wall lines those cells reach are merged again, everything else
+// is copied. The result equals buildQuadsIndexed(c).
+void updateQuads(const Columns& c, const Columns::change& ch, const std::vector<Quad>& prevQuads,
+                 const quadIndex& prev, std::vector<Quad>& quads, quadIndex& index);
 void appendCaps(std::vector<Quad>& quads, const Columns& c);
 void appendWalls(std::vector<Quad>& quads, const Columns& c);
 // Greedy rectangles over a W·H mask (nonzero = set), in row-major order of

@@ -68,6 +68,8 @@ struct Part {
   int Island = 0;              // index into the model's islands
 };
 
+struct buildCache;
+
 // The result of a pick.
 struct Hit {
   int Quad = 0;
@@ -117,22 +119,25 @@ struct Model {
 
   // Picking: the nearest front-facing quad hit by origin + t·dir, t > 0.
   std::pair<Hit, bool> Pick(const QuadFilter& keep, Vec3 origin, Vec3 dir) const;
-  doc::Point cellOf(const Quad& q, Vec3 p) const;
   Quad CellQuad(int i, int x, int y) const;
 
-  // Build steps.
-  void setPivot(const doc::Document& d);
-  void attributeIslands(const doc::Document& d);
-  void computeBounds();
+ private:
+  friend Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, int mode);
+  // Where this build put its quads, for the next build to reuse.
+  std::shared_ptr<const buildCache> cache_;
 };
 
 // Builds the model of d. prev (may be null) is the model built before and
 // dirty the cells whose colours changed since; its atlas is reused when the
-// canvas size and layer count are unchanged. Mode 0 builds the live layers
-// under the solo rules, 1 every visible layer.
-Model BuildReusing(doc::Document& d, const Model* prev, doc::Rect dirty, int mode);
+// canvas size and layer count are unchanged. When the built layers and
+// their slabs are those prev was built from, only the cap planes and wall
+// lines that the changed cells reach are merged again and the rest of
+// prev's quads is copied; the model is the same as a build without prev.
+// Mode 0 builds the live layers under the solo rules, 1 every visible
+// layer.
+Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, int mode);
 // Every visible layer, no reuse.
-Model Build(doc::Document& d);
+Model Build(const doc::Document& d);
 
 // The filter of side-wall painting: walls only.
 inline bool SideWalls(const Quad& q) { return !IsCap(q.Face); }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "mesh/internal.h"
 #include "mesh/model.h"
 
 namespace mesh {
@@ -112,7 +113,7 @@ struct rigFixture {
       m.Islands[size_t(k)].Name = names[k];
       m.Islands[size_t(k)].Cells = {2 * k};
     }
-    m.attributeIslands(*d);
+    attributeIslands(m, *d);
   }
   std::vector<int32_t> quadsAt(int x) const {
     std::vector<int32_t> out;

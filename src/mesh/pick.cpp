@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "mesh/internal.h"
 #include "mesh/model.h"
 #include "rl/core/rmath.h"
 
@@ -50,7 +51,7 @@ std::pair<Hit, bool> Model::Pick(const QuadFilter& keep, Vec3 origin, Vec3 dir) 
       if (!hit || !(d < best.Distance)) continue;
       best.Distance = d;
       best.Point = rl::Vector3Add(origin, rl::Vector3Scale(dir, d));
-      doc::Point cell = cellOf(q, best.Point);
+      doc::Point cell = cellOf(*this, q, best.Point);
       best.X = cell.X, best.Y = cell.Y;
       best.Quad = int(i);
       best.Face = q.Face;
@@ -61,8 +62,8 @@ std::pair<Hit, bool> Model::Pick(const QuadFilter& keep, Vec3 origin, Vec3 dir) 
   return {best, found};
 }
 
-doc::Point Model::cellOf(const Quad& q, Vec3 p) const {
-  const mesh::Place pl = Place();
+doc::Point cellOf(const Model& m, const Quad& q, Vec3 p) {
+  const mesh::Place pl = m.Place();
   doc::Point c = pl.Cell(pl.Upright(p));
   c.X = std::clamp(c.X, q.X0, q.X1);
   c.Y = std::clamp(c.Y, q.Y0, q.Y1);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "mesh/internal.h"
 #include "mesh/model.h"
 
 namespace mesh {
@@ -88,8 +89,8 @@ TEST(Pick, CellOfAWallHitIsClampedIntoTheQuad) {
   EXPECT_EQ(h.X, 3);
   EXPECT_EQ(h.Y, 5);
   const Quad& q = m.Quads[size_t(h.Quad)];
-  EXPECT_EQ(m.cellOf(q, {4, -6, 0}), (doc::Point{3, 5})) << "the bottom corner of the wall";
-  EXPECT_EQ(m.cellOf(q, {4, -2, 0}), (doc::Point{3, 2}));
+  EXPECT_EQ(cellOf(m, q, {4, -6, 0}), (doc::Point{3, 5})) << "the bottom corner of the wall";
+  EXPECT_EQ(cellOf(m, q, {4, -2, 0}), (doc::Point{3, 2}));
   Quad one = m.CellQuad(h.Quad, 3, 4);
   EXPECT_EQ(one, (Quad{Right, 0, 3, 4, 3, 4, q.ZMin, q.ZMax}));
 }

@@ -1,17 +1,52 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mesh/greedy.h"
 #include "mesh/model.h"
+
+#include "mesh/internal.h"
 
 namespace mesh {
 
-Model BuildReusing(doc::Document& d, const Model* prev, doc::Rect dirty, int mode) {
+namespace {
+
+// The quads are gathered in a buffer kept from build to build and copied
+// out at their final size, so a large model is written once into fresh
+// memory instead of being copied as it grows.
+std::vector<Quad>& quadScratch() {
+  thread_local std::vector<Quad> scratch;
+  return scratch;
+}
+
+std::vector<Quad> takeQuads(std::vector<Quad>& scratch) {
+  std::vector<Quad> quads(scratch.begin(), scratch.end());
+  if (scratch.capacity() > (size_t(1) << 20) && scratch.size() < scratch.capacity() / 8) {
+    std::vector<Quad>().swap(scratch);  // don't hold on to a huge buffer for small models
+  }
+  return quads;
+}
+
+}  // namespace
+
+Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, int mode) {
   Model m;
-  auto cols = std::make_shared<mesh::Columns>(BuildColumns(d, mode));
+  auto cols = std::make_shared<mesh::Columns>();
+  auto cache = std::make_shared<buildCache>();
+  std::vector<Quad>& quads = quadScratch();
+  // With prev's columns for the same built layers, only the cells whose
+  // span class changed are worked again; past a quarter of the canvas a
+  // fresh merge is cheaper.
+  Columns::change ch;
+  const bool updated = prev && prev->cache_ && prev->Columns && UpdateColumns(*prev->Columns, d, mode, *cols, ch);
+  if (!updated) *cols = BuildColumns(d, mode);
+  if (updated && ch.cells.size() <= cols->Class.size() / 4) {
+    updateQuads(*cols, ch, prev->Quads, prev->cache_->index, quads, cache->index);
+  } else {
+    buildQuadsIndexed(*cols, quads, cache->index);
+  }
+  m.Quads = takeQuads(quads);
   m.Islands = d.Islands();
-  m.Quads = buildQuads(*cols);
   m.Columns = std::move(cols);
+  m.cache_ = std::move(cache);
 
   const Atlas* old = prev ? prev->Atlas.get() : nullptr;
   if (old && old->canvasW == d.W && old->canvasH == d.H && old->layers == int(d.Layers.size())) {
@@ -23,46 +58,54 @@ Model BuildReusing(doc::Document& d, const Model* prev, doc::Rect dirty, int mod
 
   m.pixelsPerUnit = d.PixelsPerUnit > 0 ? d.PixelsPerUnit : 1;  // NaN also becomes 1
   m.orient = d.Orientation;
-  m.setPivot(d);
-  m.attributeIslands(d);
-  m.computeBounds();
+  setPivot(m, d);
+  attributeIslands(m, d);
+  computeBounds(m);
   return m;
 }
 
-Model Build(doc::Document& d) { return BuildReusing(d, nullptr, doc::Rect{}, 1); }
+Model Build(const doc::Document& d) { return BuildReusing(d, nullptr, doc::Rect{}, 1); }
 
-void Model::setPivot(const doc::Document& d) {
+void setPivot(Model& m, const doc::Document& d) {
+  // Every cell of a class holds the same spans, so the classes some cell
+  // still holds give the depth range. Spans are sorted and never overlap:
+  // a list's first span starts lowest and its last ends highest.
   int32_t zmin = 0, zmax = 0;
-  if (Columns && !Columns->Data.empty()) {
-    zmin = std::numeric_limits<int32_t>::max();
-    zmax = std::numeric_limits<int32_t>::min();
-    for (const Span& s : Columns->Data) {
-      zmin = std::min(zmin, s.ZMin);
-      zmax = std::max(zmax, s.ZMax);
+  bool any = false;
+  if (const Columns* c = m.Columns.get()) {
+    for (int32_t k = 1; k < c->Classes(); k++) {
+      std::span<const Span> s = c->ClassSpans(k);
+      if (s.empty() || c->ClassCells(k) <= 0) continue;
+      zmin = any ? std::min(zmin, s.front().ZMin) : s.front().ZMin;
+      zmax = any ? std::max(zmax, s.back().ZMax) : s.back().ZMax;
+      any = true;
     }
   }
   const float W = float(d.W), H = float(d.H);
-  pivotZ = float(zmin + zmax) * 0.25f;
-  midX = W * 0.5f, midY = H * 0.5f, midZ = pivotZ;
+  m.pivotZ = float(zmin + zmax) * 0.25f;
+  m.midX = W * 0.5f, m.midY = H * 0.5f, m.midZ = m.pivotZ;
   switch (d.Pivot) {
     case doc::Pivot::Centre:
-      pivotX = W * 0.5f, pivotY = H * 0.5f;
+      m.pivotX = W * 0.5f, m.pivotY = H * 0.5f;
       break;
     case doc::Pivot::TopLeft:
-      pivotX = 0, pivotY = 0;
+      m.pivotX = 0, m.pivotY = 0;
       break;
     default:
-      pivotX = W * 0.5f;
-      if (orient == doc::Orientation::Stacked) {
-        pivotY = H * 0.5f;
-        pivotZ = float(zmin) * 0.5f;
+      m.pivotX = W * 0.5f;
+      if (m.orient == doc::Orientation::Stacked) {
+        m.pivotY = H * 0.5f;
+        m.pivotZ = float(zmin) * 0.5f;
       } else {
-        pivotY = H;
+        m.pivotY = H;
       }
   }
 }
 
-void Model::attributeIslands(const doc::Document& d) {
+void attributeIslands(Model& m, const doc::Document& d) {
+  std::vector<int32_t>& QuadIsland = m.QuadIsland;
+  const std::vector<Quad>& Quads = m.Quads;
+  const std::vector<doc::Island>& Islands = m.Islands;
   QuadIsland.assign(Quads.size(), -1);
   const size_t n = size_t(std::max(d.W, 0)) * size_t(std::max(d.H, 0));
   size_t cells = 0;
@@ -107,11 +150,12 @@ void Model::attributeIslands(const doc::Document& d) {
   }
 }
 
-void Model::computeBounds() {
+void computeBounds(Model& m) {
+  Vec3 &Min = m.Min, &Max = m.Max;
   Min = Max = Vec3{0, 0, 0};
   bool first = true;
-  for (const Quad& q : Quads) {
-    for (const Vec3& p : Corners(q).P) {
+  for (const Quad& q : m.Quads) {
+    for (const Vec3& p : m.Corners(q).P) {
       if (first) {
         Min = Max = p;
         first = false;

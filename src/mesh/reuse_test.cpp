@@ -1,0 +1,121 @@
+// A build on the previous model against a build from scratch: random
+// documents, random strokes (colour changes, painting on empty cells,
+// erasing, near the edges, on any layer), and the occasional change that
+// the previous model cannot serve. Both builds must agree in everything a
+// caller can see.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "mesh/model.h"
+
+namespace mesh {
+namespace {
+
+std::unique_ptr<doc::Document> randomDoc(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto d = doc::New(pick(1, 24), pick(1, 24));
+  for (int k = pick(1, 5); k > 1; k--) d->AddLayer("l", 2);
+  for (auto& l : d->Layers) {
+    l->Depth = pick(0, 6) == 0 ? 0 : pick(1, 4);
+    l->ZOffset = pick(-3, 3);
+    l->Visible = pick(0, 5) != 0;
+    l->Solo = pick(0, 6) == 0;
+    // Blobs of one colour, so that strokes meet both edges and insides.
+    const int density = pick(0, 10);
+    for (int b = pick(0, 5); b > 0; b--) {
+      const int cx = pick(0, d->W - 1), cy = pick(0, d->H - 1), r = pick(0, 6);
+      for (int y = 0; y < d->H; y++)
+        for (int x = 0; x < d->W; x++)
+          if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) l->Pixels[size_t(d->Index(x, y))] = {200, 90, 40, 255};
+    }
+    for (auto& c : l->Pixels)
+      if (pick(0, 19) < density) c = doc::Color{uint8_t(pick(0, 255)), 9, 9, uint8_t(pick(1, 255))};
+  }
+  d->Orientation = pick(0, 1) ? doc::Orientation::Stacked : doc::Orientation::Extruded;
+  d->Pivot = doc::Pivot(pick(0, 2));
+  d->Touch();
+  return d;
+}
+
+void expectSame(const Model& got, const Model& want, const doc::Document& d, const std::string& what) {
+  EXPECT_EQ(got.Quads, want.Quads) << what;
+  EXPECT_EQ(got.QuadIsland, want.QuadIsland) << what;
+  ASSERT_EQ(got.Islands.size(), want.Islands.size()) << what;
+  for (size_t k = 0; k < got.Islands.size(); k++) {
+    const doc::Island &g = got.Islands[k], &w = want.Islands[k];
+    EXPECT_TRUE(g.LayerID == w.LayerID && g.Layer == w.Layer && g.Name == w.Name && g.Cells == w.Cells &&
+                g.MinX == w.MinX && g.MinY == w.MinY && g.MaxX == w.MaxX && g.MaxY == w.MaxY)
+        << what << " island " << k;
+  }
+  ASSERT_TRUE(got.Atlas && want.Atlas) << what;
+  EXPECT_EQ(got.Atlas->Img.data, want.Atlas->Img.data) << what;
+  EXPECT_EQ(std::tie(got.Atlas->W, got.Atlas->H), std::tie(want.Atlas->W, want.Atlas->H)) << what;
+  ASSERT_TRUE(got.Columns && want.Columns) << what;
+  ASSERT_EQ(got.Columns->Class.size(), want.Columns->Class.size()) << what;
+  for (int i = 0; i < int(got.Columns->Class.size()); i++) {
+    std::span<const Span> g = got.Columns->Spans(i), w = want.Columns->Spans(i);
+    ASSERT_TRUE(std::equal(g.begin(), g.end(), w.begin(), w.end())) << what << " cell " << i;
+  }
+  EXPECT_TRUE(got.Min == want.Min && got.Max == want.Max) << what;
+  EXPECT_EQ(std::tie(got.pivotX, got.pivotY, got.pivotZ, got.midX, got.midY, got.midZ, got.pixelsPerUnit),
+            std::tie(want.pivotX, want.pivotY, want.pivotZ, want.midX, want.midY, want.midZ, want.pixelsPerUnit))
+      << what;
+  const std::vector<Part> gp = got.Parts(d), wp = want.Parts(d);
+  ASSERT_EQ(gp.size(), wp.size()) << what;
+  for (size_t k = 0; k < gp.size(); k++)
+    EXPECT_TRUE(gp[k].Name == wp[k].Name && gp[k].Layer == wp[k].Layer && gp[k].LayerIndex == wp[k].LayerIndex &&
+                gp[k].Cells == wp[k].Cells && gp[k].Quads == wp[k].Quads && gp[k].Island == wp[k].Island)
+        << what << " part " << k;
+}
+
+TEST(Reuse, BuildOnThePreviousModelEqualsAFreshBuild) {
+  for (uint32_t seed = 1; seed <= 150; seed++) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto d = randomDoc(rng);
+    const int mode = int(seed % 2);
+    d->TakeDirty();
+    Model m = BuildReusing(*d, nullptr, {}, mode);
+    for (int step = 0; step < 16; step++) {
+      std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+      const int layer = pick(0, int(d->Layers.size()) - 1);
+      const int kind = pick(0, 19);
+      if (kind == 0) {
+        // The built layers change: nothing of prev's quads fits.
+        d->Layers[size_t(layer)]->ZOffset += pick(-1, 1);
+        d->Layers[size_t(layer)]->Visible = !d->Layers[size_t(layer)]->Visible;
+        d->TouchShape();
+        what += ", layer settings";
+      } else if (kind == 1) {
+        d->Undo();
+        what += ", undo";
+      } else {
+        // A dab or a short line of the brush, often beyond the canvas edge:
+        // erasing, painting on empty cells, or recolouring painted ones.
+        d->SetActive(layer);
+        d->Tool.Size = pick(1, kind == 2 ? 12 : 4);
+        const int colour = pick(0, 2);
+        const doc::Color c = colour == 0 ? doc::Color{} : doc::Color{uint8_t(pick(0, 255)), 50, 60, uint8_t(colour == 1 ? 255 : pick(1, 254))};
+        const int x = pick(-2, d->W + 1), y = pick(-2, d->H + 1);
+        d->BeginStroke();
+        if (pick(0, 2) == 0) {
+          d->PaintLine(x, y, pick(-2, d->W + 1), pick(-2, d->H + 1), c);
+        } else {
+          d->Paint(x, y, c);
+        }
+        d->Commit();
+        what += ", layer " + std::to_string(layer) + " stroke at " + std::to_string(x) + "," + std::to_string(y) +
+                " size " + std::to_string(d->Tool.Size) + " alpha " + std::to_string(c.a);
+      }
+      Model next = BuildReusing(*d, &m, d->TakeDirty(), mode);
+      expectSame(next, BuildReusing(*d, nullptr, {}, mode), *d, what);
+      if (testing::Test::HasFailure()) return;
+      m = std::move(next);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mesh
