@@ -175,6 +175,24 @@ Columns BuildColumns(const doc::Document& d, int mode) {
   return c;
 }
 
+Columns ColumnsOf(int w, int h, const std::vector<std::vector<Span>>& cells) {
+  Columns c;
+  c.W = std::max(w, 0), c.H = std::max(h, 0);
+  const size_t n = size_t(c.W) * size_t(c.H);
+  c.Class.assign(n, 0);
+  c.start_ = {0, 0};
+  c.count_ = {int32_t(n)};
+  for (size_t i = 0; i < n && i < cells.size(); i++) {
+    if (cells[i].empty()) continue;
+    c.Class[i] = c.Classes();
+    c.lists_.insert(c.lists_.end(), cells[i].begin(), cells[i].end());
+    c.start_.push_back(int32_t(c.lists_.size()));
+    c.count_.push_back(1);
+    c.count_[0]--;
+  }
+  return c;  // no masks: never updated
+}
+
 bool UpdateColumns(const Columns& before, const doc::Document& d, int mode, Columns& out, Columns::change& ch) {
   const int W = std::max(d.W, 0), H = std::max(d.H, 0);
   const size_t n = size_t(W) * size_t(H);

@@ -72,6 +72,7 @@ struct Columns {
 
  private:
   friend Columns BuildColumns(const doc::Document& d, int mode);
+  friend Columns ColumnsOf(int w, int h, const std::vector<std::vector<Span>>& cells);
   friend bool UpdateColumns(const Columns& before, const doc::Document& d, int mode, Columns& out, change& ch);
 
   std::vector<Span> lists_;     // the span lists of every class, back to back
@@ -92,6 +93,10 @@ struct Columns {
 // rules, mode 1 every visible layer (doc::Document::LiveLayers). A layer
 // whose cell count is not W·H is left out.
 Columns BuildColumns(const doc::Document& d, int mode);
+// Columns of w × h cells holding the given span lists (one per cell, each
+// sorted and without overlaps; missing cells are empty), for readers of
+// columns tested without a document.
+Columns ColumnsOf(int w, int h, const std::vector<std::vector<Span>>& cells);
 // The columns of d built the way before was, reusing before's classes:
 // false (out unspecified) when the built layers, their slabs or the canvas
 // size differ from before's, or before was made cell by cell. ch receives

@@ -67,14 +67,12 @@ std::pair<V, V> extent(const stlFile& f) {
 
 // Columns of w × h cells from per-cell span lists (ZMin, ZMax).
 mesh::Columns columns(int w, int h, const std::vector<std::vector<std::pair<int, int>>>& cells) {
-  mesh::Columns c;
-  c.W = w, c.H = h;
-  c.Start.push_back(0);
+  std::vector<std::vector<mesh::Span>> lists;
   for (const auto& spans : cells) {
-    for (auto [lo, hi] : spans) c.Data.push_back({lo, hi, 0});
-    c.Start.push_back(int32_t(c.Data.size()));
+    lists.emplace_back();
+    for (auto [lo, hi] : spans) lists.back().push_back({lo, hi, 0});
   }
-  return c;
+  return mesh::ColumnsOf(w, h, lists);
 }
 
 TEST(STLWrite, HandMadeColumns) {
