@@ -16,28 +16,22 @@ void Mesh::UpdateRigged(const mesh::Model& m, const std::vector<std::vector<int3
 void Mesh::upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>* groups) {
   texBytes_ = 0;
   if (m.Atlas) uploadTexture(*m.Atlas);
-  // The old parts go aside: their float lists are the next buffers.
-  aside_.swap(parts_);
-  for (meshPart& p : aside_) {
+  // The old parts' GPU geometry goes; their float lists stay with their part
+  // index and are refilled below.
+  for (meshPart& p : parts_) {
     if (p.up) rl::UnloadMesh(p.rlm);
     p.rlm = rl::Mesh{};
     p.up = false;
   }
-  parts_.clear();
   mats_.clear();
   uploaded_ = false;
   min_ = m.Min;
   max_ = m.Max;
   place_ = m.Place();
   const size_t n = groups ? groups->size() : 1;
+  parts_.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    parts_.emplace_back();
-    meshPart& p = parts_.back();
-    if (i < aside_.size()) {
-      p.positions.swap(aside_[i].positions);
-      p.normals.swap(aside_[i].normals);
-      p.uvs.swap(aside_[i].uvs);
-    }
+    meshPart& p = parts_[i];
     const std::vector<int32_t>* group = groups ? &(*groups)[i] : nullptr;
     m.SoupInto(group, p.positions, p.normals, p.uvs);
     if (grid_.on) remapUVs(m, group, p.uvs);

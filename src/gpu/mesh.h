@@ -75,7 +75,6 @@ class Mesh : public views::Scene {
   void remapUVs(const mesh::Model& m, const std::vector<int32_t>* group, std::vector<float>& uvs) const;
 
   std::vector<meshPart> parts_;
-  std::vector<meshPart> aside_;  // the previous parts, whose buffers the next upload refills
   bool uploaded_ = false;
   std::vector<rl::Matrix> mats_;
   rl::Texture2D tex_;

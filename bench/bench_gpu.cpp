@@ -1,0 +1,126 @@
+// The GPU mesh in a real window (run under Xvfb): full uploads of the largest
+// model and of the geometry worst case, a paint dab's partial atlas update,
+// and drawing the largest model in each style.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+#include "alloc_count.h"
+#include "fixtures.h"
+#include "gpu/mesh.h"
+#include "gpu/pose.h"
+#include "mesh/model.h"
+#include "rl/core/rmath.h"
+#include "rl/rl.h"
+
+namespace {
+
+int64_t GeometryBytes(const gpu::Mesh& gm) {
+  int64_t b = 0;
+  for (int i = 0; i < gm.Parts(); ++i) b += int64_t(gm.PartPositions(i).size()) * 4 * 8 / 3;  // 3 + 3 + 2 floats
+  return b;
+}
+
+void BM_UploadWorstCase(benchmark::State& state) {
+  auto d = bench::WorstCase();
+  const mesh::Model m = mesh::Build(*d);
+  gpu::Mesh gm;
+  gm.Update(m);
+  for (auto _ : state) {
+    gm.Update(m);
+    glFinish();
+  }
+  state.counters["texture_bytes"] = double(gm.TextureBytesSent());
+  state.counters["geometry_bytes"] = double(GeometryBytes(gm));
+  gm.Unload();
+}
+BENCHMARK(BM_UploadWorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+void BM_UploadCheckerboard(benchmark::State& state) {
+  auto d = bench::MakeDoc(256, 256, 1, [](int x, int y, int) { return (x + y) % 2 == 0; });
+  const mesh::Model m = mesh::Build(*d);
+  gpu::Mesh gm;
+  gm.Update(m);
+  testsupport::AllocCounter count;
+  gm.Update(m);
+  const double allocs = double(count.Allocations());
+  for (auto _ : state) {
+    gm.Update(m);
+    glFinish();
+  }
+  state.counters["quads"] = double(m.Quads.size());
+  state.counters["vertices"] = double(gm.PartPositions(0).size() / 3);
+  state.counters["allocs"] = allocs;
+  gm.Unload();
+}
+BENCHMARK(BM_UploadCheckerboard)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+void BM_DabUpdate(benchmark::State& state) {
+  auto d = bench::WorstCase();
+  mesh::Model m = mesh::Build(*d);
+  gpu::Mesh gm;
+  gm.Update(m);
+  uint8_t shade = 0;
+  const doc::Rect r = doc::Rect::Of(100, 100, 103, 103);
+  for (auto _ : state) {
+    ++shade;
+    for (int y = 100; y < 103; ++y) {
+      for (int x = 100; x < 103; ++x) d->Layers[0]->Pixels[size_t(x + y * 256)] = {shade, 10, 20, 255};
+    }
+    m.Atlas->UpdateRect(*d, r);
+    gm.UpdateAtlasRect(m, r);
+    glFinish();
+  }
+  state.counters["spans"] = double(m.Atlas->RowSpans(r).size());
+  state.counters["rows"] = double(gm.TextureBytesSent() / (int64_t(m.Atlas->W) * 4));
+  gm.Unload();
+}
+BENCHMARK(BM_DabUpdate)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
+
+void BM_Draw(benchmark::State& state) {
+  const auto style = gpu::ModelStyle(state.range(0));
+  auto d = bench::WorstCase();
+  const mesh::Model m = mesh::Build(*d);
+  gpu::Mesh gm;
+  gm.Update(m);
+  // Framed: the whole box in view, a little from above and to the side.
+  const rl::Vector3 c = rl::Vector3Scale(rl::Vector3Add(m.Min, m.Max), 0.5f);
+  const float r = rl::Vector3Length(rl::Vector3Subtract(m.Max, m.Min)) * 0.5f;
+  const rl::Camera3D cam{rl::Vector3Add(c, {r * 0.8f, r * 0.6f, r * 2.2f}), c, {0, 1, 0}, 45, rl::CAMERA_PERSPECTIVE};
+  const rl::RenderTexture2D rt = rl::LoadRenderTexture(1280, 800);
+  uint8_t px[4];
+  double t = 0;
+  for (auto _ : state) {
+    rl::BeginTextureMode(rt);
+    rl::ClearBackground(rl::BLACK);
+    rl::BeginMode3D(cam);
+    gm.DrawScene(cam, style, t += 0.016);
+    rl::EndMode3D();
+    rl::rlDrawRenderBatchActive();
+    glReadPixels(640, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);  // waits for the frame
+    rl::EndTextureMode();
+  }
+  benchmark::DoNotOptimize(px);
+  state.SetLabel(std::string(gpu::Key(style)));
+  rl::UnloadRenderTexture(rt);
+  gm.Unload();
+}
+BENCHMARK(BM_Draw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  rl::SetTraceLogLevel(rl::LOG_WARNING);
+  rl::InitWindow(320, 200, "bench_gpu");
+  if (!rl::IsWindowReady()) {
+    std::printf("bench_gpu: no window could be opened (no display?); nothing measured\n");
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gpu::UnloadShaders();
+  rl::CloseWindow();
+  return 0;
+}
