@@ -15,7 +15,7 @@
 
 namespace {
 
-void run(benchmark::State& state, doc::Document& d) {
+void run(benchmark::State& state, const doc::Document& d) {
   const mesh::Model m = mesh::Build(d);
   size_t bytes = 0, sidecar = 0;
   int meshes = 0;

@@ -267,7 +267,7 @@ float skinError(fixture& f, const skeleton& sk, const std::vector<mesh::Mat4>& w
 // them when the rig holds that tick's pose.
 TEST(Anim, SkinnedVerticesFollowThePosedModel) {
   fixture f = posedRig();
-  doc::Document& d = *f.d;
+  const doc::Document& d = *f.d;
   skeleton sk = skeletonFor(f.m, d, Stance::AsDesigned);
   glb::Builder b;
   auto s = b.AddSkeleton("rig", sk.joints);
@@ -329,7 +329,7 @@ std::vector<float> valueAt(const glb::Sampler& s, int width, float t) {
 // arcs, not chords.
 TEST(Anim, BetweenSamplesTheSkinFollowsThePhrase) {
   fixture f = posedRig();
-  doc::Document& d = *f.d;
+  const doc::Document& d = *f.d;
   doc::Phrase ph;  // turns only, no scale change
   ph.SetKey(0, {{{1, {0, 0, 0, 0}}, {2, {0, 0, 0, 0}}}});
   ph.SetKey(144, {{{1, {0.5f, -1, 80, 0}}, {2, {0, 0, -60, 0}}}});

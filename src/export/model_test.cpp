@@ -106,7 +106,7 @@ struct exported {
   std::string dir;
 };
 
-exported exportDoc(doc::Document& d, ModelOptions opts = {}, const std::string& name = "model") {
+exported exportDoc(const doc::Document& d, ModelOptions opts = {}, const std::string& name = "model") {
   exported e;
   e.tmp = std::make_unique<testsupport::TempDir>("vorlie-export");
   e.dir = e.tmp->Path();
