@@ -39,7 +39,9 @@ Look& LookOf(ModelStyle s) {
   return looks[int(s) - 1];
 }
 
-bool Styled(ModelStyle s) { return s == ModelStyle::Marshmallow || s == ModelStyle::GoldenPellam || s == ModelStyle::Lampula; }
+bool Styled(ModelStyle s) {
+  return s == ModelStyle::Marshmallow || s == ModelStyle::GoldenPellam || s == ModelStyle::Lampula;
+}
 
 // The program, or false when it does not build; tried once a run.
 bool Ensure(Look& k) {

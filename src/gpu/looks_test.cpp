@@ -43,8 +43,7 @@ TEST(Programs, ReflectedUniformsMatchTheRegistry) {
   const std::string dir = std::string(VORLIE_SOURCE_DIR) + "/src/gpu/glsl/";
   for (const char* frag : kFrags) {
     std::string out;
-    ASSERT_EQ(testsupport::Run({"glslangValidator", "-l", "-q", dir + "material.vert", dir + frag + ".frag"}, &out),
-              0)
+    ASSERT_EQ(testsupport::Run({"glslangValidator", "-l", "-q", dir + "material.vert", dir + frag + ".frag"}, &out), 0)
         << frag << ": " << out;
     const std::string uniforms = out.substr(0, out.find("Uniform block reflection"));
     std::map<std::string, int> got;
@@ -250,7 +249,7 @@ D3 Lampula(const Frag& f) {
 }
 
 constexpr int kSize = 65;
-const rl::Color kPatch[9] = {{220, 60, 40, 255},  {40, 200, 90, 255},  {50, 80, 230, 255},
+const rl::Color kPatch[9] = {{220, 60, 40, 255},  {40, 200, 90, 255},   {50, 80, 230, 255},
                              {240, 220, 60, 255}, {128, 128, 128, 255}, {200, 90, 210, 255},
                              {20, 20, 30, 255},   {250, 250, 250, 255}, {90, 160, 200, 255}};
 
@@ -318,8 +317,8 @@ class Looks : public ::testing::Test {
     const double k = (front - r.position.z) / r.direction.z;
     Frag f;
     f.world = Of(r.position) + Of(r.direction) * k;
-    const rl::Vector3 cell = rl::Vector3Transform({float(f.world.x), float(f.world.y), float(f.world.z)},
-                                                  brickMatrix(model_.Place()));
+    const rl::Vector3 cell =
+        rl::Vector3Transform({float(f.world.x), float(f.world.y), float(f.world.z)}, brickMatrix(model_.Place()));
     const rl::Color c = kPatch[int(cell.y) * 3 + int(cell.x)];
     f.tex = {c.r / 255.0, c.g / 255.0, c.b / 255.0};
     f.normal = {0, 0, 1};
@@ -377,8 +376,8 @@ TEST_F(Looks, PixelsFollowTheFormulas) {
     ModelStyle style;
     D3 (*eval)(const Frag&);
   };
-  const Look looks[] = {{ModelStyle::Marshmallow, Marshmallow}, {ModelStyle::GoldenPellam, Golden},
-                        {ModelStyle::Lampula, Lampula}};
+  const Look looks[] = {
+      {ModelStyle::Marshmallow, Marshmallow}, {ModelStyle::GoldenPellam, Golden}, {ModelStyle::Lampula, Lampula}};
   const float spots[3][4] = {{0, 0, 0.3f, 0.3f}, {1, 2, 0.7f, 0.25f}, {2, 1, 0.25f, 0.7f}};
   for (const bool tuned : {false, true}) {
     double t = 0;
@@ -415,7 +414,8 @@ TEST_F(Looks, AlphaIsKept) {
   model_ = mesh::Build(*doc_);
   mesh_.Update(model_);
   const rl::Vector2 p = PixelOf(1, 1, 0.3f, 0.3f);
-  for (const ModelStyle s : {ModelStyle::Flat, ModelStyle::Marshmallow, ModelStyle::GoldenPellam, ModelStyle::Lampula}) {
+  for (const ModelStyle s :
+       {ModelStyle::Flat, ModelStyle::Marshmallow, ModelStyle::GoldenPellam, ModelStyle::Lampula}) {
     const rl::Image img = Draw(s, 0, true);
     const int want = s == ModelStyle::Lampula ? int(std::lround(128 * 0.8)) : 128;
     EXPECT_NEAR(rl::GetImageColor(img, int(p.x), int(p.y)).a, want, 1) << Key(s);

@@ -78,8 +78,8 @@ void Mesh::uploadTexture(const mesh::Atlas& a) {
     }
     if (w <= 0 || h <= 0 || w > max || h > max) {
       if (!tooBigWarned_) {
-        rl::TraceLog(rl::LOG_WARNING, "GPU: the colour atlas (%d x %d) does not fit in a texture; the model draws white",
-                     a.W, a.H);
+        rl::TraceLog(rl::LOG_WARNING,
+                     "GPU: the colour atlas (%d x %d) does not fit in a texture; the model draws white", a.W, a.H);
       }
       tooBigWarned_ = true;
       grid_ = Grid{};
@@ -94,7 +94,8 @@ void Mesh::uploadTexture(const mesh::Atlas& a) {
       flatShader_ = mat_.shader;
       hasMat_ = true;
     }
-    if (tex_.id != 0) mat_.maps[rl::MATERIAL_MAP_DIFFUSE].texture = tex_;
+    // No texture (an atlas beyond even the grid): id 0 draws with the white one.
+    mat_.maps[rl::MATERIAL_MAP_DIFFUSE].texture = tex_;
   }
   if (tex_.id == 0) return;
   if (grid_.on) {

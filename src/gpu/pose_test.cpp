@@ -89,7 +89,8 @@ TEST(Pose, PickingThroughTheCamera) {
       rl::Camera3D cam;
       cam.target = centre;
       cam.position = rl::Vector3Add(
-          centre, rl::Vector3Scale({std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)}, 6));
+          centre,
+          rl::Vector3Scale({std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)}, 6));
       cam.fovy = projection == rl::CAMERA_PERSPECTIVE ? 45 : 4;
       cam.projection = projection;
       for (int y = 0; y < 6; ++y) {

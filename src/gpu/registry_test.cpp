@@ -22,8 +22,8 @@ class Store : public ::testing::Test {
 
 TEST_F(Store, RegistryShape) {
   const std::pair<std::string_view, size_t> want[] = {
-      {"lampula", 36}, {"golden-pellam", 32}, {"marshmallow", 13}, {"grid-delicate", 3}, {"grid-retro", 4},
-      {"grid-surface", 5}, {"mist", 5}, {"smoke", 6}, {"neon-panel", 0}, {"patterns", 0}};
+      {"lampula", 36},     {"golden-pellam", 32}, {"marshmallow", 13}, {"grid-delicate", 3}, {"grid-retro", 4},
+      {"grid-surface", 5}, {"mist", 5},           {"smoke", 6},        {"neon-panel", 0},    {"patterns", 0}};
   const auto reg = Registry();
   ASSERT_EQ(reg.size(), std::size(want));
   size_t rows = 0;
@@ -129,7 +129,8 @@ TEST_F(Store, DelicateGridColourFollowsTheThemeUntilSet) {
 }
 
 TEST(ModelStyle, KeysRoundTrip) {
-  for (const ModelStyle s : {ModelStyle::Flat, ModelStyle::Marshmallow, ModelStyle::GoldenPellam, ModelStyle::Lampula}) {
+  for (const ModelStyle s :
+       {ModelStyle::Flat, ModelStyle::Marshmallow, ModelStyle::GoldenPellam, ModelStyle::Lampula}) {
     EXPECT_EQ(ParseModelStyle(Key(s)), s) << Key(s);
   }
   EXPECT_EQ(Key(ModelStyle(7)), "flat");
