@@ -456,6 +456,27 @@ TEST_F(Looks, ABrokenProgramWarnsOnceAndDrawsFlat) {
   EXPECT_EQ(last.data, flat.data);
 }
 
+// With the orbit off the lamps stand still whatever the time; on, they move.
+TEST_F(Looks, LampsCircleOnlyWhenAsked) {
+  const rl::Image still = Draw(ModelStyle::Lampula, 0, true);
+  EXPECT_EQ(Draw(ModelStyle::Lampula, 7.3, true).data, still.data);
+  SetParamOn("lampula", "orbitOn", true);
+  EXPECT_EQ(Draw(ModelStyle::Lampula, 0, true).data, still.data) << "phase 0 at time 0";
+  EXPECT_NE(Draw(ModelStyle::Lampula, 7.3, true).data, still.data);
+}
+
+// After shutdown's unloading every style draws flat and nothing is built again.
+TEST_F(Looks, UnloadedStylesDrawFlatForTheRestOfTheRun) {
+  const rl::Image flat = Draw(ModelStyle::Flat);
+  ASSERT_NE(Draw(ModelStyle::GoldenPellam).data, flat.data);
+  UnloadShaders();
+  testing::internal::CaptureStderr();
+  for (const ModelStyle s : {ModelStyle::Marshmallow, ModelStyle::GoldenPellam, ModelStyle::Lampula}) {
+    EXPECT_EQ(Draw(s).data, flat.data) << Key(s);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 // A small sprite in the four styles side by side, kept for a person to look at.
 TEST_F(Looks, PictureOfTheFourStyles) {
   auto d = doc::New(12, 12);
