@@ -187,6 +187,13 @@ element meshElement(const std::string& name, int pos, const mesh::Sheet& sheet, 
 
 base::Result<std::string> file::Marshal() const {
   glb::Writer w = glb::Writer::Tabbed();
+  // Each vertex takes about 50 bytes of tabs, key and numbers, each face
+  // about 300.
+  size_t size = 4096;
+  for (const element& e : Elements) size += 512 + 50 * e.Vertices.size() + 300 * e.Faces.size();
+  for (const group& g : Outliner) size += 256 + 48 * g.Children.size();
+  for (const texture& t : Textures) size += 1024 + t.Source.size();
+  w.Reserve(size);
   w.BeginObject();
   w.Key("meta").BeginObject();
   w.Key("format_version").String(Meta.FormatVersion);

@@ -39,6 +39,11 @@ class Writer {
   Writer& EndObject();
   Writer& BeginArray();
   Writer& EndArray();
+  // Room for n bytes of text, when the caller can tell.
+  Writer& Reserve(size_t n) {
+    out_.reserve(n);
+    return *this;
+  }
   // The next value is this member's.
   Writer& Key(std::string_view k);
   Writer& String(std::string_view s);

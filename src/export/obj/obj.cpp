@@ -1,6 +1,8 @@
 #include "export/obj/obj.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "base/textcase.h"
 #include "base/utf8.h"
@@ -23,20 +25,52 @@ void appendNum(std::string& out, float v) {
   out.append(buf, r.ptr);
 }
 
+// The texts of recently written numbers. A model's coordinates sit on a
+// grid of a few hundred values a axis, so nearly every number repeats and
+// is copied instead of formatted again.
+class numCache {
+ public:
+  void append(std::string& out, float v) {
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    entry& e = slots_[(bits * 0x9E3779B1u) >> (32 - kBits)];
+    if (e.len == 0 || e.bits != bits) {
+      const size_t at = out.size();
+      appendNum(out, v);
+      const size_t len = out.size() - at;
+      if (len <= sizeof e.text) {
+        e.bits = bits;
+        e.len = uint8_t(len);
+        std::memcpy(e.text, out.data() + at, len);
+      }
+      return;
+    }
+    out.append(e.text, e.len);
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  struct entry {
+    uint32_t bits = 0;
+    uint8_t len = 0;  // 0: empty
+    char text[27];
+  };
+  std::vector<entry> slots_ = std::vector<entry>(size_t(1) << kBits);
+};
+
 void appendInt(std::string& out, int64_t v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 
-void appendVec(std::string& out, std::string_view tag, mesh::Vec3 p) {
+void appendVec(std::string& out, numCache& nums, std::string_view tag, mesh::Vec3 p) {
   out += tag;
   out += ' ';
-  appendNum(out, p.x);
+  nums.append(out, p.x);
   out += ' ';
-  appendNum(out, p.y);
+  nums.append(out, p.y);
   out += ' ';
-  appendNum(out, p.z);
+  nums.append(out, p.z);
   out += '\n';
 }
 
@@ -79,21 +113,22 @@ Texts Write(const mesh::Sheet& sheet, const std::vector<mesh::Part>& parts, std:
   t.OBJ.append("# ").append(kGenerator).append("\nmtllib ").append(mtlName).append("\n");
   const float w = float(sheet.W), h = float(sheet.H);
   int64_t q = 0;  // quads written so far
+  numCache nums;
   for (const mesh::Part& p : parts) {
     t.OBJ.append("o ").append(objName(p.Layer, p.Name)).append("\nusemtl ").append(kMaterial).append("\n");
     for (int32_t qi : p.Quads) {
       if (qi < 0 || size_t(qi) >= sheet.Faces.size()) continue;
       const mesh::SheetFace& f = sheet.Faces[size_t(qi)];
-      for (const mesh::Vec3& c : f.Pos) appendVec(t.OBJ, "v", c);
+      for (const mesh::Vec3& c : f.Pos) appendVec(t.OBJ, nums, "v", c);
       for (const auto& tex : f.Tex) {
         t.OBJ += "vt ";
-        appendNum(t.OBJ, w > 0 ? float(tex[0]) / w : 0);
+        nums.append(t.OBJ, w > 0 ? float(tex[0]) / w : 0);
         t.OBJ += ' ';
         // The picture's top row is at v = 1.
-        appendNum(t.OBJ, h > 0 ? 1 - float(tex[1]) / h : 1);
+        nums.append(t.OBJ, h > 0 ? 1 - float(tex[1]) / h : 1);
         t.OBJ += '\n';
       }
-      appendVec(t.OBJ, "vn", f.N);
+      appendVec(t.OBJ, nums, "vn", f.N);
       q++;
       const int64_t n = 4 * (q - 1) + 1;
       t.OBJ += 'f';
