@@ -1,6 +1,7 @@
 #include "export/formats.h"
 
 #include <limits>
+#include <new>
 
 #include "base/file.h"
 #include "base/sprintf.h"
@@ -46,7 +47,12 @@ base::Result<std::string> STL(const Targets& targets, const mesh::Model& m) {
   const int64_t tris = stl::Triangles(*m.Columns);
   if (tris > int64_t(std::numeric_limits<uint32_t>::max()))
     return base::Fail(base::Sprintf("stl: the solid has %d triangles, more than a binary STL file can hold", tris));
-  const std::vector<uint8_t> bytes = stl::Write(*m.Columns, m.Place());
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = stl::Write(*m.Columns, m.Place());
+  } catch (const std::bad_alloc&) {
+    return base::Fail(base::Sprintf("stl: not enough memory for a solid of %d triangles", tris));
+  }
   for (const std::string& stem : targets.Stems())
     if (auto st = writeFile(stem + ".stl", bytes); !st) return base::Fail(st.error());
   return targets.Archive + ".stl";

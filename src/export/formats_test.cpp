@@ -168,6 +168,22 @@ TEST(ModelFormats, StanceChoosesTheSheet) {
   }
 }
 
+// A slab a million cells deep all over the largest canvas needs more
+// triangles than a binary STL file can count: refused before anything is
+// built or written, not written with a count that wrapped around.
+TEST(STLExport, DeeperThanTheFormatCanCountIsRefused) {
+  auto d = doc::New(256, 256);
+  testing::paint(*d, 0, 0, 0, 255, 255, {90, 90, 90, 255});
+  d->Layers[0]->Depth = 1 << 20;
+  const mesh::Model m = mesh::Build(*d);
+  testsupport::TempDir tmp("vorlie-export");
+  auto r = STL({tmp.Join("a"), tmp.Join("latest/a")}, m);
+  ASSERT_FALSE(r.has_value());
+  // 1024 border sides of 2^21 slots and 2 × 65536 caps, two triangles each.
+  EXPECT_EQ(r.error().What(), "stl: the solid has 4295229440 triangles, more than a binary STL file can hold");
+  EXPECT_TRUE(testsupport::ListDir(tmp.Path()).empty());
+}
+
 TEST(STLExport, AdmeshFindsAClosedSolid) {
   if (!testsupport::HaveTool("admesh")) GTEST_SKIP() << "admesh is not installed (scripts/deps.sh --test)";
   exported e = fixture();

@@ -1,5 +1,6 @@
 #include "export/stl/stl.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -91,8 +92,37 @@ mesh::Vec3 normal(mesh::Vec3 a, mesh::Vec3 b, mesh::Vec3 c) {
 }
 
 int64_t Triangles(const mesh::Columns& c) {
+  // Counted span by span rather than slot by slot, so that a slab of absurd
+  // depth is measured (and refused) at once.
+  const bool classes = c.Class.size() == size_t(c.W) * size_t(c.H);
   int64_t faces = 0;
-  eachFace(c, [&](int, int, int32_t, int) { faces++; });
+  for (int y = 0; y < c.H; y++) {
+    for (int x = 0; x < c.W; x++) {
+      const int i = x + y * c.W;
+      const std::span<const mesh::Span> spans = c.Spans(i);
+      if (spans.empty()) continue;
+      const int side[4] = {x + 1 < c.W ? i + 1 : -1, x > 0 ? i - 1 : -1, y > 0 ? i - c.W : -1,
+                           y + 1 < c.H ? i + c.W : -1};
+      for (size_t s = 0; s < spans.size(); s++) {
+        const mesh::Span& sp = spans[s];
+        const int64_t len = int64_t(sp.ZMax) - sp.ZMin;
+        if (len <= 0) continue;
+        faces += !(s > 0 && spans[s - 1].ZMax == sp.ZMin);
+        faces += !(s + 1 < spans.size() && spans[s + 1].ZMin == sp.ZMax);
+        for (int k : side) {
+          if (k < 0) {
+            faces += len;
+            continue;
+          }
+          if (classes && c.Class[size_t(i)] > 0 && c.Class[size_t(k)] == c.Class[size_t(i)]) continue;
+          int64_t covered = 0;
+          for (const mesh::Span& n : c.Spans(k))
+            covered += std::max<int64_t>(0, int64_t(std::min(n.ZMax, sp.ZMax)) - std::max(n.ZMin, sp.ZMin));
+          faces += len - covered;
+        }
+      }
+    }
+  }
   return 2 * faces;
 }
 
