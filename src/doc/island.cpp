@@ -10,6 +10,9 @@
 // keeps that labelling and its islands.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <ranges>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -157,20 +160,34 @@ labelling labelRuns(const Color* px, int w, int h, std::vector<int32_t>& label) 
     const int id = region[r];
     const int base = rr.y * w;
     std::vector<int>& list = out.cells[size_t(id)];
-    int32_t* lab = label.data() + base;
-    for (int x = rr.x0; x <= rr.x1; x++) {
-      list.push_back(base + x);
-      lab[x] = id;
-    }
+    auto cells = std::views::iota(base + rr.x0, base + rr.x1 + 1);
+    list.insert(list.end(), cells.begin(), cells.end());
+    std::fill(label.data() + base + rr.x0, label.data() + base + rr.x1 + 1, int32_t(id));
   }
   return out;
 }
 
 // Whether the painted cells of px are exactly the owned cells of owner.
+// Written for the vectoriser: a cell's alpha is the top byte of its four
+// bytes read as one little-endian word.
 bool sameCells(const Color* px, const std::vector<int32_t>& owner) {
-  bool differ = false;
-  for (size_t i = 0; i < owner.size(); i++) differ |= (px[i].a != 0) != (owner[i] >= 0);
-  return !differ;
+  const size_t n = owner.size();
+  const int32_t* o = owner.data();
+  for (size_t i = 0; i < n; i += 1024) {
+    const size_t end = std::min(n, i + 1024);
+    uint32_t differ = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (size_t j = i; j < end; j++) {
+        uint32_t v;
+        std::memcpy(&v, px + j, 4);
+        differ |= uint32_t(v >= 0x01000000u) ^ (uint32_t(o[j]) >> 31) ^ 1u;  // painted ≠ owned
+      }
+    } else {
+      for (size_t j = i; j < end; j++) differ |= uint32_t((px[j].a != 0) != (o[j] >= 0));
+    }
+    if (differ) return false;
+  }
+  return true;
 }
 
 }  // namespace

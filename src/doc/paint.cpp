@@ -53,13 +53,20 @@ Color Blend(Color dst, Color src, BlendMode mode, float amount) {
                blendChannel(dst.b, src.b, mode, amount), dst.a};
 }
 
+uint8_t ShadeChannel(uint8_t v, float f) {
+  if (!(f > 0) || v == 0) return 0;  // also spares 0 × ∞
+  const float s = float(v) * f;
+  return s > 255 ? 255 : uint8_t(s);
+}
+
+std::array<uint8_t, 256> ShadeTable(float f) {
+  std::array<uint8_t, 256> t{};
+  for (int v = 0; v < 256; v++) t[size_t(v)] = ShadeChannel(uint8_t(v), f);
+  return t;
+}
+
 Color shade(Color c, float f) {
-  if (f < 0) f = 0;
-  auto ch = [f](uint8_t v) -> uint8_t {
-    float s = float(v) * f;
-    return s > 255 ? 255 : uint8_t(s);
-  };
-  return Color{ch(c.r), ch(c.g), ch(c.b), c.a};
+  return Color{ShadeChannel(c.r, f), ShadeChannel(c.g, f), ShadeChannel(c.b, f), c.a};
 }
 
 void Document::dropRim(Layer& l, int layerIndex, int i) {

@@ -1,6 +1,8 @@
 #pragma once
 // Pixel helpers shared by the painting tools: blending, colour matching,
 // wall shading, straight lines and the polygon scanline fill.
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -23,6 +25,12 @@ inline bool colorsMatch(Color cell, Color target, int tol) {
          std::abs(cell.b - target.b) <= tol && std::abs(cell.a - target.a) <= tol;
 }
 
+// One channel of a wall without a colour of its own: v × f, where a
+// negative (or not-a-number) f counts as 0, capped at 255, the fraction
+// dropped. The 3D model's atlas shades whole layers with ShadeTable.
+uint8_t ShadeChannel(uint8_t v, float f);
+// ShadeChannel(v, f) for every v.
+std::array<uint8_t, 256> ShadeTable(float f);
 // The front colour darkened (or brightened) by f for walls without a colour.
 Color shade(Color c, float f);
 

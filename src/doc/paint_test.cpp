@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "doc/document.h"
 #include "doc/test_util.h"
 #include "doc/paint.h"
@@ -313,6 +315,25 @@ TEST(Fill, WholeCanvasNeedsNoRecursion) {
   EXPECT_EQ(filled(*d), 256 * 256);
   EXPECT_TRUE(d->Undo());
   EXPECT_EQ(filled(*d), 0);
+}
+
+// The wall shade of one channel, and the table the 3D model shades with:
+// the same values, a shade that is no number or negative giving black.
+TEST(Paint, ShadeChannelAndTable) {
+  struct testCase {
+    float f;
+    uint8_t v, want;
+  };
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const testCase cases[] = {
+      {0.65f, 200, 130}, {0.65f, 50, 32}, {2, 100, 200}, {2, 200, 255}, {-1, 200, 0},
+      {0, 200, 0},       {nan, 200, 0},   {inf, 200, 255}, {inf, 0, 0},  {1e30f, 1, 255},
+  };
+  for (const testCase& c : cases) {
+    EXPECT_EQ(ShadeChannel(c.v, c.f), c.want) << c.f << " × " << int(c.v);
+    EXPECT_EQ(ShadeTable(c.f)[c.v], c.want) << c.f << " × " << int(c.v);
+  }
+  EXPECT_EQ(shade(Color{200, 100, 50, 77}, 0.65f), (Color{130, 65, 32, 77}));
 }
 
 }  // namespace

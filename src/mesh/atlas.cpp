@@ -4,20 +4,41 @@
 #include <array>
 #include <cstring>
 
+#include "doc/paint.h"
+
 namespace mesh {
 
 namespace {
 
-// One channel darkened by the document's side shade, as doc::SideColor
-// does it: a float product, capped at 255, truncated.
-std::array<uint8_t, 256> shadeTable(float f) {
-  if (f < 0) f = 0;
-  std::array<uint8_t, 256> t{};
-  for (int v = 0; v < 256; v++) {
-    float s = float(v) * f;
-    t[size_t(v)] = s > 255 ? 255 : s >= 0 ? uint8_t(s) : 0;
+// The texels of one layer's cells [x0, x1) of row y: front colours into
+// front, side colours into side (either may be null); transparent black
+// for empty cells and for a layer of the wrong size.
+void layerRow(const doc::Layer& l, size_t cells, int canvasW, const std::array<uint8_t, 256>& shade, int y, int x0,
+              int x1, uint8_t* front, uint8_t* side) {
+  const size_t bytes = size_t(x1 - x0) * 4;
+  if (l.Pixels.size() != cells) {
+    if (front) std::memset(front, 0, bytes);
+    if (side) std::memset(side, 0, bytes);
+    return;
   }
-  return t;
+  const doc::Color* px = l.Pixels.data() + size_t(y) * size_t(canvasW);
+  if (front)
+    for (int x = x0; x < x1; x++, front += 4) {
+      const doc::Color c = px[x].a ? px[x] : doc::Color{};  // an erased cell may keep its RGB
+      std::memcpy(front, &c, 4);
+    }
+  if (!side) return;
+  const doc::Color* sc = l.SideColors.size() == cells ? l.SideColors.data() + size_t(y) * size_t(canvasW) : nullptr;
+  for (int x = x0; x < x1; x++, side += 4) {
+    const doc::Color c = px[x];
+    if (c.a == 0) {
+      std::memset(side, 0, 4);
+    } else if (sc && sc[x].a != 0) {
+      side[0] = sc[x].r, side[1] = sc[x].g, side[2] = sc[x].b, side[3] = sc[x].a;
+    } else {
+      side[0] = shade[c.r], side[1] = shade[c.g], side[2] = shade[c.b], side[3] = c.a;
+    }
+  }
 }
 
 }  // namespace
@@ -32,7 +53,28 @@ Atlas BuildAtlas(const doc::Document& d) {
   a.H = h == 0 ? 1 : int(h);
   a.Img.width = a.W;
   a.Img.height = a.H;
-  a.Update(d);
+  // Every texel is written once, row after row, through a small buffer:
+  // no clearing of the whole image first.
+  const size_t total = size_t(a.W) * size_t(a.H) * 4;
+  std::vector<uint8_t>& data = a.Img.data;
+  if (h == 0) {
+    data.assign(total, 0);
+    return a;
+  }
+  data.reserve(total);
+  const std::array<uint8_t, 256> shade = doc::ShadeTable(d.Shade);
+  const size_t cells = size_t(a.canvasW) * size_t(a.canvasH);
+  std::vector<uint8_t> row(size_t(a.canvasW) * 4);
+  for (const auto& layer : d.Layers) {
+    for (int y = 0; y < a.canvasH; y++) {
+      layerRow(*layer, cells, a.canvasW, shade, y, 0, a.canvasW, row.data(), nullptr);
+      data.insert(data.end(), row.begin(), row.end());
+    }
+    for (int y = 0; y < a.canvasH; y++) {
+      layerRow(*layer, cells, a.canvasW, shade, y, 0, a.canvasW, nullptr, row.data());
+      data.insert(data.end(), row.begin(), row.end());
+    }
+  }
   return a;
 }
 
@@ -42,38 +84,14 @@ void Atlas::setTexel(int x, int row, doc::Color c) {
 }
 
 void Atlas::writeRows(const doc::Document& d, int x0, int y0, int x1, int y1) {
-  const std::array<uint8_t, 256> shade = shadeTable(d.Shade);
+  const std::array<uint8_t, 256> shade = doc::ShadeTable(d.Shade);
   const size_t cells = size_t(canvasW) * size_t(canvasH);
   const int nl = std::min(layers, int(d.Layers.size()));
   for (int L = 0; L < nl; L++) {
-    const doc::Layer& l = *d.Layers[size_t(L)];
-    const bool sized = l.Pixels.size() == cells;
-    const bool sides = sized && l.SideColors.size() == cells;
     for (int y = y0; y < y1; y++) {
       uint8_t* front = Img.data.data() + (size_t(FrontBlock(L) + y) * size_t(W) + size_t(x0)) * 4;
       uint8_t* side = Img.data.data() + (size_t(SideBlock(L) + y) * size_t(W) + size_t(x0)) * 4;
-      if (!sized) {  // a layer of the wrong size shows nothing
-        std::memset(front, 0, size_t(x1 - x0) * 4);
-        std::memset(side, 0, size_t(x1 - x0) * 4);
-        continue;
-      }
-      const doc::Color* px = l.Pixels.data() + size_t(y) * size_t(canvasW);
-      const doc::Color* sc = sides ? l.SideColors.data() + size_t(y) * size_t(canvasW) : nullptr;
-      for (int x = x0; x < x1; x++, front += 4, side += 4) {
-        const doc::Color c = px[x];
-        if (c.a == 0) {
-          std::memset(front, 0, 4);
-          std::memset(side, 0, 4);
-          continue;
-        }
-        front[0] = c.r, front[1] = c.g, front[2] = c.b, front[3] = c.a;
-        if (sc && sc[x].a != 0) {
-          const doc::Color s = sc[x];
-          side[0] = s.r, side[1] = s.g, side[2] = s.b, side[3] = s.a;
-        } else {
-          side[0] = shade[c.r], side[1] = shade[c.g], side[2] = shade[c.b], side[3] = c.a;
-        }
-      }
+      layerRow(*d.Layers[size_t(L)], cells, canvasW, shade, y, x0, x1, front, side);
     }
   }
 }

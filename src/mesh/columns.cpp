@@ -1,6 +1,8 @@
 #include "mesh/columns.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace mesh {
 
@@ -70,13 +72,23 @@ std::vector<Columns::slab> builtOrder(const doc::Document& d, int mode, size_t n
   return order;
 }
 
-// Per cell of row y: which entries of px are painted there.
+// Per cell of row y: which entries of px are painted there. Written for the
+// vectoriser: a cell's alpha is the top byte of its four bytes read as one
+// little-endian word.
 void rowMasks(const std::vector<const doc::Color*>& px, int W, int y, uint64_t* mask) {
   std::fill(mask, mask + W, uint64_t(0));
   const size_t off = size_t(y) * size_t(W);
   for (size_t k = 0; k < px.size(); k++) {
     const doc::Color* p = px[k] + off;
-    for (int x = 0; x < W; x++) mask[x] |= uint64_t(p[x].a != 0) << k;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (int x = 0; x < W; x++) {
+        uint32_t v;
+        std::memcpy(&v, p + x, 4);
+        mask[x] |= uint64_t(v >= 0x01000000u) << k;
+      }
+    } else {
+      for (int x = 0; x < W; x++) mask[x] |= uint64_t(p[x].a != 0) << k;
+    }
   }
 }
 
