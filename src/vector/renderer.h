@@ -48,6 +48,14 @@ struct Look {
   bool Inner = false;
   bool Riso = false;
   float RisoGrid = 0;
+
+  // A region's fill under the treatment: its own colour, the solid colour
+  // (Two-tone) or the paper (Line art).
+  RGBA fillOf(const Region& r) const { return fillOf(r.Fill); }
+  RGBA fillOf(RGBA own) const { return Treatment == TwoTone ? Fill : Treatment == LineArt ? Paper : own; }
+  RGBA strokeOf() const { return Stroke; }
+  // The loops to fill: riso bars under Riso fills, else the loops.
+  std::vector<std::vector<Pt>> fillSubpaths(const std::vector<std::vector<Pt>>& loops) const;
 };
 
 struct Shape {

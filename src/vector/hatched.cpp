@@ -1,0 +1,71 @@
+// Ruled shading: flat fills ruled with parallels in the line colour, closer
+// on faces turned from the key light, on one page-wide set of lines.
+#include <cmath>
+
+#include "i18n/i18n.h"
+#include "vector/styles.h"
+
+namespace vector {
+
+hatched::hatched()
+    : style("hatched", i18n::Mark("Hatched"), i18n::Mark("ruled shading, denser where a face turns away from the light")) {}
+
+std::vector<Param> hatched::Params() const {
+  const std::string g = i18n::T("HATCHING");
+  return {sliderParam("hatchAngle", i18n::T("Angle"), g, 0, 180, 45),
+          sliderParam("hatchSpacing", i18n::T("Spacing"), g, 0.05f, 8, 0.37f),
+          sliderParam("hatchContrast", i18n::T("Contrast"), g, 0, 2, 2)};
+}
+
+float frontLambert() { return lambert({0, 0, 1}); }
+float hatchTone(float contrast, float lam) { return 1 + 3 * contrast * (1 - lam); }
+
+float spacingFor(float spacing, float contrast, mesh::Vec3 normal) {
+  // The ratio first, so a face lit like a front face keeps the nominal
+  // spacing exactly.
+  return spacing * (hatchTone(contrast, frontLambert()) / hatchTone(contrast, lambert(normal)));
+}
+
+std::vector<std::array<Pt, 2>> hatch(const Loops& loops, float angle, float spacing) {
+  std::vector<std::array<Pt, 2>> out;
+  if (loops.empty() || !(spacing > 0)) return out;
+  const markDir md = markAngle(angle);
+  const Pt dir = md.d, n = md.m;
+  const extent e = extentIn(loops, n, n);
+  if (!e.ok || !(e.lo1 < e.hi1)) return out;
+  const float lo = e.lo1, hi = e.hi1;
+  float step = spacing;
+  if ((hi - lo) / spacing > 1200) step = (hi - lo) / 1200;
+  const double first = std::ceil(double(lo / step));
+  if (!std::isfinite(first)) return out;
+  std::vector<float> xs;
+  for (float t = float(first) * step; t <= hi;) {
+    crossings(xs, loops, dir, n, t);
+    for (size_t k = 0; k + 1 < xs.size(); k += 2)
+      out.push_back({Pt{dir.X * xs[k] + n.X * t, dir.Y * xs[k] + n.Y * t},
+                     Pt{dir.X * xs[k + 1] + n.X * t, dir.Y * xs[k + 1] + n.Y * t}});
+    const float next = t + step;
+    if (!(next > t)) break;
+    t = next;
+  }
+  return out;
+}
+
+Scene hatched::Render(const Request& r) const {
+  Scene s = blankScene(r);
+  const std::vector<Param> ps = Params();
+  const float angle = r.Values.Float(paramByKey(ps, "hatchAngle"));
+  const float spacing = r.Values.Float(paramByKey(ps, "hatchSpacing"));
+  const float contrast = r.Values.Float(paramByKey(ps, "hatchContrast"));
+  const Look& l = r.Look;
+  for (const regionPage& p : layout(r).pages) {
+    emitFill(s, p, l);
+    if (strokes(l))
+      for (const auto& seg : hatch(p.outline, angle, spacingFor(spacing, contrast, p.region->Normal)))
+        s.Shapes.push_back({{{seg[0], seg[1]}}, {}, l.Stroke, l.Width, false});
+    emitStroke(s, p, l);
+  }
+  return s;
+}
+
+}  // namespace vector
