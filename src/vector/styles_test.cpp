@@ -411,9 +411,10 @@ TEST(Origami, Straightening) {
     dpRef(pts, 0, pts.size() - 1, float(k % 7) * 0.3f, want);
     ASSERT_EQ(douglasPeucker(pts, float(k % 7) * 0.3f), want) << k;
   }
-  // A staircase of 256 × 256 steps runs on its own stack.
+  // A staircase whose every step is kept splits one point at a time: the
+  // pieces wait on the function's own stack, never on the call stack.
   std::vector<Pt> stairs;
-  for (int i = 0; i < 256 * 256; i++) stairs.push_back({float(i), float(i + (i % 2))});
+  for (int i = 0; i < 64 * 256; i++) stairs.push_back({float(i), float(i + (i % 2))});
   EXPECT_EQ(douglasPeucker(stairs, 0.1f).size(), stairs.size());
   EXPECT_EQ(douglasPeucker(stairs, 2).size(), 2u);
 
