@@ -35,8 +35,10 @@ asan: test-deps
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(XVFB) ctest --test-dir build-asan --output-on-failure --no-tests=error -j $(JOBS) -L gui
 
-bench: deps build
-	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
+# The display benchmarks need a window: without a display they run under Xvfb
+# too (whose test packages the test set-up installs).
+bench: test-deps build
+	@$(XVFB) bash -c 'for b in build/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" --benchmark_min_time=0.2 || exit 1; done'
 
 # Each target reads its committed seeds (fuzz/corpus/<target>) and, for some,
 # the data the program ships or seeds made from installed fonts; what it finds
