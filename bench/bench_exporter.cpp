@@ -4,7 +4,6 @@
 // one phrase. Files are not written; the counters give the bytes made.
 #include <benchmark/benchmark.h>
 
-#include <functional>
 #include <random>
 
 #include "export/model.h"
@@ -72,11 +71,19 @@ void BM_ExportGLBRigged64(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportGLBRigged64)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
-// The OBJ and material texts; the atlas picture is encoded apart (PNG).
-void obj(benchmark::State& state, doc::Document& d) {
-  const mesh::Model m = mesh::Build(d);
+// The other writers run on both 256 × 256 canvases.
+using maker = std::unique_ptr<doc::Document> (*)();
+#define BENCH_BOTH_CANVASES(fn)                                                                           \
+  BENCHMARK_CAPTURE(fn, 256x4, bench::WorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", \
+                                                                                                    bench::Min); \
+  BENCHMARK_CAPTURE(fn, 256x4Noise, halfEmpty)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min)
+
+// The OBJ and material texts; the atlas picture is encoded apart.
+void BM_ExportOBJ(benchmark::State& state, maker make) {
+  auto d = make();
+  const mesh::Model m = mesh::Build(*d);
   const mesh::Sheet sheet = m.Sheet();
-  const std::vector<mesh::Part> parts = m.Parts(d);
+  const std::vector<mesh::Part> parts = m.Parts(*d);
   size_t bytes = 0;
   for (auto _ : state) {
     const exporter::obj::Texts t = exporter::obj::Write(sheet, parts, "bench.mtl", "bench.atlas.png");
@@ -87,24 +94,14 @@ void obj(benchmark::State& state, doc::Document& d) {
   state.counters["quads"] = double(m.Quads.size());
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
-
-void BM_ExportOBJ256x4(benchmark::State& state) {
-  auto d = bench::WorstCase();
-  obj(state, *d);
-}
-BENCHMARK(BM_ExportOBJ256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
-
-void BM_ExportOBJ256x4Noise(benchmark::State& state) {
-  auto d = halfEmpty();
-  obj(state, *d);
-}
-BENCHMARK(BM_ExportOBJ256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCH_BOTH_CANVASES(BM_ExportOBJ);
 
 // The block-model text, the sheet's PNG (encoded apart) carried in base64.
-void bbmodel(benchmark::State& state, doc::Document& d) {
-  const mesh::Model m = mesh::Build(d);
+void BM_ExportBlockModel(benchmark::State& state, maker make) {
+  auto d = make();
+  const mesh::Model m = mesh::Build(*d);
   const mesh::Sheet sheet = m.Sheet();
-  const std::vector<mesh::Part> parts = m.Parts(d);
+  const std::vector<mesh::Part> parts = m.Parts(*d);
   auto png = exporter::encodePNG(sheet.Img);
   if (!png) {
     state.SkipWithError(png.error().What().c_str());
@@ -124,76 +121,12 @@ void bbmodel(benchmark::State& state, doc::Document& d) {
   state.counters["quads"] = double(m.Quads.size());
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
+BENCH_BOTH_CANVASES(BM_ExportBlockModel);
 
-void BM_ExportBlockModel256x4(benchmark::State& state) {
-  auto d = bench::WorstCase();
-  bbmodel(state, *d);
-}
-BENCHMARK(BM_ExportBlockModel256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
-
-void BM_ExportBlockModel256x4Noise(benchmark::State& state) {
-  auto d = halfEmpty();
-  bbmodel(state, *d);
-}
-BENCHMARK(BM_ExportBlockModel256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
-
-// The pictures: the drawing composited at one pixel per cell and encoded
-// (what the PNG export writes), and the texture sheet the OBJ, block-model
-// and glTF exports carry.
-void encode(benchmark::State& state, const std::function<rl::Image()>& make) {
-  size_t bytes = 0;
-  for (auto _ : state) {
-    const rl::Image picture = make();
-    auto png = exporter::encodePNG(picture);
-    if (!png) {
-      state.SkipWithError(png.error().What().c_str());
-      return;
-    }
-    bytes = png->size();
-    benchmark::DoNotOptimize(png->data());
-  }
-  state.counters["bytes"] = double(bytes);
-}
-
-rl::Image drawing(const doc::Document& d) {
-  rl::Image p;
-  p.width = d.W, p.height = d.H;
-  d.Composite(p.data);
-  return p;
-}
-
-void BM_ExportPNG256x4(benchmark::State& state) {
-  auto d = bench::WorstCase();
-  encode(state, [&] { return drawing(*d); });
-}
-BENCHMARK(BM_ExportPNG256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
-
-void BM_ExportPNG256x4Noise(benchmark::State& state) {
-  auto d = halfEmpty();
-  encode(state, [&] { return drawing(*d); });
-}
-BENCHMARK(BM_ExportPNG256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
-
-void BM_EncodeSheet256x4(benchmark::State& state) {
-  auto d = bench::WorstCase();
-  const mesh::Sheet sheet = mesh::Build(*d).Sheet();
-  encode(state, [&] { return sheet.Img; });
-  state.counters["pixels"] = double(sheet.W) * sheet.H;
-}
-BENCHMARK(BM_EncodeSheet256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
-
-void BM_EncodeSheet256x4Noise(benchmark::State& state) {
-  auto d = halfEmpty();
-  const mesh::Sheet sheet = mesh::Build(*d).Sheet();
-  encode(state, [&] { return sheet.Img; });
-  state.counters["pixels"] = double(sheet.W) * sheet.H;
-}
-BENCHMARK(BM_EncodeSheet256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
-
-// The solid for printing, one cube per filled slot: the worst case is the
-// largest file the program writes.
-void stl(benchmark::State& state, doc::Document& d) {
-  const mesh::Model m = mesh::Build(d);
+// The solid for printing, one cube per filled slot.
+void BM_ExportSTL(benchmark::State& state, maker make) {
+  auto d = make();
+  const mesh::Model m = mesh::Build(*d);
   size_t bytes = 0;
   for (auto _ : state) {
     const std::vector<uint8_t> b = exporter::stl::Write(*m.Columns, m.Place());
@@ -204,17 +137,44 @@ void stl(benchmark::State& state, doc::Document& d) {
   state.counters["triangles"] = double(exporter::stl::Triangles(*m.Columns));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
+BENCH_BOTH_CANVASES(BM_ExportSTL);
 
-void BM_ExportSTL256x4(benchmark::State& state) {
-  auto d = bench::WorstCase();
-  stl(state, *d);
+// Encodes picture() once an iteration; picture returns the image to encode.
+template <class Picture>
+void encode(benchmark::State& state, Picture picture) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto png = exporter::encodePNG(picture());
+    if (!png) {
+      state.SkipWithError(png.error().What().c_str());
+      return;
+    }
+    bytes = png->size();
+    benchmark::DoNotOptimize(png->data());
+  }
+  state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_ExportSTL256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
 
-void BM_ExportSTL256x4Noise(benchmark::State& state) {
-  auto d = halfEmpty();
-  stl(state, *d);
+// The drawing composited at one pixel per cell and encoded, as the PNG
+// export writes it.
+void BM_ExportPNG(benchmark::State& state, maker make) {
+  auto d = make();
+  rl::Image p;
+  p.width = d->W, p.height = d->H;
+  encode(state, [&]() -> const rl::Image& {
+    d->Composite(p.data);
+    return p;
+  });
 }
-BENCHMARK(BM_ExportSTL256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCH_BOTH_CANVASES(BM_ExportPNG);
+
+// The texture sheet the OBJ, block-model and glTF exports carry.
+void BM_EncodeSheet(benchmark::State& state, maker make) {
+  auto d = make();
+  const mesh::Sheet sheet = mesh::Build(*d).Sheet();
+  encode(state, [&]() -> const rl::Image& { return sheet.Img; });
+  state.counters["pixels"] = double(sheet.W) * sheet.H;
+}
+BENCH_BOTH_CANVASES(BM_EncodeSheet);
 
 }  // namespace

@@ -24,49 +24,67 @@ constexpr uint8_t kCorner[6][4] = {
     {2, 1 | 2, 1 | 2 | 4, 2 | 4},  // +y: x0 yB z0, x1 yB z0, x1 yB z1, x0 yB z1
 };
 
+// A cell holding spans, with what its faces depend on: its side neighbours'
+// spans in test order (none outside the grid), and whether each neighbour
+// holds the same span list as the cell, and so covers every slot of it.
+struct cell {
+  int x = 0, y = 0;
+  std::span<const mesh::Span> spans;
+  std::span<const mesh::Span> side[4];
+  bool covers[4] = {};
+
+  // Spans are sorted and never overlap: only the touching neighbour span can
+  // hold the slot just past either end of span s.
+  bool below(size_t s) const { return s > 0 && spans[s - 1].ZMax == spans[s].ZMin; }
+  bool above(size_t s) const { return s + 1 < spans.size() && spans[s + 1].ZMin == spans[s].ZMax; }
+};
+
+// Calls fn(cell) for every cell holding spans, rows from the top, cells from
+// the left.
+template <class F>
+void eachCell(const mesh::Columns& c, F&& fn) {
+  const bool classes = c.Class.size() == size_t(c.W) * size_t(c.H);
+  cell v;
+  for (v.y = 0; v.y < c.H; v.y++) {
+    for (v.x = 0; v.x < c.W; v.x++) {
+      const int i = v.x + v.y * c.W;
+      v.spans = c.Spans(i);
+      if (v.spans.empty()) continue;
+      const int side[4] = {v.x + 1 < c.W ? i + 1 : -1, v.x > 0 ? i - 1 : -1, v.y > 0 ? i - c.W : -1,
+                           v.y + 1 < c.H ? i + c.W : -1};
+      for (int k = 0; k < 4; k++) {
+        v.side[k] = side[k] < 0 ? std::span<const mesh::Span>{} : c.Spans(side[k]);
+        v.covers[k] = side[k] >= 0 && classes && c.Class[size_t(i)] > 0 &&
+                      c.Class[size_t(side[k])] == c.Class[size_t(i)];
+      }
+      fn(v);
+    }
+  }
+}
+
 // Calls face(x, y, z, k) for every face k of a filled slot (x, y, z) whose
 // neighbour slot is empty, slots in file order: rows, cells, spans, depths.
 template <class F>
 void eachFace(const mesh::Columns& c, F&& face) {
-  const bool classes = c.Class.size() == size_t(c.W) * size_t(c.H);
-  for (int y = 0; y < c.H; y++) {
-    for (int x = 0; x < c.W; x++) {
-      const int i = x + y * c.W;
-      const std::span<const mesh::Span> spans = c.Spans(i);
-      if (spans.empty()) continue;
-      // The side neighbours in test order; a neighbour with the same span
-      // list as this cell covers every slot of it.
-      const int side[4] = {x + 1 < c.W ? i + 1 : -1, x > 0 ? i - 1 : -1, y > 0 ? i - c.W : -1,
-                           y + 1 < c.H ? i + c.W : -1};
-      std::span<const mesh::Span> next[4];
-      size_t at[4] = {};
-      bool covers[4] = {};
-      for (int k = 0; k < 4; k++) {
-        if (side[k] < 0) continue;
-        next[k] = c.Spans(side[k]);
-        covers[k] = classes && c.Class[size_t(i)] > 0 && c.Class[size_t(side[k])] == c.Class[size_t(i)];
-      }
-      for (size_t s = 0; s < spans.size(); s++) {
-        const mesh::Span& sp = spans[s];
-        // Spans are sorted and never overlap: only the touching neighbour
-        // span can hold the slot just past either end.
-        const bool below = s > 0 && spans[s - 1].ZMax == sp.ZMin;
-        const bool above = s + 1 < spans.size() && spans[s + 1].ZMin == sp.ZMax;
-        for (int32_t z = sp.ZMin; z < sp.ZMax; z++) {
-          if (z + 1 == sp.ZMax && !above) face(x, y, z, kNear);
-          if (z == sp.ZMin && !below) face(x, y, z, kFar);
-          for (int k = 0; k < 4; k++) {
-            if (covers[k]) continue;
-            // z only grows within a cell, so each neighbour's spans are
-            // walked once.
-            const std::span<const mesh::Span> n = next[k];
-            while (at[k] < n.size() && n[at[k]].ZMax <= z) at[k]++;
-            if (at[k] >= n.size() || n[at[k]].ZMin > z) face(x, y, z, kRight + k);
-          }
+  eachCell(c, [&](const cell& v) {
+    size_t at[4] = {};
+    for (size_t s = 0; s < v.spans.size(); s++) {
+      const mesh::Span& sp = v.spans[s];
+      const bool below = v.below(s), above = v.above(s);
+      for (int32_t z = sp.ZMin; z < sp.ZMax; z++) {
+        if (z + 1 == sp.ZMax && !above) face(v.x, v.y, z, kNear);
+        if (z == sp.ZMin && !below) face(v.x, v.y, z, kFar);
+        for (int k = 0; k < 4; k++) {
+          if (v.covers[k]) continue;
+          // z only grows within a cell, so each neighbour's spans are
+          // walked once.
+          const std::span<const mesh::Span> n = v.side[k];
+          while (at[k] < n.size() && n[at[k]].ZMax <= z) at[k]++;
+          if (at[k] >= n.size() || n[at[k]].ZMin > z) face(v.x, v.y, z, kRight + k);
         }
       }
     }
-  }
+  });
 }
 
 inline uint8_t* put(uint8_t* p, float v) {
@@ -94,35 +112,22 @@ mesh::Vec3 normal(mesh::Vec3 a, mesh::Vec3 b, mesh::Vec3 c) {
 int64_t Triangles(const mesh::Columns& c) {
   // Counted span by span rather than slot by slot, so that a slab of absurd
   // depth is measured (and refused) at once.
-  const bool classes = c.Class.size() == size_t(c.W) * size_t(c.H);
   int64_t faces = 0;
-  for (int y = 0; y < c.H; y++) {
-    for (int x = 0; x < c.W; x++) {
-      const int i = x + y * c.W;
-      const std::span<const mesh::Span> spans = c.Spans(i);
-      if (spans.empty()) continue;
-      const int side[4] = {x + 1 < c.W ? i + 1 : -1, x > 0 ? i - 1 : -1, y > 0 ? i - c.W : -1,
-                           y + 1 < c.H ? i + c.W : -1};
-      for (size_t s = 0; s < spans.size(); s++) {
-        const mesh::Span& sp = spans[s];
-        const int64_t len = int64_t(sp.ZMax) - sp.ZMin;
-        if (len <= 0) continue;
-        faces += !(s > 0 && spans[s - 1].ZMax == sp.ZMin);
-        faces += !(s + 1 < spans.size() && spans[s + 1].ZMin == sp.ZMax);
-        for (int k : side) {
-          if (k < 0) {
-            faces += len;
-            continue;
-          }
-          if (classes && c.Class[size_t(i)] > 0 && c.Class[size_t(k)] == c.Class[size_t(i)]) continue;
-          int64_t covered = 0;
-          for (const mesh::Span& n : c.Spans(k))
-            covered += std::max<int64_t>(0, int64_t(std::min(n.ZMax, sp.ZMax)) - std::max(n.ZMin, sp.ZMin));
-          faces += len - covered;
-        }
+  eachCell(c, [&](const cell& v) {
+    for (size_t s = 0; s < v.spans.size(); s++) {
+      const mesh::Span& sp = v.spans[s];
+      const int64_t len = int64_t(sp.ZMax) - sp.ZMin;
+      if (len <= 0) continue;
+      faces += !v.below(s) + !v.above(s);
+      for (int k = 0; k < 4; k++) {
+        if (v.covers[k]) continue;
+        int64_t covered = 0;
+        for (const mesh::Span& n : v.side[k])
+          covered += std::max<int64_t>(0, int64_t(std::min(n.ZMax, sp.ZMax)) - std::max(n.ZMin, sp.ZMin));
+        faces += len - covered;
       }
     }
-  }
+  });
   return 2 * faces;
 }
 
