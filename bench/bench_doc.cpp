@@ -189,13 +189,13 @@ std::unique_ptr<doc::Document> noise256() {
 }
 
 void BM_Islands256(benchmark::State& state) { islands(state, *blobs256(), true); }
-BENCHMARK(BM_Islands256);
+BENCHMARK(BM_Islands256)->ComputeStatistics("min", minOf);
 void BM_IslandsNoise256(benchmark::State& state) { islands(state, *noise256(), true); }
-BENCHMARK(BM_IslandsNoise256);
+BENCHMARK(BM_IslandsNoise256)->ComputeStatistics("min", minOf);
 void BM_IslandsUnchanged256(benchmark::State& state) { islands(state, *blobs256(), false); }
-BENCHMARK(BM_IslandsUnchanged256);
+BENCHMARK(BM_IslandsUnchanged256)->ComputeStatistics("min", minOf);
 void BM_IslandsNoiseUnchanged256(benchmark::State& state) { islands(state, *noise256(), false); }
-BENCHMARK(BM_IslandsNoiseUnchanged256);
+BENCHMARK(BM_IslandsNoiseUnchanged256)->ComputeStatistics("min", minOf);
 
 // Baking a 128 × 128 floating paste turned by 30 degrees (nearest cell).
 void BM_FloatBake128At30(benchmark::State& state) {

@@ -45,7 +45,7 @@ void build(benchmark::State& state, doc::Document& d, const mesh::Model* prev = 
 }
 
 void BM_Scan256x4(benchmark::State& state) { scan(state, *bench::WorstCase()); }
-BENCHMARK(BM_Scan256x4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scan256x4)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMicrosecond);
 
 // Worst case: no previous model, so the atlas is made too.
 void BM_Build256x4(benchmark::State& state) {
@@ -53,7 +53,7 @@ void BM_Build256x4(benchmark::State& state) {
   build(state, *d);
   state.SetItemsProcessed(state.iterations() * 4 * 256 * 256);
 }
-BENCHMARK(BM_Build256x4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build256x4)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMillisecond);
 
 // The same canvas half empty at random: many small caps and walls.
 void BM_Build256x4Noise(benchmark::State& state) {
@@ -61,19 +61,19 @@ void BM_Build256x4Noise(benchmark::State& state) {
   auto d = bench::MakeDoc(256, 256, 4, [&](int, int, int) { return coin() % 2 == 0; });
   build(state, *d);
 }
-BENCHMARK(BM_Build256x4Noise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build256x4Noise)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMillisecond);
 
 void BM_Scan64x3(benchmark::State& state) { scan(state, *sprite()); }
-BENCHMARK(BM_Scan64x3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scan64x3)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMicrosecond);
 
-// Typical: a shape change rebuilds with the previous model's atlas.
+// Typical: a full build of a sprite, atlas included (a shape change on a
+// previous model is BM_ShapeDab64x3).
 void BM_Build64x3(benchmark::State& state) {
   auto d = sprite();
-  const mesh::Model prev = mesh::BuildReusing(*d, nullptr, {}, 0);
-  build(state, *d, &prev, doc::Rect::Of(30, 30, 33, 33));
+  build(state, *d);
   state.SetItemsProcessed(state.iterations() * 3 * 64 * 64);
 }
-BENCHMARK(BM_Build64x3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Build64x3)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMicrosecond);
 
 // One 3 × 3 brush dab on the 256 × 256 canvas, then the colour-only refresh
 // of the atlas and the rows to upload. Only the refresh is timed (by hand,
@@ -96,7 +96,7 @@ void BM_DabUpdate256x4(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
 }
-BENCHMARK(BM_DabUpdate256x4)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabUpdate256x4)->ComputeStatistics("min", bench::MinOf)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // A 3 × 3 dab that changes the shape of layer 0 at (x0 + k / 2 % 40, y):
 // each place is dabbed twice, once painting c and once erasing (erasing
@@ -129,7 +129,7 @@ void BM_ShapeDab256x4(benchmark::State& state) {
   auto d = bench::WorstCase();
   shapeDab(state, *d, 100, 120, doc::Color{90, 40, 20, 255}, true);
 }
-BENCHMARK(BM_ShapeDab256x4)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapeDab256x4)->ComputeStatistics("min", bench::MinOf)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Painting on the empty cells below the sprite's body and erasing them
 // again.
@@ -137,7 +137,7 @@ void BM_ShapeDab64x3(benchmark::State& state) {
   auto d = sprite();
   shapeDab(state, *d, 12, 60, doc::Color{90, 40, 20, 255}, false);
 }
-BENCHMARK(BM_ShapeDab64x3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapeDab64x3)->ComputeStatistics("min", bench::MinOf)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The stages of the worst case, to see where a full build goes.
 void BM_Stage256x4Columns(benchmark::State& state) {
@@ -147,7 +147,7 @@ void BM_Stage256x4Columns(benchmark::State& state) {
     benchmark::DoNotOptimize(c.Class.data());
   }
 }
-BENCHMARK(BM_Stage256x4Columns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage256x4Columns)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMillisecond);
 
 void BM_Stage256x4Quads(benchmark::State& state) {
   auto d = bench::WorstCase();
@@ -157,7 +157,7 @@ void BM_Stage256x4Quads(benchmark::State& state) {
     benchmark::DoNotOptimize(q.data());
   }
 }
-BENCHMARK(BM_Stage256x4Quads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage256x4Quads)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMillisecond);
 
 void BM_Stage256x4Atlas(benchmark::State& state) {
   auto d = bench::WorstCase();
@@ -166,7 +166,7 @@ void BM_Stage256x4Atlas(benchmark::State& state) {
     benchmark::DoNotOptimize(a.Img.data.data());
   }
 }
-BENCHMARK(BM_Stage256x4Atlas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage256x4Atlas)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMillisecond);
 
 void BM_Stage256x4Islands(benchmark::State& state) {
   auto d = bench::WorstCase();
@@ -175,6 +175,6 @@ void BM_Stage256x4Islands(benchmark::State& state) {
     benchmark::DoNotOptimize(i.data());
   }
 }
-BENCHMARK(BM_Stage256x4Islands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage256x4Islands)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
-// Set-up the benchmarks share: a temporary folder, and the documents the
-// model benchmarks build from.
+// Set-up the benchmarks share: a temporary folder, the documents the model
+// benchmarks build from, and the fastest-repetition statistic.
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -11,10 +12,15 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "doc/document.h"
 
 namespace bench {
+
+// The fastest of a benchmark's repetitions, reported beside the median: on a
+// shared machine it is the least disturbed one.
+inline double MinOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // A fresh folder under /tmp, removed with its contents when the object goes
 // away; path is empty when it could not be made.

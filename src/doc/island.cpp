@@ -12,7 +12,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <ranges>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -39,11 +38,24 @@ std::vector<std::string> inheritNames(const std::vector<std::vector<int>>& regio
     std::vector<int> tally(prev->names.size(), 0);
     std::vector<int> touched;
     for (size_t r = 0; r < nr; r++) {
-      for (int cell : regions[r]) {
-        if (size_t(cell) >= prev->owner.size()) continue;
-        int slot = prev->owner[size_t(cell)];
-        if (slot < 0 || size_t(slot) >= prev->names.size()) continue;
-        if (tally[size_t(slot)]++ == 0) touched.push_back(slot);
+      // Tally by stretches of consecutive cells with one old slot.
+      const std::vector<int>& cells = regions[r];
+      const std::vector<int32_t>& owner = prev->owner;
+      for (size_t j = 0; j < cells.size();) {
+        if (size_t(cells[j]) >= owner.size()) {
+          j++;
+          continue;
+        }
+        const int slot = owner[size_t(cells[j])];
+        size_t e = j + 1;
+        while (e < cells.size() && cells[e] == cells[e - 1] + 1 && size_t(cells[e]) < owner.size() &&
+               owner[size_t(cells[e])] == slot)
+          e++;
+        if (slot >= 0 && size_t(slot) < prev->names.size()) {
+          if (tally[size_t(slot)] == 0) touched.push_back(slot);
+          tally[size_t(slot)] += int(e - j);
+        }
+        j = e;
       }
       vote v;
       for (int slot : touched) {
@@ -154,15 +166,16 @@ labelling labelRuns(const Color* px, int w, int h, std::vector<int32_t>& label) 
   }
 
   out.cells.resize(out.bounds.size());
-  for (size_t k = 0; k < out.cells.size(); k++) out.cells[k].reserve(size_t(counts[k]));
+  for (size_t k = 0; k < out.cells.size(); k++) out.cells[k].resize(size_t(counts[k]));
+  std::fill(counts.begin(), counts.end(), 0);  // now: cells written per region
   for (size_t r = 0; r < runs.size(); r++) {
     const run& rr = runs[r];
     const int id = region[r];
-    const int base = rr.y * w;
-    std::vector<int>& list = out.cells[size_t(id)];
-    auto cells = std::views::iota(base + rr.x0, base + rr.x1 + 1);
-    list.insert(list.end(), cells.begin(), cells.end());
-    std::fill(label.data() + base + rr.x0, label.data() + base + rr.x1 + 1, int32_t(id));
+    const int first = rr.y * w + rr.x0, len = rr.x1 - rr.x0 + 1;
+    int* dst = out.cells[size_t(id)].data() + counts[size_t(id)];
+    for (int k = 0; k < len; k++) dst[k] = first + k;
+    counts[size_t(id)] += len;
+    std::fill(label.data() + first, label.data() + first + len, int32_t(id));
   }
   return out;
 }
