@@ -1,7 +1,8 @@
 // A build on the previous model against a build from scratch: random
 // documents, random strokes (colour changes, painting on empty cells,
-// erasing, near the edges, on any layer), and the occasional change that
-// the previous model cannot serve. Both builds must agree in everything a
+// erasing, near the edges, on any layer, side colours), and the occasional
+// change that the previous model cannot serve (layer settings, undo, the
+// other build mode, a canvas grown by a stroke). Both builds must agree in everything a
 // caller can see.
 #include <gtest/gtest.h>
 
@@ -76,6 +77,7 @@ TEST(Reuse, BuildOnThePreviousModelEqualsAFreshBuild) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto d = randomDoc(rng);
     const int mode = int(seed % 2);
+    d->AutoGrow = seed % 7 == 0;  // strokes past the edge grow the canvas
     d->TakeDirty();
     Model m = BuildReusing(*d, nullptr, {}, mode);
     for (int step = 0; step < 16; step++) {
@@ -91,6 +93,13 @@ TEST(Reuse, BuildOnThePreviousModelEqualsAFreshBuild) {
       } else if (kind == 1) {
         d->Undo();
         what += ", undo";
+      } else if (kind == 3) {
+        // Side colours reach the atlas only.
+        const int x = pick(0, d->W - 1), y = pick(0, d->H - 1);
+        d->BeginSideStroke(layer);
+        d->PaintSide(layer, x, y, pick(0, 1) ? doc::Color{1, 2, 3, 255} : doc::Color{});
+        d->Commit();
+        what += ", side colour";
       } else {
         // A dab or a short line of the brush, often beyond the canvas edge:
         // erasing, painting on empty cells, or recolouring painted ones.
@@ -109,8 +118,11 @@ TEST(Reuse, BuildOnThePreviousModelEqualsAFreshBuild) {
         what += ", layer " + std::to_string(layer) + " stroke at " + std::to_string(x) + "," + std::to_string(y) +
                 " size " + std::to_string(d->Tool.Size) + " alpha " + std::to_string(c.a);
       }
-      Model next = BuildReusing(*d, &m, d->TakeDirty(), mode);
-      expectSame(next, BuildReusing(*d, nullptr, {}, mode), *d, what);
+      // Now and then the other mode, which builds other layers when one is
+      // soloed.
+      const int buildMode = pick(0, 7) == 0 ? 1 - mode : mode;
+      Model next = BuildReusing(*d, &m, d->TakeDirty(), buildMode);
+      expectSame(next, BuildReusing(*d, nullptr, {}, buildMode), *d, what);
       if (testing::Test::HasFailure()) return;
       m = std::move(next);
     }
