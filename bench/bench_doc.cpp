@@ -2,17 +2,13 @@
 // brush strokes and the bucket.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "doc/document.h"
+#include "fixtures.h"
 
 namespace {
-
-// The shared machine is noisy: the fastest repetition is reported beside the
-// median.
-double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 constexpr doc::Color kA{200, 40, 40, 255};
 constexpr doc::Color kB{40, 200, 40, 255};
@@ -42,7 +38,7 @@ void BM_Composite16Layers(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 16 * 256 * 256);
   state.SetBytesProcessed(state.iterations() * 16 * 256 * 256 * 4);
 }
-BENCHMARK(BM_Composite16Layers)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_Composite16Layers)->ComputeStatistics("min", bench::MinOf);
 
 // The floor for the composite: every byte of the same 16 layers read once
 // (summed as 64-bit words, which the compiler vectorises).
@@ -64,7 +60,7 @@ void BM_PlainRead16Layers(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 16 * 256 * 256);
   state.SetBytesProcessed(state.iterations() * 16 * 256 * 256 * 4);
 }
-BENCHMARK(BM_PlainRead16Layers)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_PlainRead16Layers)->ComputeStatistics("min", bench::MinOf);
 
 // The same with sprite-like layers: each an 80 × 80 block of mostly opaque
 // cells on an empty canvas, where whole runs of cells are skipped or copied.
@@ -84,7 +80,7 @@ void BM_Composite16SpriteLayers(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 16 * 256 * 256);
 }
-BENCHMARK(BM_Composite16SpriteLayers)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_Composite16SpriteLayers)->ComputeStatistics("min", bench::MinOf);
 
 // Compositing back only a 16 × 16 rectangle, as the canvas does after a dab.
 void BM_Composite16LayersRect16(benchmark::State& state) {
@@ -98,7 +94,7 @@ void BM_Composite16LayersRect16(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 16 * 16 * 16);
 }
-BENCHMARK(BM_Composite16LayersRect16)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_Composite16LayersRect16)->ComputeStatistics("min", bench::MinOf);
 
 void BM_CommitPaintEdit256(benchmark::State& state) {
   auto d = doc::New(256, 256);
@@ -189,13 +185,13 @@ std::unique_ptr<doc::Document> noise256() {
 }
 
 void BM_Islands256(benchmark::State& state) { islands(state, *blobs256(), true); }
-BENCHMARK(BM_Islands256)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_Islands256)->ComputeStatistics("min", bench::MinOf);
 void BM_IslandsNoise256(benchmark::State& state) { islands(state, *noise256(), true); }
-BENCHMARK(BM_IslandsNoise256)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_IslandsNoise256)->ComputeStatistics("min", bench::MinOf);
 void BM_IslandsUnchanged256(benchmark::State& state) { islands(state, *blobs256(), false); }
-BENCHMARK(BM_IslandsUnchanged256)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_IslandsUnchanged256)->ComputeStatistics("min", bench::MinOf);
 void BM_IslandsNoiseUnchanged256(benchmark::State& state) { islands(state, *noise256(), false); }
-BENCHMARK(BM_IslandsNoiseUnchanged256)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_IslandsNoiseUnchanged256)->ComputeStatistics("min", bench::MinOf);
 
 // Baking a 128 × 128 floating paste turned by 30 degrees (nearest cell).
 void BM_FloatBake128At30(benchmark::State& state) {
