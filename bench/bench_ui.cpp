@@ -1,7 +1,8 @@
-// One idle frame of the toolkit in a real window (run under Xvfb): about 200
+// One idle frame of the toolkit in a real window (run under Xvfb): about 230
 // widgets, nothing moving, the pointer at rest over a row (Xvfb keeps it at
 // the screen's centre, (640, 400)). "allocs" is the heap allocations per
-// frame after warm-up; the goal is 0.
+// frame after warm-up; the goal is 0. Also: the 116 icons drawn at 14 pixels,
+// and an idle frame of 50 push buttons and 50 icon buttons.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -15,11 +16,13 @@
 #include "rl/headless.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
+#include "ui/buttons.h"
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
 #include "ui/font.h"
+#include "ui/icons.h"
 #include "ui/ids.h"
 #include "ui/keyroles.h"
 #include "ui/popup.h"
@@ -29,6 +32,17 @@ namespace {
 
 constexpr int kRows = 80, kSwatches = 50, kEased = 40;
 constexpr float kRowH = 9.5f;
+
+// One whole frame of a scene with a context and a Draw.
+template <class S>
+void RunFrame(S& s) {
+  rl::BeginDrawing();
+  rl::ClearBackground(theme::Bg);
+  s.ctx.Begin();
+  s.Draw();
+  s.ctx.End();
+  rl::EndDrawing();
+}
 
 struct Scene {
   ui::Context ctx;
@@ -78,18 +92,32 @@ struct Scene {
         ui::PatternGrid({20, 630, 400, 140}, 10, 5, theme::Divider, theme::Dim);
         ui::drawGripDots({300, 360, 160, 6}, theme::GripDots(theme::State::Rest), false);
       });
+      // Keys, fields and chips, clear of the rows and the menu.
+      ui::ButtonOpts why;
+      why.Disabled = true;
+      why.Tip = "Saves the project";
+      why.Why = "Nothing has changed";
+      if (ctx.ButtonOpts("bench.save", {900, 420, 120, 24}, "Save", why)) std::abort();
+      ui::ButtonOpts primary;
+      primary.Primary = true;
+      if (ctx.ButtonOpts("bench.go", {1030, 420, 120, 24}, "Export", primary)) std::abort();
+      for (int i = 0; i < 8; ++i) {
+        ui::IdBuf id("bench.tool");
+        id.Add(i);
+        ui::IconOpts tip;
+        tip.Label = "Tool";
+        if (ctx.ToolButton(id, {900 + float(i) * 30, 460, 28, 28}, ui::IconBrush + i % 3, i == 2, tip)) std::abort();
+      }
+      if (ctx.PaneButton("bench.close", {900, 500, 30, 24}, ui::IconClose, theme::KeyTintClose())) std::abort();
+      ui::Field({900, 540, 200, 24}, ui::SurfaceInput, true, false);
+      ui::Field({900, 570, 200, 60}, ui::SurfaceTray, false, false);
+      for (int i = 0; i < 4; ++i) ui::Chip({900 + float(i) * 24, 640, 20, 20}, {200, 90, 40, uint8_t(i * 80)}, i);
+      ui::BlockWithMark({900, 680, 300, 40}, "Made for drawing small sprites", theme::TextMuted(), ui::IconHeartSmall);
     });
     if (menu.Process(ctx).second) std::abort();
   }
 
-  void Frame() {
-    rl::BeginDrawing();
-    rl::ClearBackground(theme::Bg);
-    ctx.Begin();
-    Draw();
-    ctx.End();
-    rl::EndDrawing();
-  }
+  void Frame() { RunFrame(*this); }
 };
 
 // The window and the scene are made once and kept for every repetition.
@@ -125,7 +153,7 @@ void BM_IdleFrame(benchmark::State& state) {
     allocs += count.Allocations();
   }
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
-  state.counters["widgets"] = kRows + kSwatches + kEased + 10 + 6;
+  state.counters["widgets"] = kRows + kSwatches + kEased + 10 + 6 + 11 + 2 + 4 + 1;
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
@@ -152,5 +180,100 @@ void BM_IdleFrameToolkitOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleFrameToolkitOnly)->Unit(benchmark::kMicrosecond);
+
+// The icons on their own: the 116 of them at 14 pixels, once per frame.
+void BM_IconSheet(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !TheScene()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  const auto sheet = [] {
+    for (ui::Icon n = 1; n <= ui::kIconCount; ++n) {
+      const int i = n - 1;
+      ui::DrawIcon(n, {float(i % 20) * 24, float(i / 20) * 24, 24, 24}, theme::Fg);
+    }
+  };
+  for (int i = 0; i < 5; ++i) {  // warm up
+    rl::BeginDrawing();
+    sheet();
+    rl::EndDrawing();
+  }
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    sheet();
+    rl::EndDrawing();
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IconSheet)->Unit(benchmark::kMicrosecond);
+
+// An idle frame of 50 push buttons (some primary, some disabled with a
+// reason) and 50 icon buttons of every kind; the pointer rests on one.
+struct ButtonRow {
+  ui::Context ctx;
+
+  void Draw() {
+    for (int i = 0; i < 50; ++i) {
+      ui::IdBuf id("bench.button");
+      id.Add(i);
+      ui::ButtonOpts o;
+      o.Primary = i % 7 == 0;
+      o.Small = i % 2 == 1;
+      o.Disabled = i % 5 == 4;
+      o.Tip = "Runs the action";
+      o.Why = o.Disabled ? "Not now" : "";
+      const rl::Rectangle r{10 + float(i % 10) * 126, 20 + float(i / 10) * 30, 120, ui::ButtonH(o)};
+      if (ctx.ButtonOpts(id, r, "Button", o)) std::abort();
+    }
+    for (int i = 0; i < 50; ++i) {
+      ui::IdBuf id("bench.key");
+      id.Add(i);
+      ui::IconOpts o;
+      o.Label = "Action";
+      o.Tip = "Does the action";
+      o.Disabled = i % 9 == 8;
+      o.Why = "Not now";
+      const rl::Rectangle r{400 + float(i % 10) * 30, 340 + float(i / 10) * 30, 28, 28};
+      const ui::Icon icon = 1 + i * 7 % ui::kIconCount;
+      bool clicked = false;
+      switch (i % 5) {
+        case 0: clicked = ctx.IconActionOpts(id, r, icon, o); break;
+        case 1: clicked = ctx.ToolButton(id, r, icon, i % 3 == 0, o); break;
+        case 2: clicked = ctx.IconToggleOpts(id, r, icon, i % 4 == 0, o); break;
+        case 3: clicked = ctx.PaneButtonOpts(id, r, icon, theme::KeyTintFold(), o); break;
+        default: clicked = ctx.MarkAction(id, r, ui::glyphIn{icon}, o); break;
+      }
+      if (clicked) std::abort();
+    }
+  }
+
+  void Frame() { RunFrame(*this); }
+};
+
+void BM_ButtonRow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !TheScene()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  static ButtonRow row;
+  for (int i = 0; i < 30; ++i) row.Frame();
+  if (row.ctx.HotID().empty()) {
+    state.SkipWithError("the pointer is not over a key");
+    return;
+  }
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    row.Frame();
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  state.counters["widgets"] = 100;
+}
+BENCHMARK(BM_ButtonRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

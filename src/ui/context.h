@@ -26,6 +26,7 @@
 #include "keys/keys.h"
 #include "rl/core/types.h"
 #include "theme/theme.h"
+#include "ui/buttons.h"
 #include "ui/controls.h"
 #include "ui/device.h"
 #include "ui/textbuf.h"
@@ -189,6 +190,26 @@ class Context {
   // corner wedge.
   int Swatch(std::string_view id, rl::Rectangle r, rl::Color c, int flags);
 
+  // ---- push and icon buttons (buttons.cpp); each returns the click ----
+  // The push button: input, colours, glow, fill, frame, label, then the
+  // tooltip. (The member hides the options type: write ui::ButtonOpts.)
+  bool ButtonOpts(std::string_view id, rl::Rectangle r, std::string_view label, const ui::ButtonOpts& o);
+  bool Button(std::string_view id, rl::Rectangle r, std::string_view label);
+  // Icon keys in the icon colours at RadiusControl, tooltip after drawing.
+  bool IconActionOpts(std::string_view id, rl::Rectangle r, Icon icon, const IconOpts& o);
+  bool IconAction(std::string_view id, rl::Rectangle r, Icon icon);
+  // The same with the caller's content in the state's glyph colour.
+  bool MarkAction(std::string_view id, rl::Rectangle r, const painter& content, const IconOpts& o);
+  // The current tool shows On (OnHover under the pointer); RadiusTool; the
+  // tooltip is asked for before drawing.
+  bool ToolButton(std::string_view id, rl::Rectangle r, Icon icon, bool on, const IconOpts& o);
+  // An on/off key in the toggle colours; the caller flips its flag on a click.
+  bool IconToggleOpts(std::string_view id, rl::Rectangle r, Icon icon, bool on, const IconOpts& o);
+  // Pane chrome: the whole of r takes the pointer, the key is paneKey(r) in
+  // the tinted colours at RadiusKey.
+  bool PaneButtonOpts(std::string_view id, rl::Rectangle r, Icon icon, rl::Color tint, const IconOpts& o);
+  bool PaneButton(std::string_view id, rl::Rectangle r, Icon icon, rl::Color tint);
+
   // ---- read-only views for the shell and tests ----
   std::string_view HotID() const { return hot_; }
   std::string_view ActiveID() const { return active_; }
@@ -227,6 +248,9 @@ class Context {
     bool set_;
   };
 
+  bool iconKey(std::string_view id, rl::Rectangle r, const painter& content, const IconOpts& o);
+  bool onKey(std::string_view id, rl::Rectangle r, Icon icon, bool on, const IconOpts& o,
+             theme::Control (*family)(theme::State), float radius);
   animState* animEntry(std::string_view key, float target);
   double now() const;
   float step() const;

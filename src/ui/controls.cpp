@@ -128,8 +128,7 @@ int Context::Swatch(std::string_view id, rl::Rectangle r, rl::Color c, int flags
   const bool selected = (flags & 1) != 0;
   const ctlResult in = ctlInput(id, r, {}, selected);
   const float radius = theme::shape.RadiusControl;
-  if (c.a < 255) Checker(r, 4);
-  if (c.a > 0) FillR(r, radius, c);
+  chipFill(r, c);
   int ring = RingNone;
   if (selected) {
     ring = RingSelected;

@@ -20,6 +20,7 @@
 #include "ui/device.h"
 #include "ui/draw.h"
 #include "ui/font.h"
+#include "ui/test_window.h"
 #include "ui/text.h"
 
 namespace ui {
@@ -29,26 +30,15 @@ constexpr int kW = 1024, kH = 640;
 constexpr rl::Color kBlack{0, 0, 0, 255};
 constexpr rl::Color kMinor{90, 90, 90, 255}, kMajor{230, 230, 230, 255}, kDot{255, 255, 255, 200};
 
-const std::string kOut = std::string(VORLIE_BINARY_DIR) + "/test-output/ui/";
+const std::string& kOut = testing::kPictureOut;
 
 std::string_view Broken(std::string_view) { return "#version 330\nout vec4 finalColor;\nvoid main() {}\n"; }
 
-class Pictures : public ::testing::Test {
+class Pictures : public testing::WindowTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    rl::SetTraceLogLevel(rl::LOG_WARNING);
-    rl::SetConfigFlags(0);
-    rl::InitWindow(kW, kH, "ui pictures");
-  }
-  static void TearDownTestSuite() {
-    if (rl::IsWindowReady()) rl::CloseWindow();
-  }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
-    ASSERT_TRUE(rl::IsWindowReady());
-    theme::SetDefaults();
-    platform = DefaultPlatform();
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ResetDecorationsForTest();
     SetPatternSoft(false);
   }
@@ -58,14 +48,10 @@ class Pictures : public ::testing::Test {
     UnloadFonts();
   }
 
-  // Draws one frame and captures it before the buffer swap.
+  // Draws one frame on black and captures it before the buffer swap.
   template <class Fn>
   static void Shoot(const std::string& name, Fn&& draw) {
-    rl::BeginDrawing();
-    rl::ClearBackground(kBlack);
-    draw();
-    ASSERT_TRUE(rl::TakeScreenshot(kOut + name)) << name;
-    rl::EndDrawing();
+    WindowTest::Shoot(name, kBlack, draw);
   }
 
   static void Patterns() {

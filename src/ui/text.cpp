@@ -9,6 +9,7 @@
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/font.h"
+#include "ui/icons.h"
 
 namespace ui {
 namespace {
@@ -281,6 +282,21 @@ void drawBlock(rl::Rectangle r, std::string_view text, rl::Color c, float startY
     if (y + kLineH > r.y + r.height + 1) break;
     const float x = centre ? r.x + (r.width - TextWidth(line)) / 2 : r.x;
     drawTextAt(kTextSize, false, x, y, line, c);
+    y += kLineH;
+  }
+}
+
+void BlockWithMark(rl::Rectangle r, std::string_view text, rl::Color c, int icon) {
+  if (text.empty() || r.width <= 0) return;
+  const std::span<const std::string_view> lines = wrapLines(text, markTextW(r.width));
+  float y = r.y;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (y + kLineH > r.y + r.height + 1) break;
+    const bool last = i + 1 == lines.size();
+    const float lw = TextWidth(lines[i]) + (last ? 21.0f : 0.0f);
+    const float x = r.x + (r.width - lw) / 2;
+    drawTextAt(kTextSize, false, x, y, lines[i], c);
+    if (last) DrawIcon(icon, {x + lw - 14, y, 14, 13}, c);
     y += kLineH;
   }
 }

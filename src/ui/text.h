@@ -75,5 +75,10 @@ void BlockIn(rl::Rectangle r, std::string_view text, rl::Color c, bool centre, b
 void drawBlock(rl::Rectangle r, std::string_view text, rl::Color c, float startY, bool centre);
 // The text width left beside a mark: max(7, w - 7 - 14).
 inline float markTextW(float w) { return w - 21 > 7 ? w - 21 : 7; }
+// The text wrapped to markTextW(r.width), every line centred, the icon
+// (icons.h) as a 14-pixel mark 7 pixels after the last line; the last line
+// and its mark are centred as one.
+void BlockWithMark(rl::Rectangle r, std::string_view text, rl::Color c, int icon);
+inline float BlockWithMarkH(std::string_view text, float w) { return BlockH(text, markTextW(w)); }
 
 }  // namespace ui
