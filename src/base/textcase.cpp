@@ -6,22 +6,32 @@
 
 namespace base {
 
-std::string ToLower(std::string_view s) {
+namespace {
+
+// Maps every code point of s; ASCII letters between lo and hi move by shift.
+template <class Map>
+std::string MapCase(std::string_view s, char lo, char hi, int shift, Map map) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
-      out += (b >= 'A' && b <= 'Z') ? char(b + 32) : char(b);
+      out += (b >= lo && b <= hi) ? char(b + shift) : char(b);
       ++i;
       continue;
     }
     auto [c, n] = DecodeRune(s, i);
     i += n;
-    AppendUTF8(out, char32_t(utf8proc_tolower(utf8proc_int32_t(c))));
+    AppendUTF8(out, char32_t(map(utf8proc_int32_t(c))));
   }
   return out;
 }
+
+}  // namespace
+
+std::string ToLower(std::string_view s) { return MapCase(s, 'A', 'Z', 32, utf8proc_tolower); }
+
+std::string ToUpper(std::string_view s) { return MapCase(s, 'a', 'z', -32, utf8proc_toupper); }
 
 bool IsSpace(char32_t c) {
   switch (c) {

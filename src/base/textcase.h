@@ -8,6 +8,8 @@ namespace base {
 // The text with every code point mapped to its simple lower-case form;
 // invalid bytes become U+FFFD.
 std::string ToLower(std::string_view s);
+// The same with the simple upper-case forms.
+std::string ToUpper(std::string_view s);
 
 // Whether c is Unicode white space (the White_Space property).
 bool IsSpace(char32_t c);

@@ -19,6 +19,19 @@ TEST(TextCase, ToLower) {
   for (const auto& c : cases) EXPECT_EQ(ToLower(c.in), c.want) << c.in;
 }
 
+TEST(TextCase, ToUpper) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"", ""},
+      {"Night wave 2", "NIGHT WAVE 2"},
+      {"zażółć", "ZAŻÓŁĆ"},
+      {"straße", "STRAßE"},  // the simple mapping keeps one code point
+      {"a\xFF" "b", "A\xEF\xBF\xBD" "B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToUpper(c.in), c.want) << c.in;
+}
+
 TEST(TextCase, TrimSpace) {
   struct Case {
     std::string_view in, want;

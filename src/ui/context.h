@@ -33,6 +33,8 @@
 
 namespace ui {
 
+struct HSV;
+
 // The frame's input router, shared by the whole window (Context::Begin
 // starts it; actionPressed and the role tests read it).
 input::Router& router();
@@ -162,6 +164,24 @@ class Context {
   bool Editing(std::string_view id) const { return !edit_.id.empty() && edit_.id == id; }
   bool EditingAny() const { return !edit_.id.empty(); }
   editState& Edit() { return edit_; }
+
+  // ---- columns, scrolling and the colour disc ----
+  // A draggable bar at area.x + *width setting a left panel's width within
+  // [lo, hi] (hi below lo counts as lo); the width is clamped and written
+  // back every frame. True while dragged.
+  bool VDivider(std::string_view id, rl::Rectangle area, float* width, float lo, float hi);
+  // The wheel amount this area takes (marking the wheel taken), or 0.
+  float takeWheelFor(std::string_view id, rl::Rectangle r, float off, float max);
+  // Applies a taken wheel to *off (10 px a unit for a precise wheel, else
+  // step), then clamps *off to the content; whether the wheel was taken.
+  bool ScrollByWheel(std::string_view id, rl::Rectangle r, float* off, float content, float view, float step);
+  // The thumb along r's right edge (r's height is the view); true while
+  // dragged and in the frame of the press. Content that fits sets *off to 0.
+  bool Scrollbar(std::string_view id, rl::Rectangle r, float* off, float content);
+  // A list row's background: selected, else hot, else striped, else none.
+  void ListRowBg(std::string_view id, rl::Rectangle r, bool selected, bool stripe);
+  // The hue / saturation disc; true while a drag sets col's H and S.
+  bool ColorDisc(std::string_view id, rl::Rectangle r, HSV* col);
 
   // ---- key actions and mouse roles (keyroles.cpp) ----
   bool ActionPressed(keys::Context ctx, std::string_view action) const;
