@@ -26,7 +26,7 @@ TEST(TextCase, ToUpper) {
       {"", ""},
       {"Night wave 2", "NIGHT WAVE 2"},
       {"zażółć", "ZAŻÓŁĆ"},
-      {"straße", "STRAßE"},  // the simple mapping keeps one code point
+      {"straße", "STRAẞE"},  // one code point for one, never "SS"
       {"a\xFF" "b", "A\xEF\xBF\xBD" "B"},
   };
   for (const auto& c : cases) EXPECT_EQ(ToUpper(c.in), c.want) << c.in;
