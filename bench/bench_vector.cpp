@@ -1,7 +1,8 @@
 // Vector art of the largest canvas (four full layers of random colours) and
 // of a typical sprite (three layers at different depths), seen from a
 // three-quarter view: building the surface, laying out the pages (by outline,
-// and steady while moving) and writing the SVG text.
+// and steady while moving), writing the SVG text, and each style's render
+// alone and with its SVG text.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "fixtures.h"
 #include "mesh/model.h"
 #include "vector/layout.h"
+#include "vector/styles.h"
 #include "vector/svg.h"
 
 namespace {
@@ -119,5 +121,36 @@ void BM_VectorLayoutSprite(benchmark::State& state) { layout(state, typical()); 
 BENCHMARK(BM_VectorLayoutSprite)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
 void BM_VectorSVGSprite(benchmark::State& state) { svg(state, typical()); }
 BENCHMARK(BM_VectorSVGSprite)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
+
+// One style's render, and with svg its SVG text too; the shapes and bytes
+// of the last run are counters.
+void style(benchmark::State& state, const vector::Renderer* r, subject& s, bool svg) {
+  s.req.Hidden = vector::ByOutline;
+  size_t shapes = 0, bytes = 0;
+  for (auto _ : state) {
+    vector::Scene sc = r->Render(s.req);
+    shapes = sc.Shapes.size();
+    if (svg) {
+      std::string text = vector::SVG(sc);
+      bytes = text.size();
+      benchmark::DoNotOptimize(text.data());
+    }
+    benchmark::DoNotOptimize(sc.Shapes.data());
+  }
+  state.counters["shapes"] = double(shapes);
+  if (svg) state.counters["bytes"] = double(bytes);
+}
+
+const bool kStyles = [] {
+  for (const vector::Renderer* r : vector::Renderers())
+    for (auto [name, of] : {std::pair{"worst", &worst}, std::pair{"sprite", &typical}})
+      for (bool svg : {false, true}) {
+        const std::string id = "BM_VectorStyle/" + r->ID() + "/" + name + (svg ? "/svg" : "/render");
+        benchmark::RegisterBenchmark(id.c_str(), [r, of = of, svg = svg](benchmark::State& st) { style(st, r, of(), svg); })
+            ->Unit(benchmark::kMillisecond)
+            ->ComputeStatistics("min", bench::Min);
+      }
+  return true;
+}();
 
 }  // namespace
