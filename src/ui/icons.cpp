@@ -116,12 +116,18 @@ void iconPen::dashedBox(float gx, float gy, float gw, float gh) const {
   const float left = tl.x, top = tl.y, right = tl.x + gw * u, bottom = tl.y + gh * u;
   const float dash = 3 * u, pitch = 6 * u;
   if (!(pitch > 0)) return;
-  for (float x = left; x < right; x += pitch) {
+  // Each start is counted from the edge rather than added up, so that a box
+  // far from the origin (where a step can be lost to rounding) still ends.
+  for (int k = 0;; ++k) {
+    const float x = left + float(k) * pitch;
+    if (!(x < right)) break;
     const float e = std::min(x + dash, right);
     unitLine({x, top}, {e, top}, c);
     unitLine({x, bottom}, {e, bottom}, c);
   }
-  for (float y = top; y < bottom; y += pitch) {
+  for (int k = 0;; ++k) {
+    const float y = top + float(k) * pitch;
+    if (!(y < bottom)) break;
     const float e = std::min(y + dash, bottom);
     unitLine({left, y}, {left, e}, c);
     unitLine({right, y}, {right, e}, c);

@@ -95,6 +95,11 @@ TEST_F(Icons, BadNumbersAndSizesDrawNothing) {
   for (Icon n : {0, -1, 117, INT_MAX, INT_MIN}) {
     EXPECT_TRUE(Draw(n, {0, 0, 14, 14}, 14).empty()) << n;
   }
+  // Near 2e8 floats are 16 apart: a dashed box's 6-pixel step is lost to
+  // rounding while its 12-pixel edge is not. The dashes still end.
+  for (Icon n : {IconSelectRect, IconFloat}) {
+    EXPECT_FALSE(Draw(n, {2e8f, 2e8f, 14, 14}, 14).empty()) << n;
+  }
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   for (float size : {0.0f, -5.0f, -0.001f, nan, inf, -inf}) {
     // Icons 58 and 59 dash; a negative size would step their dashes away
