@@ -217,7 +217,9 @@ TEST(Cells, EdgeCases) {
   EXPECT_TRUE(s.Shapes[1].Closed);
   EXPECT_EQ(s.Shapes[2].Fill, kBlue);
 
-  r.Look.Stroke.a = 0;
+  r.Look.Width = 0;
+  EXPECT_EQ(style.Render(r).Shapes.size(), 2u) << "no line width, no strokes";
+  r.Look.Width = 0.1f, r.Look.Stroke.a = 0;
   EXPECT_EQ(style.Render(r).Shapes.size(), 2u) << "no line colour, no strokes";
   r.Look.Riso = true, r.Look.RisoGrid = 0.25f;
   const Shape bars = style.Render(r).Shapes[0];

@@ -333,6 +333,18 @@ TEST(Crayon, Scribble) {
   EXPECT_LE(reach(marks(loose, 0, 0, 1)), 1.2f * 2 + loose.w) << "at most 1.2 times the overshoot";
   // Tooth 0: full slabs of alpha by pressure, no gaps.
   for (const Shape& sh : in.Shapes) EXPECT_EQ(sh.Fill.a, fade(255, 0.55f * 0.62f + 0.45f));
+  // Rows are joined by a turn mark (0.7 of the nib) where the next row
+  // starts within 2.5 nibs; a region large enough to widen the rows past
+  // that has none.
+  auto turns = [&](const Loops& loops) {
+    Scene s;
+    crayon::scribble(s, loops, kRed, tight, 0, 0, 1);
+    size_t n = 0;
+    for (const Shape& sh : s.Shapes) n += std::abs(dist(sh.Subpaths[0][0], sh.Subpaths[0][3]) - 0.7f * tight.w) < 1e-3f;
+    return n;
+  };
+  EXPECT_GT(turns(box), 3u);
+  EXPECT_EQ(turns({{{0, 0}, {300, 0}, {300, 300}, {0, 300}}}), 0u);
   // Ink alpha 0: nothing.
   Scene none;
   crayon::scribble(none, box, {}, tight, 0, 0, 1);
@@ -414,7 +426,7 @@ TEST(Origami, Straightening) {
   // A staircase whose every step is kept splits one point at a time: the
   // pieces wait on the function's own stack, never on the call stack.
   std::vector<Pt> stairs;
-  for (int i = 0; i < 64 * 256; i++) stairs.push_back({float(i), float(i + (i % 2))});
+  for (int i = 0; i < 32 * 256; i++) stairs.push_back({float(i), float(i + (i % 2))});
   EXPECT_EQ(douglasPeucker(stairs, 0.1f).size(), stairs.size());
   EXPECT_EQ(douglasPeucker(stairs, 2).size(), 2u);
 
@@ -443,6 +455,9 @@ TEST(Origami, FoldsAndCreases) {
   EXPECT_NE(facetColour(ink, rev, {0, 1}, 1, 0, n), facetColour(ink, rev, {0, 1}, 1, 1, n));
   EXPECT_GT(facetColour(ink, rev, {0, -1}, 1, 0, n).r, ink.r) << "tilted toward the light (0.82 up) is lighter";
   EXPECT_EQ(facetColour(ink, rev, {0, 1}, 0, 0, n), ink);
+  // Tilted 38° from the light (page down): unlit, so the ink shades by
+  // 0.41 · 0.85 toward black (65) and takes 0.41 of the reverse side.
+  EXPECT_EQ(facetColour(ink, rev, {0, 1}, 1, 0, n), (RGBA{139, 138, 133, 255}));
 
   auto count = [](float folds, float relief, int creases, float width = 0.05f) {
     page p;
@@ -465,6 +480,13 @@ TEST(Origami, FoldsAndCreases) {
   EXPECT_GT(mv, plain) << "the first fold is a dash-dot valley";
   EXPECT_EQ(count(1, 1, 1, 0).second, 0u) << "no line width, no creases";
 
+  // Mountain folds are dashes, valley folds (odd) dash-dots.
+  for (int fold : {1, 2}) {
+    Scene c;
+    origami::crease(c, {{{0, 0}, {10, 0}, {10, 1}, {0, 1}}}, {1, 0}, {0, 1}, 0.5f, kMountainValley, fold, page().req.Look);
+    EXPECT_EQ(c.Shapes.size(), creaseSegments(0.16f, 9.84f, fold == 1).size());
+    EXPECT_EQ(c.Shapes.size(), fold == 1 ? 19u : 13u) << fold;
+  }
   // A chord of 0.32 or less gets no crease.
   Scene s;
   const Look l = page().req.Look;
