@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "mesh/model.h"
@@ -151,19 +152,28 @@ void attributeIslands(Model& m, const doc::Document& d) {
 }
 
 void computeBounds(Model& m) {
-  Vec3 &Min = m.Min, &Max = m.Max;
-  Min = Max = Vec3{0, 0, 0};
-  bool first = true;
+  m.Min = m.Max = Vec3{0, 0, 0};
+  if (m.Quads.empty()) return;
+  // A quad's corners take every combination of its edges on each axis (a
+  // cap one depth, a wall one x or y), and the mapping to world space is
+  // monotonic on each axis, so the bounds come from the extreme cell edges
+  // and depths mapped once: the same floats as mapping every corner.
+  int32_t x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN, z0 = INT32_MAX, z1 = INT32_MIN;
   for (const Quad& q : m.Quads) {
-    for (const Vec3& p : m.Corners(q).P) {
-      if (first) {
-        Min = Max = p;
-        first = false;
-      }
-      Min = {std::min(Min.x, p.x), std::min(Min.y, p.y), std::min(Min.z, p.z)};
-      Max = {std::max(Max.x, p.x), std::max(Max.y, p.y), std::max(Max.z, p.z)};
-    }
+    const int32_t left = q.Face == Right ? q.X1 + 1 : q.X0, right = q.Face == Left ? q.X0 : q.X1 + 1;
+    const int32_t top = IsCap(q.Face) || q.Face == Right || q.Face == Left || q.Face == Top ? q.Y0 : q.Y1 + 1;
+    const int32_t bottom = q.Face == Top ? q.Y0 : q.Y1 + 1;
+    const int32_t back = q.Face == Front ? q.ZMax : q.ZMin, front = q.Face == Back ? q.ZMin : q.ZMax;
+    x0 = std::min(x0, left), x1 = std::max(x1, right);
+    y0 = std::min(y0, top), y1 = std::max(y1, bottom);
+    z0 = std::min(z0, back), z1 = std::max(z1, front);
   }
+  const Place pl = m.Place();
+  // Canvas y grows downward while space y grows upward.
+  const Vec3 lo{pl.X(float(x0)), pl.Y(float(y1)), pl.Z(float(z0))}, hi{pl.X(float(x1)), pl.Y(float(y0)), pl.Z(float(z1))};
+  const Vec3 a = pl.World(lo), b = pl.World(hi);
+  m.Min = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+  m.Max = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
 std::vector<std::vector<int32_t>> Model::QuadsByIsland() const {

@@ -60,6 +60,16 @@ void expectSame(const Model& got, const Model& want, const doc::Document& d, con
     ASSERT_TRUE(std::equal(g.begin(), g.end(), w.begin(), w.end())) << what << " cell " << i;
   }
   EXPECT_TRUE(got.Min == want.Min && got.Max == want.Max) << what;
+  // The bounds are those of every corner.
+  Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+  bool first = true;
+  for (const Quad& q : want.Quads)
+    for (const Vec3& p : want.Corners(q).P) {
+      if (first) lo = hi = p, first = false;
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+  EXPECT_TRUE(want.Min == lo && want.Max == hi) << what;
   EXPECT_EQ(std::tie(got.pivotX, got.pivotY, got.pivotZ, got.midX, got.midY, got.midZ, got.pixelsPerUnit),
             std::tie(want.pivotX, want.pivotY, want.pivotZ, want.midX, want.midY, want.midZ, want.pixelsPerUnit))
       << what;
