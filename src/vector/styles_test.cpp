@@ -392,8 +392,37 @@ TEST(Pastel, ToothZeroGivesFullBreadthOnHighGrain) {
   Scene s;
   pastel::lay(s, box, kRed, 0.62f, 0, 0, 0, 0);
   ASSERT_FALSE(s.Shapes.empty());
-  // Every ribbon is made of points at most half the breadth off its row.
-  for (const Shape& sh : s.Shapes) EXPECT_EQ(sh.Subpaths[0].size() % 2, 0u);
+  // Tooth 0 is threshold 0: a sample on grain of at least 1 / 2.2 has the
+  // full breadth, every other one less.
+  size_t full = 0;
+  for (const Shape& sh : s.Shapes) {
+    const std::vector<Pt>& rib = sh.Subpaths[0];
+    ASSERT_EQ(rib.size() % 2, 0u);
+    for (size_t i = 0; i < rib.size() / 2; i++) {
+      const Pt left = rib[i], right = rib[rib.size() - 1 - i], at = lerpPt(left, right, 0.5f);
+      const float width = dist(left, right);
+      EXPECT_LE(width, 0.62f + 1e-5f);
+      if (paperTooth(at.X, at.Y) >= 1 / 2.2f + 1e-4f) {
+        EXPECT_NEAR(width, 0.62f, 1e-5);
+        full++;
+      }
+    }
+  }
+  EXPECT_GT(full, 100u);
+  // Three layers: rows a third of the spacing (the breadth, within the
+  // budget) apart from layer to layer.
+  for (int layer = 0; layer < 3; layer++) {
+    Scene l;
+    pastel::lay(l, box, kRed, 0.62f, 0, 0, 30, layer);
+    const Pt m = markAngle(30).m;
+    ASSERT_FALSE(l.Shapes.empty());
+    for (const Shape& sh : l.Shapes) {
+      const std::vector<Pt>& rib = sh.Subpaths[0];
+      const float t = dotPt(lerpPt(rib.front(), rib.back(), 0.5f), m);  // the run's first sample
+      const float rows = (t - float(layer) * 0.62f / 3) / 0.62f;
+      EXPECT_NEAR(rows, std::round(rows), 1e-3) << layer;
+    }
+  }
   Scene none;
   pastel::lay(none, box, {}, 0.62f, 0, 0, 0, 0);
   EXPECT_TRUE(none.Shapes.empty());
