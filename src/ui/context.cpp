@@ -228,6 +228,7 @@ bool Context::Busy(std::span<const std::string_view> scopes) const {
 // ---- the live text edit ---------------------------------------------------------------
 
 void Context::StartEdit(std::string_view id, std::string_view text) {
+  if (edit_.dragging && grab_ == edit_.id) grab_.clear();  // the replaced edit's drag ends with it
   edit_.id.assign(id);
   edit_.text = newTextBuf(text);
   edit_.text.selectAll();
@@ -238,6 +239,7 @@ void Context::StartEdit(std::string_view id, std::string_view text) {
 }
 
 void Context::StopEdit() {
+  if (edit_.dragging && grab_ == edit_.id) grab_.clear();
   edit_ = editState{};
   focus_.clear();
 }

@@ -29,6 +29,7 @@
 #include "ui/buttons.h"
 #include "ui/controls.h"
 #include "ui/device.h"
+#include "ui/editfield.h"
 #include "ui/textbuf.h"
 
 namespace ui {
@@ -46,6 +47,9 @@ struct editState {
   double blink = 0;  // when the caret blink restarted
   float scroll = 0;  // horizontal scroll of the field
   bool dragging = false;
+  // The character a block caret covers: the one at the caret, a space at the
+  // end of a text, the placeholder's first character in an empty text.
+  char32_t caretUnder(std::string_view placeholder) const;
 };
 
 struct animState {
@@ -164,6 +168,28 @@ class Context {
   bool Editing(std::string_view id) const { return !edit_.id.empty() && edit_.id == id; }
   bool EditingAny() const { return !edit_.id.empty(); }
   editState& Edit() { return edit_; }
+
+  // ---- the one-line text field (editfield.cpp) ----
+  // The live text while id is edited, else fallback.
+  std::string EditValue(std::string_view id, std::string_view fallback) const;
+  // The idle field (a click starts editing with the caret under the
+  // pointer); while id is edited, EditFieldOpts. Idle: ("", 0).
+  std::pair<std::string, int> TextInputOpts(std::string_view id, rl::Rectangle r, std::string_view text,
+                                            std::string_view placeholder, const FieldOpts& o);
+  std::pair<std::string, bool> TextInput(std::string_view id, rl::Rectangle r, std::string_view text,
+                                         std::string_view placeholder);
+  // One frame of the live editor: (text, 0) while editing, (text, 1 or 2)
+  // when committed, ("", 0) when cancelled or when id is not edited.
+  std::pair<std::string, int> EditFieldOpts(std::string_view id, rl::Rectangle r, const FieldOpts& o);
+  std::pair<std::string, bool> EditField(std::string_view id, rl::Rectangle r);
+  // The editor's steps, in frame order.
+  float editOrigin(rl::Rectangle r, const FieldOpts& o);
+  void editKeys(const FieldOpts& o);
+  void editMouse(std::string_view id, rl::Rectangle r, float origin);
+  void trackCaret(rl::Rectangle inner, const FieldOpts& o);
+  void drawEditField(rl::Rectangle r, rl::Rectangle inner, float origin, const FieldOpts& o);
+  void drawCaret(rl::Rectangle inner, float cx, float ty, const FieldOpts& o);
+  int editEnd(std::string_view id, rl::Rectangle r, const FieldOpts& o);
 
   // ---- columns, scrolling and the colour disc ----
   // A draggable bar at area.x + *width setting a left panel's width within
