@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "alloc_count.h"
+#include "fixtures.h"
 #include "keys/keys.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
@@ -155,7 +156,7 @@ void BM_IdleFrame(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
   state.counters["widgets"] = kRows + kSwatches + kEased + 10 + 6 + 11 + 2 + 4 + 1;
 }
-BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 // The same frame with only the toolkit's part timed (Begin, the widgets and
 // End, which queue the drawing); the window layer's flush and buffer swap are
@@ -179,7 +180,7 @@ void BM_IdleFrameToolkitOnly(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_IdleFrameToolkitOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrameToolkitOnly)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 // The icons on their own: the 116 of them at 14 pixels, once per frame.
 void BM_IconSheet(benchmark::State& state) {
@@ -209,7 +210,7 @@ void BM_IconSheet(benchmark::State& state) {
   }
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_IconSheet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IconSheet)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 // An idle frame of 50 push buttons (some primary, some disabled with a
 // reason) and 50 icon buttons of every kind; the pointer rests on one.
@@ -274,6 +275,6 @@ void BM_ButtonRow(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
   state.counters["widgets"] = 100;
 }
-BENCHMARK(BM_ButtonRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ButtonRow)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
