@@ -1,8 +1,8 @@
 // Contact sheets in a real window (under Xvfb with Mesa), kept under
 // build/test-output/ui/ for a person to look at: every icon at 28 pixels
 // (checked with ImageMagick: each cell inked inside its box and nowhere far
-// outside it), the icons at several sizes and colours, and the keys in each
-// state of each colour family.
+// outside it), the icons at several sizes and colours, the keys in each
+// state of each colour family, and the logo fitted into two rectangles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "rl/rl.h"
 #include "testsupport.h"
 #include "theme/theme.h"
+#include "ui/brand.h"
 #include "ui/buttons.h"
 #include "ui/controls.h"
 #include "ui/icons.h"
@@ -122,6 +123,34 @@ TEST_F(KeySheet, KeysInEveryState) {
       const rl::Color chips[] = {{230, 60, 60, 255}, {60, 200, 90, 128}, {0, 0, 0, 0}, {250, 220, 40, 255}};
       for (int i = 0; i < 4; ++i) Chip({30 + float(i) * 40, 500, 28, 28}, chips[i], i);
     });
+  }
+}
+
+// The logo in a real window: fitted, centred, its own colours (the front
+// sheet of the mark is pink), twice at different shapes.
+TEST_F(KeySheet, LogoDrawsFittedInItsOwnColours) {
+  SetStackedLogoBytesForTest({});
+  Shoot("logo.png", theme::Panel, [] {
+    DrawStackedLogoIn({20, 20, 300, 600});
+    DrawStackedLogoIn({340, 20, 600, 200});
+  });
+  UnloadBrand();
+  SetStackedLogoBytesForTest({});
+  if (!testsupport::HaveTool("convert")) GTEST_SKIP() << "ImageMagick is missing";
+  const std::vector<uint8_t> px = testsupport::MagickRGBA(kOut + "logo.png");
+  ASSERT_EQ(px.size(), size_t(960 * 640 * 4));
+  // The picture's pixel (152, 270) lies in the pink sheet; at scale 300 / 640
+  // in the first rectangle, 200 / 713 in the second.
+  const struct {
+    float x0, y0, scale;
+  } fits[] = {{20, 20 + (600 - 300 / kStackedLogoAspect) / 2, 300.0f / 640},
+              {340 + (600 - 200 * kStackedLogoAspect) / 2, 20, 200.0f / 713}};
+  for (const auto& f : fits) {
+    const int x = int(f.x0 + 152 * f.scale), y = int(f.y0 + 270 * f.scale);
+    const uint8_t* p = &px[size_t((y * 960 + x) * 4)];
+    EXPECT_NEAR(p[0], 236, 12) << x << ',' << y;
+    EXPECT_NEAR(p[1], 72, 12);
+    EXPECT_NEAR(p[2], 153, 12);
   }
 }
 
