@@ -1,21 +1,20 @@
 // The colour disc in a real window (under Xvfb with Mesa): every pixel of the
 // shaded disc matches the conversion at its own angle and distance, and the
 // bands drawn without the program show the wedges, rings and marker.
-// Pictures go to build/test-output/ui/ (or $VORLIE_TEST_OUT/ui when set).
+// Pictures go to build/test-output/ui/ (or $VORLIE_TEST_OUT/ui/ when set).
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 #include <string>
 
 #include "rl/core/image.h"
 #include "rl/rl.h"
-#include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/colorwheel.h"
 #include "ui/context.h"
 #include "ui/device.h"
+#include "ui/test_window.h"
 
 namespace ui {
 namespace {
@@ -24,29 +23,10 @@ constexpr int kW = 320, kH = 240;
 constexpr rl::Color kBack{10, 20, 30, 255};
 constexpr rl::Rectangle kSquare{20, 20, 201, 201};
 
-std::string OutDir() {
-  const char* root = std::getenv("VORLIE_TEST_OUT");
-  const std::string dir = (root && *root ? std::string(root) : std::string(VORLIE_BINARY_DIR) + "/test-output") + "/ui/";
-  testsupport::Run({"mkdir", "-p", dir});
-  return dir;
-}
-
-class DiscPicture : public ::testing::Test {
+class DiscPicture : public testing::WindowTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    rl::SetTraceLogLevel(rl::LOG_WARNING);
-    rl::SetConfigFlags(0);
-    rl::InitWindow(kW, kH, "ui disc");
-  }
-  static void TearDownTestSuite() {
-    if (rl::IsWindowReady()) rl::CloseWindow();
-  }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
-    ASSERT_TRUE(rl::IsWindowReady());
-    theme::SetDefaults();
-    platform = DefaultPlatform();
+    WindowTest::SetUp();
     ResetColorWheelForTest();
   }
   void TearDown() override { ResetColorWheelForTest(); }
@@ -59,7 +39,7 @@ class DiscPicture : public ::testing::Test {
     ctx.ColorDisc("disc", kSquare, col);
     ctx.End();
     rl::Image img = rl::LoadImageFromScreen();
-    EXPECT_TRUE(rl::TakeScreenshot(OutDir() + name)) << name;
+    EXPECT_TRUE(rl::TakeScreenshot(testing::PictureDir() + name)) << name;
     rl::EndDrawing();
     return img;
   }

@@ -23,7 +23,7 @@ namespace ui {
 namespace {
 
 constexpr rl::Color kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
-const std::string& kOut = testing::kPictureOut;
+const std::string kOut = testing::PictureDir();
 
 class KeySheet : public testing::WindowTest<960, 640> {
  protected:

@@ -30,7 +30,7 @@ constexpr int kW = 1024, kH = 640;
 constexpr rl::Color kBlack{0, 0, 0, 255};
 constexpr rl::Color kMinor{90, 90, 90, 255}, kMajor{230, 230, 230, 255}, kDot{255, 255, 255, 200};
 
-const std::string& kOut = testing::kPictureOut;
+const std::string kOut = testing::PictureDir();
 
 std::string_view Broken(std::string_view) { return "#version 330\nout vec4 finalColor;\nvoid main() {}\n"; }
 

@@ -2,7 +2,7 @@
 // Shared set-up of the toolkit's picture tests: one real window of W x H per
 // test suite (under Xvfb with Mesa; skipped without a display), the built-in
 // theme and the default platform slots, and a frame captured before the
-// buffer swap into build/test-output/ui/.
+// buffer swap into build/test-output/ui/ (or $VORLIE_TEST_OUT/ui/ when set).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +15,11 @@
 
 namespace ui::testing {
 
-inline const std::string kPictureOut = std::string(VORLIE_BINARY_DIR) + "/test-output/ui/";
+// Where the pictures go, with a trailing slash.
+inline std::string PictureDir() {
+  const char* root = std::getenv("VORLIE_TEST_OUT");
+  return (root && *root ? std::string(root) : std::string(VORLIE_BINARY_DIR) + "/test-output") + "/ui/";
+}
 
 template <int W, int H>
 class WindowTest : public ::testing::Test {
@@ -37,13 +41,13 @@ class WindowTest : public ::testing::Test {
     platform = DefaultPlatform();
   }
 
-  // Draws one frame on bg and keeps it as kPictureOut + name.
+  // Draws one frame on bg and keeps it as PictureDir() + name.
   template <class Fn>
   static void Shoot(const std::string& name, rl::Color bg, Fn&& draw) {
     rl::BeginDrawing();
     rl::ClearBackground(bg);
     draw();
-    ASSERT_TRUE(rl::TakeScreenshot(kPictureOut + name)) << name;
+    ASSERT_TRUE(rl::TakeScreenshot(PictureDir() + name)) << name;
     rl::EndDrawing();
   }
 };
