@@ -23,12 +23,6 @@ struct chromeID : IdBuf {
   chromeID(std::string_view scope, const Node& n) : IdBuf(scope) { Add(n.id); }
 };
 
-// Formatted tooltip texts are made only while their control is under the
-// pointer, so that a still frame formats nothing.
-template <class... A>
-std::string tipWhenHot(bool hot, std::string_view format, const A&... args) {
-  return hot ? i18n::Tf(format, args...) : std::string();
-}
 
 }  // namespace
 
@@ -74,10 +68,13 @@ void stripButton(Context& ctx, Node& n, Node& strip, rl::Rectangle r, PaneEvents
   const chromeID id("strip", n);
   const auto [noun, foldedNoun] = stripWords(strip);
   const bool all = folded(&strip);
-  const bool hot = ctx.hover(id, r);
-  const std::string note = all ? tipWhenHot(hot, "this whole %s comes back", noun)
-                               : tipWhenHot(hot, "this whole %s becomes a %s", noun, foldedNoun);
-  const std::string why = tipWhenHot(hot, "folding this %s would leave nothing open", noun);
+  // The formatted texts are made only while the button is under the pointer,
+  // so that a still frame formats nothing.
+  std::string note, why;
+  if (ctx.hover(id, r)) {
+    note = all ? i18n::Tf("this whole %s comes back", noun) : i18n::Tf("this whole %s becomes a %s", noun, foldedNoun);
+    why = i18n::Tf("folding this %s would leave nothing open", noun);
+  }
   IconOpts o;
   o.Disabled = !n.CanFoldStrip();
   o.Label = all ? i18n::TV("Expand the block") : i18n::TV("Fold the block");
