@@ -35,6 +35,9 @@
 namespace ui {
 
 struct HSV;
+struct FileRow;
+struct FileListState;
+struct FileListResult;
 
 // The frame's input router, shared by the whole window (Context::Begin
 // starts it; actionPressed and the role tests read it).
@@ -190,6 +193,16 @@ class Context {
   void drawEditField(rl::Rectangle r, rl::Rectangle inner, float origin, const FieldOpts& o);
   void drawCaret(rl::Rectangle inner, float cx, float ty, const FieldOpts& o);
   int editEnd(std::string_view id, rl::Rectangle r, const FieldOpts& o);
+
+  // ---- the file list (filelist.cpp) ----
+  // One frame of the list over rows in the caller's order; sortCol and
+  // descending only light a header.
+  FileListResult FileList(std::string_view id, rl::Rectangle r, std::span<const FileRow> rows, int sortCol,
+                          bool descending, FileListState* st);
+  void fileRow(std::string_view id, rl::Rectangle row, const FileRow& fr, bool stripe, FileListState* st,
+               FileListResult* res);
+  void fileKeys(std::string_view id, rl::Rectangle body, std::span<const FileRow> rows, FileListState* st,
+                FileListResult* res);
 
   // ---- columns, scrolling and the colour disc ----
   // A draggable bar at area.x + *width setting a left panel's width within
