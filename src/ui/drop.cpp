@@ -8,6 +8,7 @@
 #include "ui/context.h"
 #include "ui/device.h"
 #include "ui/draw.h"
+#include "ui/icons.h"
 #include "ui/keyroles.h"
 #include "ui/text.h"
 
@@ -298,7 +299,20 @@ void drawDragGhost(const Node& src, rl::Vector2 p, float fade) {
   const rl::Rectangle r{p.x + 14, p.y + 10, 2 * padX + prefix + TextWidthAt(13, src.label), h};
   FillR(r, theme::shape.RadiusControl, faded(theme::Raised, 235, fade));
   StrokeR(r, theme::shape.RadiusControl, 1, faded(theme::Accent, 220, fade));
-  TextAtSize(r.x + padX + prefix, r.y + (h - 13) / 2, src.label, 13, faded(theme::Fg, 240, fade));
+  const rl::Color ink = faded(theme::Fg, 240, fade);
+  DrawIconSized(src.icon, {r.x + padX, r.y, 14, h}, 14, ink);
+  TextAtSize(r.x + padX + prefix, r.y + (h - 13) / 2, src.label, 13, ink);
+}
+
+// The two panes' icons with a pair of arrows between them, over a swap.
+void drawSwapHint(rl::Rectangle preview, float fade, const Node& src, const Node& dst) {
+  if (preview.width < 84 || preview.height < 56) return;
+  const rl::Color c = faded(theme::Fg, 235, fade);
+  const float x = preview.x + (preview.width - 54) / 2, cy = preview.y + preview.height / 2;
+  DrawIconSized(src.icon, {x, cy - 7, 14, 14}, 14, c);
+  DrawIconSized(IconChevronLeft, {x + 20, cy - 14, 14, 14}, 14, c);
+  DrawIconSized(IconChevronRight, {x + 20, cy, 14, 14}, 14, c);
+  DrawIconSized(dst.icon, {x + 40, cy - 7, 14, 14}, 14, c);
 }
 
 }  // namespace
@@ -333,6 +347,7 @@ void Workspaces::drawDrag(Context& ctx, rl::Rectangle area) {
     const rl::Rectangle preview = ctx.easeRectExp("panedrop", goal, kPreviewRate);
     Fill(preview, faded(theme::Accent, 50, fade));
     StrokeW(preview, 2, faded(theme::Accent, 210, fade));
+    if (d.zone == ZoneCentre && target) drawSwapHint(preview, fade, *src, *target);
   }
   drawDragGhost(*src, ctx.Mouse, fade);
 }

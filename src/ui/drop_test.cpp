@@ -271,6 +271,36 @@ TEST_F(Drag, IntoTheRightBandOfAPane) {
   EXPECT_TRUE(ws.Apply(drops[0]));
 }
 
+TEST_F(Drag, DrawsStubsPreviewAndGhostAtTheEndOfTheFrame) {
+  ws.Panes().Layout(area);
+  Right()->label = "Paint";
+  ws.BeginPaneDrag(Right(), {600, 300});
+  const rl::Rectangle target = Left()->Rect;
+  rl::ClearRecordedCalls();
+  Step(Hold(target.x + target.width - 10, 300));
+  std::vector<rl::Rectangle> accent;
+  for (const rl::Call& c : CallsOf(rl::CallKind::Rectangle)) {
+    if (c.color.r == theme::Accent.r && c.color.g == theme::Accent.g && c.color.b == theme::Accent.b) {
+      accent.push_back(c.rec);
+    }
+  }
+  const auto has = [&](rl::Rectangle r) {
+    for (const rl::Rectangle& a : accent)
+      if (testing::SameRect(a, r)) return true;
+    return false;
+  };
+  for (DropZone z : {ZoneLeft, ZoneTop, ZoneBottom}) EXPECT_TRUE(has(stubRect(z, target))) << z;
+  EXPECT_FALSE(has(stubRect(ZoneRight, target))) << "no stub over the zone aimed at";
+  bool ghost = false;
+  for (const rl::Call& c : CallsOf(rl::CallKind::Text)) ghost |= c.text == "Paint";
+  EXPECT_TRUE(ghost);
+  // Once released, nothing is drawn any more.
+  Step(Release(target.x + target.width - 10, 300));
+  rl::ClearRecordedCalls();
+  Step(At(10, 10));
+  EXPECT_TRUE(CallsOf(rl::CallKind::Text).empty());
+}
+
 TEST_F(Drag, RightClickAndEscapeCancelOnlyOnceStarted) {
   keys::Map map = keys::NewMap(keys::Defaults("linux"));
   SetKeymap(&map);
