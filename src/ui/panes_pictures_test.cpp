@@ -1,0 +1,74 @@
+// Panes in a real window (under Xvfb with Mesa): three panes, one folded to a
+// rail, laid out and drawn with their dividers and headers; the picture is
+// kept as build/test-output/ui/panes.png.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "config/test_panes.h"
+#include "rl/core/image.h"
+#include "rl/rl.h"
+#include "ui/context.h"
+#include "ui/header.h"
+#include "ui/test_window.h"
+#include "ui/tree.h"
+
+namespace ui {
+namespace {
+
+using config::Leaf;
+
+constexpr int kW = 800, kH = 600;
+
+class PanesPicture : public testing::WindowTest<kW, kH> {};
+
+std::string Str(rl::Color c) {
+  return std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' + std::to_string(c.a);
+}
+
+TEST_F(PanesPicture, DividerGapAndFocusedAccent) {
+  std::optional<Tree> t = treeFromSpec(
+      config::Split(0, 0.6f, Leaf(1), config::Split(0, 0.5f, Leaf(2, 0, true), Leaf(3))), 23, nullptr);
+  ASSERT_TRUE(t);
+  Tree& tree = *t;
+  tree.Layout({0, 0, kW, kH});
+  Node* first = tree.Leaves()[0];
+  Node* rail = tree.Leaves()[1];
+  ASSERT_FLOAT_EQ(rail->Rect.width, theme::TitleBarH);
+  const char* titles[] = {"Canvas", "Layers", "Preview"};
+
+  Context ctx;
+  rl::BeginDrawing();
+  rl::ClearBackground(theme::Bg);
+  ctx.BeginWith(input::Frame{});
+  tree.Dividers(ctx);
+  int i = 0;
+  for (Node* n : tree.Leaves()) {
+    auto [ev, body] = PaneHeader(ctx, *n, titles[i++], IconBrush, n == first);
+    if (body.width > 0) Fill(body, theme::Panel);
+  }
+  ctx.End();
+  rl::Image img = rl::LoadImageFromScreen();
+  EXPECT_TRUE(rl::TakeScreenshot(testing::PictureDir() + "panes.png"));
+  rl::EndDrawing();
+  ASSERT_EQ(img.width, kW);
+
+  // The gap between the first pane and the rest, where the layout put it.
+  const float gapX = first->Rect.x + first->Rect.width;
+  for (int x = int(std::ceil(gapX)); x < int(gapX + theme::DividerSize); ++x) {
+    for (int y : {5, 300, 590}) {
+      EXPECT_EQ(Str(rl::GetImageColor(img, x, y)), Str(theme::Divider)) << x << "," << y;
+    }
+  }
+  // The focused header's top two rows are the accent, the third is not.
+  for (int x : {0, 60, 200, int(gapX) - 1}) {
+    for (int y : {0, 1}) EXPECT_EQ(Str(rl::GetImageColor(img, x, y)), Str(theme::Accent)) << x << "," << y;
+  }
+  EXPECT_NE(Str(rl::GetImageColor(img, 200, 2)), Str(theme::Accent));
+  // The unfocused pane has none.
+  EXPECT_NE(Str(rl::GetImageColor(img, int(tree.Leaves()[2]->Rect.x) + 100, 0)), Str(theme::Accent));
+  rl::UnloadImage(img);
+}
+
+}  // namespace
+}  // namespace ui
