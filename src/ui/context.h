@@ -204,6 +204,12 @@ class Context {
   void fileKeys(std::string_view id, rl::Rectangle body, std::span<const FileRow> rows, FileListState* st,
                 FileListResult* res);
 
+  // ---- toolbars and button groups (bar.cpp, buttongroup.cpp) ----
+  // A toolbar's on/off key; true when clicked (the caller flips its state).
+  bool Toggle(std::string_view id, rl::Rectangle r, std::string_view label, bool on);
+  // The 3 x 3 anchor picker; true when a click moved *selected.
+  bool AnchorGrid(std::string_view id, rl::Rectangle r, int* selected);
+
   // ---- columns, scrolling and the colour disc ----
   // A draggable bar at area.x + *width setting a left panel's width within
   // [lo, hi] (hi below lo counts as lo); the width is clamped and written
