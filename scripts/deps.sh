@@ -18,6 +18,7 @@ test_pkgs=(
   mypaint-data
   fonts-wqy-microhei fonts-urw-base35 fontconfig python3-fonttools
   python3-brotli
+  tesseract-ocr tesseract-ocr-eng
 )
 
 want=("${build_pkgs[@]}")

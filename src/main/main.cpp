@@ -1,8 +1,18 @@
 // Vorlie: a pixel-art sprite editor that extrudes every drawing into a live
-// 3D model. The editor window is not built yet: this entry point says so.
+// 3D model. The entry point: flags, the window, the application object and
+// the steps that shape the first frame, in a fixed order.
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.h"
+#include "main/flags.h"
+#include "main/startup.h"
+#include "rl/rl.h"
 
 namespace {
 
@@ -17,10 +27,46 @@ void keepFreedMemory() {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
+int frameCap() {
+  int rate = rl::GetMonitorRefreshRate(rl::GetCurrentMonitor());
+  return rate > 0 ? rate + 5 : 65;
+}
+
+// A start-up failure: one line on standard error, then out at once, with
+// nothing written and no shutdown.
+[[noreturn]] void fail(const std::string& line, int status) {
+  std::fputs(line.c_str(), stderr);
+  if (line.empty() || line.back() != '\n') std::fputc('\n', stderr);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   keepFreedMemory();
-  std::fputs("vorlie: the editor window is not built yet; only the libraries and their tests exist so far.\n", stderr);
-  return 1;
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  startup::Parsed p = startup::Parse(args);
+  if (p.status >= 0) {
+    std::fputs(p.out.c_str(), stdout);
+    std::fputs(p.err.c_str(), stderr);
+    return p.status;
+  }
+  const startup::Flags& f = p.flags;
+  const bool scripted = startup::Scripted(f);
+
+  rl::SetConfigFlags(0x2064);
+  rl::SetTraceLogLevel(rl::LOG_WARNING);
+  rl::InitWindow(1280, 800, "Vorlie");
+  if (!rl::IsWindowReady()) fail("cannot open the window: " + startup::WindowFailure(), 1);
+  startup::SizeWindow(f.width, f.height);
+  rl::SetTargetFPS(frameCap());
+  rl::SetExitKey(0);
+
+  std::unique_ptr<app::App> a = app::App::New(f.lang, scripted);
+  if (auto st = startup::Apply(*a, f); st.status >= 0) fail(st.message, st.status);
+  base::Status run = a->Run();
+  rl::CloseWindow();
+  if (!run) fail("screenshot failed: " + run.error().What(), 1);
+  return 0;
 }

@@ -1,0 +1,308 @@
+#include "app/app.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "app/kinds.h"
+#include "app/layouts.h"
+#include "i18n/i18n.h"
+#include "rl/rl.h"
+#include "theme/theme.h"
+#include "ui/draw.h"
+#include "ui/keyroles.h"
+#include "ui/text.h"
+#include "uitheme/uitheme.h"
+#include "views/pane.h"
+#if __has_include("ui/header.h")
+#include "ui/header.h"
+#define VORLIE_HAVE_PANE_HEADER 1
+#endif
+
+namespace app {
+
+std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
+  std::unique_ptr<App> a(new App());
+  a->scripted_ = scripted;
+  if (base::Status st = config::Load(a->cfg_); !st) a->status_ = st.error().What();
+  a->keymap_ = a->cfg_.Keymap("linux");
+  // Shader values: the shader registry is not built yet.
+  a->chooseLanguage(lang);
+  // Palette library, canvas surface and GPU mesh: not built yet; the
+  // document starts plain.
+  a->doc_ = doc::New(32, 32);
+  a->layouts_ = layout::New();
+  {
+    auto ids = builtinIDs();
+    std::vector<std::string> owned(ids.begin(), ids.end());
+    a->layouts_.Reserve(owned);
+  }
+  a->themes_ = uitheme::New();
+  a->themes_.Reserve({"organic", "night-wave"});
+  a->builtinThemes_ = uitheme::Builtins();
+  a->useSavedTheme();
+  // Media thumbnails, recent glyphs and the font scan: not built yet.
+  a->spaces_ = std::make_unique<ui::Workspaces>();
+  a->installBuiltinHere("focus");
+  if (a->status_.empty()) a->status_ = i18n::T("click a pane's title to change what it shows");
+  // The recent-project list is built when its first reader exists.
+  return a;
+}
+
+void App::chooseLanguage(std::string_view lang) {
+  if (!lang.empty()) {
+    if (i18n::Supported(lang)) {
+      i18n::Set(lang);
+    } else {
+      i18n::Set("en");
+      status_ = i18n::Tf("unknown language %s; using English", lang);
+    }
+    return;
+  }
+  if (!cfg_.LanguageCode().empty() && i18n::Supported(cfg_.LanguageCode())) {
+    i18n::Set(cfg_.LanguageCode());
+    return;
+  }
+  i18n::Lang l = i18n::Detect();
+  i18n::Set(l);
+  cfg_.SetLanguage(l);
+  langGuessed_ = true;
+}
+
+void App::saveConfig() {
+  ++cfgGen_;
+  if (scripted_) return;
+  if (base::Status st = cfg_.Save(); !st) status_ = i18n::Tf("settings not saved: %s", st.error().What());
+}
+
+// ---- themes ----
+
+const uitheme::Theme* App::resolveTheme(std::string_view id) const {
+  if (id.empty()) return nullptr;
+  for (const auto& t : builtinThemes_)
+    if (t.Meta.ID == id) return &t;
+  return themes_.Find(id);
+}
+
+void App::wearTheme(const uitheme::Theme& t) {
+  t.Apply();
+  themeID_ = t.Meta.ID;
+}
+
+void App::useSavedTheme() {
+  const uitheme::Theme* t = resolveTheme(cfg_.ActiveTheme);
+  if (!t) t = resolveTheme("night-wave-soft");
+  if (t) wearTheme(*t);
+}
+
+bool App::UseTheme(std::string_view id) {
+  const uitheme::Theme* t = resolveTheme(id);
+  if (!t) return false;
+  wearTheme(*t);
+  return true;
+}
+
+std::vector<std::string> App::ThemeNames() const {
+  std::vector<std::string> names;
+  for (const auto& t : builtinThemes_) names.push_back(t.Meta.ID);
+  for (const auto& t : themes_.All()) names.push_back(t->Meta.ID);
+  return names;
+}
+
+// ---- layouts and workspaces ----
+
+void App::setActiveTree(ui::Tree t) {
+  ui::Tree old = spaces_->SetActiveTree(std::move(t));
+  // Pane states offer no resources to release until the views exist.
+  (void)old;
+}
+
+bool App::installBuiltinHere(std::string_view id) {
+  auto l = findBuiltin(id);
+  if (!l || !l->Set || l->Set->Workspaces.empty()) return false;
+  const auto& panes = l->Set->Workspaces.front().Panes;
+  ui::Tree t = spaces_->NewEmptyTree();
+  if (panes) {
+    auto built = spaces_->TreeFromSpec(layoutToSpec(*panes));
+    if (!built) return false;
+    t = std::move(*built);
+  }
+  setActiveTree(std::move(t));
+  layoutFrom_.clear();
+  return true;
+}
+
+bool App::installWorkspaceSet(const config::WorkspaceSet& set) {
+  if (set.Workspaces.empty()) return false;
+  std::vector<ui::Workspace> list;
+  for (const auto& w : set.Workspaces) {
+    ui::Workspace ws{spaces_->NewEmptyTree(), w.Name};
+    if (w.Panes) {
+      auto t = spaces_->TreeFromSpec(layoutToSpec(*w.Panes));
+      if (!t) return false;
+      ws.Tree = std::move(*t);
+    }
+    list.push_back(std::move(ws));
+  }
+  spaces_->SetAll(std::move(list), set.Active);
+  return true;
+}
+
+bool App::applyLayout(const layout::Layout* l) {
+  if (!l) return false;
+  if (!l->Set || !installWorkspaceSet(*l->Set)) {
+    status_ = i18n::Tf("%s could not be applied", l->Name);
+    return false;
+  }
+  layoutFrom_ = l->ID;
+  // Noting recent layouts and saving the workspaces come with workspace
+  // persistence.
+  return true;
+}
+
+bool App::UseBuiltinLayout(std::string_view id) {
+  auto l = findBuiltin(id);
+  return l && applyLayout(&*l);
+}
+
+void App::ShowWorkspaces(int n) {
+  for (int i = 1; i < n; ++i)
+    if (spaces_->Add(spaces_->NewEmptyTree()) < 0) break;
+  spaces_->Switch(spaces_->Len() - 1);
+}
+
+bool App::UseTool(std::string_view name) {
+  auto k = doc::ParseToolSlug(name);
+  if (!k) return false;
+  doc_->Tool.Kind = *k;
+  if (*k == doc::ToolKind::Generator && doc_->Tool.GenSeed == 0) doc_->Tool.GenSeed = views::RollSeed();
+  return true;
+}
+
+void App::SetName(std::string_view name) {
+  if (!name.empty()) doc_->SetTitle(name);
+}
+
+void App::Screenshot(std::string path, int frames) {
+  shotPath_ = std::move(path);
+  shotFrames_ = frames < 1 ? 1 : frames;
+  scripted_ = true;
+  ctx_.NoTooltips = true;
+  ctx_.NoHover = true;
+}
+
+// ---- the loop ----
+
+base::Status App::Run() {
+  if (langGuessed_) {
+    saveConfig();
+    langGuessed_ = false;
+  }
+  // Keeping a copy of every frame costs a blit a frame; only a run that
+  // captures between frames needs it.
+  rl::KeepFramesForCapture(!shotPath_.empty());
+  base::Status result;
+  while (!quit_) {
+    if (rl::WindowShouldClose()) requestQuit();
+    frame();
+    ++frameNo_;
+    if (!shotPath_.empty() && frameNo_ >= shotFrames_) {
+      if (base::Status st = rl::TakeScreenshot(shotPath_); !st) result = st;
+      break;
+    }
+    if (frameWasInert()) nap();
+  }
+  shutdown();
+  return result;
+}
+
+worldStamp App::worldNow() const {
+  worldStamp w;
+  w.content = doc_->Rev();
+  w.shape = doc_->ShapeRev();
+  w.themeGen = uitheme::Generation();
+  w.cfgGen = cfgGen_;
+  w.statusHash = std::hash<std::string>{}(status_);
+  const ui::Tree& t = spaces_->All()[size_t(spaces_->ActiveIndex())].Tree;
+  w.focused = t.Focused ? t.Focused->ID() : 0;
+  w.workspace = spaces_->ActiveIndex();
+  w.w = rl::GetScreenWidth();
+  w.h = rl::GetScreenHeight();
+  return w;
+}
+
+void App::frame() {
+  ui::SetKeymap(&keymap_);
+  ctx_.Begin();
+  overlayUp_ = false;  // no overlay of the input-owner table is built yet
+  windowFocused_ = ctx_.WindowFocused();
+  stats_.countFrame(double(rl::GetFrameTime()));
+  // Keys panes, global shortcuts, model sync, rig and animation, media
+  // thumbnails, picture export and recording: not built yet.
+  rl::BeginDrawing();
+  rl::ClearBackground(theme::Bg);
+  const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());
+  const rl::Rectangle area{0, 0, W, std::max(0.0f, H - theme::TitleBarH)};
+  ui::Tree& tree = spaces_->Panes();
+  tree.Layout(area);
+  tree.Dividers(ctx_);
+  // The workspace strip lives in the status bar, which is not built yet:
+  // the drag pass gets an empty strip.
+  spaces_->PaneDragPass(ctx_, area, rl::Rectangle{});
+  panesRedrawn_ = 0;
+  worldStamp now = worldNow();
+  worldMoved_ = now != lastWorld_;
+  lastWorld_ = now;
+  const bool dirty = worldMoved_ || ctx_.Stirred() || ctx_.Animating();
+  for (ui::Node* n : tree.Leaves()) drawPane(*n, area, dirty);
+  // Status bar, pop-out, menus, knife, pending pane operations, modal
+  // dialogs and the language menu: not built yet.
+  ctx_.End();
+  rl::EndDrawing();
+}
+
+void App::drawPane(ui::Node& n, rl::Rectangle area, bool dirty) {
+  (void)area;
+  ui::Tree& tree = spaces_->Panes();
+  [[maybe_unused]] const bool focused = tree.Focused == &n;
+  const std::string name = kindName(n.Kind);
+  rl::Rectangle body = n.Rect;
+#ifdef VORLIE_HAVE_PANE_HEADER
+  auto [ev, b] = ui::PaneHeader(ctx_, n, name, kindIcon(n.Kind), focused);
+  (void)ev;  // close, split and move wait for the pending pane operations
+  body = b;
+#endif
+  if (body.width <= 0 || body.height <= 0) return;
+  const std::string scope = ui::PaneID("pane", n.ID());
+  if (ctx_.MousePressed(0) && ui::Inside(ctx_.Mouse, body) && ctx_.Available(scope)) tree.Focused = &n;
+  if (dirty) ++panesRedrawn_;
+  ui::Fill(body, theme::Panel);
+  // No view is built for any kind yet: the pane says which kind it is.
+  ui::Clip(body, [&] { ui::TextCenteredSized(13, body, name, theme::Dim); });
+  if (showRedraw_ && dirty) ui::Fill(body, rl::Color{255, 40, 40, 28});
+}
+
+bool App::frameWasInert() const {
+  if (!shotPath_.empty()) return false;
+  if (worldMoved_ || panesRedrawn_ > 0) return false;
+  if (overlayUp_) return false;
+  if (ctx_.Animating()) return false;
+  return !hasQueuedWork();
+}
+
+void App::nap() {
+  Machine m{
+      [this] { return ctx_.Stirred() || rl::WindowShouldClose(); },
+      [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); },
+      [] { ui::PollDevices(); },
+      [] { return std::chrono::steady_clock::now(); },
+  };
+  stats_.napAgainst(m);
+}
+
+void App::shutdown() {
+  // Saving the workspaces and releasing GPU resources come with the Parts
+  // that own them.
+}
+
+}  // namespace app

@@ -1,0 +1,112 @@
+#pragma once
+// The one application object of a run: owns the configuration, the
+// libraries, the document, the workspaces and the UI context, and runs the
+// frame loop. Subsystems that are not built yet have no fields here; the
+// frame keeps an empty step in their place.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/idle.h"
+#include "config/config.h"
+#include "doc/document.h"
+#include "keys/keys.h"
+#include "layout/layout.h"
+#include "ui/context.h"
+#include "ui/workspaces.h"
+#include "uitheme/library.h"
+
+namespace app {
+
+// What any pane may show, taken once per frame; a change redraws the panes.
+struct worldStamp {
+  uint64_t content = 0, shape = 0;
+  uint64_t themeGen = 0, cfgGen = 0;
+  size_t statusHash = 0;
+  int focused = 0, workspace = 0;
+  int w = 0, h = 0;
+  friend bool operator==(const worldStamp&, const worldStamp&) = default;
+};
+
+class App {
+ public:
+  // Builds the object in start-up order. scripted: the run writes no
+  // configuration (decided from the flags before anything could write).
+  static std::unique_ptr<App> New(std::string_view lang, bool scripted);
+
+  // ---- start-up setters ----
+  void ShowRedraw(bool on) { showRedraw_ = on; }
+  void SetName(std::string_view name);
+  bool UseTheme(std::string_view id);
+  std::vector<std::string> ThemeNames() const;
+  bool UseBuiltinLayout(std::string_view id);
+  bool UseTool(std::string_view name);
+  void ShowWorkspaces(int n);
+  void Screenshot(std::string path, int frames);
+
+  // ---- the loop ----
+  // Runs until quit; a screenshot failure answers its error.
+  base::Status Run();
+  void requestQuit() { quit_ = true; }
+  void saveConfig();
+
+  // ---- read by tests and the start-up ----
+  const std::string& Status() const { return status_; }
+  config::Config& Config() { return cfg_; }
+  ui::Workspaces& Spaces() { return *spaces_; }
+  doc::Document& Doc() { return *doc_; }
+  const std::string& ThemeID() const { return themeID_; }
+  uint64_t CfgGen() const { return cfgGen_; }
+  bool Scripted() const { return scripted_; }
+  FrameStats& Stats() { return stats_; }
+  ui::Context& Ctx() { return ctx_; }
+
+  // ---- pieces of the frame ----
+  void frame();
+  bool frameWasInert() const;
+  bool hasQueuedWork() const { return false; }
+  void nap();
+  bool installBuiltinHere(std::string_view id);
+  bool applyLayout(const layout::Layout* l);
+  bool installWorkspaceSet(const config::WorkspaceSet& set);
+  void setActiveTree(ui::Tree t);
+  void chooseLanguage(std::string_view lang);
+  void useSavedTheme();
+
+ private:
+  App() = default;
+  const uitheme::Theme* resolveTheme(std::string_view id) const;
+  void wearTheme(const uitheme::Theme& t);
+  worldStamp worldNow() const;
+  void drawPane(ui::Node& n, rl::Rectangle area, bool dirty);
+  void shutdown();
+
+  ui::Context ctx_;
+  config::Config cfg_;
+  keys::Map keymap_;
+  std::string status_;
+  bool scripted_ = false;
+  bool langGuessed_ = false;
+  uitheme::Library themes_{uitheme::NewIn("")};
+  std::vector<uitheme::Theme> builtinThemes_;
+  std::string themeID_;
+  layout::Library layouts_{layout::NewIn("")};
+  std::string layoutFrom_;
+  std::unique_ptr<doc::Document> doc_;
+  std::unique_ptr<ui::Workspaces> spaces_;
+  uint64_t cfgGen_ = 0;
+  bool showRedraw_ = false;
+  std::string shotPath_;
+  int shotFrames_ = 1;
+  int64_t frameNo_ = 0;
+  bool quit_ = false;
+  FrameStats stats_;
+  worldStamp lastWorld_{};
+  bool worldMoved_ = true;
+  int panesRedrawn_ = 0;
+  bool windowFocused_ = false;
+  bool overlayUp_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,324 @@
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/idle.h"
+#include "app/kinds.h"
+#include "app/layouts.h"
+#include "i18n/i18n.h"
+#include "rl/headless.h"
+#include "rl/rl.h"
+#include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/font.h"
+#include "views/pane.h"
+
+namespace app {
+namespace {
+
+TEST(Kinds, Table) {
+  i18n::Set("en");
+  struct Case {
+    Kind k;
+    std::string_view slug, name;
+    int icon;
+  } cases[] = {
+      {0, "canvas2d", "2D Canvas", 67}, {1, "view3d", "3D View", 68},   {2, "outliner", "Outliner", 69},
+      {9, "layout", "Layouts", 53},     {13, "theme", "Appearance", 71}, {17, "choose", "Choose", 20},
+      {21, "rig3d", "Rig 3D", 116},     {22, "animation", "Animation", 109},
+      {3, "", "?", 0},                  {-1, "", "?", 0},                 {23, "", "?", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    EXPECT_EQ(kindSlug(c.k), c.slug);
+    EXPECT_EQ(kindName(c.k), c.name);
+    EXPECT_EQ(kindIcon(c.k), c.icon);
+    if (!c.slug.empty()) {
+      EXPECT_EQ(kindFromSlug(c.slug), c.k);
+    }
+  }
+  for (Kind k = 0; k < kKinds; ++k)
+    if (knownKind(k)) {
+      EXPECT_EQ(kindFromSlug(kindSlug(k)), k) << k;
+    }
+  EXPECT_FALSE(kindFromSlug(""));
+  EXPECT_FALSE(kindFromSlug("nope"));
+  EXPECT_EQ(migrateRetiredKind(3), 17);
+  EXPECT_EQ(migrateRetiredKind(5), 5);
+  EXPECT_EQ(migrateRetiredKind(40), 40);
+  i18n::Set("de");
+  EXPECT_EQ(kindName(0), "2D-Leinwand");
+  i18n::Set("en");
+}
+
+TEST(Kinds, GroupsNeverOfferRetiredOrChoose) {
+  auto groups = kindGroups();
+  std::vector<std::string> names;
+  int total = 0;
+  for (const auto& g : groups) {
+    names.push_back(g.Name);
+    for (int i = 0; i < g.Count; ++i) {
+      EXPECT_NE(g.Kinds[size_t(i)], 3);
+      EXPECT_NE(g.Kinds[size_t(i)], KindChoose);
+      EXPECT_TRUE(knownKind(g.Kinds[size_t(i)]));
+    }
+    total += g.Count;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"ARTWORK", "LAYERS", "PAINTING", "SETUP"}));
+  EXPECT_EQ(total, 21);  // every kind but the retired one and the choose card
+}
+
+int leaves(const config::PaneLayout& p) { return p.IsLeaf() ? 1 : leaves(*p.A) + leaves(*p.B); }
+
+TEST(Layouts, Builtins) {
+  auto all = builtinLayouts();
+  ASSERT_EQ(all.size(), 4u);
+  const std::pair<std::string_view, int> want[] = {{"focus", 6}, {"default", 2}, {"full", 5}, {"vask-full", 8}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(all[i].ID, want[i].first);
+    EXPECT_EQ(builtinIDs()[i], want[i].first);
+    EXPECT_TRUE(all[i].Builtin);
+    ASSERT_TRUE(all[i].Set);
+    ASSERT_EQ(all[i].Set->Workspaces.size(), 1u);
+    EXPECT_EQ(leaves(*all[i].Set->Workspaces[0].Panes), want[i].second);
+  }
+  EXPECT_EQ(all[0].Name, "Focus 11");
+  EXPECT_EQ(all[3].Set->Workspaces[0].Name, "Design");
+  EXPECT_EQ(all[0].Set->Workspaces[0].Panes->Ratio, 0.6776f);
+  EXPECT_FALSE(findBuiltin("nope"));
+  EXPECT_EQ(findBuiltin("full")->ID, "full");
+}
+
+TEST(Layouts, ToSpecMigratesRetiredKinds) {
+  config::PaneLayout p;
+  p.Dir = 1;
+  p.Ratio = 0.3f;
+  p.A = std::make_unique<config::PaneLayout>();
+  p.A->Kind = 3;
+  p.B = std::make_unique<config::PaneLayout>();
+  p.B->Kind = 4;
+  p.B->Collapsed = true;
+  ui::Spec s = layoutToSpec(p);
+  EXPECT_EQ(s.A->Kind, 17);
+  EXPECT_EQ(s.B->Kind, 4);
+  EXPECT_TRUE(s.B->Collapsed);
+  EXPECT_EQ(s.Ratio, 0.3f);
+}
+
+// A machine whose clock moves only when it sleeps.
+struct FakeMachine {
+  std::chrono::steady_clock::time_point t{};
+  int sleeps = 0, polls = 0, wakeAfter = -1;  // wake test true once this many polls happened
+  Machine machine() {
+    return Machine{
+        [this] { return wakeAfter >= 0 && polls >= wakeAfter; },
+        [this](std::chrono::milliseconds d) {
+          ++sleeps;
+          t += d;
+        },
+        [this] { ++polls; },
+        [this] { return t; },
+    };
+  }
+};
+
+TEST(Naps, StepsAndWakes) {
+  {
+    FakeMachine m;
+    m.wakeAfter = 0;
+    FrameStats s;
+    s.napAgainst(m.machine());
+    EXPECT_EQ(m.sleeps, 0);
+    EXPECT_FALSE(s.napped);
+  }
+  {
+    FakeMachine m;
+    FrameStats s;
+    s.napAgainst(m.machine());
+    EXPECT_EQ(m.sleeps, 63);  // 8 ms steps up to 500 ms
+    EXPECT_EQ(m.polls, 63);
+    EXPECT_TRUE(s.napped);
+  }
+  {
+    FakeMachine m;
+    m.wakeAfter = 3;
+    FrameStats s;
+    s.napAgainst(m.machine());
+    EXPECT_EQ(m.sleeps, 3) << "a wake ends the nap within one step";
+  }
+}
+
+TEST(Naps, FrameStatistics) {
+  FrameStats s;
+  for (int i = 0; i < 5; ++i) s.countFrame(1.0 / 60);
+  EXPECT_EQ(s.fps, 60);
+  EXPECT_EQ(s.fpsAt, 5);
+  s.napped = true;
+  s.countFrame(0.5);  // the frame after a nap is not counted
+  EXPECT_FALSE(s.napped);
+  EXPECT_EQ(s.fpsAt, 5);
+  s.countFrame(0);
+  EXPECT_EQ(s.fpsAt, 5);
+  for (int i = 0; i < 40; ++i) s.countFrame(1.0 / 30);
+  EXPECT_EQ(s.fps, 30) << "only the last 30 frames count";
+}
+
+TEST(Views, RollSeedNeverZero) {
+  int calls = 0;
+  uint64_t seq[] = {0, 0, 7};
+  EXPECT_EQ(views::RollSeedFrom([&] { return seq[calls++]; }), 7u);
+  EXPECT_NE(views::RollSeed(), 0u);
+}
+
+// The application object in a fresh configuration folder, no window.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
+    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
+    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
+    env.Set("LANG", "pl_PL.UTF-8");
+    env.Unset("LC_ALL");
+    env.Unset("LC_MESSAGES");
+    env.Unset("LANGUAGE");
+    rl::SetTraceLogLevel(rl::LOG_ERROR);
+    rl::InitHeadless(1280, 800);
+    theme::SetDefaults();
+  }
+  void TearDown() override {
+    ui::UnloadFonts();
+    rl::CloseWindow();
+    i18n::Set("en");
+  }
+  std::string cfgFile() const { return dir.Path() + "/cfg/vorlie/config.json"; }
+  void writeCfg(const std::string& text) {
+    std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
+    std::ofstream(cfgFile()) << text;
+  }
+  static std::string read(const std::string& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv env;
+};
+
+TEST_F(AppTest, FirstRun) {
+  auto a = App::New("", false);
+  EXPECT_EQ(i18n::Current(), "pl");
+  EXPECT_EQ(a->Status(), i18n::T("click a pane's title to change what it shows"));
+  EXPECT_EQ(a->Spaces().Len(), 1);
+  auto leaves = a->Spaces().Leaves();
+  ASSERT_EQ(leaves.size(), 6u);
+  EXPECT_EQ(leaves[0]->Kind, 0);
+  EXPECT_EQ(a->Spaces().Panes().Focused, leaves[0]) << "the canvas is focused";
+  EXPECT_EQ(a->ThemeID(), "night-wave-soft");
+  EXPECT_EQ(a->Config().LanguageCode(), "pl") << "guessed from the environment";
+  EXPECT_FALSE(std::filesystem::exists(cfgFile())) << "written by the loop, not by New";
+  auto names = a->ThemeNames();
+  ASSERT_GE(names.size(), 7u);
+  EXPECT_EQ(names[0], "organic");
+  EXPECT_EQ(names[1], "night-wave");
+}
+
+TEST_F(AppTest, InvalidConfigKeepsDefaultsAndSaysWhy) {
+  writeCfg("{ not json");
+  auto a = App::New("", false);
+  EXPECT_NE(a->Status().find("config"), std::string::npos) << a->Status();
+  EXPECT_EQ(a->Spaces().Leaves().size(), 6u);
+  EXPECT_EQ(read(cfgFile()), "{ not json");
+}
+
+TEST_F(AppTest, ScriptedSaveWritesNothing) {
+  writeCfg(R"({"version": 3, "language": "de", "activeTheme": "organic"})");
+  const std::string before = read(cfgFile());
+  auto a = App::New("", true);
+  EXPECT_EQ(i18n::Current(), "de");
+  EXPECT_EQ(a->ThemeID(), "organic");
+  uint64_t gen = a->CfgGen();
+  a->Config().SetLanguage("es");
+  a->saveConfig();
+  EXPECT_EQ(a->CfgGen(), gen + 1);
+  EXPECT_EQ(read(cfgFile()), before);
+}
+
+TEST_F(AppTest, UnwritableFolderSaysSettingsNotSaved) {
+  env.Set("XDG_CONFIG_HOME", dir.Path() + "/plain/cfg");
+  std::ofstream(dir.Path() + "/plain") << "a file\n";
+  auto a = App::New("en", false);
+  a->saveConfig();
+  EXPECT_EQ(a->Status().rfind("settings not saved: ", 0), 0u) << a->Status();
+}
+
+TEST_F(AppTest, LanguageFlag) {
+  writeCfg(R"({"version": 3, "language": "de"})");
+  auto a = App::New("xx", false);
+  EXPECT_EQ(i18n::Current(), "en");
+  EXPECT_EQ(a->Status(), "unknown language xx; using English");
+  EXPECT_EQ(a->Config().LanguageCode(), "de") << "the flag holds for this run only";
+  auto b = App::New("es", false);
+  EXPECT_EQ(i18n::Current(), "es");
+  EXPECT_EQ(b->Config().LanguageCode(), "de");
+}
+
+TEST_F(AppTest, SavedThemeThatNamesNothing) {
+  writeCfg(R"({"version": 3, "language": "en", "activeTheme": "gone"})");
+  auto a = App::New("", false);
+  EXPECT_EQ(a->ThemeID(), "night-wave-soft");
+  EXPECT_TRUE(a->UseTheme("organic"));
+  EXPECT_EQ(a->ThemeID(), "organic");
+  EXPECT_EQ(a->Config().ActiveTheme, "gone") << "a theme worn by flag is not saved";
+  EXPECT_FALSE(a->UseTheme("nope"));
+}
+
+TEST_F(AppTest, LayoutsToolsAndWorkspaces) {
+  auto a = App::New("en", true);
+  EXPECT_FALSE(a->UseBuiltinLayout("nope"));
+  EXPECT_EQ(a->Spaces().Leaves().size(), 6u);
+  EXPECT_TRUE(a->UseBuiltinLayout("vask-full"));
+  EXPECT_EQ(a->Spaces().Leaves().size(), 8u);
+  EXPECT_EQ(a->Spaces().All()[0].Name, "Design");
+  a->ShowWorkspaces(20);
+  EXPECT_EQ(a->Spaces().Len(), 12);
+  EXPECT_EQ(a->Spaces().ActiveIndex(), 11);
+  EXPECT_TRUE(a->Spaces().Panes().Empty());
+
+  EXPECT_FALSE(a->UseTool("nope"));
+  EXPECT_EQ(a->Doc().Tool.Kind, doc::ToolKind::Brush);
+  EXPECT_TRUE(a->UseTool("generator"));
+  EXPECT_EQ(a->Doc().Tool.Kind, doc::ToolKind::Generator);
+  EXPECT_NE(a->Doc().Tool.GenSeed, 0u);
+  a->Doc().Tool.GenSeed = 42;
+  EXPECT_TRUE(a->UseTool("generator"));
+  EXPECT_EQ(a->Doc().Tool.GenSeed, 42u);
+}
+
+TEST_F(AppTest, PlaceholderIsCentredInDim) {
+  auto a = App::New("en", true);
+  a->UseBuiltinLayout("default");
+  rl::ClearRecordedCalls();
+  a->frame();
+  auto leaves = a->Spaces().Leaves();
+  ASSERT_EQ(leaves.size(), 2u);
+  int found = 0;
+  for (const rl::Call& c : rl::RecordedCalls()) {
+    if (c.kind != rl::CallKind::Text || (c.text != "2D Canvas" && c.text != "3D View")) continue;
+    ++found;
+    EXPECT_EQ(c.color, theme::Dim);
+    EXPECT_EQ(c.fontSize, 13);
+    const ui::Node* n = c.text == "2D Canvas" ? leaves[0] : leaves[1];
+    float mid = c.rec.x + c.rec.width / 2;
+    EXPECT_NEAR(mid, n->Rect.x + n->Rect.width / 2, 1.0f) << c.text;
+    EXPECT_GT(c.rec.y, n->Rect.y);
+    EXPECT_LT(c.rec.y + c.rec.height, n->Rect.y + n->Rect.height);
+  }
+  EXPECT_EQ(found, 2);
+}
+
+}  // namespace
+}  // namespace app

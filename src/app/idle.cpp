@@ -1,0 +1,29 @@
+#include "app/idle.h"
+
+namespace app {
+
+void FrameStats::napAgainst(const Machine& m) {
+  const auto deadline = m.now() + kNapLimit;
+  while (m.now() < deadline) {
+    if (m.wake()) return;
+    napped = true;
+    m.sleep(kNapStep);
+    m.poll();
+  }
+}
+
+void FrameStats::countFrame(double dt) {
+  if (napped) {
+    napped = false;
+    return;
+  }
+  if (!(dt > 0)) return;
+  fpsHist[size_t(fpsAt % 30)] = dt;
+  ++fpsAt;
+  int n = fpsAt < 30 ? fpsAt : 30;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) sum += fpsHist[size_t(i)];
+  fps = int(n / sum + 0.5);
+}
+
+}  // namespace app

@@ -1,0 +1,218 @@
+#include "main/flags.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <variant>
+
+namespace startup {
+namespace {
+
+using Field = std::variant<std::string Flags::*, int Flags::*, bool Flags::*>;
+
+struct Entry {
+  FlagDef def;
+  Field field;
+};
+
+constexpr FlagType S = FlagType::String, I = FlagType::Int, B = FlagType::Bool;
+
+const std::array<Entry, 43> kFlags{{
+    {{"screenshot", S, "render N frames, write a PNG here, then exit"}, &Flags::screenshot},
+    {{"frames", I, "frames to render before -screenshot fires"}, &Flags::frames},
+    {{"width", I, "window width (0 = fill the monitor)"}, &Flags::width},
+    {{"height", I, "window height (0 = fill the monitor)"}, &Flags::height},
+    {{"demo", S,
+      "seed test artwork: \"cloud\", \"layers\", \"mirror\" (symmetry), \"clip\" (a paste in flight) or "
+      "\"texture\" (the texture brush, with a library to pick from)"},
+     &Flags::demo},
+    {{"layout", S,
+      "start with a built-in layout instead of the saved workspaces: \"focus\" (Focus 11, what a fresh install "
+      "opens on), \"default\" (Simple: canvas | 3D), \"full\" (Tobble: tools and palette, the model over the "
+      "canvas, the layer stack) or \"vask-full\" (Vask: Tobble plus the vector preview and the layer deck)"},
+     &Flags::layout},
+    {{"theme", S,
+      "interface theme for this run only, without changing the saved setting: \"organic\" (the default) or "
+      "\"night-wave\""},
+     &Flags::theme},
+    {{"lang", S,
+      "interface language for this run only, without changing the saved setting: \"en\", \"pl\", \"es\", "
+      "\"de\" or \"pt\""},
+     &Flags::lang},
+    {{"project", S, "the project folder to work in; created by -save if it is not one yet"}, &Flags::project},
+    {{"name", S, "project name (also sets the export filenames)"}, &Flags::name},
+    {{"palette", S, "palette file to load (.gpl, .pal, .hex, .txt)"}, &Flags::palette},
+    {{"open", S, "project to open: its folder, or its project.vorle"}, &Flags::open},
+    {{"export", B, "export immediately and exit without showing a window"}, &Flags::exportNow},
+    {{"save", B, "save the project immediately and exit"}, &Flags::save},
+    {{"show-help", B, "open the app's help card at startup, as the ? at the right of the status bar does"},
+     &Flags::showHelp},
+    {{"show-knife", B, "spring the Swiss Army Knife open at startup"}, &Flags::showKnife},
+    {{"show-picker", B, "open the project chooser at startup"}, &Flags::showPicker},
+    {{"show-new-project", B, "open the New Project panel at startup"}, &Flags::showNewProject},
+    {{"show-texture-picker", B, "open the file browser in file mode, as the texture library's + tile does"},
+     &Flags::showTexturePicker},
+    {{"edit-image", S, "open the image editor on this file at startup, on its way to the brush library"},
+     &Flags::editImage},
+    {{"place-image", S, "open the image editor on this file at startup, on its way onto the canvas"},
+     &Flags::placeImage},
+    {{"show-quit", B, "open the quit dialog at startup"}, &Flags::showQuit},
+    {{"show-unsaved", B, "open the unsaved-changes dialog at startup"}, &Flags::showUnsaved},
+    {{"show-layouts", B, "open the Layout pane at startup, as the setup panel's Layouts tile does"},
+     &Flags::showLayouts},
+    {{"show-media", B, "open the Media pane at startup, as the texture brush's Manage… button does"},
+     &Flags::showMedia},
+    {{"show-palette-install", B,
+      "open the browser for the palettes that come with Vorlie, as the Palette pane's Install... button does"},
+     &Flags::showPaletteInstall},
+    {{"show-vector", B, "open the Vector pane at startup, as a pane's title menu does"}, &Flags::showVector},
+    {{"show-bones", B, "open the Bones pane at startup, as a pane's title menu does"}, &Flags::showBones},
+    {{"show-rig3d", B, "open the Rig 3D pane at startup, as a pane's title menu does"}, &Flags::showRig3D},
+    {{"show-anim", B, "open the Animation pane at startup, as a pane's title menu does"}, &Flags::showAnim},
+    {{"show-glyphs", B,
+      "open the Glyphs pane at startup with the stamp in hand, as the tool panel's Browse… button does"},
+     &Flags::showGlyphs},
+    {{"show-keys", B, "open the Keys pane at startup, where every shortcut can be changed"}, &Flags::showKeys},
+    {{"show-wheel", B, "open the colour wheel at startup, as clicking a colour chip does"}, &Flags::showWheel},
+    {{"show-commands", B, "open the command palette at startup, as Ctrl+P does"}, &Flags::showCommands},
+    {{"show-setup", B, "open the setup panel at startup, as the footer's setup key does"}, &Flags::showSetup},
+    {{"popout", S,
+      "pop a pane out over the workspace at startup, as the palette's \"Pop out the … pane\" does: "
+      "\"settings\", \"keys\", \"theme\", \"view3d\" — any pane's written name"},
+     &Flags::popout},
+    {{"show-launcher", B, "open the project chooser even when a screenshot is requested"}, &Flags::showLauncher},
+    {{"workspaces", I, "start with this many workspaces, showing an empty one"}, &Flags::workspaces},
+    {{"no-launcher", B, "skip the startup project chooser"}, &Flags::noLauncher},
+    {{"show-redraw", B, "tint each pane on the frame it is redrawn, to see which are being kept"},
+     &Flags::showRedraw},
+    {{"show-recorder", B, "open the Recorder pane at startup, as a pane's title menu does"}, &Flags::showRecorder},
+    {{"record", B, "start a recording at startup and leave when it is written; needs -project or -open"},
+     &Flags::record},
+    {{"tool", S,
+      "put a tool in hand, as the tool rail does: \"brush\", \"bucket\", \"texture\", \"glyph\", \"flextrude\", "
+      "\"shapes\" or \"generator\""},
+     &Flags::tool},
+}};
+
+const std::array<FlagDef, 43> kDefs = [] {
+  std::array<FlagDef, 43> d{};
+  for (size_t i = 0; i < kFlags.size(); ++i) d[i] = kFlags[i].def;
+  return d;
+}();
+
+const Entry* find(std::string_view name) {
+  for (const Entry& e : kFlags)
+    if (e.def.name == name) return &e;
+  return nullptr;
+}
+
+std::optional<bool> parseBool(std::string_view v) {
+  for (std::string_view t : {"1", "t", "T", "true", "TRUE", "True"})
+    if (v == t) return true;
+  for (std::string_view f : {"0", "f", "F", "false", "FALSE", "False"})
+    if (v == f) return false;
+  return std::nullopt;
+}
+
+std::optional<int> parseInt(std::string_view v) {
+  int n = 0;
+  std::string_view digits = v.starts_with('+') ? v.substr(1) : v;
+  if (digits.empty()) return std::nullopt;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return n;
+}
+
+// Sets one flag; an error text when the value does not parse.
+std::string set(Flags& f, const Entry& e, std::string_view value) {
+  auto bad = [&] { return fmt::format("invalid value \"{}\" for flag -{}: parse error", value, e.def.name); };
+  if (auto* s = std::get_if<std::string Flags::*>(&e.field)) {
+    f.*(*s) = std::string(value);
+  } else if (auto* n = std::get_if<int Flags::*>(&e.field)) {
+    auto v = parseInt(value);
+    if (!v) return bad();
+    f.*(*n) = *v;
+  } else {
+    auto v = parseBool(value);
+    if (!v) return bad();
+    f.*std::get<bool Flags::*>(e.field) = *v;
+  }
+  return {};
+}
+
+Parsed malformed(std::string message) {
+  Parsed p;
+  p.status = 2;
+  p.err = message + "\n" + Usage();
+  return p;
+}
+
+}  // namespace
+
+std::span<const FlagDef> FlagDefs() { return kDefs; }
+
+std::string Usage() {
+  std::string u = "Usage of vorlie:\n";
+  Flags defaults;
+  for (const Entry& e : kFlags) {
+    u += fmt::format("  -{}", e.def.name);
+    std::string def;
+    if (auto* s = std::get_if<std::string Flags::*>(&e.field)) {
+      u += " string";
+      if (!(defaults.*(*s)).empty()) def = fmt::format("\"{}\"", defaults.*(*s));
+    } else if (auto* n = std::get_if<int Flags::*>(&e.field)) {
+      u += " int";
+      if (defaults.*(*n) != 0) def = std::to_string(defaults.*(*n));
+    }
+    u += fmt::format("\n    \t{}", e.def.help);
+    if (!def.empty()) u += fmt::format(" (default {})", def);
+    u += "\n";
+  }
+  return u;
+}
+
+Parsed Parse(std::span<const std::string_view> args) {
+  Parsed p;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (a == "--") {
+      if (i + 1 < args.size()) return malformed(fmt::format("unexpected argument \"{}\": not a flag", args[i + 1]));
+      break;
+    }
+    // A word that is not a flag would be ignored by a lenient parser, and
+    // "vorlie myproject/" would then start without the project.
+    if (a.size() < 2 || a[0] != '-') return malformed(fmt::format("unexpected argument \"{}\": not a flag", a));
+    std::string_view body = a.substr(a[1] == '-' ? 2 : 1);
+    if (body.empty() || body[0] == '-' || body[0] == '=') return malformed(fmt::format("bad flag syntax: {}", a));
+    std::string_view name = body;
+    std::optional<std::string_view> value;
+    if (size_t eq = body.find('='); eq != std::string_view::npos) {
+      name = body.substr(0, eq);
+      value = body.substr(eq + 1);
+    }
+    if (name == "h" || name == "help") {
+      Parsed help;
+      help.status = 0;
+      help.out = Usage();
+      return help;
+    }
+    const Entry* e = find(name);
+    if (!e) return malformed(fmt::format("flag provided but not defined: -{}", name));
+    if (!value) {
+      if (e->def.type == FlagType::Bool) {
+        value = "true";
+      } else {
+        if (i + 1 >= args.size()) return malformed(fmt::format("flag needs an argument: -{}", name));
+        value = args[++i];
+      }
+    }
+    if (std::string err = set(p.flags, *e, *value); !err.empty()) return malformed(err);
+  }
+  return p;
+}
+
+bool Scripted(const Flags& f) { return !f.project.empty() || !f.screenshot.empty() || f.record; }
+
+}  // namespace startup

@@ -1,0 +1,109 @@
+#include "main/flags.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace startup {
+namespace {
+
+Parsed parse(std::vector<std::string_view> args) { return Parse(args); }
+
+TEST(Flags, AcceptedForms) {
+  struct Case {
+    std::vector<std::string_view> args;
+    void (*check)(const Flags&);
+  } cases[] = {
+      {{"-screenshot", "a.png"}, [](const Flags& f) { EXPECT_EQ(f.screenshot, "a.png"); }},
+      {{"--screenshot=b.png"}, [](const Flags& f) { EXPECT_EQ(f.screenshot, "b.png"); }},
+      {{"-frames=5", "--width", "900"},
+       [](const Flags& f) {
+         EXPECT_EQ(f.frames, 5);
+         EXPECT_EQ(f.width, 900);
+       }},
+      {{"-height", "-3"}, [](const Flags& f) { EXPECT_EQ(f.height, -3); }},
+      {{"-show-redraw"}, [](const Flags& f) { EXPECT_TRUE(f.showRedraw); }},
+      {{"-save", "-save=false"}, [](const Flags& f) { EXPECT_FALSE(f.save); }},
+      {{"-export=1", "-no-launcher=true"},
+       [](const Flags& f) {
+         EXPECT_TRUE(f.exportNow);
+         EXPECT_TRUE(f.noLauncher);
+       }},
+      {{"-name="}, [](const Flags& f) { EXPECT_EQ(f.name, ""); }},
+      {{"-theme", "organic", "--"}, [](const Flags& f) { EXPECT_EQ(f.theme, "organic"); }},
+      {{}, [](const Flags& f) {
+         EXPECT_EQ(f.frames, 30);
+         EXPECT_TRUE(f.screenshot.empty());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : std::string(c.args[0]));
+    Parsed p = parse(c.args);
+    ASSERT_LT(p.status, 0) << p.err;
+    c.check(p.flags);
+  }
+}
+
+TEST(Flags, HelpAndMalformed) {
+  struct Case {
+    std::vector<std::string_view> args;
+    int status;
+    std::string_view errHas;
+  } cases[] = {
+      {{"-h"}, 0, ""},
+      {{"--help"}, 0, ""},
+      {{"-frames", "1", "-help"}, 0, ""},
+      {{"-bogus"}, 2, "flag provided but not defined: -bogus"},
+      {{"-frames", "abc"}, 2, "invalid value \"abc\" for flag -frames"},
+      {{"-width="}, 2, "invalid value \"\" for flag -width"},
+      {{"-width", "9x"}, 2, "-width"},
+      {{"-screenshot"}, 2, "flag needs an argument: -screenshot"},
+      {{"-save=maybe"}, 2, "-save"},
+      // A stray word must not start the editor silently without it.
+      {{"myproject/"}, 2, "\"myproject/\""},
+      {{"-show-redraw", "false"}, 2, "\"false\""},
+      {{"--", "x"}, 2, "\"x\""},
+      {{"---frames=1"}, 2, "bad flag syntax"},
+      {{"-"}, 2, "\"-\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args[0]));
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(p.out, Usage());
+      EXPECT_EQ(p.err, "");
+    } else {
+      EXPECT_EQ(p.out, "");
+      EXPECT_NE(p.err.find(c.errHas), std::string::npos) << p.err;
+      EXPECT_NE(p.err.find(Usage()), std::string::npos) << "the usage follows the error";
+    }
+  }
+}
+
+TEST(Flags, UsageListsEveryFlagInOrderWithItsHelp) {
+  auto defs = FlagDefs();
+  ASSERT_EQ(defs.size(), 43u);
+  EXPECT_EQ(defs.front().name, "screenshot");
+  EXPECT_EQ(defs.back().name, "tool");
+  std::string u = Usage();
+  size_t at = 0;
+  for (const FlagDef& d : defs) {
+    size_t i = u.find("\n  -" + std::string(d.name) + (d.type == FlagType::Bool ? "\n" : " "), at);
+    ASSERT_NE(i, std::string::npos) << d.name << " missing or out of order";
+    size_t h = u.find(d.help, i);
+    EXPECT_NE(h, std::string::npos) << d.name;
+    at = i + 1;
+  }
+  EXPECT_NE(u.find("frames to render before -screenshot fires (default 30)"), std::string::npos);
+}
+
+TEST(Flags, ScriptedRuns) {
+  EXPECT_FALSE(Scripted(parse({"-frames", "3", "-theme", "organic"}).flags));
+  EXPECT_TRUE(Scripted(parse({"-screenshot", "x.png"}).flags));
+  EXPECT_TRUE(Scripted(parse({"-project", "p"}).flags));
+  EXPECT_TRUE(Scripted(parse({"-record"}).flags));
+}
+
+}  // namespace
+}  // namespace startup

@@ -1,0 +1,100 @@
+#include "main/startup.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+#include "app/app.h"
+#include "app/layouts.h"
+#include "rl/rl.h"
+
+namespace startup {
+namespace {
+
+Stop notBuilt(std::string_view flag, std::string_view what) {
+  return {1, fmt::format("-{}: {} not built yet", flag, what)};
+}
+
+}  // namespace
+
+std::string WindowFailure() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!w || !*w)) return "no display (DISPLAY is not set)";
+  return "the display refused a window with an OpenGL 3.3 core context";
+}
+
+void SizeWindow(int width, int height) {
+  int w = width, h = height;
+  if (width == 0 || height == 0) {
+    int m = rl::GetCurrentMonitor();
+    w = rl::GetMonitorWidth(m);
+    h = rl::GetMonitorHeight(m);
+  }
+  if (w > 0 && h > 0) rl::SetWindowSize(w, h);
+  if (width == 0 && height == 0) rl::SetWindowState(rl::FLAG_WINDOW_MAXIMIZED);
+}
+
+Stop Apply(app::App& a, const Flags& f) {
+  a.ShowRedraw(f.showRedraw);
+  if (!f.project.empty()) return notBuilt("project", "project folders are");
+  a.SetName(f.name);
+  if (!f.theme.empty() && !a.UseTheme(f.theme)) {
+    std::string names = fmt::format("{}", fmt::join(a.ThemeNames(), ", "));
+    return {2, fmt::format("no theme called \"{}\" — have: {}\n", f.theme, names)};
+  }
+  if (!f.layout.empty()) {
+    if (!a.UseBuiltinLayout(f.layout)) return {1, fmt::format("no built-in layout called \"{}\"\n", f.layout)};
+  }
+  // Otherwise the saved workspaces would be restored: workspace persistence
+  // is not built yet, so the start shows "focus".
+  if (!f.open.empty()) return notBuilt("open", "opening projects is");
+  if (!f.palette.empty()) return notBuilt("palette", "palette import is");
+  if (!f.demo.empty()) return notBuilt("demo", "the demo artwork is");
+  if (!f.tool.empty() && !a.UseTool(f.tool)) return {1, fmt::format("no tool called \"{}\"\n", f.tool)};
+  if (f.save || f.exportNow) {
+    if (f.project.empty() && f.open.empty()) return {1, "-save and -export need -project <folder> or -open <project>"};
+    return notBuilt(f.save ? "save" : "export", f.save ? "saving projects is" : "export is");
+  }
+  struct opener {
+    bool on;
+    std::string_view flag, what;
+  };
+  const opener openers[] = {
+      {f.showHelp, "show-help", "the help card is"},
+      {f.showKnife, "show-knife", "the Swiss Army Knife is"},
+      {f.showPicker, "show-picker", "the project chooser is"},
+      {f.showNewProject, "show-new-project", "the New Project panel is"},
+      {f.showTexturePicker, "show-texture-picker", "the file browser is"},
+      {f.showQuit, "show-quit", "the quit dialog is"},
+      {f.showUnsaved, "show-unsaved", "the unsaved-changes dialog is"},
+      {f.showLayouts, "show-layouts", "the Layout pane is"},
+      {f.showKeys, "show-keys", "the Keys pane is"},
+      {f.showMedia, "show-media", "the Media pane is"},
+      {f.showPaletteInstall, "show-palette-install", "the palette installer is"},
+      {f.showVector, "show-vector", "the Vector pane is"},
+      {f.showBones, "show-bones", "the Bones pane is"},
+      {f.showRig3D, "show-rig3d", "the Rig 3D pane is"},
+      {f.showAnim, "show-anim", "the Animation pane is"},
+      {f.showRecorder, "show-recorder", "the Recorder pane is"},
+      {f.showGlyphs, "show-glyphs", "the Glyphs pane is"},
+      {f.showWheel, "show-wheel", "the colour wheel is"},
+      {f.showCommands, "show-commands", "the command palette is"},
+      {f.showSetup, "show-setup", "the setup panel is"},
+      {!f.popout.empty(), "popout", "the popped-out pane is"},
+      {!f.editImage.empty(), "edit-image", "the image editor is"},
+      {!f.placeImage.empty(), "place-image", "the image editor is"},
+  };
+  for (const opener& o : openers)
+    if (o.on) return notBuilt(o.flag, o.what);
+  if (f.workspaces > 1) a.ShowWorkspaces(f.workspaces);
+  // The launcher rule: wanted unless switched off or a project, demo or
+  // screenshot is asked for. The launcher itself is not built, so a wanted
+  // launcher opens nothing; asking for it outright is refused.
+  if (f.showLauncher) return notBuilt("show-launcher", "the launcher is");
+  if (!f.screenshot.empty()) a.Screenshot(f.screenshot, f.frames);
+  if (f.record) return notBuilt("record", "recording is");
+  return {};
+}
+
+}  // namespace startup

@@ -1,0 +1,30 @@
+#pragma once
+// The start-up steps after the window exists, in their fixed order. Flags
+// whose subsystem is not built yet end the run at the step where they would
+// act, naming themselves, so that the order of failures holds.
+#include <string>
+
+#include "main/flags.h"
+
+namespace app {
+class App;
+}
+
+namespace startup {
+
+struct Stop {
+  int status = -1;  // < 0: go on
+  std::string message;
+};
+
+// Steps 8 to 21 on a built application object.
+Stop Apply(app::App& a, const Flags& f);
+
+// Why the window could not be opened.
+std::string WindowFailure();
+
+// Both sizes above 0: that size; otherwise the monitor's; both 0: also
+// maximised.
+void SizeWindow(int width, int height);
+
+}  // namespace startup

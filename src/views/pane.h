@@ -1,0 +1,46 @@
+#pragma once
+// The optional abilities of a pane's state record. The shell tests a state
+// for each one and calls it when offered; a state offers none by default.
+#include <cstdint>
+#include <functional>
+
+#include "rl/core/camera.h"
+
+namespace views {
+
+// Holds GPU objects (render textures and the like) to release before the
+// state is replaced or dropped.
+class PaneResources {
+ public:
+  virtual ~PaneResources() = default;
+  virtual void Unload() = 0;
+};
+
+// A pane with work of its own in flight is redrawn every frame.
+class PaneBusy {
+ public:
+  virtual ~PaneBusy() = default;
+  virtual bool Busy() const = 0;
+};
+
+// A pane that looks through an orbit camera.
+class CameraPane {
+ public:
+  virtual ~CameraPane() = default;
+  virtual rl::Camera3D* Cam() = 0;
+};
+
+// A pane whose picture follows a live camera; the cost (seconds) of one
+// redraw paces how often it follows.
+class CameraFollower {
+ public:
+  virtual ~CameraFollower() = default;
+  virtual double FollowCost() const = 0;
+};
+
+// A random generator seed, never 0 (0 means "not drawn yet").
+uint64_t RollSeed();
+// The same from a given source, for tests.
+uint64_t RollSeedFrom(const std::function<uint64_t()>& source);
+
+}  // namespace views

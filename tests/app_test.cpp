@@ -1,0 +1,196 @@
+// The program end to end: each case starts build/vorlie once, under the
+// display the test runs with (Xvfb in make test), in fresh XDG folders.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "testsupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ShellQuote;
+
+const std::string kBin = VORLIE_BIN;
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+};
+
+// Runs the program with args in a fresh configuration and cache, in the
+// temporary folder; env is words for env(1) (options first).
+Outcome run(const testsupport::TempDir& t, const std::string& args, const std::string& env = "") {
+  std::string cmd = "cd " + ShellQuote(t.Path()) + " && env " + env + " XDG_CONFIG_HOME=" +
+                    ShellQuote(t.Path() + "/cfg") + " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/cache") +
+                    " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/data") + " " + ShellQuote(kBin) + " " + args +
+                    " 2>&1 >/dev/null";
+  Outcome o;
+  o.status = testsupport::Run(cmd, &o.err);
+  return o;
+}
+
+std::string configPath(const testsupport::TempDir& t) { return t.Path() + "/cfg/vorlie/config.json"; }
+
+// The organic theme's palette colour as ImageMagick prints it.
+std::string organic(const std::string& key) {
+  std::string out;
+  testsupport::Run("jq -r .palette." + key + " " + ShellQuote(std::string(VORLIE_SOURCE_DIR) +
+                                                               "/src/uitheme/themes/organic.json"),
+                   &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::string pixel(const std::string& png, int x, int y) {
+  std::string out;
+  testsupport::Run("convert " + ShellQuote(png) + " -format '%[hex:p{" + std::to_string(x) + "," +
+                       std::to_string(y) + "}]' info:",
+                   &out);
+  return "#" + out.substr(0, 6);
+}
+
+std::string keep(const std::string& name, const std::string& png) {
+  fs::path dir = fs::path(VORLIE_BINARY_DIR) / "test-output" / "app";
+  fs::create_directories(dir);
+  fs::copy_file(png, dir / name, fs::copy_options::overwrite_existing);
+  return (dir / name).string();
+}
+
+struct FlagCase {
+  std::string name;
+  std::string args;
+  int status;
+  std::string errHas;
+  std::string env = "";
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
+class FlagRun : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(FlagRun, StatusAndMessage) {
+  const FlagCase& c = GetParam();
+  testsupport::TempDir t;
+  std::ofstream(t.Path() + "/plain") << "a file, not a folder\n";
+  Outcome o = run(t, c.args, c.env);
+  EXPECT_EQ(o.status, c.status) << o.err;
+  EXPECT_NE(o.err.find(c.errHas), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(configPath(t))) << "a failed start-up writes nothing";
+}
+
+const FlagCase kFlagCases[] = {
+    {"theme_unknown", "-theme nope", 2, "no theme called \"nope\" — have: organic, night-wave, "},
+    {"theme_before_save", "-theme nope -save", 2, "no theme called \"nope\""},
+    {"layout_unknown", "-layout nope", 1, "no built-in layout called \"nope\""},
+    {"tool_unknown", "-tool nope", 1, "no tool called \"nope\""},
+    {"save_alone", "-save", 1, "-save and -export need -project <folder> or -open <project>"},
+    {"stray_word", "myproject/", 2, "\"myproject/\""},
+    {"bad_number", "-frames abc", 2, "-frames"},
+    {"project", "-project p", 1, "-project: "},
+    {"open", "-open p", 1, "-open: "},
+    {"palette", "-palette p.gpl", 1, "-palette: "},
+    {"demo", "-demo cloud", 1, "-demo: the demo artwork is not built yet"},
+    {"show_help", "-show-help", 1, "-show-help: "},
+    {"show_knife", "-show-knife", 1, "-show-knife: "},
+    {"show_picker", "-show-picker", 1, "-show-picker: "},
+    {"show_new_project", "-show-new-project", 1, "-show-new-project: "},
+    {"show_texture_picker", "-show-texture-picker", 1, "-show-texture-picker: "},
+    {"show_quit", "-show-quit", 1, "-show-quit: "},
+    {"show_unsaved", "-show-unsaved", 1, "-show-unsaved: "},
+    {"show_layouts", "-show-layouts", 1, "-show-layouts: "},
+    {"show_keys", "-show-keys", 1, "-show-keys: "},
+    {"show_media", "-show-media", 1, "-show-media: "},
+    {"show_palette_install", "-show-palette-install", 1, "-show-palette-install: "},
+    {"show_vector", "-show-vector", 1, "-show-vector: "},
+    {"show_bones", "-show-bones", 1, "-show-bones: "},
+    {"show_rig3d", "-show-rig3d", 1, "-show-rig3d: "},
+    {"show_anim", "-show-anim", 1, "-show-anim: "},
+    {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
+    {"show_glyphs", "-show-glyphs", 1, "-show-glyphs: "},
+    {"show_wheel", "-show-wheel", 1, "-show-wheel: "},
+    {"show_commands", "-show-commands", 1, "-show-commands: "},
+    {"show_setup", "-show-setup", 1, "-show-setup: "},
+    {"popout", "-popout keys", 1, "-popout: "},
+    {"edit_image", "-edit-image a.png", 1, "-edit-image: "},
+    {"place_image", "-place-image a.png", 1, "-place-image: "},
+    {"show_launcher", "-show-launcher", 1, "-show-launcher: "},
+    {"record", "-record", 1, "-record: "},
+    {"shot_below_file", "-screenshot plain/x.png -frames 1", 1, "screenshot failed: "},
+    {"shot_is_folder", "-screenshot . -frames 1", 1, "screenshot failed: "},
+    {"no_display", "-frames 1", 1, "cannot open the window: ", "-u DISPLAY -u WAYLAND_DISPLAY"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Vorlie, FlagRun, testing::ValuesIn(kFlagCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Vorlie, HelpNeedsNoDisplay) {
+  std::string out;
+  int st = testsupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(kBin) + " -h", &out);
+  EXPECT_EQ(st, 0);
+  EXPECT_NE(out.find("-screenshot string"), std::string::npos);
+  EXPECT_NE(out.find("\n  -tool string"), std::string::npos);
+}
+
+class Shot : public testing::Test {
+ protected:
+  testsupport::TempDir t;
+  std::string shoot(const std::string& name, const std::string& args, const std::string& env = "") {
+    std::string png = t.Path() + "/new/nested/" + name + ".png";
+    Outcome o = run(t, "-width 1280 -height 800 -screenshot " + ShellQuote(png) + " " + args, env);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(testsupport::Run("pngcheck -q " + ShellQuote(png)), 0);
+    std::string size;
+    testsupport::Run("identify -format '%wx%h' " + ShellQuote(png), &size);
+    EXPECT_EQ(size, "1280x800");
+    EXPECT_FALSE(fs::exists(configPath(t))) << "a scripted run writes no configuration";
+    return keep(name + ".png", png);
+  }
+};
+
+TEST_F(Shot, OrganicWorkspace) {
+  std::string png = shoot("organic", "-theme organic -frames 5", "LANG=pl_PL.UTF-8");
+  // The focus layout: the canvas's body at the top left, a divider between
+  // the canvas column and the 3D view column.
+  EXPECT_EQ(pixel(png, 20, 100), organic("panel"));
+  int dividers = 0;
+  for (int x = 850; x < 880; ++x) dividers += pixel(png, x, 100) == organic("divider");
+  EXPECT_GE(dividers, 2) << "a divider line between the two columns";
+  // The status bar is not built: the background shows below the panes.
+  EXPECT_EQ(pixel(png, 640, 790), organic("bg"));
+}
+
+TEST_F(Shot, PlaceholderNamesEachKind) {
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  std::string png = shoot("placeholders", "-theme organic -layout vask-full -frames 2");
+  std::string text;
+  testsupport::Run("convert " + ShellQuote(png) + " -negate -resize 300% - | tesseract stdin stdout 2>/dev/null",
+                   &text);
+  for (std::string_view name : {"Tools", "Palette", "Vector", "Canvas", "Layer Deck", "Outliner", "Glyphs"})
+    EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
+}
+
+TEST_F(Shot, ThemeChangesThePicture) {
+  std::string a = shoot("night", "-theme night-wave -frames 1");
+  EXPECT_NE(pixel(a, 20, 100), organic("panel"));
+}
+
+TEST(Vorlie, UnscriptedRunStoresTheGuessedLanguage) {
+  testsupport::TempDir t;
+  std::string cmd = "cd " + ShellQuote(t.Path()) + " && env XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/cfg") +
+                    " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/cache") + " LANG=pl_PL.UTF-8 LC_ALL= " +
+                    ShellQuote(kBin) + " -width 400 -height 300 & pid=$!; " +
+                    "for i in $(seq 50); do [ -s cfg/vorlie/config.json ] && break; sleep 0.1; done; sleep 0.3; " +
+                    "kill $pid; wait $pid; true";
+  ASSERT_EQ(testsupport::Run(cmd), 0);
+  std::string out;
+  testsupport::Run("jq -r '.language + \" \" + (.version|tostring)' " + ShellQuote(configPath(t)), &out);
+  EXPECT_EQ(out, "pl 3\n");
+}
+
+}  // namespace
