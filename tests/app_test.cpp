@@ -155,12 +155,19 @@ class Shot : public testing::Test {
 
 TEST_F(Shot, OrganicWorkspace) {
   std::string png = shoot("organic", "-theme organic -frames 5", "LANG=pl_PL.UTF-8");
-  // The focus layout: the canvas's body at the top left, a divider between
-  // the canvas column and the 3D view column.
-  EXPECT_EQ(pixel(png, 20, 100), organic("panel"));
+  // The focus layout: the canvas (focused) at the top left under its
+  // header, the 3D view at the top right.
+  EXPECT_EQ(pixel(png, 400, 0), organic("accent")) << "the focused pane's accent line";
+  EXPECT_EQ(pixel(png, 400, 1), organic("accent"));
+  EXPECT_NE(pixel(png, 400, 2), organic("accent"));
+  EXPECT_EQ(pixel(png, 1000, 3), organic("header")) << "another pane's header";
+  EXPECT_EQ(pixel(png, 1000, 25), organic("header"));
+  EXPECT_EQ(pixel(png, 20, 29), organic("divider")) << "the header's bottom line";
+  EXPECT_EQ(pixel(png, 1000, 29), organic("divider"));
+  EXPECT_EQ(pixel(png, 20, 100), organic("panel")) << "a pane's body";
   int dividers = 0;
   for (int x = 850; x < 880; ++x) dividers += pixel(png, x, 100) == organic("divider");
-  EXPECT_GE(dividers, 2) << "a divider line between the two columns";
+  EXPECT_GE(dividers, 2) << "the divider in the gap between the two columns";
   // The status bar is not built: the background shows below the panes.
   EXPECT_EQ(pixel(png, 640, 790), organic("bg"));
 }

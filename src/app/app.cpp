@@ -10,14 +10,11 @@
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/draw.h"
+#include "ui/header.h"
 #include "ui/keyroles.h"
 #include "ui/text.h"
 #include "uitheme/uitheme.h"
 #include "views/pane.h"
-#if __has_include("ui/header.h")
-#include "ui/header.h"
-#define VORLIE_HAVE_PANE_HEADER 1
-#endif
 
 namespace app {
 
@@ -264,14 +261,10 @@ void App::frame() {
 void App::drawPane(ui::Node& n, rl::Rectangle area, bool dirty) {
   (void)area;
   ui::Tree& tree = spaces_->Panes();
-  [[maybe_unused]] const bool focused = tree.Focused == &n;
+  const bool focused = tree.Focused == &n;
   const std::string name = kindName(n.Kind);
-  rl::Rectangle body = n.Rect;
-#ifdef VORLIE_HAVE_PANE_HEADER
-  auto [ev, b] = ui::PaneHeader(ctx_, n, name, kindIcon(n.Kind), focused);
+  auto [ev, body] = ui::PaneHeader(ctx_, n, name, kindIcon(n.Kind), focused);
   (void)ev;  // close, split and move wait for the pending pane operations
-  body = b;
-#endif
   if (body.width <= 0 || body.height <= 0) return;
   const std::string scope = ui::PaneID("pane", n.ID());
   if (ctx_.MousePressed(0) && ui::Inside(ctx_.Mouse, body) && ctx_.Available(scope)) tree.Focused = &n;
