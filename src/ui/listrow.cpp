@@ -5,6 +5,10 @@
 
 namespace ui {
 
+void DrawMenuIcon(rl::Rectangle r, Icon icon, rl::Color c) {
+  DrawIconSized(icon, {r.x + theme::Pad, r.y, 14, r.height}, 14, c);
+}
+
 void Context::ListRowBg(std::string_view id, rl::Rectangle r, bool selected, bool stripe) {
   rl::Color c{};
   if (selected) {
