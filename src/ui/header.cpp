@@ -12,6 +12,7 @@
 #include "ui/ids.h"
 #include "ui/select.h"
 #include "ui/text.h"
+#include "ui/tipmemo.h"
 
 namespace ui {
 namespace {
@@ -69,11 +70,16 @@ void stripButton(Context& ctx, Node& n, Node& strip, rl::Rectangle r, PaneEvents
   const auto [noun, foldedNoun] = stripWords(strip);
   const bool all = folded(&strip);
   // The formatted texts are made only while the button is under the pointer,
-  // so that a still frame formats nothing.
-  std::string note, why;
+  // and kept while it rests there.
+  std::string_view note, why;
   if (ctx.hover(id, r)) {
-    note = all ? i18n::Tf("this whole %s comes back", noun) : i18n::Tf("this whole %s becomes a %s", noun, foldedNoun);
-    why = i18n::Tf("folding this %s would leave nothing open", noun);
+    static tipMemo noteMemo, whyMemo;
+    const void* lang = i18n::TV("this whole %s becomes a %s").data();
+    note = noteMemo.get(tipMemo::addr(lang), noun, all ? "all" : "", [&] {
+      return all ? i18n::Tf("this whole %s comes back", noun) : i18n::Tf("this whole %s becomes a %s", noun, foldedNoun);
+    });
+    why = whyMemo.get(tipMemo::addr(lang), noun, {},
+                      [&] { return i18n::Tf("folding this %s would leave nothing open", noun); });
   }
   IconOpts o;
   o.Disabled = !n.CanFoldStrip();
@@ -235,7 +241,11 @@ void railChip(Context& ctx, const Node& n, rl::Rectangle rest, std::string_view 
     }
     if (text.height > 0) Clip(text, [&] { TextVertical(text, title, col.Glyph); });
   }
-  if (hot) ctx.Tooltip(id, i18n::Tf("%s — collapsed", title));
+  if (hot) {
+    static tipMemo memo;
+    const void* lang = i18n::TV("%s — collapsed").data();
+    ctx.Tooltip(id, memo.get(tipMemo::addr(lang), title, {}, [&] { return i18n::Tf("%s — collapsed", title); }));
+  }
 }
 
 }  // namespace

@@ -211,3 +211,4 @@ TEST_F(Header, ANarrowPanesButtonsNeverReachItsNeighbour) {
 
 }  // namespace
 }  // namespace ui
+

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "alloc_count.h"
 #include "config/test_panes.h"
 #include "rl/core/image.h"
 #include "rl/rl.h"
@@ -12,6 +13,8 @@
 #include "ui/header.h"
 #include "ui/test_window.h"
 #include "ui/tree.h"
+#include "ui/workspace_bar.h"
+#include "ui/workspaces.h"
 
 namespace ui {
 namespace {
@@ -68,6 +71,47 @@ TEST_F(PanesPicture, DividerGapAndFocusedAccent) {
   // The unfocused pane has none.
   EXPECT_NE(Str(rl::GetImageColor(img, int(tree.Leaves()[2]->Rect.x) + 100, 0)), Str(theme::Accent));
   rl::UnloadImage(img);
+}
+
+// A still frame of the pane chrome (dividers, the drag pass, headers, a rail
+// and the workspace bar) allocates nothing once warmed up, also with the
+// pointer resting on a control whose tooltip is up.
+TEST_F(PanesPicture, StillChromeAllocatesNothing) {
+  Workspaces ws;
+  // A row of three (the middle one a rail) over a fourth pane: the row's
+  // panes carry strip buttons.
+  ws.SetActiveTree(*ws.TreeFromSpec(config::Split(
+      1, 0.5f, config::Split(0, 0.6f, Leaf(1), config::Split(0, 0.5f, Leaf(2, 0, true), Leaf(3))), Leaf(4))));
+  const std::vector<std::string> names = ws.Names();
+  const std::vector<Node*> leaves = ws.Panes().Leaves();
+  const rl::Rectangle area{0, 0, kW, kH - 30}, bar{0, kH - 30, 300, 30};
+  Context ctx;
+  double clock = 0;
+  const auto frame = [&](rl::Vector2 p) {
+    input::Frame in;
+    in.Mouse = {p.x, p.y};
+    in.Time = clock += 0.1;  // long enough for a tooltip to come up
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(in);
+    Tree& t = ws.Panes();
+    t.Layout(area);
+    t.Dividers(ctx);
+    ws.PaneDragPass(ctx, area, bar);
+    for (Node* n : leaves) PaneHeader(ctx, *n, "Canvas", IconBrush, n == t.Focused);
+    WorkspaceBar(ctx, "status.ws", bar, names, ws.ActiveIndex(), ws.CanAdd(), ws.DragTab());
+    ctx.End();
+    rl::EndDrawing();
+  };
+  // At rest over nothing, a grip, the rail's and a header's strip buttons,
+  // the rail's chip and a workspace chip.
+  for (const rl::Vector2 p : {rl::Vector2{400, 200}, rl::Vector2{200, 15}, rl::Vector2{495, 15},
+                              rl::Vector2{683, 15}, rl::Vector2{495, 200}, rl::Vector2{20, kH - 15}}) {
+    for (int i = 0; i < 30; ++i) frame(p);
+    testsupport::AllocCounter count;
+    for (int i = 0; i < 10; ++i) frame(p);
+    EXPECT_EQ(count.Allocations(), 0u) << p.x << "," << p.y;
+  }
 }
 
 }  // namespace

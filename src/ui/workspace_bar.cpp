@@ -10,6 +10,7 @@
 #include "ui/draw.h"
 #include "ui/ids.h"
 #include "ui/text.h"
+#include "ui/tipmemo.h"
 #include "ui/workspaces.h"
 
 namespace ui {
@@ -63,9 +64,15 @@ WorkspaceBarAnswer WorkspaceBar(Context& ctx, std::string_view id, rl::Rectangle
     IdBuf chip(id);
     chip.Add(".ws").Add(i);
     const rl::Rectangle slot = WorkspaceBarSlot(bar, i);
-    // The tip is formatted only under the pointer: a still frame formats nothing.
-    std::string tip;
-    if (ctx.hover(chip, slot)) tip = workspaceTip(i, names[size_t(i)]);
+    // The tip is formatted only under the pointer, and kept while it rests.
+    std::string_view tip;
+    if (ctx.hover(chip, slot)) {
+      static tipMemo memo;
+      const void* lang = i18n::TV("Workspace %d · right-click to rename, duplicate or close").data();
+      char num[16];
+      const std::string_view n(num, size_t(std::to_chars(num, num + sizeof num, i).ptr - num));
+      tip = memo.get(tipMemo::addr(lang), n, names[size_t(i)], [&] { return workspaceTip(i, names[size_t(i)]); });
+    }
     const ctlResult in = ctx.ctlInput(chip, slot, {false, {}, tip, {}}, i == active);
     if (in.clicked) out.clicked = i;
     if (ctx.Hot(chip) && ctx.MousePressed(2)) {
@@ -77,10 +84,15 @@ WorkspaceBarAnswer WorkspaceBar(Context& ctx, std::string_view id, rl::Rectangle
   IdBuf add(id);
   add.Add(".add");
   const rl::Rectangle addSlot = WorkspaceBarSlot(bar, n);
-  std::string full;
-  if (!canAdd && ctx.hover(add, addSlot)) full = i18n::Tf("no room for another workspace (%d is the limit)", kMaxWorkspaces);
+  std::string_view full;
+  if (!canAdd && ctx.hover(add, addSlot)) {
+    static tipMemo memo;
+    const void* lang = i18n::TV("no room for another workspace (%d is the limit)").data();
+    full = memo.get(tipMemo::addr(lang), {}, {},
+                    [] { return i18n::Tf("no room for another workspace (%d is the limit)", kMaxWorkspaces); });
+  }
   const ctlResult in =
-      ctx.ctlInput(add, addSlot, {false, {}, canAdd ? i18n::TV("New workspace") : std::string_view(full), {}}, false);
+      ctx.ctlInput(add, addSlot, {false, {}, canAdd ? i18n::TV("New workspace") : full, {}}, false);
   out.add = in.clicked && canAdd;
   ctx.showTip(add, in.tip);
 
