@@ -30,6 +30,7 @@
 #include "ui/controls.h"
 #include "ui/device.h"
 #include "ui/editfield.h"
+#include "ui/slider.h"
 #include "ui/textbuf.h"
 
 namespace ui {
@@ -227,6 +228,21 @@ class Context {
   void ListRowBg(std::string_view id, rl::Rectangle r, bool selected, bool stripe);
   // The hue / saturation disc; true while a drag sets col's H and S.
   bool ColorDisc(std::string_view id, rl::Rectangle r, HSV* col);
+
+  // ---- sliders and number boxes (slider.cpp); each returns whether the value changed ----
+  // (The member hides the options type: write ui::SliderOpts.)
+  bool SliderOpts(std::string_view id, rl::Rectangle r, std::string_view label, float* value, float min, float max,
+                  const ui::SliderOpts& o);
+  bool Slider(std::string_view id, rl::Rectangle r, std::string_view label, float* value, float min, float max);
+  // The value is carried as a float and written back rounded (halves away
+  // from zero); a change is reported only when the integer differs.
+  bool SliderIntOpts(std::string_view id, rl::Rectangle r, std::string_view label, int* value, int min, int max,
+                     const ui::SliderOpts& o);
+  bool SliderInt(std::string_view id, rl::Rectangle r, std::string_view label, int* value, int min, int max);
+  bool slider(std::string_view id, rl::Rectangle r, std::string_view label, float* value, const SliderRange& rg,
+              const ui::SliderOpts& o);
+  // The readout that becomes a text field when clicked.
+  bool numberBox(std::string_view id, rl::Rectangle r, float* value, int digits, const SliderRange& rg);
 
   // ---- key actions and mouse roles (keyroles.cpp) ----
   bool ActionPressed(keys::Context ctx, std::string_view action) const;
