@@ -17,11 +17,14 @@
 #include "rl/headless.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
+#include "ui/bar.h"
 #include "ui/buttons.h"
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "ui/editfield.h"
+#include "ui/filelist.h"
 #include "ui/font.h"
 #include "ui/icons.h"
 #include "ui/ids.h"
@@ -276,5 +279,93 @@ void BM_ButtonRow(benchmark::State& state) {
   state.counters["widgets"] = 100;
 }
 BENCHMARK(BM_ButtonRow)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+// One frame of the file list over 10,000 rows, the pointer resting on a row
+// (the frame's input is made by hand, so the pointer is where it says).
+void BM_FileList(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !TheScene()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  static ui::Context ctx;
+  static std::vector<ui::FileRow> rows = [] {
+    std::vector<ui::FileRow> out;
+    for (int i = 0; i < 10000; ++i) {
+      out.push_back({"file" + std::to_string(i), "sprite-" + std::to_string(i) + ".png", ui::IconExpanded,
+                     std::time_t(1700000000 + i * 60), {}, i % 10 == 0 ? "new" : ""});
+    }
+    return out;
+  }();
+  static ui::FileListState st{5000 * ui::FileRowH(), "file5003", true, "", 0};
+  const auto frame = [&] {
+    input::Frame in;
+    in.Mouse = {300, 200};
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(std::move(in));
+    ctx.FileList("bench.files", {20, 20, 700, 700}, rows, 0, false, &st);
+    ctx.End();
+    rl::EndDrawing();
+  };
+  for (int i = 0; i < 30; ++i) frame();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    frame();
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FileList)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+// Solving a 40-item toolbar (ten groups of four, separators between them,
+// a caption on every other group) at a width that wraps it.
+void BM_ToolbarSolve(benchmark::State& state) {
+  ui::Bar bar;
+  for (int g = 0; g < 10; ++g) {
+    ui::BarGroup grp = bar.Group();
+    if (g % 2 == 0) grp.Caption("Group");
+    for (int i = 0; i < 4; ++i) grp.Item(24 + float(i * 7), [](rl::Rectangle) {});
+    if (g < 9) bar.Sep();
+  }
+  for (auto _ : state) {
+    ui::BarPlan p = bar.Solve(600);
+    benchmark::DoNotOptimize(p.height);
+  }
+}
+BENCHMARK(BM_ToolbarSolve)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+// One frame of the text field while a drag selection runs through a
+// 10,000-character text (the pointer swings from edge to edge).
+void BM_EditFieldDrag(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !TheScene()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  static ui::Context ctx;
+  const rl::Rectangle box{20, 20, 400, 24};
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += char('a' + i % 26);
+  ctx.StartEdit("bench.field", text);
+  int n = 0;
+  const auto frame = [&](bool press) {
+    input::Frame in;
+    in.Mouse = {n % 2 ? 430.0f : 10.0f, 30};
+    in.BtnDown.Add(1);
+    if (press) in.BtnPressed.Add(1);
+    ++n;
+    rl::BeginDrawing();
+    ctx.BeginWith(std::move(in));
+    auto out = ctx.EditFieldOpts("bench.field", box, {});
+    benchmark::DoNotOptimize(out);
+    ctx.End();
+    rl::EndDrawing();
+  };
+  frame(true);
+  for (int i = 0; i < 30; ++i) frame(false);
+  for (auto _ : state) frame(false);
+  state.counters["caret"] = double(ctx.Edit().text.caret);
+}
+BENCHMARK(BM_EditFieldDrag)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
