@@ -67,7 +67,9 @@ void drawRow(uint8_t* dst, const Color* src, int n, float op) {
 
 void Document::Composite(std::vector<uint8_t>& rgba) const {
   rgba.resize(size_t(std::max(W, 0)) * size_t(std::max(H, 0)) * 4);
-  compositeInto(rgba.data(), Rect::Of(0, 0, std::max(W, 0), std::max(H, 0)));
+  // A canvas without width or height has no cells, and its buffer may be null.
+  const Rect all = Rect::Of(0, 0, std::max(W, 0), std::max(H, 0));
+  if (!all.Empty()) compositeInto(rgba.data(), all);
 }
 
 void Document::Composite(std::vector<uint8_t>& rgba, Rect r) const {
