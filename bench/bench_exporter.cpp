@@ -41,7 +41,7 @@ void BM_ExportGLB256x4(benchmark::State& state) {
   auto d = bench::WorstCase();
   run(state, *d);
 }
-BENCHMARK(BM_ExportGLB256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_ExportGLB256x4)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 std::unique_ptr<doc::Document> halfEmpty() {
   std::mt19937 coin(3);
@@ -52,7 +52,7 @@ void BM_ExportGLB256x4Noise(benchmark::State& state) {
   auto d = halfEmpty();
   run(state, *d);
 }
-BENCHMARK(BM_ExportGLB256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_ExportGLB256x4Noise)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 // A 64 × 64 sprite of three islands bound to a rig of three bones with one
 // phrase of 2 bars sampled every 8 ticks (its scale changes).
@@ -69,14 +69,14 @@ void BM_ExportGLBRigged64(benchmark::State& state) {
   d->Anim->Phrases = {ph};
   run(state, *d);
 }
-BENCHMARK(BM_ExportGLBRigged64)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_ExportGLBRigged64)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 // The other writers run on both 256 × 256 canvases.
 using maker = std::unique_ptr<doc::Document> (*)();
 #define BENCH_BOTH_CANVASES(fn)                                                                           \
   BENCHMARK_CAPTURE(fn, 256x4, bench::WorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", \
-                                                                                                    bench::Min); \
-  BENCHMARK_CAPTURE(fn, 256x4Noise, halfEmpty)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min)
+                                                                                                    bench::MinOf); \
+  BENCHMARK_CAPTURE(fn, 256x4Noise, halfEmpty)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf)
 
 // The OBJ and material texts; the atlas picture is encoded apart.
 void BM_ExportOBJ(benchmark::State& state, maker make) {

@@ -23,13 +23,13 @@ void BM_Grow(benchmark::State& state) {
   const generate::Generator& g = *generate::All()[size_t(state.range(0))];
   Grow(state, g, generate::Values(g, nullptr));
 }
-BENCHMARK(BM_Grow)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_Grow)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_GrowWidest(benchmark::State& state) {
   const generate::Generator& g = generate::ByID(state.range(0) == 0 ? "rock" : "toon-rock");
   const generate::ValueMap stored = {{"width", 32}, {"height", 1}};
   Grow(state, g, generate::Values(g, &stored));
 }
-BENCHMARK(BM_GrowWidest)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_GrowWidest)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

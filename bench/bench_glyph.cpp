@@ -39,7 +39,7 @@ void BM_FontScanFull(benchmark::State& state) {
   state.counters["s_per_file"] =
       benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FontScanFull)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_FontScanFull)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 // A start from a complete cache: the walk alone, no font opened.
 void BM_FontScanCached(benchmark::State& state) {
@@ -57,7 +57,7 @@ void BM_FontScanCached(benchmark::State& state) {
   if (read != 0) state.SkipWithError("the cached scan queued files to read");
   state.counters["files_read"] = read;
 }
-BENCHMARK(BM_FontScanCached)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_FontScanCached)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 const glyph::Font& DejaVu() {
   static glyph::Font font = [] {
@@ -71,12 +71,12 @@ void BM_MaskFit(benchmark::State& state) {
   const glyph::Font& f = DejaVu();
   for (auto _ : state) benchmark::DoNotOptimize(f.Mask(U'A', 256));
 }
-BENCHMARK(BM_MaskFit)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_MaskFit)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_FitHeight(benchmark::State& state) {
   const glyph::Font& f = DejaVu();
   for (auto _ : state) benchmark::DoNotOptimize(f.FitHeight(U'W', 100, 256));
 }
-BENCHMARK(BM_FitHeight)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_FitHeight)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

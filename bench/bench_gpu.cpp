@@ -35,7 +35,7 @@ void BM_UploadWorstCase(benchmark::State& state) {
   state.counters["geometry_bytes"] = double(GeometryBytes(gm));
   gm.Unload();
 }
-BENCHMARK(BM_UploadWorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_UploadWorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_UploadCheckerboard(benchmark::State& state) {
   auto d = bench::MakeDoc(256, 256, 1, [](int x, int y, int) { return (x + y) % 2 == 0; });
@@ -54,7 +54,7 @@ void BM_UploadCheckerboard(benchmark::State& state) {
   state.counters["allocs"] = allocs;
   gm.Unload();
 }
-BENCHMARK(BM_UploadCheckerboard)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_UploadCheckerboard)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_DabUpdate(benchmark::State& state) {
   auto d = bench::WorstCase();
@@ -76,7 +76,7 @@ void BM_DabUpdate(benchmark::State& state) {
   state.counters["rows"] = double(gm.TextureBytesSent() / (int64_t(m.Atlas->W) * 4));
   gm.Unload();
 }
-BENCHMARK(BM_DabUpdate)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_DabUpdate)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_Draw(benchmark::State& state) {
   const auto style = gpu::ModelStyle(state.range(0));
@@ -106,7 +106,7 @@ void BM_Draw(benchmark::State& state) {
   rl::UnloadRenderTexture(rt);
   gm.Unload();
 }
-BENCHMARK(BM_Draw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_Draw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 

@@ -55,9 +55,6 @@ rl::Image PixelArt(int f) {
   return img;
 }
 
-// Repeated runs also report their fastest.
-double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
 const std::vector<rl::Image>& Frames(bool art) {
   static std::vector<rl::Image> sets[2];
   std::vector<rl::Image>& s = sets[art];
@@ -154,7 +151,7 @@ void BM_GIF120_Ours(benchmark::State& state) {
   state.counters["PSNR"] = Psnr(Frames(art), DecodeAll(last));
   state.SetLabel(art ? "12-colour pixel art" : "rendered gradient");
 }
-BENCHMARK(BM_GIF120_Ours)->ComputeStatistics("min", Min)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GIF120_Ours)->ComputeStatistics("min", bench::MinOf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GIF120_FFmpeg(benchmark::State& state) {
   const bool art = state.range(0) == 1;
@@ -185,7 +182,7 @@ void BM_GIF120_FFmpeg(benchmark::State& state) {
   state.SetLabel(art ? "12-colour pixel art" : "rendered gradient");
 }
 BENCHMARK(BM_GIF120_FFmpeg)
-    ->ComputeStatistics("min", Min)
+    ->ComputeStatistics("min", bench::MinOf)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
@@ -200,7 +197,7 @@ void BM_Census(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(BM_Census)->ComputeStatistics("min", Min)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Census)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMillisecond);
 
 // Storing a frame as PNG at the fastest level, and reading it back.
 void BM_StoreFrame(benchmark::State& state) {
@@ -209,14 +206,14 @@ void BM_StoreFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(rl::EncodePNG(frames[i++ % frames.size()], 1));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_StoreFrame)->ComputeStatistics("min", Min)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreFrame)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadFrameBack(benchmark::State& state) {
   const auto png = rl::EncodePNG(Frames(false)[7], 1);
   for (auto _ : state) benchmark::DoNotOptimize(rl::codec::DecodePng(*png));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ReadFrameBack)->ComputeStatistics("min", Min)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFrameBack)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMicrosecond);
 
 void BM_QuantiseAndDither(benchmark::State& state) {
   const auto& frames = Frames(false);
@@ -233,7 +230,7 @@ void BM_QuantiseAndDither(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_QuantiseAndDither)->ComputeStatistics("min", Min)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuantiseAndDither)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMicrosecond);
 
 void BM_LZW(benchmark::State& state) {
   const auto& frames = Frames(false);
@@ -252,6 +249,6 @@ void BM_LZW(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * int64_t(frame.pix.size()));
 }
-BENCHMARK(BM_LZW)->ComputeStatistics("min", Min)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LZW)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

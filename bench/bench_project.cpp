@@ -84,7 +84,7 @@ void BM_SaveFile(benchmark::State& state) {
   state.counters["file_bytes"] = double(bytes);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_EncodeText(benchmark::State& state) {
   auto d = MakeDocument();
@@ -93,7 +93,7 @@ void BM_EncodeText(benchmark::State& state) {
     benchmark::DoNotOptimize(t->data());
   }
 }
-BENCHMARK(BM_EncodeText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_EncodeText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_PngEncodeLayersAlone(benchmark::State& state) {
   auto d = MakeDocument();
@@ -110,7 +110,7 @@ void BM_PngEncodeLayersAlone(benchmark::State& state) {
   state.counters["png_bytes"] = double(bytes);
   state.counters["grids"] = double(grids.size());
 }
-BENCHMARK(BM_PngEncodeLayersAlone)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_PngEncodeLayersAlone)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_LoadFile(benchmark::State& state) {
   auto d = MakeDocument();
@@ -123,7 +123,7 @@ void BM_LoadFile(benchmark::State& state) {
     benchmark::DoNotOptimize(r->get());
   }
 }
-BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_PngDecodeLayersAlone(benchmark::State& state) {
   auto d = MakeDocument();
@@ -136,7 +136,7 @@ void BM_PngDecodeLayersAlone(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_PngDecodeLayersAlone)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_PngDecodeLayersAlone)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 // What a load must pay whatever the format: a fresh 32-layer document (and
 // its side-colour lists) of zeroed cells.
@@ -148,6 +148,6 @@ void BM_EmptyDocumentAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(d.get());
   }
 }
-BENCHMARK(BM_EmptyDocumentAlone)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_EmptyDocumentAlone)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

@@ -109,18 +109,18 @@ subject& typical() {
 }
 
 void BM_VectorSurface(benchmark::State& state) { surface(state, worst()); }
-BENCHMARK(BM_VectorSurface)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_VectorSurface)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 void BM_VectorLayout(benchmark::State& state) { layout(state, worst()); }
-BENCHMARK(BM_VectorLayout)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_VectorLayout)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 void BM_VectorSVG(benchmark::State& state) { svg(state, worst()); }
-BENCHMARK(BM_VectorSVG)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_VectorSVG)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_VectorSurfaceSprite(benchmark::State& state) { surface(state, typical()); }
-BENCHMARK(BM_VectorSurfaceSprite)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_VectorSurfaceSprite)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 void BM_VectorLayoutSprite(benchmark::State& state) { layout(state, typical()); }
-BENCHMARK(BM_VectorLayoutSprite)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_VectorLayoutSprite)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 void BM_VectorSVGSprite(benchmark::State& state) { svg(state, typical()); }
-BENCHMARK(BM_VectorSVGSprite)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Min);
+BENCHMARK(BM_VectorSVGSprite)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 // One style's render, and with svg its SVG text too; the shapes and bytes
 // of the last run are counters.
@@ -148,7 +148,7 @@ const bool kStyles = [] {
         const std::string id = "BM_VectorStyle/" + r->ID() + "/" + name + (svg ? "/svg" : "/render");
         benchmark::RegisterBenchmark(id.c_str(), [r, of = of, svg = svg](benchmark::State& st) { style(st, r, of(), svg); })
             ->Unit(benchmark::kMillisecond)
-            ->ComputeStatistics("min", bench::Min);
+            ->ComputeStatistics("min", bench::MinOf);
       }
   return true;
 }();

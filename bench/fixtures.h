@@ -5,13 +5,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
-#include <vector>
 #include <vector>
 
 #include "doc/document.h"
@@ -46,10 +44,6 @@ inline const bool kFreedMemoryKept = [] {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   return true;
 }();
-
-// A statistic for ComputeStatistics("min", bench::Min): on a shared machine
-// the fastest of the repetitions is the figure least disturbed by others.
-inline double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // w × h cells, `layers` layers at ZOffset 0, 1, 2, … (overlapping slabs, so
 // every cell holds one span per layer), painted with random colours where
