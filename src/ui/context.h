@@ -32,6 +32,7 @@
 #include "ui/editfield.h"
 #include "ui/slider.h"
 #include "ui/textbuf.h"
+#include "ui/toggles.h"
 
 namespace ui {
 
@@ -243,6 +244,25 @@ class Context {
               const ui::SliderOpts& o);
   // The readout that becomes a text field when clicked.
   bool numberBox(std::string_view id, rl::Rectangle r, float* value, int digits, const SliderRange& rg);
+
+  // ---- row buttons, checkboxes and switches (toggles.cpp); each returns the click ----
+  // A row's icon: RowSelected under the pointer, the icon in hoverCol then.
+  bool IconButtonOpts(std::string_view id, rl::Rectangle r, Icon icon, rl::Color hoverCol, const IconOpts& o);
+  bool IconButton(std::string_view id, rl::Rectangle r, Icon icon, rl::Color hoverCol);
+  // No tooltip; the caller flips its own value.
+  bool RowToggle(std::string_view id, rl::Rectangle r, Icon icon, bool on, rl::Color c);
+  // Flips *value on a click. (The member hides the options type: write
+  // ui::CheckboxOpts.)
+  bool CheckboxOpts(std::string_view id, rl::Rectangle r, std::string_view label, bool* value,
+                    const ui::CheckboxOpts& o);
+  bool Checkbox(std::string_view id, rl::Rectangle r, std::string_view label, bool* value);
+  // The whole row clicks and flips *value.
+  bool SwitchRowOpts(std::string_view id, rl::Rectangle r, std::string_view label, std::string_view note,
+                     bool* value, const SwitchOpts& o);
+  bool SwitchRow(std::string_view id, rl::Rectangle r, std::string_view label, std::string_view note, bool* value);
+  // The live switch centred in r; its knob eases under the key id (shown
+  // settled on its first draw).
+  void drawSwitch(std::string_view id, bool on, rl::Rectangle r);
 
   // ---- key actions and mouse roles (keyroles.cpp) ----
   bool ActionPressed(keys::Context ctx, std::string_view action) const;
