@@ -9,8 +9,7 @@ namespace ui {
 namespace {
 
 using config::Leaf;
-
-Spec Cut(int dir, float ratio, Spec a, Spec b) { return config::Split(dir, ratio, std::move(a), std::move(b)); }
+using config::Split;
 
 std::string SpecText(const Tree& t) {
   std::optional<Spec> s = t.Spec();
@@ -92,7 +91,7 @@ TEST(DropZones, Chips) {
 class Apply : public ::testing::Test {
  protected:
   void SetUp() override {
-    ws.SetActiveTree(*ws.TreeFromSpec(Cut(0, 0.5f, Leaf(1), Cut(1, 0.5f, Leaf(2, 0, true), Leaf(3)))));
+    ws.SetActiveTree(*ws.TreeFromSpec(Split(0, 0.5f, Leaf(1), Split(1, 0.5f, Leaf(2, 0, true), Leaf(3)))));
     ws.Add(ws.NewTree(4));
     ws.Panes().Layout({0, 0, 800, 600});
     ws.At(1)->Tree.Layout({0, 0, 800, 600});
@@ -123,7 +122,7 @@ TEST_F(Apply, EdgesWithinATree) {
   Node* three = Pane(0, 3);
   ASSERT_TRUE(ws.Apply({one, three, ZoneBottom, 0}));
   EXPECT_EQ(SpecText(ws.Panes()), SpecText(*ws.TreeFromSpec(
-                                       Cut(1, 0.5f, Leaf(2, 0, true), Cut(1, 0.5f, Leaf(3), Leaf(1))))));
+                                       Split(1, 0.5f, Leaf(2, 0, true), Split(1, 0.5f, Leaf(3), Leaf(1))))));
   EXPECT_EQ(ws.Panes().Focused, one);
   // A workspace edge: a new left column at 30 %.
   ASSERT_TRUE(ws.Apply({one, nullptr, ZoneLeft, 0}));
@@ -222,7 +221,7 @@ class Drag : public testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ws.SetActiveTree(*ws.TreeFromSpec(Cut(0, 0.5f, Leaf(1), Leaf(2))));
+    ws.SetActiveTree(*ws.TreeFromSpec(Split(0, 0.5f, Leaf(1), Leaf(2))));
     ws.Add(ws.NewTree(3));
   }
   // One frame: lay out, run the pass, keep any drop.
@@ -359,7 +358,7 @@ TEST_F(Drag, EndsWhenItsSourceLeaves) {
   ASSERT_TRUE(ws.Remove(0));
   EXPECT_FALSE(ws.drag());
   // A source lifted by other means ends on the next pass.
-  ws.SetActiveTree(*ws.TreeFromSpec(Cut(0, 0.5f, Leaf(1), Leaf(2))));
+  ws.SetActiveTree(*ws.TreeFromSpec(Split(0, 0.5f, Leaf(1), Leaf(2))));
   ws.Panes().Layout(area);
   ws.BeginPaneDrag(Left(), {100, 300});
   Step(Hold(300, 300));
@@ -367,6 +366,16 @@ TEST_F(Drag, EndsWhenItsSourceLeaves) {
   Step(Hold(310, 300));
   EXPECT_FALSE(ws.drag());
   EXPECT_EQ(ctx.GrabID(), "");
+  // Another owner of the pointer ends it too.
+  ws.BeginPaneDrag(ws.Panes().Root.get(), {600, 300});
+  Step(Hold(300, 300));
+  ASSERT_TRUE(ws.Dragging());
+  Frame(Hold(310, 300), [&] {
+    ctx.GrabMouse("div9");
+    ws.PaneDragPass(ctx, area, bar);
+  });
+  EXPECT_FALSE(ws.drag());
+  EXPECT_EQ(ctx.GrabID(), "div9");
   // A node no workspace holds starts nothing.
   ws.BeginPaneDrag(gone.get(), {0, 0});
   EXPECT_FALSE(ws.drag());

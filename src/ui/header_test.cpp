@@ -11,9 +11,8 @@ namespace ui {
 namespace {
 
 using config::Leaf;
+using config::Split;
 using testing::SameRect;
-
-Spec Cut(int dir, float ratio, Spec a, Spec b) { return config::Split(dir, ratio, std::move(a), std::move(b)); }
 
 bool Any(const PaneEvents& e) {
   return e.SplitH || e.SplitV || e.Close || e.KindMenu || e.Fold || e.FoldStrip || e.Drag || e.Help;
@@ -45,7 +44,7 @@ class Header : public testing::UiTest {
 
 TEST_F(Header, SlotsWithAndWithoutAStrip) {
   // Two panes side by side over a third: the top two sit in a strip.
-  Use(Cut(1, 0.5f, Cut(0, 0.5f, Leaf(1), Leaf(2)), Leaf(3)), {0, 0, 804, 604});
+  Use(Split(1, 0.5f, Split(0, 0.5f, Leaf(1), Leaf(2)), Leaf(3)), {0, 0, 804, 604});
   std::vector<PaneEvents> ev = Draw(At(-10, -10));
   const rl::Rectangle r0 = Pane(0)->Rect;
   EXPECT_FLOAT_EQ(ev[0].HelpRect.x, r0.x + r0.width - 156);
@@ -72,7 +71,7 @@ TEST_F(Header, SlotsWithAndWithoutAStrip) {
 }
 
 TEST_F(Header, EachButtonReportsItsRequest) {
-  Use(Cut(0, 0.5f, Leaf(1), Leaf(2)), {0, 0, 804, 600});
+  Use(Split(0, 0.5f, Leaf(1), Leaf(2)), {0, 0, 804, 600});
   const rl::Rectangle r = Pane(1)->Rect;
   struct Case {
     float fromRight;
@@ -101,7 +100,7 @@ TEST_F(Header, EachButtonReportsItsRequest) {
 TEST_F(Header, FoldIsRefusedWithItsReason) {
   Use(Leaf(1), {0, 0, 400, 300});
   EXPECT_EQ(whyNoFold(*Pane(0)), "the only pane has nowhere to fold to");
-  Use(Cut(1, 0.5f, Leaf(1, 0, true), Leaf(2)), {0, 0, 400, 300});
+  Use(Split(1, 0.5f, Leaf(1, 0, true), Leaf(2)), {0, 0, 400, 300});
   EXPECT_EQ(whyNoFold(*Pane(1)), "the last open pane has to stay open");
   EXPECT_EQ(whyNoFold(*Pane(0)), "");
   const rl::Rectangle r = Pane(1)->Rect;
@@ -112,7 +111,7 @@ TEST_F(Header, FoldIsRefusedWithItsReason) {
 
 TEST_F(Header, AChipWiderThanTheTitleAreaLeavesNoGrip) {
   const std::string title = "A title far too long for the little room this pane has";
-  Use(Cut(0, 0.5f, Leaf(1), Leaf(2)), {0, 0, 404, 300});  // 200 wide: 70 px of title area
+  Use(Split(0, 0.5f, Leaf(1), Leaf(2)), {0, 0, 404, 300});  // 200 wide: 70 px of title area
   const rl::Rectangle r = Pane(0)->Rect;
   EXPECT_FLOAT_EQ(paneChipW(title, 0, r.width - 130), r.width - 130);
   EXPECT_FLOAT_EQ(paneChipW("x", 0, 500), SelectW("x", 0) + 6);
@@ -126,7 +125,7 @@ TEST_F(Header, AChipWiderThanTheTitleAreaLeavesNoGrip) {
 }
 
 TEST_F(Header, GripDragsOnPressAndFoldsOnADoubleClick) {
-  Use(Cut(0, 0.5f, Leaf(1), Leaf(2)), {0, 0, 804, 600});
+  Use(Split(0, 0.5f, Leaf(1), Leaf(2)), {0, 0, 804, 600});
   const float x = 200, y = 15;  // right of the chip, left of the buttons
   std::vector<PaneEvents> ev = Draw(Press(x, y));
   EXPECT_TRUE(ev[0].Drag);
@@ -152,7 +151,7 @@ TEST_F(Header, GripDragsOnPressAndFoldsOnADoubleClick) {
 
 TEST_F(Header, RailOfThirtyByOneFiftyWithAStrip) {
   // A folded pane at the left of a row that sits over another pane.
-  Use(Cut(1, 0.5f, Cut(0, 0.5f, Leaf(1, 0, true), Cut(0, 0.5f, Leaf(2), Leaf(3))), Leaf(4)), {0, 0, 804, 304});
+  Use(Split(1, 0.5f, Split(0, 0.5f, Leaf(1, 0, true), Split(0, 0.5f, Leaf(2), Leaf(3))), Leaf(4)), {0, 0, 804, 304});
   Node* rail = Pane(0);
   ASSERT_TRUE(SameRect(rail->Rect, {0, 0, 30, 150}));
   struct Case {
@@ -183,7 +182,7 @@ TEST_F(Header, RailOfThirtyByOneFiftyWithAStrip) {
 }
 
 TEST_F(Header, FocusedBandAndHeaderAccents) {
-  Use(Cut(1, 0.5f, Leaf(1, 0, true), Leaf(2)), {0, 0, 400, 300});
+  Use(Split(1, 0.5f, Leaf(1, 0, true), Leaf(2)), {0, 0, 400, 300});
   rl::Rectangle body{1, 1, 1, 1};
   Frame(At(-1, -1), [&] { body = PaneHeader(ctx, *Pane(0), "Band", 0, true).second; });
   EXPECT_TRUE(SameRect(Pane(0)->Rect, {0, 0, 400, 30}));
@@ -199,7 +198,7 @@ TEST_F(Header, FocusedBandAndHeaderAccents) {
 TEST_F(Header, ANarrowPanesButtonsNeverReachItsNeighbour) {
   // The right pane is 90 wide: its six slots would start 66 px inside the
   // left pane.
-  Use(Cut(0, 0.9f, Leaf(1), Leaf(2)), {0, 0, 404, 300});
+  Use(Split(0, 0.9f, Leaf(1), Leaf(2)), {0, 0, 404, 300});
   const rl::Rectangle left = Pane(0)->Rect, right = Pane(1)->Rect;
   ASSERT_FLOAT_EQ(right.width, 90);
   const float x = left.x + left.width - 5;  // just left of the narrow pane: the left pane's close

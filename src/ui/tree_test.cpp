@@ -12,9 +12,8 @@ namespace ui {
 namespace {
 
 using config::Leaf;
+using config::Split;
 using testing::SameRect;
-
-Spec Cut(int dir, float ratio, Spec a, Spec b) { return config::Split(dir, ratio, std::move(a), std::move(b)); }
 
 Tree Build(const Spec& s) {
   std::optional<Tree> t = treeFromSpec(s, 23, nullptr);
@@ -25,7 +24,7 @@ Tree Build(const Spec& s) {
 // n nested side-by-side splits, each with a leaf on its B side.
 Spec Chain(int n) {
   Spec s = Leaf(1);
-  for (int i = 0; i < n; ++i) s = Cut(0, 0.5f, std::move(s), Leaf(2));
+  for (int i = 0; i < n; ++i) s = Split(0, 0.5f, std::move(s), Leaf(2));
   return s;
 }
 
@@ -41,7 +40,7 @@ TEST(SplitTree, ClampSpanHalvesBelow180AndKeeps90PerSide) {
 
 TEST(SplitTree, LayoutGivesFoldedSidesTheirTitleBars) {
   // Side by side, A folded: A is one title bar wide, B takes the rest.
-  Tree t = Build(Cut(0, 0.5f, Leaf(1, 0, true), Leaf(2)));
+  Tree t = Build(Split(0, 0.5f, Leaf(1, 0, true), Leaf(2)));
   t.Layout({0, 0, 404, 300});
   Node* a = t.Root->A.get();
   Node* b = t.Root->B.get();
@@ -49,25 +48,25 @@ TEST(SplitTree, LayoutGivesFoldedSidesTheirTitleBars) {
   EXPECT_TRUE(SameRect(b->Rect, {34, 0, 370, 300}));
 
   // Stacked, the A side two folded leaves stacked: 30 + divider + 30.
-  Tree s = Build(Cut(1, 0.5f, Cut(1, 0.5f, Leaf(1, 0, true), Leaf(2, 0, true)), Leaf(3)));
+  Tree s = Build(Split(1, 0.5f, Split(1, 0.5f, Leaf(1, 0, true), Leaf(2, 0, true)), Leaf(3)));
   s.Layout({0, 0, 300, 504});
   EXPECT_FLOAT_EQ(s.Root->A->Rect.height, 64);
   EXPECT_FLOAT_EQ(s.Root->B->Rect.y, 68);
   // Folded side by side inside the stacked split: the larger, 30.
-  EXPECT_FLOAT_EQ(foldedExtent(Build(Cut(0, 0.5f, Leaf(1), Leaf(2))).Root.get(), 1), 30);
+  EXPECT_FLOAT_EQ(foldedExtent(Build(Split(0, 0.5f, Leaf(1), Leaf(2))).Root.get(), 1), 30);
 
   // A ratio applies from 180 px of room; below it the split is halved.
   struct Case {
     float width, wantA;
   } cases[] = {{183, 89.5f}, {184, 90}, {404, 90}, {1004, 200}};
   for (const Case& c : cases) {
-    Tree r = Build(Cut(0, 0.2f, Leaf(1), Leaf(2)));
+    Tree r = Build(Split(0, 0.2f, Leaf(1), Leaf(2)));
     r.Layout({0, 0, c.width, 100});
     EXPECT_FLOAT_EQ(r.Root->A->Rect.width, c.wantA) << c.width;
   }
 
   // A rectangle of negative size lays out at zero, never negative.
-  Tree z = Build(Cut(0, 0.5f, Leaf(1), Cut(1, 0.5f, Leaf(2), Leaf(3))));
+  Tree z = Build(Split(0, 0.5f, Leaf(1), Split(1, 0.5f, Leaf(2), Leaf(3))));
   z.Layout({0, 0, -50, -10});
   for (Node* n : z.Leaves()) {
     EXPECT_GE(n->Rect.width, 0);
@@ -116,7 +115,7 @@ TEST(SplitTree, LiftHandsTheLeafOverAndMends) {
     EXPECT_EQ(t.Focused, nullptr);
   }
   {  // a pane whose sibling is a subtree: the subtree takes the parent's place
-    Tree t = Build(Cut(0, 0.5f, Leaf(1), Cut(0, 0.5f, Leaf(2), Cut(1, 0.5f, Leaf(3), Leaf(4)))));
+    Tree t = Build(Split(0, 0.5f, Leaf(1), Split(0, 0.5f, Leaf(2), Split(1, 0.5f, Leaf(3), Leaf(4)))));
     Node* mid = t.Root->B.get();
     Node* sub = mid->B.get();
     Node* two = mid->A.get();
@@ -129,14 +128,14 @@ TEST(SplitTree, LiftHandsTheLeafOverAndMends) {
     EXPECT_EQ(t.Focused, sub->A.get());
   }
   {  // everything left folded: the first leaf opens
-    Tree t = Build(Cut(0, 0.5f, Leaf(1, 0, true), Cut(1, 0.5f, Leaf(2, 0, true), Leaf(3))));
+    Tree t = Build(Split(0, 0.5f, Leaf(1, 0, true), Split(1, 0.5f, Leaf(2, 0, true), Leaf(3))));
     Node* open = t.Root->B->B.get();
     ASSERT_TRUE(t.Lift(open));
     EXPECT_FALSE(t.Root->A->Collapsed);
     EXPECT_TRUE(t.Root->B->Collapsed);
   }
   {  // nodes the tree does not hold, and inner nodes, are refused
-    Tree t = Build(Cut(0, 0.5f, Leaf(1), Leaf(2)));
+    Tree t = Build(Split(0, 0.5f, Leaf(1), Leaf(2)));
     Tree other = Build(Leaf(1));
     EXPECT_FALSE(t.Lift(other.Root.get()));
     EXPECT_FALSE(t.Lift(t.Root.get()));
@@ -147,7 +146,7 @@ TEST(SplitTree, LiftHandsTheLeafOverAndMends) {
 
 TEST(SplitTree, FoldingRules) {
   // Three side by side under a stacked split: the row is a strip.
-  Tree t = Build(Cut(1, 0.5f, Cut(0, 0.5f, Leaf(1), Cut(0, 0.5f, Leaf(2), Leaf(3))), Leaf(4)));
+  Tree t = Build(Split(1, 0.5f, Split(0, 0.5f, Leaf(1), Split(0, 0.5f, Leaf(2), Leaf(3))), Leaf(4)));
   Node* row = t.Root->A.get();
   Node* one = row->A.get();
   Node* three = row->B->B.get();
@@ -166,7 +165,7 @@ TEST(SplitTree, FoldingRules) {
   // CanCollapse: the only pane, the last open one, a folded one.
   Tree only = Build(Leaf(1));
   EXPECT_FALSE(only.Root->CanCollapse());
-  Tree two = Build(Cut(0, 0.5f, Leaf(1, 0, true), Leaf(2)));
+  Tree two = Build(Split(0, 0.5f, Leaf(1, 0, true), Leaf(2)));
   EXPECT_TRUE(two.Root->A->CanCollapse());
   EXPECT_FALSE(two.Root->B->CanCollapse());
   EXPECT_FALSE(two.Root->CanCollapse());  // inner
@@ -188,10 +187,10 @@ TEST(SplitTree, SpecsAreCheckedWhole) {
     Spec spec;
     bool ok;
   };
-  Spec oneChild = Cut(0, 0.5f, Leaf(1), Leaf(2));
+  Spec oneChild = Split(0, 0.5f, Leaf(1), Leaf(2));
   oneChild.B.reset();
   Case cases[] = {
-      {"kind -1", Cut(0, 0.5f, Leaf(1), Leaf(-1)), false},
+      {"kind -1", Split(0, 0.5f, Leaf(1), Leaf(-1)), false},
       {"kind 23", Leaf(23), false},
       {"kind 22", Leaf(22), true},
       {"one child", std::move(oneChild), false},
@@ -216,7 +215,7 @@ TEST(SplitTree, SpecsAreCheckedWhole) {
                {0.25f, 7, 0.25f, 1},
                {0.75f, -1, 0.75f, 1}};
   for (const Norm& n : norms) {
-    Tree t = Build(Cut(n.dir, n.ratio, Leaf(1), Leaf(2)));
+    Tree t = Build(Split(n.dir, n.ratio, Leaf(1), Leaf(2)));
     ASSERT_TRUE(t.Root);
     EXPECT_FLOAT_EQ(t.Root->Ratio, n.wantRatio) << n.ratio;
     EXPECT_EQ(t.Root->Dir, n.wantDir) << n.dir;
@@ -226,7 +225,7 @@ TEST(SplitTree, SpecsAreCheckedWhole) {
   // an all-folded tree comes back with its first leaf open.
   auto ids = std::make_shared<idSeq>();
   ids->n = 40;
-  std::optional<Tree> t = treeFromSpec(Cut(1, 0.5f, Leaf(1, 2, true), Leaf(3, 4, true)), 23, ids);
+  std::optional<Tree> t = treeFromSpec(Split(1, 0.5f, Leaf(1, 2, true), Leaf(3, 4, true)), 23, ids);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->Root->A->id, 41);
   EXPECT_EQ(t->Root->B->id, 42);
@@ -263,7 +262,7 @@ TEST_F(Dividers, DragFollowsThePointerWithinLimits) {
       {154, 10, 0.5f},                 // under 180 px of room it stays halved
   };
   for (const Case& c : cases) {
-    Tree t = Build(Cut(0, 0.5f, Leaf(1), Leaf(2)));
+    Tree t = Build(Split(0, 0.5f, Leaf(1), Leaf(2)));
     t.Layout({0, 0, c.width, 200});
     const float gx = t.Root->A->Rect.width + 2;  // inside the gap
     Frame(Press(gx, 100), [&] { t.Dividers(ctx); });
@@ -281,7 +280,7 @@ TEST_F(Dividers, DragFollowsThePointerWithinLimits) {
 }
 
 TEST_F(Dividers, FoldedSideIsDrawnButNeverTaken) {
-  Tree t = Build(Cut(0, 0.5f, Leaf(1, 0, true), Leaf(2)));
+  Tree t = Build(Split(0, 0.5f, Leaf(1, 0, true), Leaf(2)));
   t.Layout({0, 0, 404, 200});
   const float gx = t.Root->A->Rect.width + 2;
   rl::ClearRecordedCalls();

@@ -8,8 +8,7 @@ namespace ui {
 namespace {
 
 using config::Leaf;
-
-Spec Cut(int dir, float ratio, Spec a, Spec b) { return config::Split(dir, ratio, std::move(a), std::move(b)); }
+using config::Split;
 
 // Workspaces with n workspaces, each one pane of kind i.
 Workspaces WithPanes(int n) {
@@ -63,7 +62,7 @@ TEST(Workspaces, AddAndDuplicateStopAtTwelve) {
 
 TEST(Workspaces, DuplicateCopiesShapeWithFreshIdsAndNoStates) {
   Workspaces ws;
-  std::optional<Tree> t = ws.TreeFromSpec(Cut(0, 0.3f, Leaf(5, 2, true), Cut(1, 0.6f, Leaf(6, 1), Leaf(7))));
+  std::optional<Tree> t = ws.TreeFromSpec(Split(0, 0.3f, Leaf(5, 2, true), Split(1, 0.6f, Leaf(6, 1), Leaf(7))));
   ASSERT_TRUE(t);
   ws.SetActiveTree(std::move(*t));
   ws.Panes().Leaves()[1]->State = PaneState::Make<int>(9);
@@ -86,7 +85,7 @@ TEST(Workspaces, DuplicateCopiesShapeWithFreshIdsAndNoStates) {
 TEST(Workspaces, AdoptingGivesLeavesFreshIds) {
   Workspaces ws = WithPanes(1);
   // A tree built on the shared sequence keeps its inner ids.
-  std::optional<Tree> shared = ws.TreeFromSpec(Cut(0, 0.5f, Leaf(1), Leaf(2)));
+  std::optional<Tree> shared = ws.TreeFromSpec(Split(0, 0.5f, Leaf(1), Leaf(2)));
   ASSERT_TRUE(shared);
   const int inner = shared->Root->id;
   int next = ws.Ids().n + 1;
@@ -98,7 +97,7 @@ TEST(Workspaces, AdoptingGivesLeavesFreshIds) {
   // A tree from a sequence of its own would bring inner ids that collide
   // with panes elsewhere (here its root is 3, like a leaf above): every
   // node is renumbered, leaves first.
-  std::optional<Tree> own = treeFromSpec(Cut(0, 0.5f, Leaf(1), Leaf(2)), kPaneKinds, nullptr);
+  std::optional<Tree> own = treeFromSpec(Split(0, 0.5f, Leaf(1), Leaf(2)), kPaneKinds, nullptr);
   ASSERT_TRUE(own);
   next = ws.Ids().n + 1;
   i = ws.Add(std::move(*own));
