@@ -67,30 +67,26 @@ BarGroup& BarGroup::Caption(std::string_view text) {
   return *this;
 }
 
-BarGroup& BarGroup::Item(float w, std::function<void(rl::Rectangle)> draw) {
+BarGroup& BarGroup::custom(flex::Size w, float h, int hits, std::function<void(rl::Rectangle)> draw) {
   barItem it;
-  it.size = flex::Fixed(w);
-  it.draw = std::move(draw);
-  push(std::move(it));
-  return *this;
-}
-
-BarGroup& BarGroup::ItemH(float w, float h, std::function<void(rl::Rectangle)> draw) {
-  barItem it;
-  it.size = flex::Fixed(w);
+  it.size = w;
   it.tallH = h;
-  it.draw = std::move(draw);
-  push(std::move(it));
-  return *this;
-}
-
-BarGroup& BarGroup::ItemHits(float w, int hits, std::function<void(rl::Rectangle)> draw) {
-  barItem it;
-  it.size = flex::Fixed(w);
   it.hits = hits;
   it.draw = std::move(draw);
   push(std::move(it));
   return *this;
+}
+
+BarGroup& BarGroup::Item(float w, std::function<void(rl::Rectangle)> draw) {
+  return custom(flex::Fixed(w), 0, 0, std::move(draw));
+}
+
+BarGroup& BarGroup::ItemH(float w, float h, std::function<void(rl::Rectangle)> draw) {
+  return custom(flex::Fixed(w), h, 0, std::move(draw));
+}
+
+BarGroup& BarGroup::ItemHits(float w, int hits, std::function<void(rl::Rectangle)> draw) {
+  return custom(flex::Fixed(w), 0, hits, std::move(draw));
 }
 
 BarGroup& BarGroup::Fit(std::string_view label, std::function<void(rl::Rectangle)> draw) {
@@ -98,11 +94,7 @@ BarGroup& BarGroup::Fit(std::string_view label, std::function<void(rl::Rectangle
 }
 
 BarGroup& BarGroup::Stretch(float lo, float hi, std::function<void(rl::Rectangle)> draw) {
-  barItem it;
-  it.size = {flex::SizeGrow, 1, lo, hi};
-  it.draw = std::move(draw);
-  push(std::move(it));
-  return *this;
+  return custom({flex::SizeGrow, 1, lo, hi}, 0, 0, std::move(draw));
 }
 
 BarGroup& BarGroup::Label(std::string_view text, rl::Color c) {

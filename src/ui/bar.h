@@ -56,6 +56,8 @@ struct BarGroup {
   BarGroup& Stretch(float lo, float hi, std::function<void(rl::Rectangle)> draw);
   BarGroup& Label(std::string_view text, rl::Color c);
   void push(barItem it);
+  // A custom item of width rule w, height h (0: WidgetH) and hit count.
+  BarGroup& custom(flex::Size w, float h, int hits, std::function<void(rl::Rectangle)> draw);
 };
 
 class Bar {
