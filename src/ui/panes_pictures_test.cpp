@@ -15,6 +15,7 @@
 #include "ui/tree.h"
 #include "ui/workspace_bar.h"
 #include "ui/workspaces.h"
+#include "ui/drop.h"
 
 namespace ui {
 namespace {
@@ -112,6 +113,58 @@ TEST_F(PanesPicture, StillChromeAllocatesNothing) {
     for (int i = 0; i < 10; ++i) frame(p);
     EXPECT_EQ(count.Allocations(), 0u) << p.x << "," << p.y;
   }
+}
+
+// A pane dragged onto the lower edge of another, with a band and the
+// workspace bar, kept as panes-drag.png: after the fade the preview covers
+// the lower half of the target in the accent, and the ghost chip follows the
+// pointer.
+TEST_F(PanesPicture, DragPreviewBandAndBar) {
+  Workspaces ws;
+  ws.SetActiveTree(*ws.TreeFromSpec(
+      config::Split(0, 0.5f, config::Split(1, 0.5f, Leaf(1, 0, true), Leaf(2)), Leaf(3))));
+  ws.Add(ws.NewTree(4));
+  ws.Rename(1, "paint");
+  const std::vector<std::string> names = ws.Names();
+  const rl::Rectangle area{0, 0, kW, kH - 30}, bar{0, kH - 30, 300, 30};
+  Context ctx;
+  const char* titles[] = {"Layers", "Canvas", "Preview"};
+  double clock = 0;
+  const auto frame = [&](const input::Frame& f, bool shoot) {
+    input::Frame in = f;
+    in.Time = clock += 1.0 / 60;
+    in.Dt = 1.0f / 60;
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(in);
+    Tree& t = ws.Panes();
+    t.Layout(area);
+    t.Dividers(ctx);
+    ws.PaneDragPass(ctx, area, bar);
+    int i = 0;
+    for (Node* n : t.Leaves()) {
+      auto [ev, body] = PaneHeader(ctx, *n, titles[i++ % 3], IconBrush, n == t.Focused);
+      if (body.width > 0) Fill(body, theme::Panel);
+    }
+    WorkspaceBar(ctx, "status.ws", bar, names, ws.ActiveIndex(), ws.CanAdd(), ws.DragTab());
+    ctx.End();
+    if (shoot) {
+      EXPECT_TRUE(rl::TakeScreenshot(testing::PictureDir() + "panes-drag.png"));
+    }
+    rl::EndDrawing();
+  };
+  input::Frame hold;
+  hold.BtnDown.Add(1);
+  hold.Mouse = {100, 300};
+  frame(hold, false);
+  Node* src = ws.Panes().Leaves()[1];
+  Node* dst = ws.Panes().Leaves()[2];
+  ws.BeginPaneDrag(src, {100, 300});
+  hold.Mouse = {600, 540};  // the lower band of the right pane
+  for (int i = 0; i < 60; ++i) frame(hold, i == 59);
+  ASSERT_TRUE(ws.Dragging());
+  EXPECT_EQ(ws.drag()->zone, ZoneBottom);
+  EXPECT_EQ(ws.drag()->target, dst->id);
 }
 
 }  // namespace
