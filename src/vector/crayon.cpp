@@ -1,7 +1,5 @@
 // A wax crayon: a pale ground, then rows of back-and-forth scribble that may
 // run past the outline, broken by the paper's tooth.
-#include <cmath>
-
 #include "i18n/i18n.h"
 #include "vector/styles.h"
 
@@ -60,38 +58,31 @@ void crayon::scribble(Scene& s, const Loops& loops, RGBA ink, const crayonSettin
                       int passes) {
   if (ink.a == 0 || loops.empty()) return;
   const markDir md = markAngle(angle);
-  const Pt d = md.d, m = md.m;
-  const extent e = extentIn(loops, m, d);
+  const extent e = extentIn(loops, md.m, md.d);
   if (!e.ok || !(e.lo1 < e.hi1)) return;
   const float n = float(passes);
   const auto [sp, step] = markSteps(1.3f * c.w * n, e.hi1 - e.lo1, (e.hi2 - e.lo2) + 2 * c.overshoot);
   const float spacing = sp / n;
   if (!(spacing > 0)) return;
   const float offset = float(pass) * spacing / n;
-  const double first = std::ceil(double((e.lo1 - offset) / spacing));
-  if (!std::isfinite(first)) return;
-  std::vector<float> xs;
   bool havePrev = false;
   Pt prev;
   uint32_t row = 0;
-  for (float t = float(first) * spacing + offset; t <= e.hi1; row++) {
+  eachRow(loops, md, e.lo1, e.hi1, spacing, offset, [&](float t, const std::vector<float>& xs) {
     const float e0 = 0.3f + 0.9f * hash2(row, 7), e1 = 0.3f + 0.9f * hash2(row, 19);
-    crossings(xs, loops, d, m, t);
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
       const float x0 = xs[k], x1 = xs[k + 1];
       const float o = std::min(c.overshoot, (x1 - x0) * 0.5f);
       float a = x0 - o * e0, b = x1 + o * e1;
       if (!(a < b)) continue;
       if (row % 2) std::swap(a, b);  // back and forth, row by row
-      const Pt pA{d.X * a + m.X * t, d.Y * a + m.Y * t}, pB{d.X * b + m.X * t, d.Y * b + m.Y * t};
+      const Pt pA = rowPoint(md, a, t), pB = rowPoint(md, b, t);
       if (havePrev && dist(prev, pA) <= 2.5f * c.w) layWax(s, prev, pA, ink, c, step, 0.7f * c.w);
       layWax(s, pA, pB, ink, c, step, c.w);
       prev = pB, havePrev = true;
     }
-    const float next = t + spacing;
-    if (!(next > t)) break;
-    t = next;
-  }
+    row++;
+  });
 }
 
 Scene crayon::Render(const Request& r) const {

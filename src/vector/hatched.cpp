@@ -1,7 +1,5 @@
 // Ruled shading: flat fills ruled with parallels in the line colour, closer
 // on faces turned from the key light, on one page-wide set of lines.
-#include <cmath>
-
 #include "i18n/i18n.h"
 #include "vector/styles.h"
 
@@ -30,24 +28,14 @@ std::vector<std::array<Pt, 2>> hatch(const Loops& loops, float angle, float spac
   std::vector<std::array<Pt, 2>> out;
   if (loops.empty() || !(spacing > 0)) return out;
   const markDir md = markAngle(angle);
-  const Pt dir = md.d, n = md.m;
-  const extent e = extentIn(loops, n, n);
+  const extent e = extentIn(loops, md.m, md.m);
   if (!e.ok || !(e.lo1 < e.hi1)) return out;
   const float lo = e.lo1, hi = e.hi1;
   float step = spacing;
   if ((hi - lo) / spacing > 1200) step = (hi - lo) / 1200;
-  const double first = std::ceil(double(lo / step));
-  if (!std::isfinite(first)) return out;
-  std::vector<float> xs;
-  for (float t = float(first) * step; t <= hi;) {
-    crossings(xs, loops, dir, n, t);
-    for (size_t k = 0; k + 1 < xs.size(); k += 2)
-      out.push_back({Pt{dir.X * xs[k] + n.X * t, dir.Y * xs[k] + n.Y * t},
-                     Pt{dir.X * xs[k + 1] + n.X * t, dir.Y * xs[k + 1] + n.Y * t}});
-    const float next = t + step;
-    if (!(next > t)) break;
-    t = next;
-  }
+  eachRow(loops, md, lo, hi, step, 0, [&](float t, const std::vector<float>& xs) {
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) out.push_back({rowPoint(md, xs[k], t), rowPoint(md, xs[k + 1], t)});
+  });
   return out;
 }
 

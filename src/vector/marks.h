@@ -93,6 +93,26 @@ struct extent {
 // The least and greatest p · a and p · b over every point.
 extent extentIn(const Loops& loops, Pt a, Pt b);
 
+// The rows {p · md.m = t} for t = offset + k · spacing (k whole) from lo to
+// hi: row(t, xs) is called with each row's crossings along md.d (as
+// crossings gives them; the buffer is reused for the next row). Stops where
+// adding spacing no longer moves t.
+template <class Row>
+void eachRow(const Loops& loops, markDir md, float lo, float hi, float spacing, float offset, Row&& row) {
+  const double first = std::ceil(double((lo - offset) / spacing));
+  if (!std::isfinite(first)) return;
+  std::vector<float> xs;
+  for (float t = float(first) * spacing + offset; t <= hi;) {
+    crossings(xs, loops, md.d, md.m, t);
+    row(t, xs);
+    const float next = t + spacing;
+    if (!(next > t)) break;
+    t = next;
+  }
+}
+// The point x along the row at t.
+inline Pt rowPoint(markDir md, float x, float t) { return {md.d.X * x + md.m.X * t, md.d.Y * x + md.m.Y * t}; }
+
 RGBA shade(RGBA c, float t);  // toward white (t > 0) or black (t < 0)
 uint8_t fade(uint8_t a, float f);
 inline Pt lerpPt(Pt a, Pt b, float t) { return {a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t}; }

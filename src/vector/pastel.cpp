@@ -1,7 +1,5 @@
 // Soft chalk: a pale ground, then three layers of strokes along the face
 // that break on the paper's tooth, each stroke a little warmer or cooler.
-#include <cmath>
-
 #include "i18n/i18n.h"
 #include "vector/styles.h"
 
@@ -30,16 +28,12 @@ void pastel::lay(Scene& s, const Loops& loops, RGBA ink, float breadth, float to
                  int layer) {
   if (ink.a == 0 || loops.empty()) return;
   const markDir md = markAngle(angle);
-  const Pt d = md.d, m = md.m;
-  const extent e = extentIn(loops, m, d);
+  const extent e = extentIn(loops, md.m, md.d);
   if (!e.ok || !(e.lo1 < e.hi1)) return;
   const auto [w, step] = markSteps(3 * breadth, e.hi1 - e.lo1, e.hi2 - e.lo2);
   const float spacing = w / 3;
   if (!(spacing > 0)) return;
   const float offset = float(layer) * spacing / 3;
-  const double first = std::ceil(double((e.lo1 - offset) / spacing));
-  if (!std::isfinite(first)) return;
-  std::vector<float> xs;
   auto emit = [&](const std::vector<Pt>& pts, const std::vector<float>& ws, float mean) {
     std::vector<Pt> rib = ribbonRun(pts, ws);
     if (rib.empty()) return;
@@ -47,16 +41,10 @@ void pastel::lay(Scene& s, const Loops& loops, RGBA ink, float breadth, float to
     c.a = fade(ink.a, 0.55f * (0.6f + 0.4f * mean));
     s.Shapes.push_back({{std::move(rib)}, c, {}, 0, false});
   };
-  for (float t = float(first) * spacing + offset; t <= e.hi1;) {
-    crossings(xs, loops, d, m, t);
-    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      const Pt a{d.X * xs[k] + m.X * t, d.Y * xs[k] + m.Y * t}, b{d.X * xs[k + 1] + m.X * t, d.Y * xs[k + 1] + m.Y * t};
-      dashRun(a, b, breadth, step, 0.62f * tooth, 2.2f, 0, emit);
-    }
-    const float next = t + spacing;
-    if (!(next > t)) break;
-    t = next;
-  }
+  eachRow(loops, md, e.lo1, e.hi1, spacing, offset, [&](float t, const std::vector<float>& xs) {
+    for (size_t k = 0; k + 1 < xs.size(); k += 2)
+      dashRun(rowPoint(md, xs[k], t), rowPoint(md, xs[k + 1], t), breadth, step, 0.62f * tooth, 2.2f, 0, emit);
+  });
 }
 
 Scene pastel::Render(const Request& r) const {
