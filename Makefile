@@ -3,7 +3,10 @@
 
 JOBS ?= $(shell nproc)
 # Tests that open a window need a display; without one they run under Xvfb.
-XVFB := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x800x24")
+# -noreset: by default the server resets whenever its last client leaves, and
+# a window test connecting during that reset is refused ("Failed to open
+# display"); parallel tests leave it without clients many times a run.
+XVFB := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
 
 .PHONY: run test build deps test-deps asan bench fuzz clean
 
