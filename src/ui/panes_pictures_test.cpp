@@ -24,7 +24,47 @@ using config::Leaf;
 
 constexpr int kW = 800, kH = 600;
 
-class PanesPicture : public testing::WindowTest<kW, kH> {};
+class PanesPicture : public testing::WindowTest<kW, kH> {
+ protected:
+  void Use(const Spec& s) {
+    ws.SetActiveTree(*ws.TreeFromSpec(s));
+    names = ws.Names();
+    leaves = ws.Panes().Leaves();
+  }
+  // One frame of the pane chrome as the shell draws it (layout, dividers,
+  // the drag pass, each header over its body, the workspace bar), kept as a
+  // picture when shot names one.
+  void ChromeFrame(input::Frame in, const std::string& shot = {}) {
+    static const char* titles[] = {"Layers", "Canvas", "Preview"};
+    in.Time = clock += 0.1;  // long enough for a tooltip to come up
+    in.Dt = 0.1f;
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(in);
+    Tree& t = ws.Panes();
+    t.Layout(area);
+    t.Dividers(ctx);
+    ws.PaneDragPass(ctx, area, bar);
+    int i = 0;
+    for (Node* n : leaves) {
+      const rl::Rectangle body = PaneHeader(ctx, *n, titles[i++ % 3], IconBrush, n == t.Focused).second;
+      if (body.width > 0) Fill(body, theme::Panel);
+    }
+    WorkspaceBar(ctx, "status.ws", bar, names, ws.ActiveIndex(), ws.CanAdd(), ws.DragTab());
+    ctx.End();
+    if (!shot.empty()) {
+      EXPECT_TRUE(rl::TakeScreenshot(testing::PictureDir() + shot));
+    }
+    rl::EndDrawing();
+  }
+
+  const rl::Rectangle area{0, 0, kW, kH - 30}, bar{0, kH - 30, 300, 30};
+  Workspaces ws;
+  std::vector<std::string> names;
+  std::vector<Node*> leaves;
+  Context ctx;
+  double clock = 0;
+};
 
 std::string Str(rl::Color c) {
   return std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' + std::to_string(c.a);
@@ -78,31 +118,14 @@ TEST_F(PanesPicture, DividerGapAndFocusedAccent) {
 // and the workspace bar) allocates nothing once warmed up, also with the
 // pointer resting on a control whose tooltip is up.
 TEST_F(PanesPicture, StillChromeAllocatesNothing) {
-  Workspaces ws;
   // A row of three (the middle one a rail) over a fourth pane: the row's
   // panes carry strip buttons.
-  ws.SetActiveTree(*ws.TreeFromSpec(config::Split(
-      1, 0.5f, config::Split(0, 0.6f, Leaf(1), config::Split(0, 0.5f, Leaf(2, 0, true), Leaf(3))), Leaf(4))));
-  const std::vector<std::string> names = ws.Names();
-  const std::vector<Node*> leaves = ws.Panes().Leaves();
-  const rl::Rectangle area{0, 0, kW, kH - 30}, bar{0, kH - 30, 300, 30};
-  Context ctx;
-  double clock = 0;
+  Use(config::Split(1, 0.5f, config::Split(0, 0.6f, Leaf(1), config::Split(0, 0.5f, Leaf(2, 0, true), Leaf(3))),
+                    Leaf(4)));
   const auto frame = [&](rl::Vector2 p) {
     input::Frame in;
     in.Mouse = {p.x, p.y};
-    in.Time = clock += 0.1;  // long enough for a tooltip to come up
-    rl::BeginDrawing();
-    rl::ClearBackground(theme::Bg);
-    ctx.BeginWith(in);
-    Tree& t = ws.Panes();
-    t.Layout(area);
-    t.Dividers(ctx);
-    ws.PaneDragPass(ctx, area, bar);
-    for (Node* n : leaves) PaneHeader(ctx, *n, "Canvas", IconBrush, n == t.Focused);
-    WorkspaceBar(ctx, "status.ws", bar, names, ws.ActiveIndex(), ws.CanAdd(), ws.DragTab());
-    ctx.End();
-    rl::EndDrawing();
+    ChromeFrame(in);
   };
   // At rest over nothing, a grip, the rail's and a header's strip buttons,
   // the rail's chip and a workspace chip.
@@ -120,48 +143,18 @@ TEST_F(PanesPicture, StillChromeAllocatesNothing) {
 // the lower half of the target in the accent, and the ghost chip follows the
 // pointer.
 TEST_F(PanesPicture, DragPreviewBandAndBar) {
-  Workspaces ws;
-  ws.SetActiveTree(*ws.TreeFromSpec(
-      config::Split(0, 0.5f, config::Split(1, 0.5f, Leaf(1, 0, true), Leaf(2)), Leaf(3))));
   ws.Add(ws.NewTree(4));
   ws.Rename(1, "paint");
-  const std::vector<std::string> names = ws.Names();
-  const rl::Rectangle area{0, 0, kW, kH - 30}, bar{0, kH - 30, 300, 30};
-  Context ctx;
-  const char* titles[] = {"Layers", "Canvas", "Preview"};
-  double clock = 0;
-  const auto frame = [&](const input::Frame& f, bool shoot) {
-    input::Frame in = f;
-    in.Time = clock += 1.0 / 60;
-    in.Dt = 1.0f / 60;
-    rl::BeginDrawing();
-    rl::ClearBackground(theme::Bg);
-    ctx.BeginWith(in);
-    Tree& t = ws.Panes();
-    t.Layout(area);
-    t.Dividers(ctx);
-    ws.PaneDragPass(ctx, area, bar);
-    int i = 0;
-    for (Node* n : t.Leaves()) {
-      auto [ev, body] = PaneHeader(ctx, *n, titles[i++ % 3], IconBrush, n == t.Focused);
-      if (body.width > 0) Fill(body, theme::Panel);
-    }
-    WorkspaceBar(ctx, "status.ws", bar, names, ws.ActiveIndex(), ws.CanAdd(), ws.DragTab());
-    ctx.End();
-    if (shoot) {
-      EXPECT_TRUE(rl::TakeScreenshot(testing::PictureDir() + "panes-drag.png"));
-    }
-    rl::EndDrawing();
-  };
+  Use(config::Split(0, 0.5f, config::Split(1, 0.5f, Leaf(1, 0, true), Leaf(2)), Leaf(3)));
   input::Frame hold;
   hold.BtnDown.Add(1);
   hold.Mouse = {100, 300};
-  frame(hold, false);
+  ChromeFrame(hold);
   Node* src = ws.Panes().Leaves()[1];
   Node* dst = ws.Panes().Leaves()[2];
   ws.BeginPaneDrag(src, {100, 300});
   hold.Mouse = {600, 540};  // the lower band of the right pane
-  for (int i = 0; i < 60; ++i) frame(hold, i == 59);
+  for (int i = 0; i < 60; ++i) ChromeFrame(hold, i == 59 ? "panes-drag.png" : "");
   ASSERT_TRUE(ws.Dragging());
   EXPECT_EQ(ws.drag()->zone, ZoneBottom);
   EXPECT_EQ(ws.drag()->target, dst->id);
