@@ -187,6 +187,17 @@ TEST_F(Shot, ThemeChangesThePicture) {
   EXPECT_NE(pixel(a, 20, 100), organic("panel"));
 }
 
+// Every pane is drawn on the first frame and at least every 30 frames; in
+// between, an unchanged pane is copied from the layer and not tinted.
+TEST_F(Shot, ShowRedrawTintsRedrawnPanes) {
+  const std::string tint = "#462F29";  // (255, 40, 40, 28) over the organic panel
+  EXPECT_EQ(pixel(shoot("redraw1", "-theme organic -show-redraw -frames 1"), 20, 100), tint);
+  EXPECT_EQ(pixel(shoot("redraw31", "-theme organic -show-redraw -frames 31"), 20, 100), tint);
+  std::string kept = shoot("redraw32", "-theme organic -show-redraw -frames 32");
+  EXPECT_EQ(pixel(kept, 20, 100), organic("panel"));
+  EXPECT_EQ(pixel(kept, 1000, 100), organic("panel"));
+}
+
 TEST(Vorlie, UnscriptedRunStoresTheGuessedLanguage) {
   testsupport::TempDir t;
   std::string cmd = "cd " + ShellQuote(t.Path()) + " && env XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/cfg") +

@@ -215,17 +215,24 @@ base::Status App::Run() {
 
 worldStamp App::worldNow() const {
   worldStamp w;
-  w.content = doc_->Rev();
-  w.shape = doc_->ShapeRev();
+  w.docRev = doc_->Rev();
+  w.shapeRev = doc_->ShapeRev();
+  w.rigRev = doc_->RigRev();
+  w.modelGen = modelGen_;
   w.themeGen = uitheme::Generation();
   w.cfgGen = cfgGen_;
-  w.statusHash = std::hash<std::string>{}(status_);
+  w.status = status_;
   const ui::Tree& t = spaces_->All()[size_t(spaces_->ActiveIndex())].Tree;
   w.focused = t.Focused ? t.Focused->ID() : 0;
-  w.workspace = spaces_->ActiveIndex();
-  w.w = rl::GetScreenWidth();
-  w.h = rl::GetScreenHeight();
+  w.space = spaces_->ActiveIndex();
   return w;
+}
+
+bool App::settling() const {
+  const input::Frame& f = ctx_.Frame();
+  return f.BtnPressed != input::ButtonSet{} || f.BtnReleased != input::ButtonSet{} ||
+         f.Pressed != input::KeySet{} || f.Released != input::KeySet{} || f.Repeated != input::KeySet{} ||
+         !f.Chars.empty() || f.Wheel.X != 0 || f.Wheel.Y != 0;
 }
 
 void App::frame() {
@@ -244,21 +251,89 @@ void App::frame() {
   tree.Layout(area);
   tree.Dividers(ctx_);
   // The workspace strip lives in the status bar, which is not built yet:
-  // the drag pass gets an empty strip.
+  // the drag pass gets an empty strip. A finished drop waits for the
+  // pending pane operations, also not built: it is dropped.
   spaces_->PaneDragPass(ctx_, area, rl::Rectangle{});
+  // The empty-workspace card is not built yet.
+  auto [layerOn, rebuilt] = layer_.sync();
+  if (rebuilt) paneMemos_.clear();
   panesRedrawn_ = 0;
-  worldStamp now = worldNow();
-  worldMoved_ = now != lastWorld_;
-  lastWorld_ = now;
-  const bool dirty = worldMoved_ || ctx_.Stirred() || ctx_.Animating();
-  for (ui::Node* n : tree.Leaves()) drawPane(*n, area, dirty);
+  livePaneOnScreen_ = false;
+  const worldStamp stamp = worldNow();
+  const bool forced = settling();
+  const lens l{};
+  worldMoved_ = stamp != lastWorld_;
+  lastWorld_ = stamp;
+  for (ui::Node* n : tree.Leaves()) drawPaneThroughLayer(*n, stamp, l, area, layerOn, forced);
   // Status bar, pop-out, menus, knife, pending pane operations, modal
   // dialogs and the language menu: not built yet.
   ctx_.End();
   rl::EndDrawing();
 }
 
-void App::drawPane(ui::Node& n, rl::Rectangle area, bool dirty) {
+paneNow App::paneNowOf(const ui::Node& n) const {
+  paneNow p;
+  p.rect = n.Rect;
+  p.kind = n.Kind;
+  p.collapsed = n.Collapsed;
+  p.mouse = ctx_.Mouse;
+  p.frameNo = frameNo_;
+  p.time = ctx_.Frame().Time;
+  // No pane state offers PaneBusy or CameraFollower until the views exist.
+  return p;
+}
+
+const paneMemo* App::memoOf(int id) const {
+  auto it = paneMemos_.find(id);
+  return it == paneMemos_.end() ? nullptr : &it->second;
+}
+
+void App::notePaneDrawn(const ui::Node& n, const worldStamp& stamp, const lens& l) {
+  paneMemo& m = paneMemos_[n.ID()];
+  m.stamp = stamp;
+  m.lens = l;
+  m.rect = n.Rect;
+  m.kind = n.Kind;
+  m.collapsed = n.Collapsed;
+  m.hovered = ui::Inside(ctx_.Mouse, n.Rect);
+  const auto scopes = ui::PaneScopes(n.ID());
+  std::array<std::string_view, ui::kPaneScopes> views;
+  for (size_t i = 0; i < scopes.size(); ++i) views[i] = scopes[i];
+  m.busy = ctx_.Busy(views);
+  m.mouse = ctx_.Mouse;
+  m.cursor = ctx_.Cursor();
+  m.at = frameNo_;
+  m.drawnAt = ctx_.Frame().Time;
+}
+
+void App::keepPaneCursor(const ui::Node& n) {
+  const paneMemo* m = memoOf(n.ID());
+  if (m && m->cursor != 0 && ui::Inside(ctx_.Mouse, n.Rect)) ctx_.SetCursor(m->cursor);
+}
+
+void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area,
+                               bool layerOn, bool forced) {
+  // The live kinds (3D view, layer deck, rig 3D) will be drawn straight to
+  // the window every frame; until their views exist they show a static
+  // placeholder and go through the memo like any other pane.
+  const bool dirty = paneDirty(memoOf(n.ID()), paneNowOf(n), forced, stamp, l);
+  if (dirty) ++panesRedrawn_;
+  if (!layerOn) {
+    drawPane(n, area);
+    notePaneDrawn(n, stamp, l);
+  } else {
+    if (dirty) {
+      layer_.redraw(n.Rect, [&] { drawPane(n, area); });
+      notePaneDrawn(n, stamp, l);
+    } else {
+      keepPaneCursor(n);
+    }
+    layer_.blit(n.Rect);
+  }
+  if (showRedraw_ && dirty) ui::Fill(n.Rect, rl::Color{255, 40, 40, 28});
+}
+
+void App::drawPane(ui::Node& n, rl::Rectangle area) {
   (void)area;
   ui::Tree& tree = spaces_->Panes();
   const bool focused = tree.Focused == &n;
@@ -267,17 +342,16 @@ void App::drawPane(ui::Node& n, rl::Rectangle area, bool dirty) {
   (void)ev;  // close, split and move wait for the pending pane operations
   if (body.width <= 0 || body.height <= 0) return;
   const std::string scope = ui::PaneID("pane", n.ID());
-  if (ctx_.MousePressed(0) && ui::Inside(ctx_.Mouse, body) && ctx_.Available(scope)) tree.Focused = &n;
-  if (dirty) ++panesRedrawn_;
+  if (ctx_.MousePressed(1) && ui::Inside(ctx_.Mouse, body) && ctx_.Available(scope)) tree.Focused = &n;
   ui::Fill(body, theme::Panel);
   // No view is built for any kind yet: the pane says which kind it is.
   ui::Clip(body, [&] { ui::TextCenteredSized(13, body, name, theme::Dim); });
-  if (showRedraw_ && dirty) ui::Fill(body, rl::Color{255, 40, 40, 28});
 }
 
 bool App::frameWasInert() const {
   if (!shotPath_.empty()) return false;
   if (worldMoved_ || panesRedrawn_ > 0) return false;
+  if (livePaneOnScreen_ && windowFocused_) return false;
   if (overlayUp_) return false;
   if (ctx_.Animating()) return false;
   return !hasQueuedWork();

@@ -3,12 +3,15 @@
 // libraries, the document, the workspaces and the UI context, and runs the
 // frame loop. Subsystems that are not built yet have no fields here; the
 // frame keeps an empty step in their place.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/idle.h"
+#include "app/panedirty.h"
+#include "app/uilayer.h"
 #include "config/config.h"
 #include "doc/document.h"
 #include "keys/keys.h"
@@ -18,16 +21,6 @@
 #include "uitheme/library.h"
 
 namespace app {
-
-// What any pane may show, taken once per frame; a change redraws the panes.
-struct worldStamp {
-  uint64_t content = 0, shape = 0;
-  uint64_t themeGen = 0, cfgGen = 0;
-  size_t statusHash = 0;
-  int focused = 0, workspace = 0;
-  int w = 0, h = 0;
-  friend bool operator==(const worldStamp&, const worldStamp&) = default;
-};
 
 class App {
  public:
@@ -66,6 +59,10 @@ class App {
   void frame();
   bool frameWasInert() const;
   bool hasQueuedWork() const { return false; }
+  worldStamp worldNow() const;
+  int PanesRedrawn() const { return panesRedrawn_; }
+  // Whether the pane with that id would be redrawn now (for tests).
+  const paneMemo* memoOf(int id) const;
   void nap();
   bool installBuiltinHere(std::string_view id);
   bool applyLayout(const layout::Layout* l);
@@ -78,8 +75,13 @@ class App {
   App() = default;
   const uitheme::Theme* resolveTheme(std::string_view id) const;
   void wearTheme(const uitheme::Theme& t);
-  worldStamp worldNow() const;
-  void drawPane(ui::Node& n, rl::Rectangle area, bool dirty);
+  bool settling() const;
+  paneNow paneNowOf(const ui::Node& n) const;
+  void drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area, bool layerOn,
+                            bool forced);
+  void drawPane(ui::Node& n, rl::Rectangle area);
+  void notePaneDrawn(const ui::Node& n, const worldStamp& stamp, const lens& l);
+  void keepPaneCursor(const ui::Node& n);
   void shutdown();
 
   ui::Context ctx_;
@@ -103,6 +105,10 @@ class App {
   bool quit_ = false;
   FrameStats stats_;
   worldStamp lastWorld_{};
+  uint64_t modelGen_ = 0;
+  std::map<int, paneMemo> paneMemos_;
+  uiLayer layer_;
+  bool livePaneOnScreen_ = false;
   bool worldMoved_ = true;
   int panesRedrawn_ = 0;
   bool windowFocused_ = false;

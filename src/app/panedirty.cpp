@@ -1,0 +1,36 @@
+#include "app/panedirty.h"
+
+namespace app {
+namespace {
+
+bool inside(rl::Vector2 p, rl::Rectangle r) {
+  return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+}
+
+bool sameRect(rl::Rectangle a, rl::Rectangle b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+}  // namespace
+
+bool followedMoved(const paneMemo& m, const paneNow& p, const lens& l) {
+  if (p.followCost < 0) return false;
+  if (m.lens == l) return false;
+  return p.time - m.drawnAt >= 8 * p.followCost;
+}
+
+bool paneDirty(const paneMemo* m, const paneNow& p, bool forced, const worldStamp& stamp, const lens& l) {
+  const bool hovered = inside(p.mouse, p.rect);
+  if (!m || forced) return true;
+  if (m->stamp != stamp) return true;
+  if (followedMoved(*m, p, l)) return true;
+  if (!sameRect(m->rect, p.rect) || m->kind != p.kind || m->collapsed != p.collapsed) return true;
+  if (p.frameNo - m->at >= 30) return true;
+  if (m->busy) return true;
+  if (p.stateBusy) return true;
+  if (p.filmedRecorder) return true;
+  if (hovered != m->hovered) return true;
+  return hovered && (p.mouse.x != m->mouse.x || p.mouse.y != m->mouse.y);
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+// The pane redraw memo: what a pane was drawn from, so that a pane whose
+// world, place and pointer have not changed is not drawn again. Pure
+// decisions over plain records, so that every rule is tested alone.
+#include <cstdint>
+#include <string>
+
+#include "rl/core/types.h"
+
+namespace app {
+
+// What any pane may show, taken once per frame.
+struct worldStamp {
+  uint64_t docRev = 0, shapeRev = 0, rigRev = 0;
+  uint64_t modelGen = 0, themeGen = 0, cfgGen = 0;
+  std::string status;
+  int focused = 0;
+  int space = 0;
+  friend bool operator==(const worldStamp&, const worldStamp&) = default;
+};
+
+// The camera that camera-following panes follow. No vector camera exists
+// yet, so every lens is the default one.
+struct lens {
+  bool following = false;
+  friend bool operator==(const lens&, const lens&) = default;
+};
+
+struct paneMemo {
+  worldStamp stamp;
+  app::lens lens;
+  rl::Rectangle rect{};
+  int kind = 0;
+  bool collapsed = false;
+  bool hovered = false;
+  bool busy = false;
+  rl::Vector2 mouse{};
+  int32_t cursor = 0;
+  int64_t at = 0;
+  double drawnAt = 0;
+};
+
+// The pane as it is now, for the rules.
+struct paneNow {
+  rl::Rectangle rect{};
+  int kind = 0;
+  bool collapsed = false;
+  rl::Vector2 mouse{};
+  int64_t frameNo = 0;
+  double time = 0;           // the input frame's time
+  bool stateBusy = false;    // the state offers PaneBusy and answers true
+  double followCost = -1;    // the state's FollowCost, < 0 when it offers none
+  bool filmedRecorder = false;
+};
+
+// Whether the pane must be drawn again this frame (memo null: never drawn).
+bool paneDirty(const paneMemo* m, const paneNow& p, bool forced, const worldStamp& stamp, const lens& l);
+// A follower is redrawn for camera motion at most once every 8 x its cost.
+bool followedMoved(const paneMemo& m, const paneNow& p, const lens& l);
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#include "app/panedirty.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+// A pane drawn at frame 100 with the pointer outside it; each case changes
+// one thing and must alone make the pane dirty.
+struct Fixture {
+  worldStamp stamp{1, 2, 3, 4, 5, 6, "ready", 7, 0};
+  paneMemo memo;
+  paneNow now;
+  Fixture() {
+    memo.stamp = stamp;
+    memo.rect = now.rect = {10, 20, 300, 200};
+    memo.kind = now.kind = 4;
+    memo.mouse = now.mouse = {900, 900};
+    memo.at = 100;
+    now.frameNo = 101;
+    memo.drawnAt = now.time = 10;
+  }
+};
+
+TEST(PaneDirty, EachRuleAlone) {
+  {
+    Fixture f;
+    EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, {})) << "nothing changed";
+  }
+  struct Case {
+    const char* name;
+    void (*change)(Fixture&, bool& forced, worldStamp& stamp);
+  } cases[] = {
+      {"forced by an input event", [](Fixture&, bool& forced, worldStamp&) { forced = true; }},
+      {"the status text", [](Fixture&, bool&, worldStamp& s) { s.status = "other"; }},
+      {"the focused pane", [](Fixture&, bool&, worldStamp& s) { s.focused = 8; }},
+      {"the theme", [](Fixture&, bool&, worldStamp& s) { ++s.themeGen; }},
+      {"the configuration", [](Fixture&, bool&, worldStamp& s) { ++s.cfgGen; }},
+      {"the rig", [](Fixture&, bool&, worldStamp& s) { ++s.rigRev; }},
+      {"the workspace", [](Fixture&, bool&, worldStamp& s) { s.space = 1; }},
+      {"the rectangle", [](Fixture& f, bool&, worldStamp&) { f.now.rect.width += 0.5f; }},
+      {"the kind", [](Fixture& f, bool&, worldStamp&) { f.now.kind = 5; }},
+      {"folded", [](Fixture& f, bool&, worldStamp&) { f.now.collapsed = true; }},
+      {"30 frames", [](Fixture& f, bool&, worldStamp&) { f.now.frameNo = 130; }},
+      {"busy when drawn", [](Fixture& f, bool&, worldStamp&) { f.memo.busy = true; }},
+      {"a busy state", [](Fixture& f, bool&, worldStamp&) { f.now.stateBusy = true; }},
+      {"a filmed recorder", [](Fixture& f, bool&, worldStamp&) { f.now.filmedRecorder = true; }},
+      {"the pointer came in", [](Fixture& f, bool&, worldStamp&) { f.now.mouse = {50, 50}; }},
+      {"the pointer moved inside",
+       [](Fixture& f, bool&, worldStamp&) {
+         f.memo.mouse = {50, 50};
+         f.memo.hovered = true;
+         f.now.mouse = {51, 50};
+       }},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    bool forced = false;
+    worldStamp stamp = f.stamp;
+    c.change(f, forced, stamp);
+    EXPECT_TRUE(paneDirty(&f.memo, f.now, forced, stamp, {})) << c.name;
+  }
+  Fixture f;
+  EXPECT_TRUE(paneDirty(nullptr, f.now, false, f.stamp, {})) << "never drawn";
+  f.now.frameNo = 129;
+  EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, {})) << "29 frames later";
+  f.memo.hovered = true;
+  f.memo.mouse = f.now.mouse = {50, 50};
+  EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, {})) << "the pointer resting inside";
+}
+
+TEST(PaneDirty, FollowerPacedByItsCost) {
+  Fixture f;
+  f.now.followCost = 0.05;  // redrawn for camera motion at most every 0.4 s
+  const lens moved{true};
+  f.now.time = f.memo.drawnAt + 0.39;
+  EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, moved));
+  f.now.time = f.memo.drawnAt + 0.4;
+  EXPECT_TRUE(paneDirty(&f.memo, f.now, false, f.stamp, moved));
+  EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, {})) << "the lens did not move";
+  f.now.followCost = -1;
+  EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, moved)) << "not a follower";
+}
+
+}  // namespace
+}  // namespace app
