@@ -17,4 +17,23 @@ std::string HeadingCase(std::string_view s);
 // A one-pixel Divider line across r at its truncated vertical middle.
 void Rule(rl::Rectangle r);
 
+// A vertical cursor: rows are placed one under the other in the free
+// rectangle, each followed by the gap.
+struct Stack {
+  rl::Rectangle rect{};  // the space still free
+  float gap = 0;         // put after every row
+  float bottom = 0;      // the bottom edge of the last row placed
+
+  // {x, y, width, h}; then the free space moves down by h + gap.
+  rl::Rectangle Row(float h);
+  // Moves down by h, without the gap.
+  void Skip(float h);
+  rl::Rectangle Remaining() const { return rect; }
+  float Bottom() const { return bottom; }
+};
+// A stack over r inset by Pad on every side.
+Stack NewStack(rl::Rectangle r);
+// A stack over r itself, with the Gap metric.
+Stack NewStackIn(rl::Rectangle r);
+
 }  // namespace ui
