@@ -34,9 +34,17 @@ class PanesPicture : public testing::WindowTest<kW, kH> {
   // One frame of the pane chrome as the shell draws it (layout, dividers,
   // the drag pass, each header over its body, the workspace bar), kept as a
   // picture when shot names one.
+  // The toolkit's clock is the test's: 0.1 s a frame, whatever the load of
+  // the machine, so a tooltip comes up within the warm-up frames.
+  static inline double now = 0;
+  void SetUp() override {
+    WindowTest::SetUp();
+    platform.GetTime = [] { return now; };
+    platform.GetFrameTime = [] { return 0.1f; };
+  }
   void ChromeFrame(input::Frame in, const std::string& shot = {}) {
     static const char* titles[] = {"Layers", "Canvas", "Preview"};
-    in.Time = clock += 0.1;  // long enough for a tooltip to come up
+    in.Time = now += 0.1;
     in.Dt = 0.1f;
     rl::BeginDrawing();
     rl::ClearBackground(theme::Bg);
@@ -63,7 +71,6 @@ class PanesPicture : public testing::WindowTest<kW, kH> {
   std::vector<std::string> names;
   std::vector<Node*> leaves;
   Context ctx;
-  double clock = 0;
 };
 
 std::string Str(rl::Color c) {
@@ -135,6 +142,7 @@ TEST_F(PanesPicture, StillChromeAllocatesNothing) {
     testsupport::AllocCounter count;
     for (int i = 0; i < 10; ++i) frame(p);
     EXPECT_EQ(count.Allocations(), 0u) << p.x << "," << p.y;
+    EXPECT_EQ(ctx.TipUp().empty(), p.x == 400) << "the tooltip is up over a control: " << p.x << "," << p.y;
   }
 }
 
@@ -154,7 +162,7 @@ TEST_F(PanesPicture, DragPreviewBandAndBar) {
   Node* dst = ws.Panes().Leaves()[2];
   ws.BeginPaneDrag(src, {100, 300});
   hold.Mouse = {600, 540};  // the lower band of the right pane
-  for (int i = 0; i < 60; ++i) ChromeFrame(hold, i == 59 ? "panes-drag.png" : "");
+  for (int i = 0; i < 10; ++i) ChromeFrame(hold, i == 9 ? "panes-drag.png" : "");
   ASSERT_TRUE(ws.Dragging());
   EXPECT_EQ(ws.drag()->zone, ZoneBottom);
   EXPECT_EQ(ws.drag()->target, dst->id);
