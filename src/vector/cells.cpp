@@ -47,10 +47,7 @@ Scene cells::Render(const Request& r) const {
   const bool lines = strokes(r.Look);
   for (const face& f : faces) {
     const std::vector<Pt> loop(f.corners.begin(), f.corners.end());
-    if (const RGBA c = r.Look.fillOf(f.fill); c.a > 0) {
-      Loops sub = r.Look.fillSubpaths({loop});
-      if (!sub.empty()) s.Shapes.push_back({std::move(sub), c, {}, 0, false});
-    }
+    if (const RGBA c = r.Look.fillOf(f.fill); c.a > 0) emitLoops(s, r.Look, {loop}, c);
     if (lines) s.Shapes.push_back({{loop}, {}, r.Look.Stroke, r.Look.Width, true});
   }
   return s;

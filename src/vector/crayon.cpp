@@ -98,8 +98,7 @@ Scene crayon::Render(const Request& r) const {
   for (const regionPage& p : layout(r).pages) {
     const RGBA ink = l.fillOf(*p.region);
     if (ink.a > 0) {
-      Loops sub = l.fillSubpaths(p.outline);
-      if (!sub.empty()) s.Shapes.push_back({std::move(sub), shade(ink, 0.5f - 0.34f * c.pressure), {}, 0, false});
+      emitLoops(s, l, p.outline, shade(ink, 0.5f - 0.34f * c.pressure));
     }
     for (int k = 0; k < passes; k++) scribble(s, p.outline, ink, c, angle + float(k - passes / 2) * 7, k, passes);
     emitStroke(s, p, l);

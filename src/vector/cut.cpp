@@ -13,10 +13,12 @@ bool strokes(const Look& l) { return l.Stroke.a > 0 && l.Width > 0; }
 
 void emitFill(Scene& s, const regionPage& p, const Look& l) {
   const RGBA c = l.fillOf(*p.region);
-  if (c.a == 0) return;
-  Loops sub = l.fillSubpaths(p.outline);
-  if (sub.empty()) return;
-  s.Shapes.push_back({std::move(sub), c, {}, 0, false});
+  if (c.a > 0) emitLoops(s, l, p.outline, c);
+}
+
+void emitLoops(Scene& s, const Look& l, const Loops& loops, RGBA c) {
+  Loops sub = l.fillSubpaths(loops);
+  if (!sub.empty()) s.Shapes.push_back({std::move(sub), c, {}, 0, false});
 }
 
 std::vector<const linePage*> strokeLines(const regionPage& p, const Look& l) {

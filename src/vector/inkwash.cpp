@@ -125,15 +125,8 @@ Scene inkwash::Render(const Request& r) const {
       for (const auto& loop : loops) halo.push_back(scaleAbout(loop, c, 1 + 0.12f * bleed));
       s.Shapes.push_back({std::move(halo), {ink.r, ink.g, ink.b, uint8_t(96 * bleed)}, {}, 0, false});
     }
-    if (l.Paper.a > 0) {
-      Loops sub = l.fillSubpaths(loops);
-      if (!sub.empty()) s.Shapes.push_back({std::move(sub), l.Paper, {}, 0, false});
-    }
-    if (ink.a > 0) {
-      Loops sub = l.fillSubpaths(loops);
-      if (!sub.empty())
-        s.Shapes.push_back({std::move(sub), {ink.r, ink.g, ink.b, std::min<uint8_t>(ink.a, 216)}, {}, 0, false});
-    }
+    if (l.Paper.a > 0) emitLoops(s, l, loops, l.Paper);
+    if (ink.a > 0) emitLoops(s, l, loops, {ink.r, ink.g, ink.b, std::min<uint8_t>(ink.a, 216)});
     rim(s, l, p, softness, wobble);
   }
   return s;

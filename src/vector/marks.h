@@ -26,6 +26,9 @@ using Loops = std::vector<std::vector<Pt>>;
 // One shape holding every loop of the region (outer and holes), so the
 // even-odd fill leaves holes open; nothing for a transparent fill.
 void emitFill(Scene& s, const regionPage& p, const Look& l);
+// One shape holding the loops in colour c, as riso bars when the look asks
+// for them; nothing when no bar is left.
+void emitLoops(Scene& s, const Look& l, const Loops& loops, RGBA c);
 // One shape per line, edges first, then the inner lines when Inner is on;
 // nothing without a visible line.
 void emitStroke(Scene& s, const regionPage& p, const Look& l);

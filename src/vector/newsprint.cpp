@@ -24,10 +24,7 @@ Scene newsprint::Render(const Request& r) const {
   const float gain = r.Values.Float(paramByKey(ps, "newsGain"));
   const Look& l = r.Look;
   for (const regionPage& p : layout(r).pages) {
-    if (l.Paper.a > 0) {
-      Loops sub = l.fillSubpaths(p.outline);
-      if (!sub.empty()) s.Shapes.push_back({std::move(sub), l.Paper, {}, 0, false});
-    }
+    if (l.Paper.a > 0) emitLoops(s, l, p.outline, l.Paper);
     const RGBA ink = l.fillOf(*p.region);
     if (ink.a > 0) {
       const float radius = float(std::sqrt(double(newsTone(ink, gain)) / M_PI)) * screen.pitch;

@@ -155,8 +155,7 @@ void origami::pleat(Scene& s, const Loops& loops, RGBA ink, float lay, float rel
                     RGBA reverse, int folds, int creases, const Look& l) {
   if (ink.a == 0 || loops.empty()) return;
   if (folds <= 0 || !(relief > 0)) {
-    Loops sub = l.fillSubpaths(loops);
-    if (!sub.empty()) s.Shapes.push_back({std::move(sub), ink, {}, 0, false});
+    emitLoops(s, l, loops, ink);
     return;
   }
   const markDir md = markAngle(lay + 90);
@@ -170,8 +169,7 @@ void origami::pleat(Scene& s, const Loops& loops, RGBA ink, float lay, float rel
     if (i == folds) b += 1;
     const Loops band = cutBand(loops, m, a, b);
     if (band.empty()) continue;
-    Loops sub = l.fillSubpaths(band);
-    if (!sub.empty()) s.Shapes.push_back({std::move(sub), facetColour(ink, reverse, d, relief, i, region.Normal), {}, 0, false});
+    emitLoops(s, l, band, facetColour(ink, reverse, d, relief, i, region.Normal));
   }
   if (creases != kNoCreases && strokes(l))
     for (int k = 1; k <= folds; k++) crease(s, loops, d, m, lo + float(k) * width, creases, k, l);

@@ -59,8 +59,7 @@ Scene pastel::Render(const Request& r) const {
   for (const regionPage& p : pl.pages) {
     const RGBA ink = l.fillOf(*p.region);
     if (ink.a > 0) {
-      Loops sub = l.fillSubpaths(p.outline);
-      if (!sub.empty()) s.Shapes.push_back({std::move(sub), shade(ink, 0.34f), {}, 0, false});
+      emitLoops(s, l, p.outline, shade(ink, 0.34f));
     }
     const float base = faceLay(*p.region, pl) + angle;
     for (int k = 0; k < 3; k++) lay(s, p.outline, ink, breadth, tooth, bloom, base + float(k - 1) * 19, k);
