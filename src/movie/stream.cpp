@@ -70,9 +70,8 @@ std::vector<std::string> streamArgs(const std::string& encoder, Frame in, Frame 
 
 base::Result<Stream> NewStream(const std::vector<std::string>& stems, Frame in, Frame out, int fps,
                                const StreamWant& want) {
-  if (stems.empty() || stems[0].empty()) return base::Fail("a recording needs somewhere to land");
+  if (auto st = checkRecording(stems, fps); !st) return base::Fail(st.error());
   if (want.MP4.empty()) return base::Fail("a streamed recording has to be written as a video");
-  if (fps <= 0) return base::Fail(base::Sprintf("a recording needs a frame rate, not %d", fps));
   if (!in.Even()) return base::Fail(base::Sprintf("a video needs even edges and the capture is %dx%d", in.W, in.H));
   if (!out.Even()) return base::Fail(base::Sprintf("a video needs even edges and this is %dx%d", out.W, out.H));
   const auto [program, found] = FFmpeg();

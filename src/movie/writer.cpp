@@ -94,9 +94,14 @@ std::vector<std::string> mp4Args(const std::string& encoder, int fps, Quality q,
   return a;
 }
 
-base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const Want& want) {
+base::Status checkRecording(const std::vector<std::string>& stems, int fps) {
   if (stems.empty() || stems[0].empty()) return base::Fail("a recording needs somewhere to land");
   if (fps <= 0) return base::Fail(base::Sprintf("a recording needs a frame rate, not %d", fps));
+  return {};
+}
+
+base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const Want& want) {
+  if (auto st = checkRecording(stems, fps); !st) return base::Fail(st.error());
   Writer wr;
   wr.s_ = std::make_shared<Writer::State>();
   Writer::State& s = *wr.s_;

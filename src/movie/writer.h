@@ -47,6 +47,8 @@ class Writer {
 base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const Want& want);
 
 // Shared with the live stream.
+// Refuses a recording with nowhere to land or without a frame rate.
+base::Status checkRecording(const std::vector<std::string>& stems, int fps);
 base::Status makeRoom(const std::string& file);
 base::Status putAt(const std::string& stem, const std::string& suffix, std::span<const uint8_t> bytes);
 base::Result<std::vector<std::string>> spreadCopies(const std::vector<std::string>& stems, const std::string& suffix);
