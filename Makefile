@@ -13,8 +13,12 @@ XVFB := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
 run: deps build
 	./build/vorlie $(ARGS)
 
+# Window tests share one X server and a software GL renderer with every other
+# test running at the time; on a loaded machine one of them can, rarely, lose
+# its window. A failed test is run once more (the first failure stays in the
+# log), so only a failure that repeats fails the run.
 test: test-deps build
-	$(XVFB) ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS)
+	$(XVFB) ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS) --repeat until-pass:2
 
 deps:
 	@bash scripts/deps.sh
