@@ -342,7 +342,7 @@ void BM_EditFieldDrag(benchmark::State& state) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
   }
-  static ui::Context ctx;
+  ui::Context ctx;
   const rl::Rectangle box{20, 20, 400, 24};
   std::string text;
   for (int i = 0; i < 10000; ++i) text += char('a' + i % 26);
@@ -350,7 +350,7 @@ void BM_EditFieldDrag(benchmark::State& state) {
   int n = 0;
   const auto frame = [&](bool press) {
     input::Frame in;
-    in.Mouse = {n % 2 ? 430.0f : 10.0f, 30};
+    in.Mouse = {press ? 200.0f : n % 2 ? 430.0f : 10.0f, 30};
     in.BtnDown.Add(1);
     if (press) in.BtnPressed.Add(1);
     ++n;
@@ -363,8 +363,15 @@ void BM_EditFieldDrag(benchmark::State& state) {
   };
   frame(true);
   for (int i = 0; i < 30; ++i) frame(false);
-  for (auto _ : state) frame(false);
-  state.counters["caret"] = double(ctx.Edit().text.caret);
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    frame(false);
+    allocs += count.Allocations();
+  }
+  if (!ctx.Editing("bench.field") || ctx.GrabID() != "bench.field") state.SkipWithError("the drag did not run");
+  // The frame hands the live text back as a string: one allocation.
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EditFieldDrag)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 

@@ -156,6 +156,28 @@ TEST_F(Bars, RandomBarsNeverOverlapAndStayInsideWhenEveryItemFits) {
   }
 }
 
+TEST_F(Bars, ToggleReportsTheClickAndLightsWhenOn) {
+  const rl::Rectangle r{10, 10, 60, 24};
+  const auto fillOf = [&](bool on, const input::Frame& f) {
+    rl::ClearRecordedCalls();
+    bool clicked = false;
+    Frame(f, [&] { clicked = ctx.Toggle("snap", r, "Snap", on); });
+    rl::Color c{};
+    for (const auto& call : rl::RecordedCalls()) {
+      if ((call.kind == rl::CallKind::Rectangle || call.kind == rl::CallKind::RectangleRounded) &&
+          SameRect(call.rec, r))
+        c = call.color;
+    }
+    return std::make_pair(clicked, c);
+  };
+  const auto same = [](rl::Color a, rl::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+  EXPECT_TRUE(same(fillOf(false, At(500, 500)).second, theme::ToggleControl(theme::State::Rest).Bg));
+  EXPECT_TRUE(same(fillOf(true, At(500, 500)).second, theme::ToggleControl(theme::State::On).Bg));
+  EXPECT_TRUE(same(fillOf(true, At(20, 20)).second, theme::ToggleControl(theme::State::OnHover).Bg));
+  EXPECT_FALSE(fillOf(false, Press(20, 20)).first);
+  EXPECT_TRUE(fillOf(false, Release(20, 20)).first);
+}
+
 class Groups : public UiTest {};
 
 TEST_F(Groups, ButtonsShareTheLineAndWrap) {

@@ -22,10 +22,18 @@ struct Layout {
   std::vector<float> prefix{0};
   std::string utf8;
   std::vector<size_t> at{0};
+  std::vector<char32_t> src;  // the text the rest was built from
+  int size = 0;               // and its text size
 };
 Layout lay;
 
-void Rebuild(const textBuf& t, const std::function<float(std::string_view)>& measure) {
+// Rebuilds the kept widths when the text or its size changed (a frame that
+// only moves the caret compares, it does not measure).
+void Rebuild(const textBuf& t, const FieldOpts& o) {
+  if (lay.size == o.size() && lay.src == t.buf) return;
+  lay.src = t.buf;
+  lay.size = o.size();
+  const auto measure = o.measure();
   lay.prefix.resize(1);
   lay.at.resize(1);
   lay.utf8.clear();
@@ -174,7 +182,7 @@ void Context::editKeys(const FieldOpts& o) {
     word ? t.deleteWordRight() : t.del();
     acted = changed = true;
   }
-  if (changed) Rebuild(t, o.measure());
+  if (changed) Rebuild(t, o);
   if (changed || acted) edit_.blink = now();
 }
 
@@ -267,8 +275,7 @@ int Context::editEnd(std::string_view id, rl::Rectangle r, const FieldOpts& o) {
 std::pair<std::string, int> Context::EditFieldOpts(std::string_view id, rl::Rectangle r, const FieldOpts& o) {
   if (!Editing(id)) return {{}, 0};
   const rl::Rectangle inner = FieldInner(r);
-  const auto measure = o.measure();
-  Rebuild(edit_.text, measure);
+  Rebuild(edit_.text, o);
   float origin = editOrigin(r, o);
   editKeys(o);
   editMouse(id, r, origin);
@@ -276,7 +283,7 @@ std::pair<std::string, int> Context::EditFieldOpts(std::string_view id, rl::Rect
   origin = editOrigin(r, o);
   drawEditField(r, inner, origin, o);
   const int out = editEnd(id, r, o);
-  if (out == 0) return {edit_.text.String(), 0};
+  if (out == 0) return {lay.utf8, 0};
   if (out < 0) {
     StopEdit();
     return {{}, 0};
