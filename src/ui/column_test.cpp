@@ -7,6 +7,12 @@
 #include <limits>
 #include <vector>
 
+#include "ui/bar.h"
+#include "ui/buttongroup.h"
+#include "ui/colorwheel.h"
+#include "ui/editfield.h"
+#include "ui/filelist.h"
+#include "ui/listrow.h"
 #include "ui/scroll.h"
 #include "ui/section.h"
 #include "ui/test_util.h"
@@ -207,6 +213,49 @@ TEST_F(Scroll, ThumbDragAndJump) {
   EXPECT_EQ(off, 0);
   EXPECT_TRUE(CallsOf(rl::CallKind::Rectangle).empty());
   EXPECT_TRUE(CallsOf(rl::CallKind::RectangleRounded).empty());
+}
+
+class NoArea : public UiTest {};
+
+// Every widget of this family, given a rectangle without area, draws nothing
+// of negative size and does not fail.
+TEST_F(NoArea, WidgetsDrawNothingNegative) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const rl::Rectangle bad[] = {{5, 5, 0, 0}, {5, 5, -20, 30}, {5, 5, 30, -20}, {5, 5, nan, nan}, {5, 5, 3, 2}};
+  for (const rl::Rectangle& r : bad) {
+    rl::ClearRecordedCalls();
+    float w = 50, off = 30;
+    int anchor = 2;
+    HSV col{0.2f, 0.3f, 0.4f, 255};
+    FileListState st{};
+    std::vector<FileRow> rows{{"a", "a", 0, std::nullopt, {}, "n"}};
+    ctx.StartEdit("f", "some text");
+    Frame(Press(6, 6), [&] {
+      ctx.EditFieldOpts("f", r, {});
+      ctx.TextInputOpts("g", r, "idle", "", {});
+      ctx.VDivider("d", r, &w, 10, 40);
+      ctx.Scrollbar("s", r, &off, 500);
+      ctx.ScrollByWheel("s", r, &off, 500, r.height, 48);
+      ctx.ListRowBg("row", r, true, true);
+      ctx.ColorDisc("disc", r, &col);
+      ctx.FileList("fl", r, rows, 0, false, &st);
+      ctx.AnchorGrid("ag", r, &anchor);
+      ctx.Toggle("t", r, "T", true);
+      Rule(r);
+      NewColumnPad(4).Row(10, [](rl::Rectangle) {}).Solve(r.width).Draw(r);
+      Bar b;
+      b.Group().Caption("C").Item(20, [](rl::Rectangle) {});
+      b.Sep();
+      b.Solve(r.width).Draw(r);
+      NewButtonGroup("bg").Button("k", "OK", {}, {}).DrawIn(ctx, r);
+    });
+    for (const auto& c : rl::RecordedCalls()) {
+      EXPECT_FALSE(c.rec.width < 0 || c.rec.height < 0) << int(c.kind) << " at " << r.width << "x" << r.height;
+      EXPECT_FALSE(c.radius < 0);
+    }
+    EXPECT_FALSE(std::isnan(off));
+    EXPECT_FALSE(std::isnan(w));
+  }
 }
 
 }  // namespace

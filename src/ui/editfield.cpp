@@ -229,9 +229,10 @@ void Context::trackCaret(rl::Rectangle inner, const FieldOpts&) {
 
 void Context::drawCaret(rl::Rectangle inner, float cx, float ty, const FieldOpts& o) {
   if (o.Caret != 1) {
-    Fill({std::trunc(cx), inner.y + 2, 1, inner.height - 4}, theme::Accent);
+    if (inner.height > 4) Fill({std::trunc(cx), inner.y + 2, 1, inner.height - 4}, theme::Accent);
     return;
   }
+  if (!(inner.height > 2)) return;
   std::string ch;
   base::AppendUTF8(ch, edit_.caretUnder(o.Placeholder));
   Fill({cx, inner.y + 1, TextWidthAt(o.size(), ch), inner.height - 2}, theme::Accent);
@@ -239,6 +240,7 @@ void Context::drawCaret(rl::Rectangle inner, float cx, float ty, const FieldOpts
 }
 
 void Context::drawEditField(rl::Rectangle r, rl::Rectangle inner, float origin, const FieldOpts& o) {
+  if (!(r.width > 0 && r.height > 0)) return;
   Field(r, SurfaceInput, true, false);
   if (!(inner.width > 0 && inner.height > 0)) return;
   const float ty = inner.y + (inner.height - float(o.size())) / 2;
@@ -302,9 +304,10 @@ std::pair<std::string, int> Context::TextInputOpts(std::string_view id, rl::Rect
                                                    std::string_view placeholder, const FieldOpts& o) {
   if (Editing(id)) return EditFieldOpts(id, r, o);
   const ctlResult in = ctlInput(id, r, {}, false);
-  Field(r, SurfaceInput, in.state == theme::State::Hover || in.state == theme::State::Held, false);
   const rl::Rectangle inner = FieldInner(r);
-  if (inner.width > 0 && inner.height > 0) {
+  const bool area = r.width > 0 && r.height > 0;
+  if (area) Field(r, SurfaceInput, in.state == theme::State::Hover || in.state == theme::State::Held, false);
+  if (area && inner.width > 0 && inner.height > 0) {
     const bool empty = text.empty();
     Clip(inner, [&] {
       drawTextAt(o.size(), o.Bold, inner.x + theme::Pad, inner.y + (inner.height - float(o.size())) / 2,

@@ -46,6 +46,10 @@ bool Context::ScrollByWheel(std::string_view id, rl::Rectangle r, float* off, fl
 
 bool Context::Scrollbar(std::string_view id, rl::Rectangle t, float* off, float content) {
   const float max = ScrollMax(content, t.height);
+  if (!(t.width > 0 && t.height > 0)) {  // no track: nothing to draw or drag
+    *off = ClampScroll(*off, content, std::max(0.0f, t.height));
+    return false;
+  }
   if (!(max > 0)) {
     *off = 0;
     return false;
