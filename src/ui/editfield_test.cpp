@@ -106,6 +106,9 @@ TEST_F(Edit, ScriptedFrames) {
   const Case cases[] = {
       {"start selects all", "hello", [&](Edit& e) { run(e, {}); }, "hello", 5, 0, 0, true},
       {"ctrl types nothing", "", [&](Edit& e) { run(e, Type(U"ab", {kCtrl})); }, "", 0, 0, 0, true},
+      {"AltGr reported as ctrl+alt still types", "", [&](Edit& e) {
+         run(e, Type(U"ł@", {kCtrl, GLFW_KEY_RIGHT_ALT}));
+       }, "ł@", 2, 2, 0, true},
       {"ctrl+a then a letter", "hello", [&](Edit& e) {
          e.Run(Key(GLFW_KEY_END));
          run(e, Key(GLFW_KEY_A, {kCtrl}));
