@@ -33,6 +33,7 @@
 #include "ui/slider.h"
 #include "ui/textbuf.h"
 #include "ui/toggles.h"
+#include "ui/treerow.h"
 
 namespace ui {
 
@@ -263,6 +264,15 @@ class Context {
   // The live switch centred in r; its knob eases under the key id (shown
   // settled on its first draw).
   void drawSwitch(std::string_view id, bool on, rl::Rectangle r);
+
+  // ---- tree rows (treerow.cpp) ----
+  // The rows whose key is current are drawn selected; *off is the scroll.
+  TreeResult Tree(std::string_view id, rl::Rectangle r, std::span<const TreeRow> rows, std::string_view current,
+                  float* off);
+  TreeResult treeRow(std::string_view id, const TreeRow& row, rl::Rectangle r, bool selected, bool striped);
+  // How far a row is drawn from its slot while it slides to a new index.
+  float slotDrift(std::string_view id, std::string_view key, int index);
+  bool treeBox(std::string_view id, rl::Rectangle r, bool on);
 
   // ---- key actions and mouse roles (keyroles.cpp) ----
   bool ActionPressed(keys::Context ctx, std::string_view action) const;
