@@ -46,6 +46,7 @@ asan: test-deps
 # too (whose test packages the test set-up installs).
 bench: test-deps build
 	@$(XVFB) bash -c 'for b in build/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" --benchmark_min_time=0.2 || exit 1; done'
+	@$(XVFB) bash scripts/bench_app.sh build/vorlie
 
 # Each target reads its committed seeds (fuzz/corpus/<target>) and, for some,
 # the data the program ships or seeds made from installed fonts; what it finds

@@ -215,6 +215,11 @@ base::Status App::Run() {
 
 worldStamp App::worldNow() const {
   worldStamp w;
+  worldNowInto(w);
+  return w;
+}
+
+void App::worldNowInto(worldStamp& w) const {
   w.docRev = doc_->Rev();
   w.shapeRev = doc_->ShapeRev();
   w.rigRev = doc_->RigRev();
@@ -225,7 +230,6 @@ worldStamp App::worldNow() const {
   const ui::Tree& t = spaces_->All()[size_t(spaces_->ActiveIndex())].Tree;
   w.focused = t.Focused ? t.Focused->ID() : 0;
   w.space = spaces_->ActiveIndex();
-  return w;
 }
 
 bool App::settling() const {
@@ -255,16 +259,28 @@ void App::frame() {
   // pending pane operations, also not built: it is dropped.
   spaces_->PaneDragPass(ctx_, area, rl::Rectangle{});
   // The empty-workspace card is not built yet.
-  auto [layerOn, rebuilt] = layer_.sync();
-  if (rebuilt) paneMemos_.clear();
+  auto [layerOn, rebuilt] = layerOff_ ? std::pair{false, false} : layer_.sync();
+  if (rebuilt) forgetPaneMemos();
   panesRedrawn_ = 0;
   livePaneOnScreen_ = false;
-  const worldStamp stamp = worldNow();
+  // The stamp and the leaf list live in members whose capacity an idle frame
+  // reuses, so that it allocates nothing.
+  worldNowInto(stamp_);
   const bool forced = settling();
   const lens l{};
-  worldMoved_ = stamp != lastWorld_;
-  lastWorld_ = stamp;
-  for (ui::Node* n : tree.Leaves()) drawPaneThroughLayer(*n, stamp, l, area, layerOn, forced);
+  worldMoved_ = stamp_ != lastWorld_;
+  lastWorld_ = stamp_;
+  leaves_.clear();
+  for (ui::Node* n = tree.Root.get(); n;) {
+    if (n->IsLeaf()) {
+      leaves_.push_back(n);
+      while (n->parent && n == n->parent->B.get()) n = n->parent;
+      n = n->parent ? n->parent->B.get() : nullptr;
+    } else {
+      n = n->A.get();
+    }
+  }
+  for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
   // Status bar, pop-out, menus, knife, pending pane operations, modal
   // dialogs and the language menu: not built yet.
   ctx_.End();

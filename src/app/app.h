@@ -60,8 +60,12 @@ class App {
   bool frameWasInert() const;
   bool hasQueuedWork() const { return false; }
   worldStamp worldNow() const;
+  void worldNowInto(worldStamp& w) const;
   int PanesRedrawn() const { return panesRedrawn_; }
-  // Whether the pane with that id would be redrawn now (for tests).
+  void forgetPaneMemos() { paneMemos_.clear(); }
+  // Draws every pane straight to the window (benchmarks compare).
+  void SetLayerOff(bool off) { layerOff_ = off; }
+  // The memo of the pane with that id, null when none (for tests).
   const paneMemo* memoOf(int id) const;
   void nap();
   bool installBuiltinHere(std::string_view id);
@@ -105,9 +109,12 @@ class App {
   bool quit_ = false;
   FrameStats stats_;
   worldStamp lastWorld_{};
+  worldStamp stamp_{};
+  std::vector<ui::Node*> leaves_;
   uint64_t modelGen_ = 0;
   std::map<int, paneMemo> paneMemos_;
   uiLayer layer_;
+  bool layerOff_ = false;
   bool livePaneOnScreen_ = false;
   bool worldMoved_ = true;
   int panesRedrawn_ = 0;

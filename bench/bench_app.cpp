@@ -1,0 +1,67 @@
+// Frames of the whole shell in a real window (run under Xvfb): the default
+// workspace with every pane redrawn into the doubled-resolution layer, an
+// idle frame (every pane copied from the layer), and the full frame with the
+// layer off. Idle CPU and the time to the first frame are measured on the
+// program itself by scripts/bench_app.sh.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "alloc_count.h"
+#include "app/app.h"
+#include "fixtures.h"
+#include "rl/rl.h"
+
+namespace {
+
+app::App* TheApp() {
+  static app::App* a = [] {
+    static std::string cfg = "/tmp/vorlie-bench-app-XXXXXX";
+    if (!mkdtemp(cfg.data())) return static_cast<app::App*>(nullptr);
+    setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
+    rl::SetTraceLogLevel(rl::LOG_WARNING);
+    rl::SetConfigFlags(0x2064);
+    rl::InitWindow(1280, 800, "bench app");
+    if (!rl::IsWindowReady()) return static_cast<app::App*>(nullptr);
+    rl::SetTargetFPS(0);
+    rl::KeepFramesForCapture(false);
+    auto* p = app::App::New("en", true).release();
+    p->Ctx().NoHover = true;
+    for (int i = 0; i < 3; ++i) p->frame();
+    return p;
+  }();
+  return a;
+}
+
+void run(benchmark::State& state, bool layerOff, bool redrawAll) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  a->SetLayerOff(layerOff);
+  a->frame();
+  uint64_t allocs = 0;
+  int redrawn = 0;
+  for (auto _ : state) {
+    if (redrawAll) a->forgetPaneMemos();
+    testsupport::AllocCounter count;
+    a->frame();
+    allocs += count.Allocations();
+    redrawn = a->PanesRedrawn();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  state.counters["redrawn"] = redrawn;
+  a->SetLayerOff(false);
+}
+
+void BM_FullFrameIntoLayer(benchmark::State& state) { run(state, false, true); }
+void BM_IdleFrame(benchmark::State& state) { run(state, false, false); }
+void BM_FullFrameLayerOff(benchmark::State& state) { run(state, true, true); }
+
+BENCHMARK(BM_FullFrameIntoLayer)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_FullFrameLayerOff)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
