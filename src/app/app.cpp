@@ -4,6 +4,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/inputowner.h"
 #include "app/kinds.h"
 #include "app/layouts.h"
 #include "i18n/i18n.h"
@@ -112,6 +113,40 @@ void App::setActiveTree(ui::Tree t) {
   ui::Tree old = spaces_->SetActiveTree(std::move(t));
   // Pane states offer no resources to release until the views exist.
   (void)old;
+  haveModel_ = false;  // the next sync rebuilds (and frames the new views)
+}
+
+// ---- the model ----
+
+int App::syncKind() const {
+  if (!haveModel_) return 2;
+  if (doc_->ShapeRev() != modelShapeRev_) return 2;
+  return doc_->Rev() != modelRev_ ? 1 : 0;
+}
+
+void App::syncModelBudgeted() {
+  if (syncKind() == 2 && doc_->EditOpen() && lastRebuild_ > 0.012) return;
+  syncModel();
+}
+
+void App::syncModel() {
+  const int kind = syncKind();
+  if (kind == 0) return;
+  if (kind == 1) {
+    doc::Rect r = doc_->TakeDirty();
+    model_.Atlas->UpdateRect(*doc_, r);
+    // Uploading the changed rows joins with the GPU mesh.
+  } else {
+    const auto t0 = std::chrono::steady_clock::now();
+    doc::Rect r = doc_->TakeDirty();
+    model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0);
+    lastRebuild_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  ++modelGen_;
+  modelRev_ = doc_->Rev();
+  modelShapeRev_ = doc_->ShapeRev();
+  // Framing the first model in the 3D views joins with those views.
+  haveModel_ = true;
 }
 
 bool App::installBuiltinHere(std::string_view id) {
@@ -142,6 +177,7 @@ bool App::installWorkspaceSet(const config::WorkspaceSet& set) {
     list.push_back(std::move(ws));
   }
   spaces_->SetAll(std::move(list), set.Active);
+  haveModel_ = false;
   return true;
 }
 
@@ -242,11 +278,17 @@ bool App::settling() const {
 void App::frame() {
   ui::SetKeymap(&keymap_);
   ctx_.Begin();
-  overlayUp_ = false;  // no overlay of the input-owner table is built yet
+  {
+    std::string_view owner = pointerOwner([this](size_t i) { return inputOwners()[i].open(*this); });
+    if (!owner.empty()) ctx_.SetFrameLock(owner);
+    overlayUp_ = !owner.empty();
+  }
   windowFocused_ = ctx_.WindowFocused();
   stats_.countFrame(double(rl::GetFrameTime()));
-  // Keys panes, global shortcuts, model sync, rig and animation, media
-  // thumbnails, picture export and recording: not built yet.
+  // Keys panes and global shortcuts: not built yet.
+  syncModelBudgeted();
+  // Rig and animation, media thumbnails, picture export and recording: not
+  // built yet.
   rl::BeginDrawing();
   rl::ClearBackground(theme::Bg);
   const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());

@@ -16,6 +16,7 @@
 #include "doc/document.h"
 #include "keys/keys.h"
 #include "layout/layout.h"
+#include "mesh/model.h"
 #include "ui/context.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
@@ -55,10 +56,22 @@ class App {
   FrameStats& Stats() { return stats_; }
   ui::Context& Ctx() { return ctx_; }
 
+  // ---- the model (the CPU side; uploading joins with the GPU mesh) ----
+  // 0 in step, 1 colours only (atlas rectangle), 2 a full rebuild.
+  int syncKind() const;
+  // Within budget: a rebuild is put off while an edit is open and the last
+  // one took more than 12 ms.
+  void syncModelBudgeted();
+  void syncModel();
+  const mesh::Model* Model() const { return haveModel_ ? &model_ : nullptr; }
+  uint64_t ModelGen() const { return modelGen_; }
+  double LastRebuild() const { return lastRebuild_; }
+  void SetLastRebuildForTest(double s) { lastRebuild_ = s; }
+
   // ---- pieces of the frame ----
   void frame();
   bool frameWasInert() const;
-  bool hasQueuedWork() const { return false; }
+  bool hasQueuedWork() const { return syncKind() != 0; }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
   int PanesRedrawn() const { return panesRedrawn_; }
@@ -112,6 +125,10 @@ class App {
   worldStamp stamp_{};
   std::vector<ui::Node*> leaves_;
   uint64_t modelGen_ = 0;
+  mesh::Model model_;
+  bool haveModel_ = false;
+  uint64_t modelRev_ = 0, modelShapeRev_ = 0;
+  double lastRebuild_ = 0;  // seconds
   std::map<int, paneMemo> paneMemos_;
   uiLayer layer_;
   bool layerOff_ = false;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/idle.h"
+#include "app/inputowner.h"
 #include "app/kinds.h"
 #include "app/layouts.h"
 #include "i18n/i18n.h"
@@ -319,6 +320,91 @@ TEST_F(AppTest, PlaceholderIsCentredInDim) {
     EXPECT_LT(c.rec.y + c.rec.height, n->Rect.y + n->Rect.height);
   }
   EXPECT_EQ(found, 2);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+rowOpen openRows(std::initializer_list<std::string_view> ids) {
+  std::vector<std::string_view> v(ids);
+  return [v](size_t i) {
+    for (std::string_view id : v)
+      if (inputOwners()[i].id == id) return true;
+    return false;
+  };
+}
+
+TEST(InputOwners, TableAndPriorities) {
+  const auto& rows = inputOwners();
+  EXPECT_EQ(rows.front().id, "quitdialog");
+  EXPECT_EQ(rows[3].id, "langmenu");
+  EXPECT_EQ(rows.back().id, "popout");
+  for (size_t i = 0; i + 1 < rows.size(); ++i) EXPECT_TRUE(rows[i].keyboard && rows[i].pointer) << rows[i].what;
+  EXPECT_FALSE(rows.back().keyboard);
+  EXPECT_TRUE(rows.back().pointer);
+
+  EXPECT_EQ(pointerOwner(openRows({"help", "cmdpalette"})), "cmdpalette");
+  EXPECT_EQ(keyboardOwner("", false, openRows({"help", "cmdpalette"})), "cmdpalette");
+  EXPECT_EQ(pointerOwner(openRows({"popout"})), "popout");
+  EXPECT_EQ(keyboardOwner("", false, openRows({"popout"})), "") << "shortcuts still run over a popped-out pane";
+  EXPECT_EQ(keyboardOwner("field.name", false, openRows({})), "field.name");
+  EXPECT_EQ(keyboardOwner("", true, openRows({"help"})), "keyspane.capture");
+  EXPECT_EQ(pointerOwner(openRows({})), "");
+  EXPECT_EQ(keyboardOwner("", false, openRows({})), "");
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(AppTest, ModelSyncKinds) {
+  auto a = App::New("en", true);
+  doc::Document& d = a->Doc();
+  EXPECT_EQ(a->syncKind(), 2) << "no model yet";
+  EXPECT_TRUE(a->hasQueuedWork()) << "a model out of step keeps the loop awake";
+  a->syncModelBudgeted();
+  EXPECT_EQ(a->syncKind(), 0);
+  EXPECT_FALSE(a->hasQueuedWork());
+  const uint64_t gen = a->ModelGen();
+
+  d.BeginStroke();
+  d.Paint(3, 3, doc::Color{200, 10, 10, 255});
+  d.Commit();
+  EXPECT_EQ(a->syncKind(), 2) << "a new cell changes the shape";
+  a->syncModel();
+  EXPECT_EQ(a->ModelGen(), gen + 1);
+  const auto* atlas = a->Model()->Atlas.get();
+
+  d.BeginStroke();
+  d.Paint(3, 3, doc::Color{10, 200, 10, 255});
+  d.Commit();
+  EXPECT_EQ(a->syncKind(), 1) << "a colour-only paint";
+  a->syncModel();
+  EXPECT_EQ(a->Model()->Atlas.get(), atlas) << "no rebuild";
+  EXPECT_EQ(a->syncKind(), 0);
+
+  // A held edit after a slow rebuild waits for its commit.
+  a->SetLastRebuildForTest(0.020);
+  d.BeginStroke();
+  d.Paint(5, 5, doc::Color{10, 10, 200, 255});
+  ASSERT_EQ(a->syncKind(), 2);
+  a->syncModelBudgeted();
+  EXPECT_EQ(a->syncKind(), 2) << "deferred while the edit is open";
+  EXPECT_TRUE(a->hasQueuedWork());
+  d.Commit();
+  a->syncModelBudgeted();
+  EXPECT_EQ(a->syncKind(), 0);
+
+  a->UseBuiltinLayout("default");
+  EXPECT_EQ(a->syncKind(), 2) << "new views start from a fresh model";
+  a->syncModel();
+  a->setActiveTree(a->Spaces().NewTree(1));
+  EXPECT_EQ(a->syncKind(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "app/inputowner.h"
+
+namespace app {
+namespace {
+
+// No overlay of the table is built yet: every row answers closed until
+// the one that owns it lands.
+bool notBuilt(const App&) { return false; }
+
+constexpr inputOwner row(std::string_view what, std::string_view id, bool keyboard = true) {
+  return {what, id, notBuilt, keyboard, true};
+}
+
+const std::array<inputOwner, kInputOwners> kOwners{{
+    row("the quit dialog", "quitdialog"),
+    row("the unsaved-changes dialog", "unsaveddialog"),
+    row("the folder picker", "dirpicker"),
+    row("the language menu", "langmenu"),
+    row("the image editor", "imgeditor"),
+    row("the launcher", "launcher"),
+    row("the colour picker", "colorpick"),
+    row("the media tag field", "mediatag"),
+    row("the command palette", "cmdpalette"),
+    row("the setup panel", "setup"),
+    row("the knife", "knife"),
+    row("a help card", "help"),
+    row("the pane kind menu", "kindmenu"),
+    row("the preset menu", "presetmenu"),
+    row("the grid menu", "gridmenu"),
+    row("the model menu", "modelmenu"),
+    row("the image size menu", "imagesizemenu"),
+    row("the shot shape menu", "shotshapemenu"),
+    row("the record source menu", "recordsourcemenu"),
+    row("the record size menu", "recordsizemenu"),
+    row("the record shape menu", "recordshapemenu"),
+    row("the record quality menu", "recordqualitymenu"),
+    row("the record motion menu", "recordmotionmenu"),
+    row("the window recording size menu", "recordwindowsizemenu"),
+    row("the window recording quality menu", "recordwindowqualitymenu"),
+    row("the layer menu", "layermenu"),
+    row("the mirror axes panel", "axispanel"),
+    row("the canvas options panel", "canvasoptions"),
+    row("the layer opacity panel", "opacitypanel"),
+    row("the reach panel", "reachpanel"),
+    row("the insert panel", "insertpanel"),
+    row("the sort menu", "sortmenu"),
+    row("the scope menu", "scopemenu"),
+    row("the theme role menu", "themerolemenu"),
+    row("the role menu", "rolemenu"),
+    row("the font picker", "fontpicker"),
+    row("the palette installer", "paletteinstall"),
+    row("the shader menu", "shadermenu"),
+    row("the workspace menu", "wsmenu"),
+    row("the vector menu", "vectormenu"),
+    row("the generator choice menu", "genmenu"),
+    // Pointer only: the global shortcuts keep working over a popped-out pane.
+    row("a popped-out pane", "popout", false),
+}};
+
+}  // namespace
+
+const std::array<inputOwner, kInputOwners>& inputOwners() { return kOwners; }
+
+std::string_view ownerOf(const rowOpen& open, bool (*test)(const inputOwner&)) {
+  for (size_t i = 0; i < kOwners.size(); ++i)
+    if (test(kOwners[i]) && open(i)) return kOwners[i].id;
+  return {};
+}
+
+std::string_view pointerOwner(const rowOpen& open) {
+  return ownerOf(open, [](const inputOwner& r) { return r.pointer; });
+}
+
+std::string_view keyboardOwner(std::string_view editing, bool keysCapturing, const rowOpen& open) {
+  if (!editing.empty()) return editing;
+  if (keysCapturing) return "keyspane.capture";
+  return ownerOf(open, [](const inputOwner& r) { return r.keyboard; });
+}
+
+}  // namespace app
