@@ -30,6 +30,25 @@ flex::Size itemWidth(const barItem& it) {
   return s;
 }
 
+// A row that wraps its items onto lines 8 apart, centred across.
+flex::Node wrapRow(float gap) {
+  flex::Node n;
+  n.Dir = flex::DirRow;
+  n.Wrap = flex::WrapLines;
+  n.Items = flex::AlignCenter;
+  n.Gap = gap;
+  n.LineGap = 8;
+  return n;
+}
+
+flex::Node itemNode(int i, flex::Size w, const barItem& it) {
+  flex::Node n;
+  n.Key = itemKey(i);
+  n.W = w;
+  n.H = flex::Fixed(itemH(it));
+  return n;
+}
+
 float captionW(std::string_view caption) { return TextWidthAt(kCaptionSize, HeadingCase(caption)); }
 
 }  // namespace
@@ -110,12 +129,7 @@ BarGroup& BarGroup::Label(std::string_view text, rl::Color c) {
 // ---- solving ----------------------------------------------------------------
 
 flex::Node Bar::node(flex::Size w) const {
-  flex::Node root;
-  root.Dir = flex::DirRow;
-  root.Wrap = flex::WrapLines;
-  root.Items = flex::AlignCenter;
-  root.Gap = 8;
-  root.LineGap = 8;
+  flex::Node root = wrapRow(8);
   root.Pad = {theme::Pad, 4 + inset, theme::Pad, 4 + inset};
   root.W = w;
   for (size_t e = 0; e < entries.size(); ++e) {
@@ -123,28 +137,15 @@ flex::Node Bar::node(flex::Size w) const {
     if (en.items.empty()) continue;
     if (en.kind != entryGroup) {
       const barItem& it = items[size_t(en.items[0])];
-      flex::Node n;
-      n.Key = itemKey(en.items[0]);
-      n.W = it.size;
-      n.H = flex::Fixed(itemH(it));
-      root.Kids.push_back(std::move(n));
+      root.Kids.push_back(itemNode(en.items[0], it.size, it));
       continue;
     }
-    flex::Node row;
-    row.Dir = flex::DirRow;
-    row.Wrap = flex::WrapLines;
-    row.Items = flex::AlignCenter;
-    row.Gap = 4;
-    row.LineGap = 8;
+    flex::Node row = wrapRow(4);
     float slack = 0;
     for (int i : en.items) {
       const barItem& it = items[size_t(i)];
-      flex::Node n;
-      n.Key = itemKey(i);
-      n.W = itemWidth(it);
-      n.H = flex::Fixed(itemH(it));
       if (it.size.Mode == flex::SizeGrow && it.size.Max > it.size.Min) slack += it.size.Max - it.size.Min;
-      row.Kids.push_back(std::move(n));
+      row.Kids.push_back(itemNode(i, itemWidth(it), it));
     }
     if (slack > 0) row.W = {flex::SizeGrow, 1, 0, flex::FitWidth(row) + slack};
     if (en.caption.empty()) {
