@@ -70,7 +70,12 @@ void App::chooseLanguage(std::string_view lang) {
 void App::saveConfig() {
   ++cfgGen_;
   if (scripted_) return;
-  if (base::Status st = cfg_.Save(); !st) status_ = i18n::Tf("settings not saved: %s", st.error().What());
+  const bool hadKept = !cfg_.KeptUnreadable().empty();
+  if (base::Status st = cfg_.Save(); !st) {
+    status_ = i18n::Tf("settings not saved: %s", st.error().What());
+  } else if (!hadKept && !cfg_.KeptUnreadable().empty()) {
+    status_ = cfg_.KeptNotice();  // the unreadable file was kept before this first write
+  }
 }
 
 // ---- themes ----
@@ -110,9 +115,9 @@ std::vector<std::string> App::ThemeNames() const {
 // ---- layouts and workspaces ----
 
 void App::setActiveTree(ui::Tree t) {
-  ui::Tree old = spaces_->SetActiveTree(std::move(t));
-  // Pane states offer no resources to release until the views exist.
-  (void)old;
+  // The frame's pane loop may still be walking the old tree: it stays
+  // alive until the end of the frame.
+  retired_.push_back(spaces_->SetActiveTree(std::move(t)));
   haveModel_ = false;  // the next sync rebuilds (and frames the new views)
 }
 
@@ -176,7 +181,7 @@ bool App::installWorkspaceSet(const config::WorkspaceSet& set) {
     }
     list.push_back(std::move(ws));
   }
-  spaces_->SetAll(std::move(list), set.Active);
+  for (ui::Workspace& w : spaces_->SetAll(std::move(list), set.Active)) retired_.push_back(std::move(w.Tree));
   haveModel_ = false;
   return true;
 }
@@ -327,6 +332,9 @@ void App::frame() {
   // dialogs and the language menu: not built yet.
   ctx_.End();
   rl::EndDrawing();
+  // Pane states offer no resources to release until the views exist; the
+  // replaced trees go now that no loop walks them.
+  retired_.clear();
 }
 
 paneNow App::paneNowOf(const ui::Node& n) const {

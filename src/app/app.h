@@ -124,6 +124,7 @@ class App {
   worldStamp lastWorld_{};
   worldStamp stamp_{};
   std::vector<ui::Node*> leaves_;
+  std::vector<ui::Tree> retired_;  // trees replaced during this frame
   uint64_t modelGen_ = 0;
   mesh::Model model_;
   bool haveModel_ = false;

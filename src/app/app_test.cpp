@@ -409,3 +409,74 @@ TEST_F(AppTest, ModelSyncKinds) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(AppTest, UnreadableConfigIsKeptBeforeTheFirstWrite) {
+  writeCfg(R"({"version": 99})");
+  auto a = App::New("", false);
+  EXPECT_FALSE(a->Status().empty());
+  a->saveConfig();
+  EXPECT_EQ(read(cfgFile() + ".unreadable"), R"({"version": 99})");
+  EXPECT_EQ(a->Status(), a->Config().KeptNotice());
+  EXPECT_NE(read(cfgFile()), R"({"version": 99})");
+}
+
+// Headless frames: what the draw calls show of the panes.
+class AppFrame : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    a = App::New("en", true);
+    a->UseBuiltinLayout("default");
+    a->Ctx().NoHover = false;
+  }
+  void frameWith(rl::Vector2 mouse, bool press) {
+    rl::InjectMouseMove(mouse);
+    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    rl::ClearRecordedCalls();
+    a->frame();
+    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+  }
+  int placeholders(std::string_view name) {
+    int n = 0;
+    for (const rl::Call& c : rl::RecordedCalls())
+      if (c.kind == rl::CallKind::Text && c.text == name && c.color == theme::Dim) ++n;
+    return n;
+  }
+  std::unique_ptr<App> a;
+};
+
+TEST_F(AppFrame, FoldedPaneDrawsItsHeaderOnly) {
+  frameWith({10, 10}, false);
+  auto leaves = a->Spaces().Leaves();
+  leaves[1]->SetFolded(true);
+  a->forgetPaneMemos();
+  frameWith({10, 10}, false);
+  EXPECT_EQ(placeholders("2D Canvas"), 1);
+  EXPECT_EQ(placeholders("3D View"), 0) << "no body for a folded pane";
+  for (const rl::Call& c : rl::RecordedCalls()) {
+    if (c.kind == rl::CallKind::Rectangle && c.color == theme::Panel) {
+      EXPECT_LT(c.rec.x, leaves[1]->Rect.x) << "no body fill inside the folded pane";
+    }
+  }
+}
+
+TEST_F(AppFrame, PressFocusesAPaneUnlessAnotherIdHoldsThePointer) {
+  frameWith({10, 10}, false);
+  auto leaves = a->Spaces().Leaves();
+  ASSERT_EQ(a->Spaces().Panes().Focused, leaves[0]);
+  const rl::Rectangle b = leaves[1]->Rect;
+  const rl::Vector2 inBody{b.x + b.width / 2, b.y + b.height / 2};
+  a->Ctx().GrabMouse("elsewhere");
+  frameWith(inBody, true);
+  EXPECT_EQ(a->Spaces().Panes().Focused, leaves[0]) << "another id holds the pointer";
+  a->Ctx().ReleaseMouse();
+  frameWith(inBody, false);
+  frameWith(inBody, true);
+  EXPECT_EQ(a->Spaces().Panes().Focused, leaves[1]);
+}
+
+}  // namespace
+}  // namespace app
