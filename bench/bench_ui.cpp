@@ -19,6 +19,7 @@
 #include "theme/theme.h"
 #include "ui/bar.h"
 #include "ui/buttons.h"
+#include "ui/card.h"
 #include "ui/context.h"
 #include "ui/controls.h"
 #include "ui/deco.h"
@@ -31,6 +32,7 @@
 #include "ui/keyroles.h"
 #include "ui/popup.h"
 #include "ui/text.h"
+#include "ui/treerow.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ struct Scene {
   std::vector<std::string> menuItems;
   keys::Segs legend{keys::Cap("Ctrl"), keys::Text("+"), keys::Cap("Shift"), keys::Text("+"), keys::Cap("Z")};
   ui::Menu menu;
+  float sliderV = 0.4f;
+  bool checkV = true, switchV = true;
 
   Scene() {
     for (int i = 0; i < kRows; ++i) {
@@ -117,6 +121,10 @@ struct Scene {
       ui::Field({900, 570, 200, 60}, ui::SurfaceTray, false, false);
       for (int i = 0; i < 4; ++i) ui::Chip({900 + float(i) * 24, 640, 20, 20}, {200, 90, 40, uint8_t(i * 80)}, i);
       ui::BlockWithMark({900, 680, 300, 40}, "Made for drawing small sprites", theme::TextMuted(), ui::IconHeartSmall);
+      // Form controls at rest: a slider with its readout, a checkbox, a switch row.
+      if (ctx.Slider("bench.slider", {900, 725, 370, 24}, "Strength", &sliderV, 0, 1)) std::abort();
+      if (ctx.Checkbox("bench.check", {900, 752, 120, 24}, "Snap", &checkV)) std::abort();
+      if (ctx.SwitchRow("bench.switch", {1030, 752, 240, 46}, "Grid", "", &switchV)) std::abort();
     });
     if (menu.Process(ctx).second) std::abort();
   }
@@ -157,7 +165,7 @@ void BM_IdleFrame(benchmark::State& state) {
     allocs += count.Allocations();
   }
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
-  state.counters["widgets"] = kRows + kSwatches + kEased + 10 + 6 + 11 + 2 + 4 + 1;
+  state.counters["widgets"] = kRows + kSwatches + kEased + 10 + 6 + 11 + 2 + 4 + 1 + 3;
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
@@ -374,5 +382,110 @@ void BM_EditFieldDrag(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EditFieldDrag)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+
+// A tree of 2,000 rows (every row walked each frame, about ten drawn), the
+// pointer resting on a row; and the same tree with the list scrolled half
+// way.
+void BM_TreeRows(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !TheScene()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  static ui::Context ctx;
+  static std::vector<ui::TreeRow> rows = [] {
+    std::vector<ui::TreeRow> out(2000);
+    for (size_t i = 0; i < out.size(); ++i) {
+      ui::TreeRow& r = out[i];
+      r.Key = "row" + std::to_string(i);
+      r.Label = "Layer " + std::to_string(i);
+      r.Depth = int(i % 3);
+      r.HasChildren = i % 3 == 0;
+      r.Toggle = "visible";
+      r.Visible = i % 4 != 0;
+      r.Reorderable = true;
+      r.CanMoveUp = i > 0;
+      r.CanMoveDown = i + 1 < 2000;
+      r.Slab = {int(i % 5), int(i % 5) + 2, 0, 8};
+    }
+    return out;
+  }();
+  static float off = float(state.range(0)) * ui::TreeRowH();
+  off = float(state.range(0)) * ui::TreeRowH();
+  const auto frame = [&] {
+    input::Frame in;
+    in.Mouse = {300, 100};
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(std::move(in));
+    const ui::TreeResult res = ctx.Tree("bench.tree", {20, 20, 500, 300}, rows, "row3", &off);
+    if (!res.Clicked.empty()) std::abort();
+    ctx.End();
+    rl::EndDrawing();
+  };
+  for (int i = 0; i < 30; ++i) frame();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    frame();
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TreeRows)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+// A settings-like pane: 20 sections of two sliders, a switch row, a
+// checkbox and a note, built, solved and drawn into a stack every frame.
+void BM_SettingsPane(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !TheScene()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  static ui::Context ctx;
+  static float vals[20][2];
+  static bool sw[20], cb[20];
+  const auto frame = [&] {
+    input::Frame in;
+    in.Mouse = {200, 100};
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(std::move(in));
+    ui::Stack st = ui::NewStack({0, 0, 420, 8000});
+    for (int i = 0; i < 20; ++i) {
+      ui::Section s = ui::NewSection("Section");
+      s.Readout("ready");
+      for (int k = 0; k < 2; ++k) {
+        s.SliderRow("Strength", [i, k](rl::Rectangle r) {
+          ui::IdBuf id("bench.set.s");
+          id.Add(i * 2 + k);
+          ctx.Slider(id, r, "Strength", &vals[i][k], 0, 1);
+        });
+      }
+      s.SwitchRow("Show the grid", "Lines between cells", [i](rl::Rectangle r) {
+        ui::IdBuf id("bench.set.w");
+        id.Add(i);
+        ctx.SwitchRow(id, r, "Show the grid", "Lines between cells", &sw[i]);
+      });
+      s.CheckboxRow([i](rl::Rectangle r) {
+        ui::IdBuf id("bench.set.c");
+        id.Add(i);
+        ctx.Checkbox(id, r, "Snap to the grid", &cb[i]);
+      });
+      s.Note("Changes apply to the whole project.");
+      s.DrawIn(st);
+    }
+    ctx.End();
+    rl::EndDrawing();
+  };
+  for (int i = 0; i < 30; ++i) frame();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    frame();
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SettingsPane)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
