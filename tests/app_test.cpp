@@ -187,6 +187,29 @@ TEST_F(Shot, ThemeChangesThePicture) {
   EXPECT_NE(pixel(a, 20, 100), organic("panel"));
 }
 
+// Runs that succeed: status 0, the picture written, nothing configured.
+TEST_F(Shot, BuiltFlagsRun) {
+  const std::pair<const char*, const char*> runs[] = {
+      {"frames0", "-frames 0"},
+      {"lang_unknown", "-lang xx -frames 1"},
+      {"lang_de", "-lang de -frames 1"},
+      {"tool", "-tool generator -frames 1"},
+      {"name", "-name Sprite -frames 1"},
+      {"layout_full", "-layout full -frames 1 -no-launcher"},
+  };
+  for (const auto& [name, args] : runs) {
+    SCOPED_TRACE(name);
+    shoot(name, args);
+  }
+}
+
+TEST_F(Shot, WorkspacesShowAnEmptyOne) {
+  std::string png = shoot("workspaces", "-theme organic -workspaces 3 -frames 2");
+  // The empty workspace's card is not built: the background shows.
+  EXPECT_EQ(pixel(png, 20, 100), organic("bg"));
+  EXPECT_EQ(pixel(png, 1000, 600), organic("bg"));
+}
+
 // Every pane is drawn on the first frame and at least every 30 frames; in
 // between, an unchanged pane is copied from the layer and not tinted.
 TEST_F(Shot, ShowRedrawTintsRedrawnPanes) {
