@@ -70,6 +70,25 @@ TEST(Kinds, GroupsNeverOfferRetiredOrChoose) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ARTWORK", "LAYERS", "PAINTING", "SETUP"}));
   EXPECT_EQ(total, 21);  // every kind but the retired one and the choose card
+
+  for (Kind current : {0, 13, 3, 17, 23}) {
+    int marked = 0, rows = 0;
+    for (const ui::MenuGroup& g : kindMenuGroups(current)) {
+      for (const ui::MenuItem& it : g.Items) {
+        ++rows;
+        EXPECT_NE(it.ID, 3);
+        EXPECT_NE(it.ID, KindChoose);
+        EXPECT_EQ(it.Label, kindName(it.ID));
+        EXPECT_EQ(it.Icon, kindIcon(it.ID));
+        marked += it.Current;
+        if (it.Current) {
+          EXPECT_EQ(it.ID, current);
+        }
+      }
+    }
+    EXPECT_EQ(rows, 21);
+    EXPECT_EQ(marked, knownKind(current) && current != KindChoose ? 1 : 0) << current;
+  }
 }
 
 int leaves(const config::PaneLayout& p) { return p.IsLeaf() ? 1 : leaves(*p.A) + leaves(*p.B); }

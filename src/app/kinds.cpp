@@ -68,4 +68,17 @@ std::array<kindGroup, 4> kindGroups() {
           group(i18n::Mark("PAINTING"), {8, 4, 10, 12}), group(i18n::Mark("SETUP"), {5, 15, 9, 13, 14, 7, 11, 16})};
 }
 
+std::vector<ui::MenuGroup> kindMenuGroups(Kind current) {
+  std::vector<ui::MenuGroup> out;
+  for (const kindGroup& g : kindGroups()) {
+    ui::MenuGroup m{g.Name, {}};
+    for (int i = 0; i < g.Count; ++i) {
+      const Kind k = g.Kinds[size_t(i)];
+      m.Items.push_back(ui::MenuItem{kindName(k), k, kindIcon(k), k == current});
+    }
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
 }  // namespace app

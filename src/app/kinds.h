@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "ui/groupmenu.h"
 #include "ui/icons.h"
 
 namespace app {
@@ -34,5 +37,8 @@ ui::Icon kindIcon(Kind k);
 Kind migrateRetiredKind(Kind k);
 // The four menu groups, names translated.
 std::array<kindGroup, 4> kindGroups();
+// The kind menu: one group per kind group, one row per kind; the current
+// kind's row is marked (23 marks none).
+std::vector<ui::MenuGroup> kindMenuGroups(Kind current);
 
 }  // namespace app
