@@ -325,6 +325,14 @@ TEST_F(Headless, FontGlyphSetAndFallback) {
   EXPECT_EQ(tiny.glyphCount, 95);
   EXPECT_EQ(tiny.baseSize, 1);
   EXPECT_EQ(LoadFontFromMemory(".ttf", data, 50000).glyphCount, 0);
+  // So is a font whose ascent - descent is one unit of its em: even at one
+  // pixel its glyphs would be over a thousand pixels tall.
+  TrueType damaged{data};
+  const size_t hhea = damaged.Table("hhea");
+  ASSERT_NE(hhea, 0u);
+  damaged.d[hhea + 4] = 0, damaged.d[hhea + 5] = 1;  // ascent 1
+  damaged.d[hhea + 6] = 0, damaged.d[hhea + 7] = 0;  // descent 0
+  EXPECT_EQ(LoadFontFromMemory(".ttf", damaged.d, 1, std::vector<int>{'H'}).glyphCount, 0);
 }
 
 TEST_F(Headless, DefaultFontMeasures) {

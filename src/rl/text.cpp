@@ -24,6 +24,7 @@ constexpr int kLineSpacing = 2;  // extra pixels between lines of a text
 constexpr int kMaxFontSize = 1024;
 constexpr int kMaxAtlas = 16384;  // pixels on a side
 constexpr int kPadding = 1;      // empty pixels around every glyph in an atlas
+constexpr int kMaxEmPerSpan = 16;  // fonts' ascent - descent is about an em
 
 struct Baked {
   int codepoint;
@@ -225,6 +226,15 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
   const int64_t span = ascent - descent;
   if (span <= 0) {
     TraceLog(LOG_WARNING, "FONT: the font has no vertical metrics");
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return font;
+  }
+  // The pixel size spans ascent - descent: metrics far below the em (a
+  // damaged font) would scale every glyph to thousands of pixels a side,
+  // gigabytes of coverage and atlas for a font of a few pixels.
+  if (span * kMaxEmPerSpan < int64_t(face->units_per_EM)) {
+    TraceLog(LOG_WARNING, "FONT: the vertical metrics are far smaller than the em");
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return font;
