@@ -27,6 +27,7 @@
 #include "rl/core/types.h"
 #include "theme/theme.h"
 #include "ui/buttons.h"
+#include "ui/chips.h"
 #include "ui/controls.h"
 #include "ui/device.h"
 #include "ui/editfield.h"
@@ -273,6 +274,14 @@ class Context {
   // How far a row is drawn from its slot while it slides to a new index.
   float slotDrift(std::string_view id, std::string_view key, int index);
   bool treeBox(std::string_view id, rl::Rectangle r, bool on);
+
+  // ---- split button, tiles and links (chips.cpp) ----
+  // 0 nothing, 1 the main part (id.main) clicked, 2 the menu part (id.menu).
+  int SplitButton(std::string_view id, rl::Rectangle r, Icon icon, const SplitOpts& o);
+  bool TileButton(std::string_view id, rl::Rectangle r, Icon icon, std::string_view label, std::string_view tip);
+  // Only the link box takes the pointer. (The member hides the options
+  // type: write ui::LinkOpts.)
+  bool LinkOpts(std::string_view id, rl::Rectangle r, std::string_view text, const ui::LinkOpts& o);
 
   // ---- key actions and mouse roles (keyroles.cpp) ----
   bool ActionPressed(keys::Context ctx, std::string_view action) const;

@@ -9,6 +9,7 @@
 
 #include "testsupport.h"
 #include "ui/card.h"
+#include "ui/chips.h"
 #include "ui/context.h"
 #include "ui/modal.h"
 #include "ui/test_window.h"
@@ -74,6 +75,12 @@ TEST_F(ControlsPictures, Sheet) {
     const auto [label, buttons] = ModalButtonRow(widths, row);
     ctx.Button("m.ok", buttons[0], "Use it");
     ctx.Button("m.no", buttons[1], "Cancel");
+    const std::string_view tileLabels[] = {"New sprite"};
+    const float tw = TileW(tileLabels);
+    ctx.TileButton("tile", {460, 430, tw, TileH(TileLines("New sprite", tw))}, IconCheck, "New sprite", "");
+    ctx.SplitButton("split", {560, 430, SplitButtonW(), 24}, IconCheck, {});
+    ctx.LinkOpts("link", {620, 430, 200, 40}, "the home page", {});
+    ListRowMark({460, 560, 200, 24});
     ctx.End();
   };
   for (int i = 0; i < 3; ++i) {

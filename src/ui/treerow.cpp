@@ -17,7 +17,8 @@ namespace ui {
 
 namespace {
 
-constexpr Icon kIconCollapsed = 21, kIconExpanded = 22, kIconUp = 12, kIconDown = 13, kIconSolo = 10;
+constexpr Icon kIconCollapsed = IconCollapsed, kIconExpanded = IconExpanded, kIconUp = IconChevronUp,
+               kIconDown = IconChevronDown, kIconSolo = IconSolo;
 
 // tree id + part + key, on the stack.
 struct rowID {
