@@ -106,8 +106,8 @@ Document::Growth Document::growFor(int minX, int minY, int maxX, int maxY) {
   if (newW == W && newH == H && padL == 0 && padT == 0) return {};
   promoteToStructural();
   if (!resizeTo(newW, newH, padL, padT)) return {};
-  shiftX += padL;
-  shiftY += padT;
+  shiftX_ += padL;
+  shiftY_ += padT;
   return {padL, padT, true};
 }
 

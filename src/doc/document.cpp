@@ -25,7 +25,7 @@ std::unique_ptr<Document> New(int w, int h) {
 
 std::unique_ptr<Layer> Document::newLayer(std::string name, int depth) {
   auto l = std::make_unique<Layer>();
-  l->ID = ++nextLayerID;
+  l->ID = ++nextLayerID_;
   l->Name = std::move(name);
   l->Depth = depth;
   l->Pixels.assign(size_t(std::max(W, 0)) * size_t(std::max(H, 0)), Color{});
@@ -120,42 +120,42 @@ void Document::SetSlug(std::string_view text) {
 // ---- revisions -----------------------------------------------------------
 
 void Document::Touch() {
-  rev++;
-  shapeRev++;
-  dirty = Rect::Of(0, 0, std::max(W, 0), std::max(H, 0));
+  rev_++;
+  shapeRev_++;
+  dirty_ = Rect::Of(0, 0, std::max(W, 0), std::max(H, 0));
 }
 
 void Document::TouchShape() {
-  rev++;
-  shapeRev++;
+  rev_++;
+  shapeRev_++;
 }
 
 void Document::TouchPaint() {
-  rev++;
-  dirty = Rect::Of(0, 0, std::max(W, 0), std::max(H, 0));
+  rev_++;
+  dirty_ = Rect::Of(0, 0, std::max(W, 0), std::max(H, 0));
 }
 
 void Document::touchCells() {
-  rev++;
-  if (shapeDirty) {
-    shapeRev++;
-    shapeDirty = false;
+  rev_++;
+  if (shapeDirty_) {
+    shapeRev_++;
+    shapeDirty_ = false;
   }
 }
 
 Rect Document::TakeDirty() {
-  Rect r = dirty;
-  dirty = {};
+  Rect r = dirty_;
+  dirty_ = {};
   return r;
 }
 
 void Document::MarkSaved() {
-  savedRev = rev;
-  savedDispRev = dispRev;
-  savedRigRev = rigRev;
-  hist.undo.clear();
-  hist.redo.clear();
-  hist.bytes = 0;
+  savedRev_ = rev_;
+  savedDispRev_ = dispRev_;
+  savedRigRev_ = rigRev_;
+  hist_.undo.clear();
+  hist_.redo.clear();
+  hist_.bytes = 0;
 }
 
 std::vector<std::string> Document::UsedMediaIDs() const {

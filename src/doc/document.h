@@ -164,23 +164,23 @@ class Document {
   void Composite(std::vector<uint8_t>& rgba, Rect r) const;
 
   // Revisions.
-  uint64_t Rev() const { return rev; }
-  uint64_t ShapeRev() const { return shapeRev; }
-  uint64_t RigRev() const { return rigRev; }
+  uint64_t Rev() const { return rev_; }
+  uint64_t ShapeRev() const { return shapeRev_; }
+  uint64_t RigRev() const { return rigRev_; }
   void Touch();
   void TouchShape();
   void TouchPaint();
-  void TouchComposite() { rev++; }
-  void TouchDisplay() { dispRev++; }
-  void TouchRig() { rigRev++; }
+  void TouchComposite() { rev_++; }
+  void TouchDisplay() { dispRev_++; }
+  void TouchRig() { rigRev_++; }
   // The cells changed since the last call; resets it.
   Rect TakeDirty();
   // Unsaved changes exist.
-  bool Dirty() const { return rev != savedRev || dispRev != savedDispRev || rigRev != savedRigRev; }
+  bool Dirty() const { return rev_ != savedRev_ || dispRev_ != savedDispRev_ || rigRev_ != savedRigRev_; }
   // Remembers the current revisions as saved and empties the undo history.
   void MarkSaved();
   // Cells by which auto-grow has moved the content right and down.
-  Point Shift() const { return {shiftX, shiftY}; }
+  Point Shift() const { return {shiftX_, shiftY_}; }
 
   std::vector<std::string> UsedMediaIDs() const;
   std::vector<std::string> UsedPaletteIDs() const;
@@ -193,7 +193,7 @@ class Document {
   void BeginStructural();
   void Commit();
   void Abort();
-  bool EditOpen() const { return pending != nullptr; }
+  bool EditOpen() const { return pending_ != nullptr; }
   bool Undo();
   bool Redo();
   HistoryUsage HistoryUse() const;
@@ -330,14 +330,14 @@ class Document {
   bool maskValid() const { return !SelMask.empty() && SelMask.size() == size_t(W) * size_t(H); }
   void growDirty(int i) {
     int y = i / W, x = i - y * W;
-    if (dirty.Empty()) {
-      dirty = Rect::Of(x, y, x + 1, y + 1);
+    if (dirty_.Empty()) {
+      dirty_ = Rect::Of(x, y, x + 1, y + 1);
       return;
     }
-    dirty.Min.X = std::min(dirty.Min.X, x);
-    dirty.Min.Y = std::min(dirty.Min.Y, y);
-    dirty.Max.X = std::max(dirty.Max.X, x + 1);
-    dirty.Max.Y = std::max(dirty.Max.Y, y + 1);
+    dirty_.Min.X = std::min(dirty_.Min.X, x);
+    dirty_.Min.Y = std::min(dirty_.Min.Y, y);
+    dirty_.Max.X = std::max(dirty_.Max.X, x + 1);
+    dirty_.Max.Y = std::max(dirty_.Max.Y, y + 1);
   }
   void dropRim(doc::Layer& l, int layerIndex, int i);
   void push(std::unique_ptr<edit> e);
@@ -352,29 +352,29 @@ class Document {
   bool fillContiguous(int x, int y, Color target, Color c, int tol);
   bool fillEverywhere(Color target, Color c, int tol);
 
-  int shiftX = 0, shiftY = 0;
+  int shiftX_ = 0, shiftY_ = 0;
   std::unique_ptr<doc::Float> float_;
-  uint64_t floatRev = 0;
-  uint64_t rev = 0;
-  uint64_t shapeRev = 0;
-  bool shapeDirty = false;
-  Rect dirty;
-  uint64_t savedRev = 0;
-  uint64_t dispRev = 0;
-  uint64_t savedDispRev = 0;
-  uint64_t rigRev = 0;
-  uint64_t savedRigRev = 0;
-  history hist;
-  gridPool grids;
-  std::unique_ptr<pendingEdit> pending;
-  int nextLayerID = 0;
-  std::set<int> layerSel;  // ids of further selected layers
-  int selAnchor = 0;
+  uint64_t floatRev_ = 0;
+  uint64_t rev_ = 0;
+  uint64_t shapeRev_ = 0;
+  bool shapeDirty_ = false;
+  Rect dirty_;
+  uint64_t savedRev_ = 0;
+  uint64_t dispRev_ = 0;
+  uint64_t savedDispRev_ = 0;
+  uint64_t rigRev_ = 0;
+  uint64_t savedRigRev_ = 0;
+  history hist_;
+  gridPool grids_;
+  std::unique_ptr<pendingEdit> pending_;
+  int nextLayerID_ = 0;
+  std::set<int> layerSel_;  // ids of further selected layers
+  int selAnchor_ = 0;
   mutable std::map<int, islandTrack> islands;
   mutable std::map<int, int> islandSeqs;
-  std::vector<Point> mirrorBuf;
-  std::vector<uint32_t> stampSeen;
-  uint32_t stampGen = 0;
+  std::vector<Point> mirrorBuf_;
+  std::vector<uint32_t> stampSeen_;
+  uint32_t stampGen_ = 0;
 };
 
 // A new document of w × h cells with one layer "base" (sizes are not clamped).
@@ -386,9 +386,9 @@ void Document::BrushCells(int x, int y, F&& visit) {
   for (int dy = 0; dy < size; dy++) {
     for (int dx = 0; dx < size; dx++) {
       if (!Covers(Tool.Shape, dx, dy, size)) continue;
-      mirrorBuf.clear();
-      Sym.Mirrors(x - half + dx, y - half + dy, mirrorBuf);
-      for (Point p : mirrorBuf)
+      mirrorBuf_.clear();
+      Sym.Mirrors(x - half + dx, y - half + dy, mirrorBuf_);
+      for (Point p : mirrorBuf_)
         if (InBounds(p.X, p.Y)) visit(p.X, p.Y, Index(p.X, p.Y));
     }
   }

@@ -120,7 +120,7 @@ bool Document::beginFloat(std::shared_ptr<Clip> clip, floatOrigin origin) {
   if (!clip || clip->Empty()) return false;
   if (float_) {
     // The drop of the old float is an undo step of its own.
-    if (!pending) {
+    if (!pending_) {
       BeginStrokeOn(float_->Layer);
       DropFloat();
       Commit();
@@ -129,13 +129,13 @@ bool Document::beginFloat(std::shared_ptr<Clip> clip, floatOrigin origin) {
     }
   }
   Point pos = HasSelection() ? Sel.Min : clip->Origin;
-  floatRev++;
+  floatRev_++;
   auto f = std::make_unique<doc::Float>();
   f->Clip = std::move(clip);
   f->Layer = Active;
   f->at = pos;
   f->Size = {f->Clip->W, f->Clip->H};
-  f->rev = floatRev;
+  f->rev = floatRev_;
   f->origin = origin;
   float_ = std::move(f);
   ClearSelection();

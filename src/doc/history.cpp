@@ -112,7 +112,7 @@ void Document::applyState(const structState& s) {
   if (s.ppu > 0) PixelsPerUnit = s.ppu;
   Rig = detail::cloneOpt(s.rig);
   Anim = detail::cloneOpt(s.anim);
-  rigRev++;
+  rigRev_++;
   for (auto& l : Layers)
     if (auto it = flags.find(l->ID); it != flags.end()) {
       l->Solo = it->second.solo;
@@ -121,42 +121,42 @@ void Document::applyState(const structState& s) {
 }
 
 void Document::BeginStrokeOn(int layer) {
-  if (pending || layer < 0 || layer >= int(Layers.size())) return;
+  if (pending_ || layer < 0 || layer >= int(Layers.size())) return;
   auto g = std::make_unique<gridEdit>();
   g->layer = layer;
   g->kind = gridKind::pixels;
-  g->before = grids.copy(Layers[size_t(layer)]->Pixels);
-  pending = std::make_unique<pendingEdit>();
-  pending->grid = std::move(g);
+  g->before = grids_.copy(Layers[size_t(layer)]->Pixels);
+  pending_ = std::make_unique<pendingEdit>();
+  pending_->grid = std::move(g);
   beginStampPass();
 }
 
 void Document::BeginSideStroke(int layer) {
-  if (pending || layer < 0 || layer >= int(Layers.size())) return;
+  if (pending_ || layer < 0 || layer >= int(Layers.size())) return;
   // A layer without side colours keeps none until PaintSide stores one, so
   // that undoing the stroke brings back exactly "no list" (an empty before).
   auto g = std::make_unique<gridEdit>();
   g->layer = layer;
   g->kind = gridKind::sides;
-  g->before = grids.copy(Layers[size_t(layer)]->SideColors);
-  pending = std::make_unique<pendingEdit>();
-  pending->grid = std::move(g);
+  g->before = grids_.copy(Layers[size_t(layer)]->SideColors);
+  pending_ = std::make_unique<pendingEdit>();
+  pending_->grid = std::move(g);
 }
 
 void Document::BeginStructural() {
-  if (pending) return;
-  pending = std::make_unique<pendingEdit>();
-  pending->before = snapshotState();
+  if (pending_) return;
+  pending_ = std::make_unique<pendingEdit>();
+  pending_->before = snapshotState();
 }
 
 void Document::promoteToStructural() {
-  if (!pending) {
+  if (!pending_) {
     BeginStructural();
     return;
   }
-  if (!pending->grid) return;
+  if (!pending_->grid) return;
   auto s = snapshotState();
-  const gridEdit& g = *pending->grid;
+  const gridEdit& g = *pending_->grid;
   if (g.layer >= 0 && g.layer < int(s->layers.size())) {
     Layer& l = s->layers[size_t(g.layer)];
     if (g.kind == gridKind::pixels) {
@@ -167,15 +167,15 @@ void Document::promoteToStructural() {
     }
   }
   // Side colours erased earlier in the stroke come back with the snapshot.
-  if (pending->side && pending->side->layer >= 0 && pending->side->layer < int(s->layers.size()))
-    s->layers[size_t(pending->side->layer)].SideColors = pending->side->before;
-  pending = std::make_unique<pendingEdit>();
-  pending->before = std::move(s);
+  if (pending_->side && pending_->side->layer >= 0 && pending_->side->layer < int(s->layers.size()))
+    s->layers[size_t(pending_->side->layer)].SideColors = pending_->side->before;
+  pending_ = std::make_unique<pendingEdit>();
+  pending_->before = std::move(s);
 }
 
 void Document::Commit() {
-  if (!pending) return;
-  std::unique_ptr<pendingEdit> p = std::move(pending);
+  if (!pending_) return;
+  std::unique_ptr<pendingEdit> p = std::move(pending_);
   if (!p->grid) {
     if (!p->before) return;
     auto after = snapshotState();
@@ -186,8 +186,8 @@ void Document::Commit() {
     push(std::move(e));
     return;
   }
-  auto g = settle(*this, std::move(p->grid), grids);
-  auto s = settle(*this, std::move(p->side), grids);
+  auto g = settle(*this, std::move(p->grid), grids_);
+  auto s = settle(*this, std::move(p->side), grids_);
   if (!g && !s) return;
   if (g && s) {
     auto pe = std::make_unique<pairEdit>();
@@ -203,57 +203,57 @@ void Document::Commit() {
 }
 
 void Document::push(std::unique_ptr<edit> e) {
-  for (const auto& r : hist.redo) {
-    hist.bytes -= r->size();
-    r->recycle(grids);
+  for (const auto& r : hist_.redo) {
+    hist_.bytes -= r->size();
+    r->recycle(grids_);
   }
-  hist.redo.clear();
-  hist.bytes += e->size();
-  hist.undo.push_back(std::move(e));
-  int64_t limit = hist.limit();
+  hist_.redo.clear();
+  hist_.bytes += e->size();
+  hist_.undo.push_back(std::move(e));
+  int64_t limit = hist_.limit();
   size_t drop = 0;
-  while (hist.undo.size() - drop > 1 && (hist.bytes > limit || hist.undo.size() - drop > size_t(kMaxUndoSteps))) {
-    hist.bytes -= hist.undo[drop]->size();
-    hist.undo[drop]->recycle(grids);
+  while (hist_.undo.size() - drop > 1 && (hist_.bytes > limit || hist_.undo.size() - drop > size_t(kMaxUndoSteps))) {
+    hist_.bytes -= hist_.undo[drop]->size();
+    hist_.undo[drop]->recycle(grids_);
     drop++;
   }
-  if (drop) hist.undo.erase(hist.undo.begin(), hist.undo.begin() + ptrdiff_t(drop));
+  if (drop) hist_.undo.erase(hist_.undo.begin(), hist_.undo.begin() + ptrdiff_t(drop));
 }
 
 void Document::Abort() {
-  if (pending && pending->grid) pending->grid->recycle(grids);
-  if (pending && pending->side) pending->side->recycle(grids);
-  pending.reset();
+  if (pending_ && pending_->grid) pending_->grid->recycle(grids_);
+  if (pending_ && pending_->side) pending_->side->recycle(grids_);
+  pending_.reset();
 }
 
 bool Document::Undo() {
-  if (pending || hist.undo.empty()) return false;
-  auto e = std::move(hist.undo.back());
-  hist.undo.pop_back();
+  if (pending_ || hist_.undo.empty()) return false;
+  auto e = std::move(hist_.undo.back());
+  hist_.undo.pop_back();
   e->undo(*this);
-  hist.redo.push_back(std::move(e));
+  hist_.redo.push_back(std::move(e));
   Touch();
   return true;
 }
 
 bool Document::Redo() {
-  if (pending || hist.redo.empty()) return false;
-  auto e = std::move(hist.redo.back());
-  hist.redo.pop_back();
+  if (pending_ || hist_.redo.empty()) return false;
+  auto e = std::move(hist_.redo.back());
+  hist_.redo.pop_back();
   e->redo(*this);
-  hist.undo.push_back(std::move(e));
+  hist_.undo.push_back(std::move(e));
   Touch();
   return true;
 }
 
-HistoryUsage Document::HistoryUse() const { return {int(hist.undo.size()), hist.bytes, hist.limit()}; }
+HistoryUsage Document::HistoryUse() const { return {int(hist_.undo.size()), hist_.bytes, hist_.limit()}; }
 
 int Document::UndoDepth() const {
   int64_t per = int64_t(W) * H * 8;
   if (per <= 0) return kMaxUndoSteps;
-  return int(std::min<int64_t>(kMaxUndoSteps, hist.limit() / per));
+  return int(std::min<int64_t>(kMaxUndoSteps, hist_.limit() / per));
 }
 
-void Document::SetUndoBudget(int64_t bytes) { hist.budget = bytes; }
+void Document::SetUndoBudget(int64_t bytes) { hist_.budget = bytes; }
 
 }  // namespace doc

@@ -34,7 +34,7 @@ bool Document::RemoveLayer(int i) {
   if (n <= 1 || i < 0 || i >= n) return false;
   int id = Layers[size_t(i)]->ID;
   forgetLayerSelection(id);
-  if (selAnchor == id) selAnchor = Active >= 0 && Active < n ? Layers[size_t(Active)]->ID : 0;
+  if (selAnchor_ == id) selAnchor_ = Active >= 0 && Active < n ? Layers[size_t(Active)]->ID : 0;
   Layers.erase(Layers.begin() + i);
   if (i < Active) Active--;
   if (Active >= int(Layers.size())) Active = int(Layers.size()) - 1;
@@ -145,9 +145,9 @@ bool Document::PackLayers() {
 void Document::SetActive(int i) {
   if (i < 0 || i >= int(Layers.size()) || i == Active) return;
   int id = Layers[size_t(i)]->ID;
-  if (!layerSel.contains(id)) {
-    layerSel.clear();
-    selAnchor = id;
+  if (!layerSel_.contains(id)) {
+    layerSel_.clear();
+    selAnchor_ = id;
   }
   Active = i;
   if (float_) float_->Layer = i;
@@ -201,10 +201,10 @@ void Document::DropOrphanRims() {
 
 // ---- multi-layer selection -----------------------------------------------
 
-void Document::forgetLayerSelection(int id) { layerSel.erase(id); }
+void Document::forgetLayerSelection(int id) { layerSel_.erase(id); }
 
 void Document::pinSelection() {
-  if (const Layer* a = ActiveLayer(); a && a->ID != 0) layerSel.insert(a->ID);
+  if (const Layer* a = ActiveLayer(); a && a->ID != 0) layerSel_.insert(a->ID);
 }
 
 void Document::setActiveWithin(int i) {
@@ -215,7 +215,7 @@ void Document::setActiveWithin(int i) {
 
 bool Document::LayerSelected(int i) const {
   if (i < 0 || i >= int(Layers.size())) return false;
-  return i == Active || layerSel.contains(Layers[size_t(i)]->ID);
+  return i == Active || layerSel_.contains(Layers[size_t(i)]->ID);
 }
 
 std::vector<int> Document::SelectedLayers() const {
@@ -233,30 +233,30 @@ int Document::LayerSelectionCount() const {
 
 void Document::SelectLayer(int i) {
   if (i < 0 || i >= int(Layers.size())) return;
-  layerSel.clear();
+  layerSel_.clear();
   setActiveWithin(i);
-  selAnchor = Layers[size_t(i)]->ID;
+  selAnchor_ = Layers[size_t(i)]->ID;
   TouchDisplay();
 }
 
 void Document::ToggleLayerInSelection(int i) {
   if (i < 0 || i >= int(Layers.size())) return;
   int id = Layers[size_t(i)]->ID;
-  selAnchor = id;
+  selAnchor_ = id;
   if (LayerSelected(i)) {
     if (LayerSelectionCount() < 2) return;
     pinSelection();
-    layerSel.erase(id);
+    layerSel_.erase(id);
     if (i == Active) {
       for (int k = 0; k < int(Layers.size()); k++)
-        if (k != i && layerSel.contains(Layers[size_t(k)]->ID)) {
+        if (k != i && layerSel_.contains(Layers[size_t(k)]->ID)) {
           setActiveWithin(k);
           break;
         }
     }
   } else {
     pinSelection();
-    layerSel.insert(id);
+    layerSel_.insert(id);
     setActiveWithin(i);
   }
   TouchDisplay();
@@ -264,27 +264,27 @@ void Document::ToggleLayerInSelection(int i) {
 
 void Document::SelectLayerRange(int i) {
   if (i < 0 || i >= int(Layers.size())) return;
-  int a = indexOfID(selAnchor);
-  if (selAnchor == 0 || a < 0) {
+  int a = indexOfID(selAnchor_);
+  if (selAnchor_ == 0 || a < 0) {
     SelectLayer(i);
     return;
   }
-  layerSel.clear();
-  for (int k = std::min(a, i); k <= std::max(a, i); k++) layerSel.insert(Layers[size_t(k)]->ID);
+  layerSel_.clear();
+  for (int k = std::min(a, i); k <= std::max(a, i); k++) layerSel_.insert(Layers[size_t(k)]->ID);
   setActiveWithin(i);
   TouchDisplay();
 }
 
 void Document::SelectAllLayers() {
   pinSelection();
-  for (const auto& l : Layers) layerSel.insert(l->ID);
+  for (const auto& l : Layers) layerSel_.insert(l->ID);
   TouchDisplay();
 }
 
 void Document::ClearLayerSelection() {
-  if (layerSel.empty()) return;
-  layerSel.clear();
-  if (const Layer* a = ActiveLayer()) selAnchor = a->ID;
+  if (layerSel_.empty()) return;
+  layerSel_.clear();
+  if (const Layer* a = ActiveLayer()) selAnchor_ = a->ID;
   TouchDisplay();
 }
 

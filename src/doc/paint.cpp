@@ -71,13 +71,13 @@ Color shade(Color c, float f) {
 
 void Document::dropRim(Layer& l, int layerIndex, int i) {
   if (size_t(i) >= l.SideColors.size() || l.SideColors[size_t(i)].a == 0) return;
-  if (pending && pending->grid && !pending->side &&
-      !(pending->grid->kind == gridKind::sides && pending->grid->layer == layerIndex)) {
+  if (pending_ && pending_->grid && !pending_->side &&
+      !(pending_->grid->kind == gridKind::sides && pending_->grid->layer == layerIndex)) {
     auto s = std::make_unique<gridEdit>();
     s->layer = layerIndex;
     s->kind = gridKind::sides;
-    s->before = grids.copy(l.SideColors);
-    pending->side = std::move(s);
+    s->before = grids_.copy(l.SideColors);
+    pending_->side = std::move(s);
   }
   l.SideColors[size_t(i)] = Color{};
 }
@@ -92,7 +92,7 @@ bool Document::writeCell(int layer, int i, Color c, bool mix, float amount) {
     c = Blend(cur, c, Tool.Blend, amount);
   }
   if (c == cur) return false;
-  if ((cur.a == 0) != (c.a == 0)) shapeDirty = true;
+  if ((cur.a == 0) != (c.a == 0)) shapeDirty_ = true;
   growDirty(i);
   l.Pixels[size_t(i)] = c;
   l.contentRev++;
@@ -104,9 +104,9 @@ Rect Document::strokeBounds(int x, int y, int size, int half) {
   int minX = x, minY = y, maxX = x, maxY = y;
   for (int dy = 0; dy < size; dy++)
     for (int dx = 0; dx < size; dx++) {
-      mirrorBuf.clear();
-      Sym.Mirrors(x - half + dx, y - half + dy, mirrorBuf);
-      for (Point p : mirrorBuf) {
+      mirrorBuf_.clear();
+      Sym.Mirrors(x - half + dx, y - half + dy, mirrorBuf_);
+      for (Point p : mirrorBuf_) {
         minX = std::min(minX, p.X);
         minY = std::min(minY, p.Y);
         maxX = std::max(maxX, p.X);

@@ -47,8 +47,8 @@ bool Document::SquashLayers() {
     if (Layers[size_t(*it)]->ID != keptID) RemoveLayer(*it);
   int k = indexOfID(keptID);
   Active = k;
-  layerSel.clear();
-  selAnchor = keptID;
+  layerSel_.clear();
+  selAnchor_ = keptID;
   if (floating) {
     floating->Layer = k;
     float_ = std::move(floating);

@@ -6,25 +6,25 @@
 namespace doc {
 
 void Document::beginStampPass() {
-  if (++stampGen == 0) {
-    std::fill(stampSeen.begin(), stampSeen.end(), 0u);
-    stampGen = 1;
+  if (++stampGen_ == 0) {
+    std::fill(stampSeen_.begin(), stampSeen_.end(), 0u);
+    stampGen_ = 1;
   }
 }
 
 void Document::ensureStampSeen() {
   size_t n = size_t(std::max(W, 0)) * size_t(std::max(H, 0));
-  if (stampSeen.size() != n) {
-    stampSeen.assign(n, 0u);
-    stampGen = 1;
+  if (stampSeen_.size() != n) {
+    stampSeen_.assign(n, 0u);
+    stampGen_ = 1;
   }
 }
 
 bool Document::firstPass(int i) {
   if (Tool.BuildUp) return true;
-  uint32_t& mark = stampSeen[size_t(i)];
-  if (mark == stampGen) return false;
-  mark = stampGen;
+  uint32_t& mark = stampSeen_[size_t(i)];
+  if (mark == stampGen_) return false;
+  mark = stampGen_;
   return true;
 }
 
