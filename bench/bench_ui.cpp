@@ -288,6 +288,33 @@ void BM_ButtonRow(benchmark::State& state) {
 }
 BENCHMARK(BM_ButtonRow)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
+// One window frame of a context with the pointer at (x, y): Begin with that
+// input, the widgets, End.
+template <class Fn>
+void PointerFrame(ui::Context& ctx, float x, float y, Fn&& widgets) {
+  input::Frame in;
+  in.Mouse = {x, y};
+  rl::BeginDrawing();
+  rl::ClearBackground(theme::Bg);
+  ctx.BeginWith(std::move(in));
+  widgets();
+  ctx.End();
+  rl::EndDrawing();
+}
+
+// Warms a frame up, then times it and counts its heap allocations.
+template <class Fn>
+void CountedFrames(benchmark::State& state, Fn&& frame) {
+  for (int i = 0; i < 30; ++i) frame();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    frame();
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+}
+
 // One frame of the file list over 10,000 rows, the pointer resting on a row
 // (the frame's input is made by hand, so the pointer is where it says).
 void BM_FileList(benchmark::State& state) {
@@ -305,24 +332,9 @@ void BM_FileList(benchmark::State& state) {
     return out;
   }();
   static ui::FileListState st{5000 * ui::FileRowH(), "file5003", true, "", 0};
-  const auto frame = [&] {
-    input::Frame in;
-    in.Mouse = {300, 200};
-    rl::BeginDrawing();
-    rl::ClearBackground(theme::Bg);
-    ctx.BeginWith(std::move(in));
-    ctx.FileList("bench.files", {20, 20, 700, 700}, rows, 0, false, &st);
-    ctx.End();
-    rl::EndDrawing();
-  };
-  for (int i = 0; i < 30; ++i) frame();
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    testsupport::AllocCounter count;
-    frame();
-    allocs += count.Allocations();
-  }
-  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  CountedFrames(state, [&] {
+    PointerFrame(ctx, 300, 200, [&] { ctx.FileList("bench.files", {20, 20, 700, 700}, rows, 0, false, &st); });
+  });
 }
 BENCHMARK(BM_FileList)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
@@ -412,25 +424,11 @@ void BM_TreeRows(benchmark::State& state) {
   }();
   static float off = float(state.range(0)) * ui::TreeRowH();
   off = float(state.range(0)) * ui::TreeRowH();
-  const auto frame = [&] {
-    input::Frame in;
-    in.Mouse = {300, 100};
-    rl::BeginDrawing();
-    rl::ClearBackground(theme::Bg);
-    ctx.BeginWith(std::move(in));
-    const ui::TreeResult res = ctx.Tree("bench.tree", {20, 20, 500, 300}, rows, "row3", &off);
-    if (!res.Clicked.empty()) std::abort();
-    ctx.End();
-    rl::EndDrawing();
-  };
-  for (int i = 0; i < 30; ++i) frame();
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    testsupport::AllocCounter count;
-    frame();
-    allocs += count.Allocations();
-  }
-  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  CountedFrames(state, [&] {
+    PointerFrame(ctx, 300, 100, [&] {
+      if (!ctx.Tree("bench.tree", {20, 20, 500, 300}, rows, "row3", &off).Clicked.empty()) std::abort();
+    });
+  });
 }
 BENCHMARK(BM_TreeRows)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
@@ -444,12 +442,7 @@ void BM_SettingsPane(benchmark::State& state) {
   static ui::Context ctx;
   static float vals[20][2];
   static bool sw[20], cb[20];
-  const auto frame = [&] {
-    input::Frame in;
-    in.Mouse = {200, 100};
-    rl::BeginDrawing();
-    rl::ClearBackground(theme::Bg);
-    ctx.BeginWith(std::move(in));
+  const auto pane = [&] {
     ui::Stack st = ui::NewStack({0, 0, 420, 8000});
     for (int i = 0; i < 20; ++i) {
       ui::Section s = ui::NewSection("Section");
@@ -474,17 +467,8 @@ void BM_SettingsPane(benchmark::State& state) {
       s.Note("Changes apply to the whole project.");
       s.DrawIn(st);
     }
-    ctx.End();
-    rl::EndDrawing();
   };
-  for (int i = 0; i < 30; ++i) frame();
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    testsupport::AllocCounter count;
-    frame();
-    allocs += count.Allocations();
-  }
-  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  CountedFrames(state, [&] { PointerFrame(ctx, 200, 100, pane); });
 }
 BENCHMARK(BM_SettingsPane)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
