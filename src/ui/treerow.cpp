@@ -54,6 +54,16 @@ void TreeResult::merge(const TreeResult& r) {
 
 float TreeRowH() { return theme::RowH + 6; }
 
+float rowLeadW(const TreeRow& row) {
+  float w = kTreeIndent * float(row.Depth) + kTreeExpander + kTreeExpanderGap;
+  if (row.Checkable) w += kTreeBoxStep;
+  if (!row.Toggle.empty()) w += kTreeBoxStep;
+  if (row.HasSolo) w += kTreeSlot;
+  if (row.Reorderable) w += 2 * kTreeSlot;
+  if (row.Tint.a > 0) w += kTreeTintStep;
+  return w;
+}
+
 std::pair<rl::Rectangle, rl::Rectangle> rowTail(const TreeRow& row, rl::Rectangle r) {
   const float pad = theme::Pad;
   float strip = 0;
@@ -114,6 +124,13 @@ bool Context::treeBox(std::string_view id, rl::Rectangle r, bool on) {
 TreeResult Context::treeRow(std::string_view id, const TreeRow& row, rl::Rectangle R, bool selected, bool striped) {
   TreeResult res;
   const rowID rowId(id, ".row.", row.Key);
+  const rowID editId(id, ".edit.", row.Key);
+  // The label area is hover-tested before the background is drawn, so that
+  // the background can show the row under the pointer in this very frame
+  // (the controls before it never overlap it).
+  const float lx = R.x + rowLeadW(row);
+  const rl::Rectangle labelArea = rowTail(row, {lx, R.y, std::max(0.0f, R.x + R.width - lx), R.height}).first;
+  if (!Editing(editId)) hover(rowId, labelArea);
   ListRowBg(rowId, R, selected, striped);
   if (row.Active) Fill({R.x, R.y, 2, R.height}, theme::Accent);
   float x = R.x + kTreeIndent * float(row.Depth);
@@ -175,7 +192,6 @@ TreeResult Context::treeRow(std::string_view id, const TreeRow& row, rl::Rectang
   } else if (!row.Suffix.empty()) {
     TextAtSize(tail.x, R.y + (R.height - 13) / 2, row.Suffix, 13, theme::Dim);
   }
-  const rowID editId(id, ".edit.", row.Key);
   if (Editing(editId)) {
     const auto [text, out] = EditFieldOpts(editId, label, {});
     if (out != 0) {

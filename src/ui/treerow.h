@@ -69,6 +69,8 @@ inline constexpr float kTreeSlideRate = 16;
 
 // RowH + 6.
 float TreeRowH();
+// The width of a row's controls before its label, indent included.
+float rowLeadW(const TreeRow& row);
 // The label area and the tail strip (action, slab or suffix) of a row.
 std::pair<rl::Rectangle, rl::Rectangle> rowTail(const TreeRow& row, rl::Rectangle r);
 // The slab's mark across the inner width: (x, width), at least 1 wide and

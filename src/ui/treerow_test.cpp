@@ -123,6 +123,26 @@ TEST_F(Trees, EachControlReportsOnlyItsKey) {
   }
 }
 
+TEST_F(Trees, TheRowUnderThePointerShowsItsHoverWash) {
+  TreeRow r = Row("a");
+  r.Checkable = true;
+  EXPECT_EQ(rowLeadW(r), 20 + 16);
+  const rl::Color wash = theme::RowHover();
+  const auto washed = [&](float x) {
+    rl::ClearRecordedCalls();
+    Run(At(x, 14), {r});
+    for (const rl::Call& c : rl::RecordedCalls()) {
+      if ((c.kind == rl::CallKind::Rectangle || c.kind == rl::CallKind::RectangleRounded) && c.rec.width == 400 &&
+          c.color.r == wash.r && c.color.g == wash.g && c.color.b == wash.b && c.color.a == wash.a) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(washed(200)) << "over the label";
+  EXPECT_FALSE(washed(25)) << "over the pick box";
+}
+
 TEST_F(Trees, RenameFlow) {
   TreeRow r = Row("a");
   r.Renamable = true;
