@@ -65,7 +65,7 @@ bool Document::resizeTo(int w, int h, int dx, int dy) {
     l->contentRev++;
     if (!l->SideColors.empty()) l->SideColors = remapGrid(l->SideColors, oldW, oldH, w, h, dx, dy);
   }
-  for (auto& [id, track] : islands) {
+  for (auto& [id, track] : islands_) {
     track.owner = remapGrid<int32_t>(track.owner, oldW, oldH, w, h, dx, dy, -1);
     track.spare.clear();
     track.w = -1;  // its islands hold cells of the old canvas

@@ -370,8 +370,8 @@ class Document {
   int nextLayerID_ = 0;
   std::set<int> layerSel_;  // ids of further selected layers
   int selAnchor_ = 0;
-  mutable std::map<int, islandTrack> islands;
-  mutable std::map<int, int> islandSeqs;
+  mutable std::map<int, islandTrack> islands_;
+  mutable std::map<int, int> islandSeqs_;
   std::vector<Point> mirrorBuf_;
   std::vector<uint32_t> stampSeen_;
   uint32_t stampGen_ = 0;

@@ -215,8 +215,8 @@ void Document::layerIslands(int index, std::vector<Island>& out) const {
   const Layer& L = *Layers[size_t(index)];
   const int w = std::max(W, 0), h = std::max(H, 0);
   const size_t n = size_t(w) * size_t(h);
-  auto found = islands.find(L.ID);
-  islandTrack* prev = found != islands.end() ? &found->second : nullptr;
+  auto found = islands_.find(L.ID);
+  islandTrack* prev = found != islands_.end() ? &found->second : nullptr;
 
   // Unchanged cells give the same regions, and with every name set, the
   // vote gives every region its own old name: the last result holds.
@@ -240,7 +240,7 @@ void Document::layerIslands(int index, std::vector<Island>& out) const {
 
   int counter = prev ? prev->seq : 0;
   std::vector<std::string> names = inheritNames(regions.cells, prev, counter);
-  islandSeqs[L.ID] = counter;
+  islandSeqs_[L.ID] = counter;
 
   islandTrack next;
   next.names = names;
@@ -261,12 +261,12 @@ void Document::layerIslands(int index, std::vector<Island>& out) const {
     next.islands.push_back(std::move(is));
   }
   out.insert(out.end(), next.islands.begin(), next.islands.end());
-  islands[L.ID] = std::move(next);
+  islands_[L.ID] = std::move(next);
 }
 
 void Document::RenameIsland(int layerID, int cell, std::string name) {
-  auto it = islands.find(layerID);
-  if (it == islands.end()) return;
+  auto it = islands_.find(layerID);
+  if (it == islands_.end()) return;
   islandTrack& t = it->second;
   if (cell < 0 || size_t(cell) >= t.owner.size()) return;
   int slot = t.owner[size_t(cell)];
