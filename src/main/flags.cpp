@@ -215,4 +215,11 @@ Parsed Parse(std::span<const std::string_view> args) {
 
 bool Scripted(const Flags& f) { return !f.project.empty() || !f.screenshot.empty() || f.record; }
 
+bool LauncherWanted(const Flags& f, bool configShows) {
+  return configShows && !f.noLauncher && f.project.empty() && f.open.empty() && f.demo.empty() &&
+         f.screenshot.empty();
+}
+
+bool LauncherOpens(const Flags& f, bool configShows) { return LauncherWanted(f, configShows) || f.showLauncher; }
+
 }  // namespace startup

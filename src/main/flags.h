@@ -61,4 +61,10 @@ std::string Usage();
 // -record. Decided right after parsing, before anything could write.
 bool Scripted(const Flags& f);
 
+// The start-up project chooser is wanted when the configuration does not
+// turn it off, -no-launcher is not given and no project, demo or screenshot
+// is asked for; -show-launcher opens it in any case.
+bool LauncherWanted(const Flags& f, bool configShows);
+bool LauncherOpens(const Flags& f, bool configShows);
+
 }  // namespace startup

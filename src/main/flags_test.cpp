@@ -105,5 +105,28 @@ TEST(Flags, ScriptedRuns) {
   EXPECT_TRUE(Scripted(parse({"-record"}).flags));
 }
 
+TEST(Flags, LauncherRule) {
+  struct Case {
+    std::vector<std::string_view> args;
+    bool configShows, wanted, opens;
+  } cases[] = {
+      {{}, true, true, true},
+      {{}, false, false, false},
+      {{"-no-launcher"}, true, false, false},
+      {{"-screenshot", "a.png"}, true, false, false},
+      {{"-screenshot", "a.png", "-show-launcher"}, true, false, true},
+      {{"-project", "p"}, true, false, false},
+      {{"-open", "p"}, true, false, false},
+      {{"-demo", "cloud"}, true, false, false},
+      {{"-show-launcher"}, false, false, true},
+      {{"-frames", "3"}, true, true, true},
+  };
+  for (const Case& c : cases) {
+    Flags f = parse(c.args).flags;
+    EXPECT_EQ(LauncherWanted(f, c.configShows), c.wanted) << c.args.size();
+    EXPECT_EQ(LauncherOpens(f, c.configShows), c.opens) << c.args.size();
+  }
+}
+
 }  // namespace
 }  // namespace startup

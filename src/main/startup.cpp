@@ -88,10 +88,11 @@ Stop Apply(app::App& a, const Flags& f) {
   for (const opener& o : openers)
     if (o.on) return notBuilt(o.flag, o.what);
   if (f.workspaces > 1) a.ShowWorkspaces(f.workspaces);
-  // The launcher rule: wanted unless switched off or a project, demo or
-  // screenshot is asked for. The launcher itself is not built, so a wanted
-  // launcher opens nothing; asking for it outright is refused.
-  if (f.showLauncher) return notBuilt("show-launcher", "the launcher is");
+  if (LauncherOpens(f, a.Config().LauncherAtStartup())) {
+    // The launcher is not built yet: one the configuration wants opens
+    // nothing; asking for it outright is refused.
+    if (f.showLauncher) return notBuilt("show-launcher", "the launcher is");
+  }
   if (!f.screenshot.empty()) a.Screenshot(f.screenshot, f.frames);
   if (f.record) return notBuilt("record", "recording is");
   return {};
