@@ -56,7 +56,7 @@ fuzz: test-deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@bash fuzz/font_seeds.sh build-fuzz/seeds/fuzz_font
 	@for f in build-fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$$(basename $$f); \
-	  case $$n in fuzz_i18n) extra=src/i18n/locales;; fuzz_font) extra=build-fuzz/seeds/fuzz_font;; *) extra=;; esac; \
+	  case $$n in fuzz_i18n) extra=src/i18n/locales;; fuzz_font|fuzz_glyph) extra=build-fuzz/seeds/fuzz_font;; *) extra=;; esac; \
 	  mkdir -p build-fuzz/corpus/$$n fuzz/corpus/$$n; \
 	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 build-fuzz/corpus/$$n fuzz/corpus/$$n $$extra || exit 1; done
 

@@ -1,6 +1,7 @@
 // Opening faces and drawing glyphs with FreeType.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <sys/stat.h>
 
@@ -13,6 +14,12 @@
 #include "glyph/glyph.h"
 
 namespace glyph {
+
+namespace {
+// Glyphs span about an em; one whose outline reaches this many ems in
+// either direction comes from a damaged font.
+constexpr int64_t kMaxEms = 16;
+}  // namespace
 
 namespace detail {
 
@@ -132,6 +139,14 @@ std::pair<glyph::Mask, bool> Font::MaskAtPPEM(char32_t r, int size) const {
   const FT_UInt gi = FT_Get_Char_Index(f, FT_ULong(r));
   // No embedded bitmap strike may stand in for the outline.
   if (FT_Load_Glyph(f, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return {{}, false};
+  // A damaged outline far outside the em would draw into a bitmap of up to
+  // gigabytes, and the searches below draw each glyph many times.
+  if (f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&f->glyph->outline, &box);
+    const int64_t limit = kMaxEms * size * 64;  // 26.6 pixels
+    if (int64_t(box.xMax) - box.xMin > limit || int64_t(box.yMax) - box.yMin > limit) return {{}, false};
+  }
   glyph::Mask m;
   m.Advance = int((int64_t(f->glyph->advance.x) + 32) >> 6);
   if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return {{}, false};

@@ -76,7 +76,8 @@ class Font {
   std::vector<char32_t> Covered(const std::vector<char32_t>& list) const;
 
   // r drawn unhinted at size pixels per em (≤ 0 counts as 1), trimmed to
-  // its ink. Not ok when FreeType cannot draw it as 8-bit coverage.
+  // its ink. Not ok when FreeType cannot draw it as 8-bit coverage or when
+  // its outline spans over 16 ems (a damaged font).
   std::pair<glyph::Mask, bool> MaskAtPPEM(char32_t r, int size) const;
   // The largest drawing of r whose ink is at most height pixels tall (the
   // size per em is searched, so capitals, small letters and digits each fill

@@ -189,6 +189,19 @@ TEST(Font, CoverageTests) {
   EXPECT_FALSE(fx.HasLatinText());
 }
 
+// An outline far outside the em (a damaged font) is not drawn: drawing it
+// took a bitmap tens of ems a side at every size searched, gigabytes for
+// outlines at the edge of the format. The font's sound glyphs still draw.
+TEST(Font, OutlineFarOutsideTheEm) {
+  Font huge = MustOpen(kTestdata + "huge.ttf");
+  for (int size : {1, 32, 300}) EXPECT_FALSE(huge.MaskAtPPEM(U'A', size).second) << size;
+  EXPECT_FALSE(huge.Mask(U'A', 16).second);
+  EXPECT_EQ(huge.FitHeight(U'A', 8, 40), 40);
+  auto [a, ok] = huge.Mask(U'a', 16);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(a.H, 16);
+}
+
 TEST(Font, SpaceAndHeights) {
   Font dv = MustOpen(kDejaVu);
   auto [space, ok] = dv.Mask(U' ', 16);

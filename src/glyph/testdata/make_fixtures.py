@@ -6,6 +6,8 @@
   sort.ttc      "Sorty" Italic, "Sorty" with no style record, "Sorty" Bold
                 and "sorty" Bold, in that order
   blank.ttf     maps A, a, 0 and . to glyphs without outlines
+  huge.ttf      draws A as a box 32 ems a side, past what any sound font
+                holds; a, 0 and . are plain
   names-*.ttf   family and style in several name records: the reading comes
                 from Windows US English (win), else any Windows record, else
                 Unicode (uni), else Mac Roman (mac); jp has only a Japanese
@@ -28,7 +30,7 @@ def box(pen, x0, y0, x1, y1):
     pen.closePath()
 
 
-def build(names, inked=True, name_records=None):
+def build(names, inked=True, name_records=None, boxes={}):
     fb = FontBuilder(1000, isTTF=True)
     order = [".notdef"] + list(CHARS)
     fb.setupGlyphOrder(order)
@@ -37,7 +39,7 @@ def build(names, inked=True, name_records=None):
     for g in order:
         pen = TTGlyphPen(None)
         if inked and g != ".notdef":
-            box(pen, 100, 0, 500, 700)
+            box(pen, *boxes.get(g, (100, 0, 500, 700)))
         glyphs[g] = pen.glyph()
     fb.setupGlyf(glyphs)
     fb.setupHorizontalMetrics(dict((g, (600, 100)) for g in order))
@@ -74,6 +76,8 @@ def main():
     sort.save("sort.ttc")
 
     build({"familyName": "Fixture Blank", "styleName": "Regular"}, inked=False).save("blank.ttf")
+    build({"familyName": "Fixture Huge", "styleName": "Regular"},
+          boxes={"A": (0, 0, 32000, 32000)}).save("huge.ttf")
 
     sets = {
         "win": [(1, 3, 1, 0x407, "Festschrift"), (2, 3, 1, 0x407, "Fett"),
