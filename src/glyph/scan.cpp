@@ -244,13 +244,13 @@ Scanner newScannerIn(const std::vector<std::string>& dirs, const FaceCache& cach
       if (!isFontFile(path)) return;
       struct stat st {};
       if (::stat(path.c_str(), &st) != 0) {
-        s.pending_.push_back({path, 0, FileTime{}});
+        s.pending_.push_back({path, 0, base::Time{}});
         return;
       }
       // Only regular files: a FIFO would block the read, a device never end it.
       if (!S_ISREG(st.st_mode)) return;
       const int64_t size = int64_t(st.st_size);
-      const FileTime when = FileTime::FromStat(int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec));
+      const base::Time when = base::Time::Local(int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec));
       if (auto it = byPath.find(path); it != byPath.end() && it->second->fresh(size, when)) {
         s.adopt(*it->second);
         return;

@@ -14,44 +14,20 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/timefmt.h"
 #include "glyph/glyph.h"
 
 namespace glyph {
-
-// A file's modification time: an instant to the nanosecond, and the zone
-// offset it was reported in (the local offset when read from the file
-// system; whatever was written when read from the cache). Two times are
-// equal when they are the same instant, whatever their offsets.
-struct FileTime {
-  int64_t Sec = kZeroSec;  // seconds since 1970-01-01T00:00:00Z
-  int32_t Nsec = 0;        // 0 .. 999999999
-  int32_t Offset = 0;      // seconds east of UTC
-
-  // 0001-01-01T00:00:00Z: the time of a file whose details are unknown.
-  static constexpr int64_t kZeroSec = -62135596800;
-
-  // The file time as the system reports it, in the local zone's offset.
-  static FileTime FromStat(int64_t sec, int64_t nsec);
-  friend bool operator==(const FileTime& a, const FileTime& b) { return a.Sec == b.Sec && a.Nsec == b.Nsec; }
-};
-
-// RFC 3339 with as many fractional digits as needed (none for a whole
-// second) and the offset ("Z" for 0). Nothing when the year is outside
-// 0000–9999, which RFC 3339 cannot write.
-std::optional<std::string> FormatFileTime(const FileTime& t);
-// Reads RFC 3339 with an optional fraction of up to nine digits and "Z" or
-// a ±hh:mm offset.
-std::optional<FileTime> ParseFileTime(std::string_view text);
 
 // One font file and its named faces: the unit of the face cache.
 struct FileFaces {
   std::string Path;
   int64_t Size = 0;
-  FileTime ModTime;
+  base::Time ModTime;
   std::vector<Face> Faces;
 
   // Same size and the same modification instant.
-  bool fresh(int64_t size, const FileTime& modTime) const { return Size == size && ModTime == modTime; }
+  bool fresh(int64_t size, const base::Time& modTime) const { return Size == size && ModTime == modTime; }
 };
 
 struct FaceCache {
@@ -98,7 +74,7 @@ class Scanner {
   struct pendingFile {
     std::string path;
     int64_t size = 0;
-    FileTime modTime;
+    base::Time modTime;
   };
   void adopt(FileFaces f);
   void scanOne();

@@ -78,41 +78,6 @@ TEST(Dirs, PerPlatform) {
   EXPECT_EQ(Dirs(), (std::vector<std::string>{"/usr/local/share/fonts", "/usr/share/fonts"}));
 }
 
-TEST(FileTime, FormatAndParse) {
-  struct Case {
-    FileTime t;
-    std::optional<std::string> text;
-  } cases[] = {
-      {{0, 0, 0}, "1970-01-01T00:00:00Z"},
-      {{1700000000, 123456789, 3600}, "2023-11-14T23:13:20.123456789+01:00"},
-      {{1700000000, 500000000, 0}, "2023-11-14T22:13:20.5Z"},
-      {{1700000000, 1000, -19800}, "2023-11-14T16:43:20.000001-05:30"},
-      {{-1, 0, 0}, "1969-12-31T23:59:59Z"},
-      {FileTime{}, "0001-01-01T00:00:00Z"},
-      {{253402300799, 999999999, 0}, "9999-12-31T23:59:59.999999999Z"},
-      {{253402300800, 0, 0}, std::nullopt},  // year 10000
-      {{-62167219201, 0, 0}, std::nullopt},  // year −1
-      {{-62167219200, 0, 0}, "0000-01-01T00:00:00Z"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FormatFileTime(c.t), c.text) << c.t.Sec;
-    if (!c.text) continue;
-    auto back = ParseFileTime(*c.text);
-    ASSERT_TRUE(back) << *c.text;
-    EXPECT_EQ(back->Sec, c.t.Sec) << *c.text;
-    EXPECT_EQ(back->Nsec, c.t.Nsec) << *c.text;
-    EXPECT_EQ(back->Offset, c.t.Offset) << *c.text;
-  }
-  // Equal by instant, whatever the offset.
-  EXPECT_EQ(*ParseFileTime("2023-11-14T22:13:20Z"), *ParseFileTime("2023-11-14T23:13:20+01:00"));
-  EXPECT_FALSE(*ParseFileTime("2023-11-14T22:13:20Z") == *ParseFileTime("2023-11-14T22:13:20.000000001Z"));
-  for (const char* bad : {"2023-02-29T00:00:00Z", "2023-11-14 22:13:20Z", "2023-11-14T22:13:20", "2023-11-14T22:13:20.Z",
-                          "2023-11-14T22:13:20Zx", "2023-13-01T00:00:00Z", "2023-11-14T24:00:00Z", "", "2023-11-14T22:13:20+0100"}) {
-    EXPECT_FALSE(ParseFileTime(bad)) << bad;
-  }
-  EXPECT_TRUE(ParseFileTime("2024-02-29T00:00:00Z"));
-}
-
 TEST(ScanFile, NamesAndFailures) {
   struct Named {
     std::string file;
@@ -467,7 +432,7 @@ TEST(FaceCache, ATimeBeyondTheYear9999LeavesOnlyThatFileOut) {
   const std::string cacheFile = fx.dir.Join("fonts.json");
   std::vector<FileFaces> files = ScanAll({fx.dir.Path()}).Cache();
   ASSERT_EQ(files.size(), 3u);
-  files[1].ModTime = FileTime{253402300800 + 86400, 0, 0};  // 10000-01-02
+  files[1].ModTime = base::Time{253402300800 + 86400, 0, 0};  // 10000-01-02
   ASSERT_TRUE(SaveFaceCache(cacheFile, files));
   FaceCache c = LoadFaceCache(cacheFile);
   ASSERT_EQ(c.Files.size(), 2u);
