@@ -7,6 +7,7 @@
 #include "app/inputowner.h"
 #include "app/kinds.h"
 #include "app/layouts.h"
+#include "gpu/registry.h"
 #include "i18n/i18n.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
@@ -24,11 +25,12 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->scripted_ = scripted;
   if (base::Status st = config::Load(a->cfg_); !st) a->status_ = st.error().What();
   a->keymap_ = a->cfg_.Keymap("linux");
-  // Shader values: the shader registry is not built yet.
+  a->restoreShaderValues();
   a->chooseLanguage(lang);
-  // Palette library, canvas surface and GPU mesh: not built yet; the
-  // document starts plain.
+  // Palette library and canvas surface: not built yet; the document starts
+  // plain.
   a->doc_ = doc::New(32, 32);
+  a->gpuMesh_ = std::make_unique<gpu::Mesh>();
   a->layouts_ = layout::New();
   {
     auto ids = builtinIDs();
@@ -76,6 +78,21 @@ void App::saveConfig() {
   } else if (!hadKept && !cfg_.KeptUnreadable().empty()) {
     status_ = cfg_.KeptNotice();  // the unreadable file was kept before this first write
   }
+}
+
+void App::restoreShaderValues() {
+  // Tables under ids the registry does not know are left alone, unread.
+  for (const gpu::ShaderInfo& s : gpu::Registry())
+    if (auto v = cfg_.ShaderValues(s.ID); v && !v->empty()) gpu::LoadValues(s.ID, *v);
+}
+
+void App::saveShaderValues(std::string_view id) {
+  std::optional<gpu::Values> values = gpu::StoredValues(id);
+  // A slider dragged past its end, or set back to where it was, stores
+  // nothing new: the file is not rewritten for it.
+  if (values == cfg_.ShaderValues(id)) return;
+  cfg_.SetShaderValues(id, values ? *values : gpu::Values{});
+  saveConfig();
 }
 
 // ---- themes ----
@@ -434,8 +451,13 @@ void App::nap() {
 }
 
 void App::shutdown() {
-  // Saving the workspaces and releasing GPU resources come with the Parts
-  // that own them.
+  // Saving the workspaces, stopping recordings, the fonts and the pane
+  // states come with the code that owns them.
+  gpuMesh_->Unload();
+  // The canvas surface, media thumbnails and the UI layer join here.
+  gpu::UnloadShaders();
+  // The scene, glyph, toolkit, folder-picker and image-editor resources join
+  // here.
 }
 
 }  // namespace app

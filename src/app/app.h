@@ -14,6 +14,7 @@
 #include "app/uilayer.h"
 #include "config/config.h"
 #include "doc/document.h"
+#include "gpu/mesh.h"
 #include "keys/keys.h"
 #include "layout/layout.h"
 #include "mesh/model.h"
@@ -44,6 +45,9 @@ class App {
   base::Status Run();
   void requestQuit() { quit_ = true; }
   void saveConfig();
+  // Copies one shader's stored values into the configuration and writes it,
+  // unless the table there already holds exactly those values.
+  void saveShaderValues(std::string_view id);
 
   // ---- read by tests and the start-up ----
   const std::string& Status() const { return status_; }
@@ -55,6 +59,7 @@ class App {
   bool Scripted() const { return scripted_; }
   FrameStats& Stats() { return stats_; }
   ui::Context& Ctx() { return ctx_; }
+  gpu::Mesh& GpuMesh() { return *gpuMesh_; }
 
   // ---- the model (the CPU side; uploading joins with the GPU mesh) ----
   // 0 in step, 1 colours only (atlas rectangle), 2 a full rebuild.
@@ -87,6 +92,7 @@ class App {
   void setActiveTree(ui::Tree t);
   void chooseLanguage(std::string_view lang);
   void useSavedTheme();
+  void restoreShaderValues();
 
  private:
   App() = default;
@@ -113,6 +119,7 @@ class App {
   layout::Library layouts_{layout::NewIn("")};
   std::string layoutFrom_;
   std::unique_ptr<doc::Document> doc_;
+  std::unique_ptr<gpu::Mesh> gpuMesh_;  // the current model on the GPU
   std::unique_ptr<ui::Workspaces> spaces_;
   uint64_t cfgGen_ = 0;
   bool showRedraw_ = false;

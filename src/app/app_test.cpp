@@ -9,6 +9,7 @@
 #include "app/inputowner.h"
 #include "app/kinds.h"
 #include "app/layouts.h"
+#include "gpu/registry.h"
 #include "i18n/i18n.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
@@ -207,8 +208,14 @@ class AppTest : public ::testing::Test {
     rl::SetTraceLogLevel(rl::LOG_ERROR);
     rl::InitHeadless(1280, 800);
     theme::SetDefaults();
+    gpu::ClearStoreForTesting();
   }
   void TearDown() override {
+    gpu::ClearStoreForTesting();
+    // A run's shutdown releases the material styles for good; the next test
+    // may build them again.
+    for (auto s : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
+      gpu::SetStyleSourceForTesting(s, "");
     ui::UnloadFonts();
     rl::CloseWindow();
     i18n::Set("en");
@@ -223,6 +230,13 @@ class AppTest : public ::testing::Test {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+  }
+  // jq's answer to a filter on the configuration file.
+  std::string jq(const std::string& filter) const {
+    std::string out;
+    testsupport::Run("jq -c " + testsupport::ShellQuote(filter) + " " + testsupport::ShellQuote(cfgFile()) + " 2>&1",
+                     &out);
+    return out;
   }
   testsupport::TempDir dir;
   testsupport::ScopedEnv env;
@@ -431,6 +445,105 @@ TEST_F(AppTest, ModelSyncKinds) {
 
 namespace app {
 namespace {
+
+TEST_F(AppTest, ShaderValuesRoundTripAndUnchangedTablesAreNotWritten) {
+  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is not installed";
+  writeCfg(R"({"version": 3, "language": "en"})");
+  {
+    auto a = App::New("", false);
+    gpu::SetParamColor("lampula", "lamp0", rl::Color{10, 200, 30, 255});
+    a->saveShaderValues("lampula");
+    EXPECT_EQ(jq(".shaderParams"), "{\"lampula\":{\"lamp0.b\":30,\"lamp0.g\":200,\"lamp0.r\":10}}\n");
+
+    // Setting a value again, or past the end of its range, stores nothing new.
+    std::filesystem::remove(cfgFile());
+    const uint64_t gen = a->CfgGen();
+    gpu::SetParamColor("lampula", "lamp0", rl::Color{10, 200, 30, 7});
+    a->saveShaderValues("lampula");
+    gpu::SetParam("marshmallow", "sheenPow", 500);
+    a->saveShaderValues("marshmallow");
+    ASSERT_TRUE(std::filesystem::exists(cfgFile()));
+    const std::string once = read(cfgFile());
+    gpu::SetParam("marshmallow", "sheenPow", 900);
+    a->saveShaderValues("marshmallow");
+    a->saveShaderValues("golden-pellam");  // nothing stored, nothing saved
+    EXPECT_EQ(a->CfgGen(), gen + 1);
+    EXPECT_EQ(read(cfgFile()), once);
+    EXPECT_EQ(jq(".shaderParams.marshmallow"), "{\"sheenPow\":128}\n");
+  }
+
+  // The next run starts with the saved values.
+  gpu::ClearStoreForTesting();
+  auto b = App::New("", false);
+  EXPECT_EQ(gpu::ParamColorOf("lampula", "lamp0"), (rl::Color{10, 200, 30, 255}));
+  EXPECT_EQ(gpu::ParamValueOf("marshmallow", "sheenPow"), 128.0f);
+
+  // A reset shader leaves the file; the last one takes the key with it.
+  gpu::ResetShader("lampula");
+  b->saveShaderValues("lampula");
+  EXPECT_EQ(jq(".shaderParams | keys"), "[\"marshmallow\"]\n");
+  gpu::ResetShader("marshmallow");
+  b->saveShaderValues("marshmallow");
+  EXPECT_EQ(jq("has(\"shaderParams\")"), "false\n");
+}
+
+// Restoring clamps through the store and never reads tables the registry
+// does not know; a run that changes nothing writes nothing.
+TEST_F(AppTest, RestoredShaderValuesAndAnIdleRunLeaveTheFileAlone) {
+  writeCfg(R"({"version": 3, "language": "en",
+      "shaderParams": {"grid-delicate": {"brightness": 500, "color.g": -5}, "gone": {"brightness": 30}}})");
+  const std::string before = read(cfgFile());
+  auto a = App::New("", false);
+  EXPECT_EQ(gpu::ParamValueOf("grid-delicate", "brightness"), 100.0f);
+  EXPECT_EQ(gpu::ParamColorOf("grid-delicate", "color").g, 0);
+  EXPECT_FALSE(gpu::StoredValues("gone"));
+  a->requestQuit();
+  ASSERT_TRUE(a->Run());
+  EXPECT_EQ(read(cfgFile()), before);
+}
+
+TEST_F(AppTest, ScriptedRunWritesNoShaderValues) {
+  writeCfg(R"({"version": 3, "language": "en"})");
+  const std::string before = read(cfgFile());
+  auto a = App::New("", true);
+  gpu::SetParam("lampula", "alpha", 0.5f);
+  a->saveShaderValues("lampula");
+  a->requestQuit();
+  ASSERT_TRUE(a->Run());
+  EXPECT_EQ(read(cfgFile()), before);
+  EXPECT_TRUE(a->Config().ShaderValues("lampula")) << "kept for the rest of the run";
+}
+
+// Shutdown releases the model's texture and meshes, and the material styles
+// for good: a styled draw afterwards uses the flat program.
+TEST_F(AppTest, ShutdownReleasesTheGpuMeshAndTheStyles) {
+  auto a = App::New("en", true);
+  for (int i = 0; i < 6; ++i) a->Doc().Layers[0]->Pixels[size_t(i * 33)] = doc::Color{200, 40, 90, 255};
+  a->syncModel();
+  ASSERT_NE(a->Model(), nullptr);
+  gpu::Mesh& gm = a->GpuMesh();
+  gm.Update(*a->Model());
+  ASSERT_NE(gm.Texture().id, 0u);
+  ASSERT_TRUE(gm.PartUp(0));
+  const rl::Camera3D cam{{0, 0, 5}, {0, 0, 0}};
+  const auto drawnShader = [&] {
+    rl::ClearRecordedCalls();
+    gm.DrawScene(cam, gpu::ModelStyle::Lampula, 0);
+    for (const rl::Call& c : rl::RecordedCalls())
+      if (c.kind == rl::CallKind::Mesh) return c.shader;
+    return 0u;
+  };
+  ASSERT_NE(drawnShader(), rl::LoadShaderDefault().id);
+
+  a->requestQuit();
+  ASSERT_TRUE(a->Run());
+  EXPECT_EQ(gm.Texture().id, 0u);
+  EXPECT_FALSE(gm.PartUp(0));
+  EXPECT_FALSE(std::get<2>(gm.SceneBounds()));
+  gm.Update(*a->Model());
+  EXPECT_EQ(drawnShader(), rl::LoadShaderDefault().id);
+  gm.Unload();
+}
 
 TEST_F(AppTest, UnreadableConfigIsKeptBeforeTheFirstWrite) {
   writeCfg(R"({"version": 99})");
