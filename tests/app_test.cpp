@@ -114,7 +114,6 @@ const FlagCase kFlagCases[] = {
     {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
     {"show_glyphs", "-show-glyphs", 1, "-show-glyphs: "},
     {"show_wheel", "-show-wheel", 1, "-show-wheel: "},
-    {"show_commands", "-show-commands", 1, "-show-commands: "},
     {"show_setup", "-show-setup", 1, "-show-setup: "},
     {"popout", "-popout keys", 1, "-popout: "},
     {"edit_image", "-edit-image a.png", 1, "-edit-image: "},
@@ -180,6 +179,27 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
                    &text);
   for (std::string_view name : {"Tools", "Palette", "Vector", "Canvas", "Layer Deck", "Outliner", "Glyphs"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
+}
+
+// The palette opened at start-up: centred, 720 wide (half of 1280 is less),
+// its outline at x 280 and 999; headings, commands and a why-not text read
+// back from the picture.
+TEST_F(Shot, CommandPaletteAtStartup) {
+  std::string png = shoot("commands", "-theme organic -show-commands -workspaces 2 -frames 3");
+  EXPECT_EQ(pixel(png, 640, 400), organic("panel"));
+  EXPECT_EQ(pixel(png, 281, 400), organic("panel"));
+  EXPECT_EQ(pixel(png, 998, 400), organic("panel"));
+  EXPECT_NE(pixel(png, 280, 400), organic("panel"));
+  EXPECT_EQ(pixel(png, 280, 400), pixel(png, 999, 400)) << "the outline on both sides";
+  EXPECT_NE(pixel(png, 1000, 400), organic("panel"));
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  std::string text;
+  testsupport::Run("convert " + ShellQuote(png) +
+                       " -crop 720x360+280+205 -negate -resize 200% - | tesseract stdin stdout 2>/dev/null",
+                   &text);
+  for (std::string_view want : {"COMMANDS", "WORKSPACES", "Previous workspace", "Go to workspace 2",
+                                "you are looking at it", "PANES", "Focus the 2D Canvas pane"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
 }
 
 TEST_F(Shot, ThemeChangesThePicture) {

@@ -345,8 +345,10 @@ void App::frame() {
     }
   }
   for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
-  // Status bar, pop-out, menus, knife, pending pane operations, modal
-  // dialogs and the language menu: not built yet.
+  // Status bar, pop-out, menus and knife: not built yet.
+  processCommandPalette(area);
+  applyPendingCommands();
+  // The other modal dialogs and the language menu: not built yet.
   ctx_.End();
   rl::EndDrawing();
   // Pane states offer no resources to release until the views exist; the

@@ -3,6 +3,7 @@
 // libraries, the document, the workspaces and the UI context, and runs the
 // frame loop. Subsystems that are not built yet have no fields here; the
 // frame keeps an empty step in their place.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/idle.h"
+#include "app/kinds.h"
 #include "app/panedirty.h"
 #include "app/uilayer.h"
 #include "config/config.h"
@@ -21,6 +23,7 @@
 #include "ui/context.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
+#include "views/palette.h"
 
 namespace app {
 
@@ -94,6 +97,29 @@ class App {
   void useSavedTheme();
   void restoreShaderValues();
 
+  // ---- the command palette and its commands (commands.cpp) ----
+  struct paneAt {
+    int workspace = -1;
+    ui::Node* node = nullptr;
+  };
+  void ShowCommands();
+  bool PaletteOpen() const { return palette_.IsOpen(); }
+  std::vector<command::Item> commands();
+  void runCommand(std::string_view id);
+  void dispatchCommand(std::string_view id);
+  std::function<void()> commandHandler(std::string_view id);
+  void processCommandPalette(rl::Rectangle screen);
+  std::string workspaceName(int i) const;
+  void switchWorkspace(int i);
+  void cycleWorkspace(int step);
+  void closeWorkspace();
+  paneAt findPane(Kind k) const;
+  void focusPane(Kind k);
+  void splitToPane(Kind k);
+  void paneInNewWorkspace(Kind k);
+  void popOutPane(Kind k);
+  void applyPendingCommands();
+
  private:
   App() = default;
   const uitheme::Theme* resolveTheme(std::string_view id) const;
@@ -145,6 +171,12 @@ class App {
   int panesRedrawn_ = 0;
   bool windowFocused_ = false;
   bool overlayUp_ = false;
+  views::CommandPalette palette_;
+  struct splitReq {
+    int node = 0;  // pane id
+    Kind kind = 0;
+  } pendingSplit_;
+  int pendingClose_ = -1;
 };
 
 }  // namespace app

@@ -1,0 +1,122 @@
+// The palette's command table against the live workspaces: order, ids,
+// key actions and refusals, and what running a command does.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "gpu/registry.h"
+#include "i18n/i18n.h"
+#include "rl/headless.h"
+#include "rl/rl.h"
+#include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/font.h"
+
+namespace app {
+namespace {
+
+class Commands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
+    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
+    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
+    rl::SetTraceLogLevel(rl::LOG_ERROR);
+    rl::InitHeadless(1280, 800);
+    theme::SetDefaults();
+    gpu::ClearStoreForTesting();
+    a = App::New("en", true);
+  }
+  void TearDown() override {
+    a.reset();
+    gpu::ClearStoreForTesting();
+    ui::UnloadFonts();
+    rl::CloseWindow();
+  }
+  const command::Item* find(const std::vector<command::Item>& items, std::string_view id) {
+    for (const auto& it : items)
+      if (it.ID == id) return &it;
+    return nullptr;
+  }
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv env;
+  std::unique_ptr<App> a;
+};
+
+TEST_F(Commands, TableWithOneAndTwelveWorkspaces) {
+  auto items = a->commands();
+  ASSERT_EQ(items.size(), 3u + 1u + 88u + 1u);
+  EXPECT_EQ(items[4].ID, "pane.canvas2d.focus");
+  EXPECT_EQ(items[91].ID, "pane.animation.popout");
+  EXPECT_EQ(items.back().ID, "app.quit");
+  EXPECT_EQ(items.back().Name, "Quit");
+  EXPECT_EQ(items.back().Group, "THE APP");
+  for (const auto& it : items) EXPECT_EQ(it.ID.find("pane.."), std::string::npos) << "retired kinds are skipped";
+  EXPECT_EQ(find(items, "workspace.next")->Why, "there is only one workspace");
+  EXPECT_EQ(find(items, "workspace.prev")->Why, "there is only one workspace");
+  EXPECT_EQ(find(items, "workspace.close")->Why, "the last workspace has to stay open");
+  EXPECT_EQ(find(items, "workspace.go.1")->Why, "you are looking at it");
+  EXPECT_EQ(find(items, "workspace.go.1")->On, "workspace.1");
+  EXPECT_TRUE(find(items, "pane.canvas2d.focus")->Runnable()) << "the focus layout holds a canvas";
+  EXPECT_EQ(find(items, "pane.recorder.focus")->Why, "no Recorder pane is open");
+  EXPECT_TRUE(find(items, "pane.choose.split")->Runnable());
+
+  a->ShowWorkspaces(12);
+  items = a->commands();
+  EXPECT_EQ(find(items, "workspace.go.9")->On, "workspace.9");
+  EXPECT_EQ(find(items, "workspace.go.10")->On, "");
+  EXPECT_EQ(find(items, "workspace.go.12")->Why, "you are looking at it");
+  EXPECT_TRUE(find(items, "workspace.next")->Runnable());
+  for (const auto& it : items) {
+    if (it.ID.ends_with(".newspace")) {
+      EXPECT_EQ(it.Why, "no room for another workspace (12 is the limit)") << it.ID;
+    }
+  }
+}
+
+TEST_F(Commands, RunningThem) {
+  // A refused command only says why.
+  a->runCommand("workspace.next");
+  EXPECT_EQ(a->Status(), "there is only one workspace");
+  a->runCommand("no.such.command");
+  EXPECT_EQ(a->Status(), "there is only one workspace");
+
+  a->ShowWorkspaces(3);  // three workspaces, the last active and empty
+  a->runCommand("workspace.go.1");
+  ASSERT_EQ(a->Spaces().ActiveIndex(), 0);
+  a->runCommand("workspace.prev");
+  EXPECT_EQ(a->Spaces().ActiveIndex(), 2) << "previous from the first wraps to the last";
+  a->runCommand("workspace.next");
+  EXPECT_EQ(a->Spaces().ActiveIndex(), 0);
+
+  // Splitting in an empty workspace gives it its only pane at once.
+  a->runCommand("workspace.go.2");
+  ASSERT_TRUE(a->Spaces().Panes().Empty());
+  a->runCommand("pane.keys.split");
+  ASSERT_EQ(a->Spaces().Panes().Leaves().size(), 1u);
+  EXPECT_EQ(a->Spaces().Panes().Leaves()[0]->Kind, 11);
+  // In a workspace with panes the split waits for the end of the frame.
+  a->runCommand("pane.glyphs.split");
+  EXPECT_EQ(a->Spaces().Panes().Leaves().size(), 1u);
+  a->applyPendingCommands();
+  EXPECT_EQ(a->Spaces().Panes().Leaves().size(), 2u);
+
+  // Focus finds the first workspace holding the kind.
+  a->runCommand("pane.canvas2d.focus");
+  EXPECT_EQ(a->Spaces().ActiveIndex(), 0);
+  EXPECT_EQ(a->Spaces().Panes().Focused->Kind, 0);
+
+  a->runCommand("workspace.go.3");
+  a->runCommand("workspace.close");
+  EXPECT_EQ(a->Status(), "closed workspace 3");
+  EXPECT_EQ(a->Spaces().Len(), 3) << "the close waits for the end of the frame";
+  a->applyPendingCommands();
+  EXPECT_EQ(a->Spaces().Len(), 2);
+
+  a->runCommand("pane.theme.newspace");
+  EXPECT_EQ(a->Spaces().Len(), 3);
+  EXPECT_EQ(a->Spaces().ActiveIndex(), 2);
+  EXPECT_EQ(a->Spaces().Panes().Leaves()[0]->Kind, 13);
+}
+
+}  // namespace
+}  // namespace app
