@@ -229,8 +229,7 @@ void App::ShowWorkspaces(int n) {
 bool App::UseTool(std::string_view name) {
   auto k = doc::ParseToolSlug(name);
   if (!k) return false;
-  doc_->Tool.Kind = *k;
-  if (*k == doc::ToolKind::Generator && doc_->Tool.GenSeed == 0) doc_->Tool.GenSeed = views::RollSeed();
+  equipTool(*k);
   return true;
 }
 
@@ -307,7 +306,8 @@ void App::frame() {
   }
   windowFocused_ = ctx_.WindowFocused();
   stats_.countFrame(double(rl::GetFrameTime()));
-  // Keys panes and global shortcuts: not built yet.
+  // Keys panes: not built yet.
+  handleKeys();
   syncModelBudgeted();
   // Rig and animation, media thumbnails, picture export and recording: not
   // built yet.

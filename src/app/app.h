@@ -27,6 +27,10 @@
 
 namespace app {
 
+// The key context a pane kind stands for: the canvas, the layer list and
+// the bones pane have their own; every other kind is global.
+keys::Context contextFor(Kind k);
+
 class App {
  public:
   // Builds the object in start-up order. scripted: the run writes no
@@ -119,6 +123,13 @@ class App {
   void paneInNewWorkspace(Kind k);
   void popOutPane(Kind k);
   void applyPendingCommands();
+
+  // ---- global shortcuts (shortcuts.cpp) ----
+  void handleKeys();
+  bool floatOwnsTheKeyboard() const;
+  keys::Context paneContext() const;
+  void cycleSymmetry();
+  void equipTool(doc::ToolKind k);
 
  private:
   App() = default;

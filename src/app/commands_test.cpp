@@ -118,5 +118,52 @@ TEST_F(Commands, RunningThem) {
   EXPECT_EQ(a->Spaces().Panes().Leaves()[0]->Kind, 13);
 }
 
+// One frame with the chord held down: modifiers first, released after.
+void Chord(App& a, std::initializer_list<int> keys) {
+  for (int k : keys) rl::InjectKey(k, 1);
+  a.frame();
+  for (int k : keys) rl::InjectKey(k, 0);
+  a.frame();
+}
+
+TEST_F(Commands, GlobalShortcuts) {
+  a->ShowWorkspaces(2);
+  a->frame();
+  // Ctrl+3 with two workspaces is not taken; Ctrl+1 switches.
+  Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_THREE});
+  EXPECT_EQ(a->Spaces().ActiveIndex(), 1);
+  Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_ONE});
+  EXPECT_EQ(a->Spaces().ActiveIndex(), 0);
+
+  // Swapping the colours and cycling the mirror are saved in the project
+  // without an undo step: the document turns dirty so quitting asks.
+  ASSERT_FALSE(a->Doc().Dirty());
+  const auto primary = a->Doc().Primary;
+  Chord(*a, {rl::KEY_X});
+  EXPECT_EQ(a->Doc().Secondary, primary);
+  EXPECT_TRUE(a->Doc().Dirty());
+  Chord(*a, {rl::KEY_M});
+  EXPECT_EQ(a->Status(), "mirror: 1 axes");
+  EXPECT_EQ(a->Doc().Sym.Count(), 1);
+
+  Chord(*a, {rl::KEY_G});
+  EXPECT_EQ(a->Doc().Tool.Kind, doc::ToolKind::Bucket);
+
+  // Ctrl+P opens the palette; while it has the keyboard no shortcut runs.
+  Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_P});
+  ASSERT_TRUE(a->PaletteOpen());
+  Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_TWO});
+  EXPECT_EQ(a->Spaces().ActiveIndex(), 0);
+  Chord(*a, {rl::KEY_ESCAPE});
+  EXPECT_FALSE(a->PaletteOpen());
+  Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_TWO});
+  EXPECT_EQ(a->Spaces().ActiveIndex(), 1);
+}
+
+TEST(ContextFor, Kinds) {
+  const std::pair<Kind, int> cases[] = {{0, 1}, {2, 2}, {20, 5}, {1, 0}, {17, 0}};
+  for (auto [k, want] : cases) EXPECT_EQ(int(contextFor(k)), want) << k;
+}
+
 }  // namespace
 }  // namespace app

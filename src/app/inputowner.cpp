@@ -1,5 +1,7 @@
 #include "app/inputowner.h"
 
+#include "app/app.h"
+
 namespace app {
 namespace {
 
@@ -20,7 +22,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the launcher", "launcher"),
     row("the colour picker", "colorpick"),
     row("the media tag field", "mediatag"),
-    row("the command palette", "cmdpalette"),
+    {"the command palette", "cmdpalette", [](const App& a) { return a.PaletteOpen(); }, true, true},
     row("the setup panel", "setup"),
     row("the knife", "knife"),
     row("a help card", "help"),

@@ -1,0 +1,90 @@
+// The key actions that work everywhere, taken once per frame through the
+// input router so nothing else sees the same press. Steps that act on
+// overlays end the pass; the editing keys below them all run.
+#include <array>
+
+#include "app/app.h"
+#include "app/inputowner.h"
+#include "i18n/i18n.h"
+#include "views/pane.h"
+
+namespace app {
+
+keys::Context contextFor(Kind k) {
+  switch (k) {
+    case 0: return keys::Context(1);
+    case 2: return keys::Context(2);
+    case 20: return keys::Context(5);
+    default: return keys::Context(0);
+  }
+}
+
+bool App::floatOwnsTheKeyboard() const {
+  // No pane can be popped out yet, so a floating paste always sits on the
+  // canvas that owns the keyboard.
+  return doc_->Floating() != nullptr;
+}
+
+keys::Context App::paneContext() const {
+  const ui::Tree& t = spaces_->All()[size_t(spaces_->ActiveIndex())].Tree;
+  return t.Focused ? contextFor(t.Focused->Kind) : keys::Context(0);
+}
+
+void App::cycleSymmetry() {
+  doc_->Sym.Cycle();
+  // Saved in the project file without an undo step: the display revision
+  // makes the document dirty so that quitting asks.
+  doc_->TouchDisplay();
+  status_ = i18n::Tf("mirror: %d axes", doc_->Sym.Count());
+}
+
+void App::equipTool(doc::ToolKind k) {
+  doc_->Tool.Kind = k;
+  if (k == doc::ToolKind::Generator && doc_->Tool.GenSeed == 0) doc_->Tool.GenSeed = views::RollSeed();
+}
+
+void App::handleKeys() {
+  const std::string editing = ctx_.Edit().id;
+  if (!keyboardOwner(editing, false, [this](size_t i) { return inputOwners()[i].open(*this); }).empty()) return;
+  if (ctx_.Take("command.open")) {
+    palette_.Open(ctx_);
+    return;
+  }
+  // The setup panel is not built yet: its key is left alone.
+  for (int i = 0; i < 9 && i < spaces_->Len(); ++i) {
+    if (ctx_.Take("workspace." + std::to_string(i + 1))) {
+      switchWorkspace(i);
+      return;
+    }
+  }
+  const bool undo = ctx_.Take("app.undo");
+  const bool redo = ctx_.Take("app.redo");
+  if ((undo || redo) && floatOwnsTheKeyboard()) doc_->CancelFloat();
+  else if (undo) doc_->Undo();
+  else if (redo || ctx_.Take("app.redoAlt")) doc_->Redo();
+  if (ctx_.Take("tool.swapColours")) {
+    doc_->SwapSlots();
+    // The colours are saved in the project file; see cycleSymmetry.
+    doc_->TouchDisplay();
+  }
+  static constexpr std::array<std::pair<std::string_view, doc::ToolKind>, 7> kTools{{
+      {"tool.brush", doc::ToolKind::Brush},
+      {"tool.bucket", doc::ToolKind::Bucket},
+      {"tool.texture", doc::ToolKind::TextureBrush},
+      {"tool.glyph", doc::ToolKind::GlyphStamp},
+      {"tool.flextrude", doc::ToolKind::Flextrude},
+      {"tool.primitive", doc::ToolKind::Shapes},
+      {"tool.generate", doc::ToolKind::Generator},
+  }};
+  for (const auto& [action, kind] : kTools) {
+    if (ctx_.Take(action)) {
+      equipTool(kind);
+      break;
+    }
+  }
+  // Brush size, export and save join when their subsystems land.
+  if (ctx_.Take("app.quit")) requestQuit();
+  if (ctx_.Take("tool.mirrorCycle")) cycleSymmetry();
+}
+
+}  // namespace app
