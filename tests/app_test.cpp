@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "testsupport.h"
+#include "views/credits.h"
 
 namespace {
 
@@ -115,7 +117,6 @@ const FlagCase kFlagCases[] = {
     {"show_glyphs", "-show-glyphs", 1, "-show-glyphs: "},
     {"show_wheel", "-show-wheel", 1, "-show-wheel: "},
     {"show_setup", "-show-setup", 1, "-show-setup: "},
-    {"popout", "-popout keys", 1, "-popout: "},
     {"edit_image", "-edit-image a.png", 1, "-edit-image: "},
     {"place_image", "-place-image a.png", 1, "-place-image: "},
     {"show_launcher", "-show-launcher", 1, "-show-launcher: "},
@@ -216,6 +217,8 @@ TEST_F(Shot, BuiltFlagsRun) {
       {"tool", "-tool generator -frames 1"},
       {"name", "-name Sprite -frames 1"},
       {"layout_full", "-layout full -frames 1 -no-launcher"},
+      {"popout_placeholder", "-popout keys -frames 1"},
+      {"popout_unknown", "-popout nope -frames 1"},
   };
   for (const auto& [name, args] : runs) {
     SCOPED_TRACE(name);
@@ -239,6 +242,58 @@ TEST_F(Shot, ShowRedrawTintsRedrawnPanes) {
   std::string kept = shoot("redraw32", "-theme organic -show-redraw -frames 32");
   EXPECT_EQ(pixel(kept, 20, 100), organic("panel"));
   EXPECT_EQ(pixel(kept, 1000, 100), organic("panel"));
+}
+
+// The text tesseract reads in a crop of a picture, upscaled three times.
+std::string ocr(const std::string& png, const std::string& crop) {
+  std::string text;
+  testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop +
+                       " +repage -colorspace Gray -negate -resize 300% - | tesseract stdin stdout 2>/dev/null",
+                   &text);
+  return text;
+}
+
+TEST_F(Shot, PopoutCreditsIsAPanelOverAScrim) {
+  std::string png = shoot("popout_credits", "-theme organic -popout credits -frames 5");
+  // 640 x 640 centred in the 1280 x 770 pane area: one pixel of divider
+  // outside, the selection edge, the panel inside.
+  EXPECT_EQ(pixel(png, 319, 400), organic("divider"));
+  EXPECT_EQ(pixel(png, 320, 400), organic("selection"));
+  EXPECT_EQ(pixel(png, 322, 400), organic("panel"));
+  EXPECT_EQ(pixel(png, 959, 400), organic("selection")) << "the right edge";
+  EXPECT_EQ(pixel(png, 640, 65), organic("selection")) << "the top edge";
+  EXPECT_EQ(pixel(png, 640, 704), organic("selection")) << "the bottom edge";
+  // The scrim darkens the panes around it (a pane body is the panel colour
+  // without it).
+  EXPECT_NE(pixel(png, 20, 100), organic("panel"));
+  EXPECT_NE(pixel(png, 1200, 600), organic("panel"));
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  const std::string text = ocr(png, "640x640+320+65");
+  for (std::string_view word : {"Credits", "BUILT WITH", "GLFW"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << " in: " << text;
+}
+
+// The credits name every library the program is linked with, and only
+// those (the header-only JSON library and the embedded font are built in).
+TEST(Vorlie, CreditsNameTheLinkedLibraries) {
+  if (!testsupport::HaveTool("readelf")) GTEST_SKIP() << "readelf is not installed";
+  std::string out;
+  ASSERT_EQ(testsupport::Run("readelf -d " + ShellQuote(kBin), &out), 0);
+  std::set<std::string> needed;
+  for (size_t at = out.find("(NEEDED)"); at != std::string::npos; at = out.find("(NEEDED)", at + 1)) {
+    const size_t open = out.find('[', at), close = out.find(']', at);
+    const std::string so = out.substr(open + 1, close - open - 1);
+    needed.insert(so.substr(0, so.find(".so")));
+  }
+  for (std::string_view runtime : {"libc", "libm", "libstdc++", "libgcc_s", "libpthread", "libdl"})
+    needed.erase(std::string(runtime));
+  std::set<std::string> credited;
+  for (const views::Credit& c : views::credits()) {
+    if (c.library.empty()) continue;
+    credited.insert(std::string(c.library));
+    EXPECT_TRUE(needed.contains(std::string(c.library))) << c.name << " is credited but not linked";
+  }
+  for (const std::string& lib : needed) EXPECT_TRUE(credited.contains(lib)) << lib << " is linked but not credited";
 }
 
 TEST(Vorlie, UnscriptedRunStoresTheGuessedLanguage) {

@@ -6,6 +6,8 @@
 
 #include "app/inputowner.h"
 #include "app/kinds.h"
+#include "fsbrowse/fsbrowse.h"
+#include "views/credits.h"
 #include "app/layouts.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
@@ -306,7 +308,9 @@ void App::frame() {
   }
   windowFocused_ = ctx_.WindowFocused();
   stats_.countFrame(double(rl::GetFrameTime()));
-  // Keys panes: not built yet.
+  // The popped-out pane's cancel key comes before every shortcut; keys
+  // panes: not built yet.
+  if (popoutCancelling()) popout_.Close(paneStates_);
   handleKeys();
   syncModelBudgeted();
   // Rig and animation, media thumbnails, picture export and recording: not
@@ -345,7 +349,9 @@ void App::frame() {
     }
   }
   for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
-  // Status bar, pop-out, menus and knife: not built yet.
+  // The status bar: not built yet.
+  drawPopout(area);
+  // Menus and knife: not built yet.
   processCommandPalette(area);
   applyPendingCommands();
   // The other modal dialogs and the language menu: not built yet.
@@ -428,9 +434,13 @@ void App::drawPane(ui::Node& n, rl::Rectangle area) {
   if (body.width <= 0 || body.height <= 0) return;
   const std::string scope = ui::PaneID("pane", n.ID());
   if (ctx_.MousePressed(1) && ui::Inside(ctx_.Mouse, body) && ctx_.Available(scope)) tree.Focused = &n;
-  ui::Fill(body, theme::Panel);
-  // No view is built for any kind yet: the pane says which kind it is.
-  ui::Clip(body, [&] { ui::TextCenteredSized(13, body, name, theme::Dim); });
+  const paneRequest req = drawPaneBody(ctx_, scope, n.Kind, body, paneStates_.For(n.ID(), n.Kind));
+  if (req.openHome) openHome();
+}
+
+void App::openHome() {
+  const std::string url(views::kHomeURL);
+  status_ = fsbrowse::OpenURL(url) ? i18n::Tf("opening %s", url) : i18n::Tf("no browser to open %s with", url);
 }
 
 bool App::frameWasInert() const {
@@ -455,6 +465,8 @@ void App::nap() {
 void App::shutdown() {
   // Saving the workspaces, stopping recordings, the fonts and the pane
   // states come with the code that owns them.
+  popout_.Close(paneStates_);
+  paneStates_.Clear();
   gpuMesh_->Unload();
   // The canvas surface, media thumbnails and the UI layer join here.
   gpu::UnloadShaders();

@@ -12,6 +12,8 @@
 
 #include "app/idle.h"
 #include "app/kinds.h"
+#include "app/panebody.h"
+#include "app/popout.h"
 #include "app/panedirty.h"
 #include "app/uilayer.h"
 #include "config/config.h"
@@ -100,6 +102,20 @@ class App {
   void chooseLanguage(std::string_view lang);
   void useSavedTheme();
   void restoreShaderValues();
+  // Hands the program's web page to the system's opener and says so.
+  void openHome();
+  paneStates& PaneStates() { return paneStates_; }
+
+  // ---- the popped-out pane (popout.cpp) ----
+  const app::popout& Popout() const { return popout_; }
+  // The -popout flag: a kind's written name; other names do nothing.
+  void ShowPopout(std::string_view slug);
+  void drawPopout(rl::Rectangle area);
+  // Popped out, and no overlay above it owns the pointer this frame.
+  bool popoutHasTheFrame() const;
+  // Takes the cancel key for the popped-out pane (asked first among the
+  // frame's shortcuts).
+  bool popoutCancelling();
 
   // ---- the command palette and its commands (commands.cpp) ----
   struct paneAt {
@@ -188,6 +204,8 @@ class App {
     Kind kind = 0;
   } pendingSplit_;
   int pendingClose_ = -1;
+  paneStates paneStates_;
+  app::popout popout_;
 };
 
 }  // namespace app

@@ -175,10 +175,6 @@ void App::paneInNewWorkspace(Kind k) {
   switchWorkspace(spaces_->Add(spaces_->NewTree(k)));
 }
 
-void App::popOutPane(Kind) {
-  // The pop-out is wired in with the floating pane itself.
-}
-
 void App::ShowCommands() { palette_.Open(ctx_); }
 
 void App::processCommandPalette(rl::Rectangle screen) {

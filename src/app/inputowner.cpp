@@ -9,9 +9,12 @@ namespace {
 // the one that owns it lands.
 bool notBuilt(const App&) { return false; }
 
-constexpr inputOwner row(std::string_view what, std::string_view id, bool keyboard = true) {
-  return {what, id, notBuilt, keyboard, true};
+constexpr inputOwner row(std::string_view what, std::string_view id, bool keyboard = true,
+                         bool (*open)(const App&) = notBuilt) {
+  return {what, id, open, keyboard, true};
 }
+
+bool popoutOpen(const App& a) { return a.Popout().IsOpen(); }
 
 const std::array<inputOwner, kInputOwners> kOwners{{
     row("the quit dialog", "quitdialog"),
@@ -56,7 +59,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the vector menu", "vectormenu"),
     row("the generator choice menu", "genmenu"),
     // Pointer only: the global shortcuts keep working over a popped-out pane.
-    row("a popped-out pane", "popout", false),
+    row("a popped-out pane", "popout", false, popoutOpen),
 }};
 
 }  // namespace

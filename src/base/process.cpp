@@ -257,4 +257,19 @@ Status Process::Wait() {
   return st;
 }
 
+std::optional<Status> Process::WaitFor(std::chrono::milliseconds d) {
+  if (!reaped_.load()) {
+    // The pidfd reads as ready once the process has ended.
+    const auto until = std::chrono::steady_clock::now() + d;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      pollfd p{pidfd_, POLLIN, 0};
+      const int n = ::poll(&p, 1, int(std::max<int64_t>(0, left.count())));
+      if (n > 0) break;
+      if (n == 0 || errno != EINTR) return std::nullopt;
+    }
+  }
+  return Wait();
+}
+
 }  // namespace base

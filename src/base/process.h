@@ -86,6 +86,9 @@ class Process {
   // after the end), then reports how it ended: success, "exit status N",
   // "signal: killed" ... Later calls return the same answer.
   Status Wait();
+  // Wait's answer when the process ends within d, else nothing (it goes on
+  // running). Not concurrently with Wait.
+  std::optional<Status> WaitFor(std::chrono::milliseconds d);
 
  private:
   Process() = default;

@@ -107,6 +107,22 @@ TEST(Process, ReportsHowTheProgramEnded) {
   }
 }
 
+TEST(Process, WaitForAnswersOnlyOnceTheProgramHasEnded) {
+  testsupport::TempDir dir;
+  auto sleeper = Process::Start(Script(dir, "sleeper", "exec sleep 30"), {}, {});
+  auto quick = Process::Start(Script(dir, "quick", "exit 2"), {}, {});
+  ASSERT_TRUE(sleeper.has_value() && quick.has_value());
+  EXPECT_FALSE((*sleeper)->WaitFor(50ms).has_value()) << "still running";
+  const auto q = (*quick)->WaitFor(10s);
+  ASSERT_TRUE(q.has_value());
+  EXPECT_EQ(q->error().msg, "exit status 2");
+  (*sleeper)->Kill();
+  const auto s = (*sleeper)->WaitFor(10s);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->error().msg, "signal: killed");
+  EXPECT_EQ((*sleeper)->WaitFor(0ms)->error().msg, "signal: killed") << "after the reaping, the same answer";
+}
+
 TEST(Process, TokenAndDeadlineKill) {
   testsupport::TempDir dir;
   const std::string sleeper = Script(dir, "sleeper", "exec sleep 30");

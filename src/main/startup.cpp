@@ -80,7 +80,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showGlyphs, "show-glyphs", "the Glyphs pane is"},
       {f.showWheel, "show-wheel", "the colour wheel is"},
       {f.showSetup, "show-setup", "the setup panel is"},
-      {!f.popout.empty(), "popout", "the popped-out pane is"},
       {!f.editImage.empty(), "edit-image", "the image editor is"},
       {!f.placeImage.empty(), "place-image", "the image editor is"},
   };
@@ -88,6 +87,7 @@ Stop Apply(app::App& a, const Flags& f) {
     if (o.on) return notBuilt(o.flag, o.what);
   if (f.workspaces > 1) a.ShowWorkspaces(f.workspaces);
   if (f.showCommands) a.ShowCommands();
+  if (!f.popout.empty()) a.ShowPopout(f.popout);
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) {
     // The launcher is not built yet: one the configuration wants opens
     // nothing; asking for it outright is refused.

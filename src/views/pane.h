@@ -8,6 +8,12 @@
 
 namespace views {
 
+// A pane's own record, kept between frames while the pane shows its kind.
+class PaneState {
+ public:
+  virtual ~PaneState() = default;
+};
+
 // Holds GPU objects (render textures and the like) to release before the
 // state is replaced or dropped.
 class PaneResources {

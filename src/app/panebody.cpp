@@ -1,0 +1,61 @@
+#include "app/panebody.h"
+
+#include "fsbrowse/fsbrowse.h"
+#include "theme/theme.h"
+#include "ui/draw.h"
+#include "ui/text.h"
+#include "views/credits.h"
+
+namespace app {
+
+namespace {
+
+constexpr Kind kKindCredits = 16;
+
+std::unique_ptr<views::PaneState> newState(Kind k) {
+  if (k == kKindCredits) return std::make_unique<views::CreditsState>();
+  return nullptr;
+}
+
+void release(views::PaneState* st) {
+  if (auto* r = dynamic_cast<views::PaneResources*>(st)) r->Unload();
+}
+
+}  // namespace
+
+views::PaneState* paneStates::For(int id, Kind k) {
+  auto it = slots_.find(id);
+  if (it != slots_.end() && it->second.kind == k) return it->second.state.get();
+  if (it != slots_.end()) release(it->second.state.get());
+  slot& s = slots_[id];
+  s.kind = k;
+  s.state = newState(k);
+  return s.state.get();
+}
+
+void paneStates::Drop(int id) {
+  auto it = slots_.find(id);
+  if (it == slots_.end()) return;
+  release(it->second.state.get());
+  slots_.erase(it);
+}
+
+void paneStates::Clear() {
+  for (auto& [id, s] : slots_) release(s.state.get());
+  slots_.clear();
+}
+
+paneRequest drawPaneBody(ui::Context& ctx, std::string_view id, Kind k, rl::Rectangle r, views::PaneState* st) {
+  paneRequest req;
+  ui::Fill(r, theme::Panel);
+  if (auto* cs = dynamic_cast<views::CreditsState*>(st); cs && k == kKindCredits) {
+    req.openHome = views::DrawCreditsPane(ctx, id, r, *cs, fsbrowse::URLOpenAvailable()).OpenHome;
+    return req;
+  }
+  // No view is built for this kind yet: the pane says which kind it is.
+  const std::string name = kindName(k);
+  ui::Clip(r, [&] { ui::TextCenteredSized(13, r, name, theme::Dim); });
+  return req;
+}
+
+}  // namespace app

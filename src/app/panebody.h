@@ -1,0 +1,52 @@
+#pragma once
+// A pane's body by its kind, wherever the pane shows (in the split tree or
+// popped out), and the records the panes keep between frames.
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "app/kinds.h"
+#include "rl/core/types.h"
+#include "views/pane.h"
+
+namespace ui {
+class Context;
+}
+
+namespace app {
+
+// What a pane's body asks of the application this frame.
+struct paneRequest {
+  bool openHome = false;
+};
+
+// Pane records by pane id; a pane that changes kind gets a fresh record (the
+// old one's resources released first).
+class paneStates {
+ public:
+  // The record of pane id showing kind k, made on first use (null for kinds
+  // that keep none).
+  views::PaneState* For(int id, Kind k);
+  // Releases and drops the record of pane id.
+  void Drop(int id);
+  // Releases and drops every record.
+  void Clear();
+  template <class Fn>
+  void Each(Fn&& fn) {
+    for (auto& [id, slot] : slots_) fn(id, slot.kind, slot.state.get());
+  }
+  size_t Size() const { return slots_.size(); }
+
+ private:
+  struct slot {
+    Kind kind = 0;
+    std::unique_ptr<views::PaneState> state;
+  };
+  std::map<int, slot> slots_;
+};
+
+// Draws the body of a pane of kind k in r (id scopes its controls); kinds
+// without a view show their name.
+paneRequest drawPaneBody(ui::Context& ctx, std::string_view id, Kind k, rl::Rectangle r, views::PaneState* st);
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#include "app/popout.h"
+
+#include <array>
+
+#include "app/app.h"
+#include "base/sprintf.h"
+#include "ui/draw.h"
+
+namespace app {
+
+namespace {
+
+struct popoutSize {
+  float w, h, fracW, fracH;
+};
+
+constexpr std::array<popoutSize, kKinds> kSizes{{
+    {1000, 700, 0.7f, 0.8f}, {1000, 700, 0.7f, 0.8f}, {460, 620, 0, 0.7f},      {0, 0, 0, 0},
+    {620, 560, 0, 0.8f},     {720, 620, 0, 0.8f},     {1000, 700, 0.7f, 0.8f}, {760, 640, 0, 0.75f},
+    {620, 640, 0, 0.75f},    {720, 680, 0, 0.8f},     {860, 640, 0.6f, 0.75f}, {820, 680, 0.55f, 0.8f},
+    {820, 680, 0.55f, 0.8f}, {780, 680, 0, 0.8f},     {700, 640, 0, 0.75f},    {620, 520, 0, 0.7f},
+    {640, 640, 0, 0.75f},    {420, 200, 0, 0},        {1000, 700, 0.7f, 0.8f}, {620, 660, 0, 0.75f},
+    {820, 640, 0.7f, 0.8f},  {760, 640, 0.7f, 0.8f},  {820, 300, 0.8f, 0.7f},
+}};
+
+}  // namespace
+
+void popout::Show(ui::Workspaces& ws, app::Kind k, paneStates& states) {
+  if (IsOpen() && kind_ == k) return;
+  Close(states);
+  node_ = ws.NewLoosePane(k);
+  kind_ = k;
+}
+
+void popout::Close(paneStates& states) {
+  if (!node_) return;
+  states.Drop(node_->ID());
+  node_.reset();
+}
+
+ui::ModalSpec popoutSpec(app::Kind k, std::string_view title) {
+  if (!knownKind(k)) return {};
+  const popoutSize& s = kSizes[size_t(k)];
+  ui::ModalSpec m;
+  m.Title = title;
+  m.W = s.w;
+  m.H = s.h;
+  m.FracW = s.fracW;
+  m.FracH = s.fracH;
+  return m;
+}
+
+std::string popoutBodyID(int paneID) { return base::Sprintf("%s.view%d", "popout", paneID); }
+
+// ---- the application's side ----
+
+void App::popOutPane(Kind k) { popout_.Show(*spaces_, k, paneStates_); }
+
+void App::ShowPopout(std::string_view slug) {
+  if (auto k = kindFromSlug(slug)) popOutPane(*k);
+}
+
+bool App::popoutHasTheFrame() const { return popout_.IsOpen() && ctx_.Available("popout"); }
+
+bool App::popoutCancelling() {
+  if (!popoutHasTheFrame()) return false;
+  // A paste floating on a popped-out canvas takes Escape first.
+  if (popout_.Kind() == 0 && floatOwnsTheKeyboard()) return false;
+  bool taken = false;
+  ctx_.InContext(keys::CtxModal, [&] { taken = ctx_.Take("modal.cancel"); });
+  return taken;
+}
+
+void App::drawPopout(rl::Rectangle area) {
+  if (!popout_.IsOpen()) return;
+  ui::Node& n = *popout_.Node();
+  const std::string title = kindName(n.Kind);
+  auto [panel, body] = ui::BeginModal(ctx_, area, popoutSpec(n.Kind, title));
+  const std::string id = popoutBodyID(n.ID());
+  ctx_.WithHitBox(body, [&] {
+    if (body.width > 0 && body.height > 0) {
+      const paneRequest req = drawPaneBody(ctx_, id, n.Kind, body, paneStates_.For(n.ID(), n.Kind));
+      if (req.openHome) openHome();
+    }
+  });
+  if (popoutHasTheFrame() && ctx_.MousePressed(1) && !ui::Inside(ctx_.Mouse, panel)) popout_.Close(paneStates_);
+}
+
+}  // namespace app

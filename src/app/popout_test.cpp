@@ -1,0 +1,102 @@
+// The popped-out pane: one at a time, its own record, closed by a press
+// outside or the cancel key, never by a press inside.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "rl/headless.h"
+#include "rl/rl.h"
+#include "theme/theme.h"
+#include "ui/font.h"
+#include "views/credits.h"
+#include "testsupport.h"
+
+namespace app {
+namespace {
+
+class Popout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
+    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
+    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
+    rl::SetTraceLogLevel(rl::LOG_ERROR);
+    rl::InitHeadless(1280, 800);
+    theme::SetDefaults();
+    a = App::New("en", true);
+    a->UseBuiltinLayout("default");
+    a->Ctx().NoHover = false;
+  }
+  void TearDown() override {
+    a.reset();
+    ui::UnloadFonts();
+    rl::CloseWindow();
+    i18n::Set("en");
+  }
+  void frameAt(rl::Vector2 mouse, bool press = false, int key = 0) {
+    rl::InjectMouseMove(mouse);
+    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    if (key) rl::InjectKey(key, 1);
+    a->frame();
+    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    if (key) rl::InjectKey(key, 0);
+    a->frame();
+  }
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv env;
+  std::unique_ptr<App> a;
+};
+
+TEST_F(Popout, TheSameKindKeepsItsLeafAndRecordAnotherReplacesThem) {
+  a->ShowPopout("credits");
+  ASSERT_TRUE(a->Popout().IsOpen());
+  frameAt({10, 10});
+  ui::Node* leaf = a->Popout().Node();
+  auto* st = dynamic_cast<views::CreditsState*>(a->PaneStates().For(leaf->ID(), 16));
+  ASSERT_NE(st, nullptr) << "drawn once: its record exists";
+  st->scroll.off = 7;
+  a->ShowPopout("credits");
+  EXPECT_EQ(a->Popout().Node(), leaf);
+  EXPECT_EQ(dynamic_cast<views::CreditsState*>(a->PaneStates().For(leaf->ID(), 16))->scroll.off, 7);
+  const size_t records = a->PaneStates().Size();
+  const int oldID = leaf->ID();
+  a->ShowPopout("keys");
+  EXPECT_EQ(a->Popout().Kind(), 11);
+  EXPECT_NE(a->Popout().Node()->ID(), oldID);
+  EXPECT_EQ(a->PaneStates().Size(), records - 1) << "the credits record went with its pane";
+  a->ShowPopout("nope");
+  EXPECT_EQ(a->Popout().Kind(), 11) << "an unknown name does nothing";
+}
+
+TEST_F(Popout, APressInsideKeepsItAPressOutsideOrTheCancelKeyClosesIt) {
+  a->ShowPopout("credits");
+  frameAt({640, 400});
+  frameAt({640, 400}, true);  // inside the 640 x 640 panel centred in the pane area
+  EXPECT_TRUE(a->Popout().IsOpen());
+  frameAt({100, 400}, true);
+  EXPECT_FALSE(a->Popout().IsOpen());
+  a->ShowPopout("credits");
+  frameAt({640, 400}, false, rl::KEY_ESCAPE);
+  EXPECT_FALSE(a->Popout().IsOpen());
+}
+
+TEST(PopoutSpec, SizesByKind) {
+  struct Case {
+    Kind k;
+    float w, h, fracW, fracH;
+  } cases[] = {{16, 640, 640, 0, 0.75f}, {1, 1000, 700, 0.7f, 0.8f}, {17, 420, 200, 0, 0}, {22, 820, 300, 0.8f, 0.7f}};
+  for (const Case& c : cases) {
+    const ui::ModalSpec s = popoutSpec(c.k, "t");
+    EXPECT_EQ(s.W, c.w) << c.k;
+    EXPECT_EQ(s.H, c.h) << c.k;
+    EXPECT_EQ(s.FracW, c.fracW) << c.k;
+    EXPECT_EQ(s.FracH, c.fracH) << c.k;
+    EXPECT_FALSE(s.Anchored);
+  }
+  EXPECT_EQ(popoutSpec(3, "t").W, 0) << "the retired slot";
+  EXPECT_EQ(popoutSpec(23, "t").W, 0);
+  EXPECT_EQ(popoutBodyID(42), "popout.view42");
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,100 @@
+// Opening web pages: which addresses are accepted, which programs count as
+// found, and what a found program is started with.
+#include "fsbrowse/fsbrowse.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include "base/file.h"
+#include "base/process.h"
+#include "testsupport.h"
+
+namespace fsbrowse {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WebURL, AcceptsOnlyWebAddressesWithAHost) {
+  struct Case {
+    const char* a;
+    bool ok;
+  } cases[] = {
+      {"https://example.org", true},       {"HTTPS://example.org", true},
+      {"http://example.org:8080/x?y#z", true}, {"http://user@example.org", true},
+      {"http://[::1]/", true},             {"mailto:a@b", false},
+      {"http://", false},                  {"http:///path", false},
+      {"/home/user/page.html", false},     {"file:///etc/passwd", false},
+      {"ftp://example.org", false},        {"https://exa mple.org", false},
+      {"https://example.org/\n", false},   {"", false},
+      {"http://:80/", false},              {"javascript:alert(1)", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(webURL(c.a), c.ok) << c.a;
+}
+
+// A folder of fake programs; each writes its arguments, one a line, into a
+// file named after it.
+class FakeOpeners : public ::testing::Test {
+ protected:
+  void Program(const std::string& name, const std::string& tail = "exit 0", unsigned mode = 0755) {
+    const std::string path = bin.Join(name);
+    std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << out.Join(name) << ".tmp\n" << base::FindProgram("mv", "/usr/bin:/bin") << " "
+                        << out.Join(name) << ".tmp " << out.Join(name) << "\n" << tail << "\n";
+    ::chmod(path.c_str(), mode);
+  }
+  // What the program was started with, once it has written it.
+  std::string Args(const std::string& name) {
+    for (int i = 0; i < 500; i++) {
+      if (auto t = base::ReadFileText(out.Join(name))) return *t;
+      std::this_thread::sleep_for(10ms);
+    }
+    return "<not started>";
+  }
+  testsupport::TempDir bin, out;
+  testsupport::ScopedEnv env;
+};
+
+TEST_F(FakeOpeners, AvailableOnlyWithAnExecutableOpenerOnThePath) {
+  env.Set("PATH", "");
+  EXPECT_FALSE(URLOpenAvailable());
+  Program("xdg-open", "exit 0", 0644);  // not executable: does not count
+  env.Set("PATH", bin.Path());
+  EXPECT_FALSE(URLOpenAvailable());
+  Program("gio");
+  EXPECT_TRUE(URLOpenAvailable());
+  ASSERT_EQ(availableURLOpeners().size(), 1u);
+  EXPECT_EQ(availableURLOpeners()[0].second, bin.Join("gio"));
+}
+
+TEST_F(FakeOpeners, OpensWithTheFirstOpenerAndFallsBackWhenItFails) {
+  env.Set("PATH", bin.Path());
+  Program("xdg-open", "exit 3");
+  Program("gio");
+  ASSERT_TRUE(OpenURL("https://example.org/x;y"));  // no shell: the ";" stays in the address
+  EXPECT_EQ(Args("xdg-open"), "https://example.org/x;y\n");
+  EXPECT_EQ(Args("gio"), "open\nhttps://example.org/x;y\n") << "the failed opener passes to the next";
+}
+
+TEST_F(FakeOpeners, RefusedAddressesStartNothing) {
+  env.Set("PATH", bin.Path());
+  Program("xdg-open");
+  for (const char* a : {"mailto:a@b", "http://", "/tmp/page.html", "$(touch x)"}) EXPECT_FALSE(OpenURL(a)) << a;
+  env.Set("PATH", "");
+  EXPECT_FALSE(OpenURL("https://example.org")) << "no opener";
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(testsupport::ListDir(out.Path()).empty());
+}
+
+TEST_F(FakeOpeners, AProgramStillRunningAfterThePatienceWorks) {
+  Program("slow", "exec sleep 2");
+  Program("bad", "exit 1");
+  EXPECT_TRUE(runHelper(bin.Join("slow"), {}, false, 100ms));
+  EXPECT_FALSE(runHelper(bin.Join("bad"), {}, false, 5s));
+  EXPECT_TRUE(runHelper(bin.Join("bad"), {}, true, 5s)) << "a row that ignores the exit";
+  EXPECT_FALSE(runHelper(bin.Join("missing"), {}, false, 5s));
+}
+
+}  // namespace
+}  // namespace fsbrowse
