@@ -168,8 +168,9 @@ TEST_F(Shot, OrganicWorkspace) {
   int dividers = 0;
   for (int x = 850; x < 880; ++x) dividers += pixel(png, x, 100) == organic("divider");
   EXPECT_GE(dividers, 2) << "the divider in the gap between the two columns";
-  // The status bar is not built: the background shows below the panes.
-  EXPECT_EQ(pixel(png, 640, 790), organic("bg"));
+  // The status bar below the panes: its top line, then the panel fill.
+  EXPECT_EQ(pixel(png, 640, 770), organic("divider"));
+  EXPECT_EQ(pixel(png, 640, 790), organic("panel"));
 }
 
 TEST_F(Shot, PlaceholderNamesEachKind) {
@@ -201,6 +202,21 @@ TEST_F(Shot, CommandPaletteAtStartup) {
   for (std::string_view want : {"COMMANDS", "WORKSPACES", "Previous workspace", "Go to workspace 2",
                                 "you are looking at it", "PANES", "Focus the 2D Canvas pane"})
     EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
+}
+
+// The status bar with two workspaces: the strip's chips on the left, the
+// start-up message beside them (read back), help and setup at the right end.
+TEST_F(Shot, StatusBar) {
+  std::string png = shoot("statusbar", "-theme organic -workspaces 2 -frames 3");
+  EXPECT_NE(pixel(png, 1264, 785), organic("panel")) << "the setup button";
+  EXPECT_NE(pixel(png, 1234, 785), organic("panel")) << "the help button";
+  EXPECT_EQ(pixel(png, 1200, 785), organic("panel")) << "the language button is not built";
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  std::string text;
+  testsupport::Run("convert " + ShellQuote(png) +
+                       " -crop 1280x30+0+770 -negate -resize 300% - | tesseract stdin stdout 2>/dev/null",
+                   &text);
+  EXPECT_NE(text.find("click a pane's title to change what it shows"), std::string::npos) << text;
 }
 
 TEST_F(Shot, ThemeChangesThePicture) {

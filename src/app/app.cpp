@@ -349,7 +349,7 @@ void App::frame() {
     }
   }
   for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
-  // The status bar: not built yet.
+  drawStatusBar({0, area.height, W, H - area.height});
   drawPopout(area);
   // Menus and knife: not built yet.
   processCommandPalette(area);

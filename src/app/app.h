@@ -147,6 +147,10 @@ class App {
   void cycleSymmetry();
   void equipTool(doc::ToolKind k);
 
+  // ---- the status bar (statusbar.cpp) ----
+  void drawStatusBar(rl::Rectangle r);
+  void drawStatusText(rl::Rectangle r, std::string_view t);
+
  private:
   App() = default;
   const uitheme::Theme* resolveTheme(std::string_view id) const;

@@ -1,0 +1,108 @@
+#include "app/statusbar.h"
+
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "mesh/model.h"
+#include "theme/theme.h"
+#include "ui/draw.h"
+#include "ui/icons.h"
+#include "ui/text.h"
+#include "ui/workspace_bar.h"
+
+namespace app {
+namespace {
+
+flex::Node cell(std::string key, float w) {
+  flex::Node n;
+  n.Key = std::move(key);
+  n.W = flex::Fixed(w);
+  n.H = flex::Grow(1);
+  return n;
+}
+
+// The compact language button's width until the flag button lands: a flag
+// 30 wide, plus the 4 the row gives it.
+constexpr float kLangW = 30 + 4;
+constexpr ui::Icon kIconHelp = 20, kIconSetup = 94;
+
+}  // namespace
+
+std::string statusStats(const mesh::Model* model, int fps, bool showModelStats, bool showFPS) {
+  std::string out;
+  if (showModelStats && model) {
+    out = i18n::Tf("%d islands · %d quads · %d tris", int(model->Islands.size()), int(model->Quads.size()),
+                   model->TriangleCount());
+  }
+  if (showFPS) {
+    if (!out.empty()) out += " · ";
+    out += i18n::Tf("%d fps", fps);
+  }
+  return out;
+}
+
+float statusStatsW(std::string_view stats) {
+  return stats.empty() ? 0 : ui::TextWidthAt(kStatusTextSize, stats) + 2 * theme::Pad;
+}
+
+flex::Node statusBarRow(float barW, float stripW, std::string_view stats, bool recordKeys) {
+  flex::Node row;
+  row.Dir = flex::DirRow;
+  row.W = flex::Fixed(barW);
+  row.H = flex::Grow(1);
+  row.Kids.push_back(cell("spaces", stripW));
+  flex::Node msg = cell("message", 0);
+  msg.W = flex::Grow(1);
+  msg.W.Min = kStatusMessageMinW;
+  row.Kids.push_back(std::move(msg));
+  flex::Node st = cell("stats", statusStatsW(stats));
+  st.Shrink = 1;
+  row.Kids.push_back(std::move(st));
+  if (recordKeys)
+    for (const char* k : {"rec", "recpause", "recstop"}) row.Kids.push_back(cell(k, theme::TitleBarH));
+  row.Kids.push_back(cell("lang", kLangW));
+  row.Kids.push_back(cell("help", theme::TitleBarH));
+  row.Kids.push_back(cell("setup", theme::TitleBarH));
+  return row;
+}
+
+void App::drawStatusText(rl::Rectangle r, std::string_view t) {
+  const float avail = r.width - 2 * theme::Pad;
+  if (avail <= 0 || t.empty()) return;
+  ui::TextAtSize(r.x + theme::Pad, r.y + (r.height - kStatusTextSize) / 2,
+                 ui::EllipsizeTailAt(kStatusTextSize, t, avail), kStatusTextSize, theme::Dim);
+}
+
+void App::drawStatusBar(rl::Rectangle r) {
+  ui::Fill(r, theme::Panel);
+  ui::Fill({r.x, r.y, r.width, 1}, theme::Divider);
+  const std::string stats = statusStats(haveModel_ ? &model_ : nullptr, stats_.fps, cfg_.ShowModelStats, cfg_.ShowFPS);
+  const float stripW = ui::WorkspaceBarW(spaces_->Len());
+  const flex::Layout l = flex::Solve(statusBarRow(r.width, stripW, stats, cfg_.RecordKeysInFooter), r.x, r.y,
+                                     r.width, r.height);
+  auto at = [&](std::string_view key) {
+    const auto f = l.Rect(key);
+    return f ? rl::Rectangle{f->X, f->Y, f->W, f->H} : rl::Rectangle{};
+  };
+  const auto names = spaces_->Names();
+  const ui::WorkspaceBarAnswer ws = ui::WorkspaceBar(ctx_, "status.ws", at("spaces"), names, spaces_->ActiveIndex(),
+                                                     spaces_->CanAdd(), spaces_->DragTab());
+  if (ws.clicked >= 0) switchWorkspace(ws.clicked);
+  if (ws.add) switchWorkspace(spaces_->Add(spaces_->NewEmptyTree()));
+  // The workspace menu and the recording keys join when they are built.
+  drawStatusText(at("message"), doc_->Dirty() ? "* " + status_ : status_);
+  drawStatusText(at("stats"), stats);
+  // The help cards, the language menu and the setup panel are not built
+  // yet: the buttons show and answer nothing.
+  ui::IconOpts help;
+  const std::string helpLabel = i18n::T("Help");
+  const std::string helpTip = i18n::T("what all this is, and the keys that work everywhere");
+  help.Label = helpLabel;
+  help.Tip = helpTip;
+  ctx_.PaneButtonOpts("status.help", at("help"), kIconHelp, theme::KeyTintHelp(), help);
+  ui::IconOpts setup;
+  const std::string setupLabel = i18n::T("Setup");
+  setup.Label = setupLabel;
+  ctx_.PaneButtonOpts("status.setup", at("setup"), kIconSetup, theme::KeyTintPane(), setup);
+}
+
+}  // namespace app
