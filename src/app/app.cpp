@@ -308,9 +308,8 @@ void App::frame() {
   }
   windowFocused_ = ctx_.WindowFocused();
   stats_.countFrame(double(rl::GetFrameTime()));
-  // The popped-out pane's cancel key comes before every shortcut; keys
-  // panes: not built yet.
-  if (popoutCancelling()) popout_.Close(paneStates_);
+  // Keys panes: not built yet. The popped-out pane's cancel key is the
+  // first of the shortcuts.
   handleKeys();
   syncModelBudgeted();
   // Rig and animation, media thumbnails, picture export and recording: not

@@ -160,6 +160,30 @@ TEST_F(Commands, GlobalShortcuts) {
   EXPECT_EQ(a->Spaces().ActiveIndex(), 1);
 }
 
+// Ctrl+Z over a floating paste cancels it, unless a pane other than the
+// canvas is popped out: then it undoes.
+TEST_F(Commands, UndoKeyWithAFloatingPaste) {
+  a->frame();
+  auto clip = std::make_shared<doc::Clip>();
+  clip->W = clip->H = 1;
+  clip->Pixels = {doc::Color{255, 0, 0, 255}};
+  struct Case {
+    const char* popout;
+    bool floatsAfter;
+  } cases[] = {{"", false}, {"canvas2d", false}, {"view3d", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.popout);
+    if (*c.popout) a->ShowPopout(c.popout);
+    ASSERT_TRUE(a->Doc().BeginPaste(clip));
+    ASSERT_TRUE(a->Doc().Floating());
+    Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_Z});
+    EXPECT_EQ(a->Doc().Floating() != nullptr, c.floatsAfter);
+    a->Doc().CancelFloat();
+    Chord(*a, {rl::KEY_ESCAPE});
+    EXPECT_FALSE(a->Popout().IsOpen()) << "Escape closes the popped-out pane";
+  }
+}
+
 TEST(ContextFor, Kinds) {
   const std::pair<Kind, int> cases[] = {{0, 1}, {2, 2}, {20, 5}, {1, 0}, {17, 0}};
   for (auto [k, want] : cases) EXPECT_EQ(int(contextFor(k)), want) << k;

@@ -20,12 +20,12 @@ keys::Context contextFor(Kind k) {
 }
 
 bool App::floatOwnsTheKeyboard() const {
-  // No pane can be popped out yet, so a floating paste always sits on the
-  // canvas that owns the keyboard.
-  return doc_->Floating() != nullptr;
+  // A popped-out pane other than the canvas has the keyboard over the paste.
+  return doc_->Floating() != nullptr && (!popout_.IsOpen() || popout_.Kind() == 0);
 }
 
 keys::Context App::paneContext() const {
+  if (popout_.IsOpen()) return contextFor(popout_.Kind());
   const ui::Tree& t = spaces_->All()[size_t(spaces_->ActiveIndex())].Tree;
   return t.Focused ? contextFor(t.Focused->Kind) : keys::Context(0);
 }
@@ -46,6 +46,10 @@ void App::equipTool(doc::ToolKind k) {
 void App::handleKeys() {
   const std::string editing = ctx_.Edit().id;
   if (!keyboardOwner(editing, false, [this](size_t i) { return inputOwners()[i].open(*this); }).empty()) return;
+  if (popoutCancelling()) {
+    popout_.Close(paneStates_);
+    return;
+  }
   if (ctx_.Take("command.open")) {
     palette_.Open(ctx_);
     return;
