@@ -103,7 +103,6 @@ const FlagCase kFlagCases[] = {
     {"show_picker", "-show-picker", 1, "-show-picker: "},
     {"show_new_project", "-show-new-project", 1, "-show-new-project: "},
     {"show_texture_picker", "-show-texture-picker", 1, "-show-texture-picker: "},
-    {"show_quit", "-show-quit", 1, "-show-quit: "},
     {"show_unsaved", "-show-unsaved", 1, "-show-unsaved: "},
     {"show_layouts", "-show-layouts", 1, "-show-layouts: "},
     {"show_keys", "-show-keys", 1, "-show-keys: "},
@@ -217,6 +216,20 @@ TEST_F(Shot, StatusBar) {
                        " -crop 1280x30+0+770 -negate -resize 300% - | tesseract stdin stdout 2>/dev/null",
                    &text);
   EXPECT_NE(text.find("click a pane's title to change what it shows"), std::string::npos) << text;
+}
+
+// The quit dialog at start-up over a clean document: the 560-wide card
+// centred in the pane area, its texts read back.
+TEST_F(Shot, QuitDialogAtStartup) {
+  std::string png = shoot("quit", "-theme organic -show-quit -frames 3");
+  EXPECT_EQ(pixel(png, 640, 385), organic("panel")) << "the card";
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  std::string text;
+  testsupport::Run("convert " + ShellQuote(png) +
+                       " -crop 560x300+360+235 -negate -resize 200% - | tesseract stdin stdout 2>/dev/null",
+                   &text);
+  for (std::string_view want : {"QUIT VORLIE?", "Everything is saved.", "don't ask again", "Cancel"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
 }
 
 TEST_F(Shot, ThemeChangesThePicture) {

@@ -353,6 +353,7 @@ void App::frame() {
   // Menus and knife: not built yet.
   processCommandPalette(area);
   applyPendingCommands();
+  processQuit(area);
   // The other modal dialogs and the language menu: not built yet.
   ctx_.End();
   rl::EndDrawing();

@@ -26,6 +26,7 @@
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
 #include "views/palette.h"
+#include "views/quitdialog.h"
 
 namespace app {
 
@@ -52,7 +53,11 @@ class App {
   // ---- the loop ----
   // Runs until quit; a screenshot failure answers its error.
   base::Status Run();
-  void requestQuit() { quit_ = true; }
+  // Opens the quit dialog, or ends the run after this frame when nothing is
+  // at stake and the user asked not to be asked.
+  void requestQuit();
+  // Ends the run after this frame without asking (tests).
+  void endAfterFrame() { quit_ = true; }
   void saveConfig();
   // Copies one shader's stored values into the configuration and writes it,
   // unless the table there already holds exactly those values.
@@ -151,6 +156,14 @@ class App {
   void drawStatusBar(rl::Rectangle r);
   void drawStatusText(rl::Rectangle r, std::string_view t);
 
+  // ---- the quit guard (guards.cpp) ----
+  views::QuitState quitState() const;
+  void ShowQuit();
+  bool QuitOpen() const { return quitting_.IsOpen(); }
+  bool Quitting() const { return quit_; }
+  void processQuit(rl::Rectangle area);
+  void rememberQuitPreference();
+
  private:
   App() = default;
   const uitheme::Theme* resolveTheme(std::string_view id) const;
@@ -203,6 +216,7 @@ class App {
   bool windowFocused_ = false;
   bool overlayUp_ = false;
   views::CommandPalette palette_;
+  views::QuitDialog quitting_;
   struct splitReq {
     int node = 0;  // pane id
     Kind kind = 0;

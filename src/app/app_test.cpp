@@ -497,7 +497,7 @@ TEST_F(AppTest, RestoredShaderValuesAndAnIdleRunLeaveTheFileAlone) {
   EXPECT_EQ(gpu::ParamValueOf("grid-delicate", "brightness"), 100.0f);
   EXPECT_EQ(gpu::ParamColorOf("grid-delicate", "color").g, 0);
   EXPECT_FALSE(gpu::StoredValues("gone"));
-  a->requestQuit();
+  a->endAfterFrame();
   ASSERT_TRUE(a->Run());
   EXPECT_EQ(read(cfgFile()), before);
 }
@@ -508,7 +508,7 @@ TEST_F(AppTest, ScriptedRunWritesNoShaderValues) {
   auto a = App::New("", true);
   gpu::SetParam("lampula", "alpha", 0.5f);
   a->saveShaderValues("lampula");
-  a->requestQuit();
+  a->endAfterFrame();
   ASSERT_TRUE(a->Run());
   EXPECT_EQ(read(cfgFile()), before);
   EXPECT_TRUE(a->Config().ShaderValues("lampula")) << "kept for the rest of the run";
@@ -535,7 +535,7 @@ TEST_F(AppTest, ShutdownReleasesTheGpuMeshAndTheStyles) {
   };
   ASSERT_NE(drawnShader(), rl::LoadShaderDefault().id);
 
-  a->requestQuit();
+  a->endAfterFrame();
   ASSERT_TRUE(a->Run());
   EXPECT_EQ(gm.Texture().id, 0u);
   EXPECT_FALSE(gm.PartUp(0));

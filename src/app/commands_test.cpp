@@ -184,6 +184,46 @@ TEST_F(Commands, UndoKeyWithAFloatingPaste) {
   }
 }
 
+// Whether a quit request ends the run or asks: the confirm setting unset,
+// on or off, and a document with unsaved changes.
+TEST_F(Commands, QuitRequests) {
+  struct Case {
+    std::optional<bool> confirm;
+    bool dirty, asks;
+  } cases[] = {{std::nullopt, false, true}, {true, false, true}, {false, false, false}, {false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.confirm.value_or(-1) << " " << c.dirty);
+    a = App::New("en", true);
+    a->Config().ConfirmQuit = c.confirm;
+    if (c.dirty) a->Doc().TouchDisplay();
+    a->requestQuit();
+    EXPECT_EQ(a->QuitOpen(), c.asks);
+    EXPECT_EQ(a->Quitting(), !c.asks);
+    a->requestQuit();
+    EXPECT_EQ(a->QuitOpen(), c.asks) << "a second request changes nothing";
+  }
+}
+
+TEST_F(Commands, QuitDialogAnswers) {
+  a->frame();
+  a->Doc().TouchDisplay();
+  a->requestQuit();
+  ASSERT_TRUE(a->QuitOpen());
+  // The quit key again dismisses the dialog.
+  Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_Q});
+  EXPECT_FALSE(a->QuitOpen());
+  EXPECT_FALSE(a->Quitting());
+  // Escape cancels.
+  a->requestQuit();
+  Chord(*a, {rl::KEY_ESCAPE});
+  EXPECT_FALSE(a->QuitOpen());
+  // "Save and quit" without a project folder never quits.
+  a->requestQuit();
+  Chord(*a, {rl::KEY_ENTER});
+  a->frame();
+  ASSERT_TRUE(a->QuitOpen()) << "Enter answers nothing";
+}
+
 TEST(ContextFor, Kinds) {
   const std::pair<Kind, int> cases[] = {{0, 1}, {2, 2}, {20, 5}, {1, 0}, {17, 0}};
   for (auto [k, want] : cases) EXPECT_EQ(int(contextFor(k)), want) << k;

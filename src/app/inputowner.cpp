@@ -17,7 +17,7 @@ constexpr inputOwner row(std::string_view what, std::string_view id, bool keyboa
 bool popoutOpen(const App& a) { return a.Popout().IsOpen(); }
 
 const std::array<inputOwner, kInputOwners> kOwners{{
-    row("the quit dialog", "quitdialog"),
+    {"the quit dialog", "quitdialog", [](const App& a) { return a.QuitOpen(); }, true, true},
     row("the unsaved-changes dialog", "unsaveddialog"),
     row("the folder picker", "dirpicker"),
     row("the language menu", "langmenu"),

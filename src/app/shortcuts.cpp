@@ -45,7 +45,13 @@ void App::equipTool(doc::ToolKind k) {
 
 void App::handleKeys() {
   const std::string editing = ctx_.Edit().id;
-  if (!keyboardOwner(editing, false, [this](size_t i) { return inputOwners()[i].open(*this); }).empty()) return;
+  const std::string_view owner =
+      keyboardOwner(editing, false, [this](size_t i) { return inputOwners()[i].open(*this); });
+  if (!owner.empty()) {
+    // The quit key again dismisses the quit dialog, as its legend says.
+    if (owner == "quitdialog" && ctx_.Take("app.quit")) quitting_.Close();
+    return;
+  }
   if (popoutCancelling()) {
     popout_.Close(paneStates_);
     return;

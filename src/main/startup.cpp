@@ -66,7 +66,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showPicker, "show-picker", "the project chooser is"},
       {f.showNewProject, "show-new-project", "the New Project panel is"},
       {f.showTexturePicker, "show-texture-picker", "the file browser is"},
-      {f.showQuit, "show-quit", "the quit dialog is"},
       {f.showUnsaved, "show-unsaved", "the unsaved-changes dialog is"},
       {f.showLayouts, "show-layouts", "the Layout pane is"},
       {f.showKeys, "show-keys", "the Keys pane is"},
@@ -87,6 +86,7 @@ Stop Apply(app::App& a, const Flags& f) {
     if (o.on) return notBuilt(o.flag, o.what);
   if (f.workspaces > 1) a.ShowWorkspaces(f.workspaces);
   if (f.showCommands) a.ShowCommands();
+  if (f.showQuit) a.ShowQuit();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) {
     // The launcher is not built yet: one the configuration wants opens

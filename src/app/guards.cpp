@@ -1,0 +1,57 @@
+// Nothing is quit on unsaved work without asking: the quit request, the
+// quit dialog's answers and the "don't ask again" preference.
+#include "app/app.h"
+#include "i18n/i18n.h"
+
+namespace app {
+
+views::QuitState App::quitState() const {
+  views::QuitState st;
+  st.Dirty = doc_->Dirty();
+  st.Name = doc_->Title;
+  // Recordings are not built yet: nothing is ever being written.
+  st.DontAsk = !cfg_.AskBeforeQuit();
+  return st;
+}
+
+void App::requestQuit() {
+  if (quitting_.IsOpen()) return;
+  views::QuitState st = quitState();
+  if (st.AtStake() || cfg_.AskBeforeQuit()) {
+    quitting_.Open(std::move(st));
+    return;
+  }
+  quit_ = true;
+}
+
+void App::ShowQuit() { quitting_.Open(quitState()); }
+
+void App::rememberQuitPreference() {
+  const bool ask = !quitting_.DontAsk();
+  if (ask == cfg_.AskBeforeQuit()) return;
+  cfg_.SetAskBeforeQuit(ask);
+  saveConfig();
+}
+
+void App::processQuit(rl::Rectangle area) {
+  switch (quitting_.Draw(ctx_, area)) {
+    case 1:
+      quitting_.Close();
+      rememberQuitPreference();
+      break;
+    case 2:
+      rememberQuitPreference();
+      quit_ = true;
+      break;
+    case 3:
+      // Project folders are not built yet, so there is never a folder to
+      // save into: the save-as detour, which does not quit.
+      quitting_.Close();
+      rememberQuitPreference();
+      status_ = i18n::T("pick a folder for the project, then quit again");
+      break;
+    default: break;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#include "views/quitdialog.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "i18n/i18n.h"
+#include "keys/keys.h"
+#include "theme/theme.h"
+#include "ui/buttongroup.h"
+#include "ui/context.h"
+#include "ui/draw.h"
+#include "ui/keyroles.h"
+#include "ui/text.h"
+
+namespace views {
+namespace {
+
+constexpr int kTextSize = 13;
+
+struct row {
+  float h;
+  std::function<void(rl::Rectangle)> draw;
+};
+
+row textRow(std::string text, rl::Color c) {
+  return {theme::RowH, [text = std::move(text), c](rl::Rectangle r) {
+            ui::TextAtSize(r.x + theme::Pad, r.y + (r.height - kTextSize) / 2, text, kTextSize, c);
+          }};
+}
+
+row gapRow() { return {theme::GapSection, [](rl::Rectangle) {}}; }
+
+}  // namespace
+
+float quitCardW(float areaW) { return std::min(areaW - 60, kQuitCardW); }
+
+QuitChoice QuitDialog::Draw(ui::Context& ctx, rl::Rectangle area) {
+  if (!open_) return 0;
+  ui::Fill(area, theme::ModalScrim());
+  const float w = quitCardW(area.width);
+  QuitChoice answer = 0;
+  const float innerW = w - 2 * theme::Pad;
+
+  std::vector<row> rows;
+  rows.push_back(textRow(i18n::T("QUIT VORLIE?"), theme::Accent));
+  rows.push_back(gapRow());
+  if (st_.Dirty) {
+    rows.push_back(textRow(i18n::Tf("%q has unsaved changes.", st_.Name), theme::Orange));
+    rows.push_back(textRow(i18n::T("Saving writes it into the projects folder."), theme::Dim));
+  }
+  if (!st_.AtStake()) rows.push_back(textRow(i18n::T("Everything is saved."), theme::Dim));
+  if (st_.Writing) {
+    rows.push_back(textRow(i18n::T("A recording is still being written."), theme::Orange));
+    rows.push_back(textRow(i18n::T("Leaving now throws it away."), theme::Dim));
+  }
+  rows.push_back(gapRow());
+  if (st_.AtStake()) {
+    rows.push_back(textRow(i18n::T("(the reminder cannot be turned off while there is something to lose)"),
+                           theme::Dim));
+    rows.back().h = theme::WidgetH;
+  } else {
+    rows.push_back({theme::WidgetH, [&](rl::Rectangle r) {
+                      const std::string label = i18n::T("don't ask again when there is nothing to save");
+                      ctx.CheckboxOpts("quitdialog.dontask", r, label, &st_.DontAsk, {});
+                    }});
+  }
+  rows.push_back(gapRow());
+  ui::ButtonGroup g = ui::NewButtonGroup("quitdialog");
+  const std::string cancelTip = i18n::T("stay where you are");
+  std::vector<std::string> keep;  // labels and tips outlive the group's views
+  keep.reserve(6);
+  auto add = [&](std::string_view key, std::string label, std::string tip, bool primary, QuitChoice code) {
+    ui::ButtonOpts o;
+    o.Primary = primary;
+    keep.push_back(std::move(tip));
+    o.Tip = keep.back();
+    g.Button(key, label, o, [&answer, code] { answer = code; });
+  };
+  if (st_.Dirty) {
+    add("save", i18n::T("Save and quit"), i18n::T("write the project, then close the app"), true, 3);
+    add("discard", i18n::T("Quit without saving"), i18n::T("close the app and lose the changes since the last save"),
+        false, 2);
+  } else {
+    add("quit", i18n::T("Quit"),
+        st_.Writing ? i18n::T("close the app and lose the recording being written")
+                    : i18n::T("close the app — everything is saved"),
+        !st_.Writing, 2);
+  }
+  add("cancel", i18n::T("Cancel"), cancelTip, false, 1);
+  rows.push_back({g.HFor(innerW), [&](rl::Rectangle r) { g.DrawIn(ctx, r); }});
+  const keys::Segs legend = keys::Join(keys::Hint(ui::Keymap(), "modal.cancel"), keys::Text(" " + i18n::T("or") + " "),
+                                       keys::Hint(ui::Keymap(), "app.quit"), keys::Text(" " + i18n::T("to cancel")));
+  rows.push_back({theme::RowH, [&](rl::Rectangle r) {
+                    ui::KeyHintSegsIn({r.x + theme::Pad, r.y, r.width - theme::Pad, r.height}, legend, theme::Dim);
+                  }});
+
+  float h = 2 * theme::Pad;
+  for (const row& r : rows) h += r.h;
+  const rl::Rectangle card{area.x + (area.width - w) / 2, area.y + (area.height - h) / 2, w, h};
+  const rl::Color border = st_.AtStake() ? theme::Orange : theme::Selection;
+  ui::FillR({card.x - 1, card.y - 1, card.width + 2, card.height + 2}, theme::shape.RadiusCard, theme::Divider);
+  ui::FillR(card, theme::shape.RadiusCard, theme::Panel);
+  ui::StrokeR(card, theme::shape.RadiusCard, theme::shape.BorderW, border);
+  float y = card.y + theme::Pad;
+  for (const row& r : rows) {
+    r.draw({card.x + theme::Pad, y, innerW, r.h});
+    y += r.h;
+  }
+  if (ctx.ActionPressed(keys::CtxModal, "modal.cancel")) answer = 1;
+  return answer;
+}
+
+}  // namespace views
