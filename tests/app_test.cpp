@@ -57,6 +57,16 @@ std::string pixel(const std::string& png, int x, int y) {
   return "#" + out.substr(0, 6);
 }
 
+// The text tesseract reads in a part of a picture ("" for the whole),
+// light-on-dark turned dark-on-light and enlarged.
+std::string readText(const std::string& png, const std::string& crop, int scale) {
+  std::string text;
+  testsupport::Run("convert " + ShellQuote(png) + (crop.empty() ? "" : " -crop " + crop) + " -negate -resize " +
+                       std::to_string(scale) + "% - | tesseract stdin stdout 2>/dev/null",
+                   &text);
+  return text;
+}
+
 std::string keep(const std::string& name, const std::string& png) {
   fs::path dir = fs::path(VORLIE_BINARY_DIR) / "test-output" / "app";
   fs::create_directories(dir);
@@ -194,10 +204,7 @@ TEST_F(Shot, CommandPaletteAtStartup) {
   EXPECT_EQ(pixel(png, 280, 400), pixel(png, 999, 400)) << "the outline on both sides";
   EXPECT_NE(pixel(png, 1000, 400), organic("panel"));
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
-  std::string text;
-  testsupport::Run("convert " + ShellQuote(png) +
-                       " -crop 720x360+280+205 -negate -resize 200% - | tesseract stdin stdout 2>/dev/null",
-                   &text);
+  const std::string text = readText(png, "720x360+280+205", 200);
   for (std::string_view want : {"COMMANDS", "WORKSPACES", "Previous workspace", "Go to workspace 2",
                                 "you are looking at it", "PANES", "Focus the 2D Canvas pane"})
     EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
@@ -211,10 +218,7 @@ TEST_F(Shot, StatusBar) {
   EXPECT_NE(pixel(png, 1234, 785), organic("panel")) << "the help button";
   EXPECT_EQ(pixel(png, 1200, 785), organic("panel")) << "the language button is not built";
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
-  std::string text;
-  testsupport::Run("convert " + ShellQuote(png) +
-                       " -crop 1280x30+0+770 -negate -resize 300% - | tesseract stdin stdout 2>/dev/null",
-                   &text);
+  const std::string text = readText(png, "1280x30+0+770", 300);
   EXPECT_NE(text.find("click a pane's title to change what it shows"), std::string::npos) << text;
 }
 
@@ -224,10 +228,7 @@ TEST_F(Shot, QuitDialogAtStartup) {
   std::string png = shoot("quit", "-theme organic -show-quit -frames 3");
   EXPECT_EQ(pixel(png, 640, 385), organic("panel")) << "the card";
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
-  std::string text;
-  testsupport::Run("convert " + ShellQuote(png) +
-                       " -crop 560x300+360+235 -negate -resize 200% - | tesseract stdin stdout 2>/dev/null",
-                   &text);
+  const std::string text = readText(png, "560x300+360+235", 200);
   for (std::string_view want : {"QUIT VORLIE?", "Everything is saved.", "don't ask again", "Cancel"})
     EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
 }
