@@ -124,7 +124,6 @@ const FlagCase kFlagCases[] = {
     {"show_anim", "-show-anim", 1, "-show-anim: "},
     {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
     {"show_glyphs", "-show-glyphs", 1, "-show-glyphs: "},
-    {"show_wheel", "-show-wheel", 1, "-show-wheel: "},
     {"show_setup", "-show-setup", 1, "-show-setup: "},
     {"edit_image", "-edit-image a.png", 1, "-edit-image: "},
     {"place_image", "-place-image a.png", 1, "-place-image: "},
@@ -301,6 +300,33 @@ TEST_F(Shot, PopoutCreditsIsAPanelOverAScrim) {
   const std::string text = ocr(png, "640x640+320+65");
   for (std::string_view word : {"Credits", "BUILT WITH", "GLFW"})
     EXPECT_NE(text.find(word), std::string::npos) << word << " in: " << text;
+}
+
+TEST_F(Shot, ShowWheelIsAnAnchoredPanelWithoutAScrim) {
+  std::string png = shoot("show_wheel", "-theme organic -show-wheel -frames 5");
+  std::string plain = shoot("show_wheel_without", "-theme organic -frames 5");
+  // Anchored 8 pixels right of the window's middle, flipped up and held
+  // inside the 770-pixel pane area.
+  EXPECT_EQ(pixel(png, 647, 200), organic("divider"));
+  EXPECT_EQ(pixel(png, 648, 200), organic("selection"));
+  EXPECT_EQ(pixel(png, 650, 200), organic("panel"));
+  EXPECT_EQ(pixel(png, 1007, 200), organic("selection")) << "360 wide";
+  EXPECT_EQ(pixel(png, 800, 429), organic("selection")) << "430 high";
+  for (auto [x, y] : {std::pair{20, 100}, {600, 500}, {1200, 600}, {800, 440}})
+    EXPECT_EQ(pixel(png, x, y), pixel(plain, x, y)) << "no scrim at " << x << "," << y;
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  // One line at a time: the disc's colours would drown the dim labels.
+  const std::pair<const char*, std::string_view> lines[] = {
+      {"340x24+654+6", "THE COLOUR YOU PAINT WITH"}, {"120x24+654+304", "Light"}, {"120x24+654+332", "Alpha"},
+      {"170x24+654+399", "Use it"}, {"170x24+830+399", "Cancel"}};
+  for (const auto& [crop, word] : lines) {
+    std::string text;
+    testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop +
+                         " +repage -colorspace Gray -normalize -negate -resize 400% - | tesseract stdin stdout --psm 7 "
+                         "2>/dev/null",
+                     &text);
+    EXPECT_NE(text.find(word), std::string::npos) << word << " in: " << text;
+  }
 }
 
 // The credits name every library the program is linked with, and only

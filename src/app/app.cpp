@@ -351,7 +351,12 @@ void App::frame() {
   drawStatusBar({0, area.height, W, H - area.height});
   drawPopout(area);
   // Menus and knife: not built yet.
-  processCommandPalette(area);
+  // One modal a frame, the colour picker ranking above the palette.
+  if (picker_.IsOpen()) {
+    processColorPicker(area);
+  } else {
+    processCommandPalette(area);
+  }
   applyPendingCommands();
   processQuit(area);
   // The other modal dialogs and the language menu: not built yet.
@@ -466,6 +471,7 @@ void App::shutdown() {
   // Saving the workspaces, stopping recordings, the fonts and the pane
   // states come with the code that owns them.
   popout_.Close(paneStates_);
+  picker_.Close();
   paneStates_.Clear();
   gpuMesh_->Unload();
   // The canvas surface, media thumbnails and the UI layer join here.

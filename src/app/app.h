@@ -25,6 +25,7 @@
 #include "ui/context.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
+#include "views/colorpicker.h"
 #include "views/palette.h"
 #include "views/quitdialog.h"
 
@@ -121,6 +122,14 @@ class App {
   // Takes the cancel key for the popped-out pane (asked first among the
   // frame's shortcuts).
   bool popoutCancelling();
+
+  // ---- the colour picker (colorpick.cpp) ----
+  // Opens it on the paint colour, anchored at the middle of the window.
+  void ShowColorWheel();
+  bool PickerOpen() const { return picker_.IsOpen(); }
+  const views::ColorPicker& Picker() const { return picker_; }
+  // The picker's frame; its live colour goes into its target.
+  void processColorPicker(rl::Rectangle area);
 
   // ---- the command palette and its commands (commands.cpp) ----
   struct paneAt {
@@ -224,6 +233,7 @@ class App {
   int pendingClose_ = -1;
   paneStates paneStates_;
   app::popout popout_;
+  views::ColorPicker picker_;
 };
 
 }  // namespace app

@@ -15,6 +15,7 @@ constexpr inputOwner row(std::string_view what, std::string_view id, bool keyboa
 }
 
 bool popoutOpen(const App& a) { return a.Popout().IsOpen(); }
+bool pickerOpen(const App& a) { return a.PickerOpen(); }
 
 const std::array<inputOwner, kInputOwners> kOwners{{
     {"the quit dialog", "quitdialog", [](const App& a) { return a.QuitOpen(); }, true, true},
@@ -23,7 +24,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the language menu", "langmenu"),
     row("the image editor", "imgeditor"),
     row("the launcher", "launcher"),
-    row("the colour picker", "colorpick"),
+    row("the colour picker", "colorpick", true, pickerOpen),
     row("the media tag field", "mediatag"),
     {"the command palette", "cmdpalette", [](const App& a) { return a.PaletteOpen(); }, true, true},
     row("the setup panel", "setup"),

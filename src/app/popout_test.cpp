@@ -80,6 +80,21 @@ TEST_F(Popout, APressInsideKeepsItAPressOutsideOrTheCancelKeyClosesIt) {
   EXPECT_FALSE(a->Popout().IsOpen());
 }
 
+TEST_F(Popout, TheColourWheelEditsThePaintColourLiveAndSaysSoOnUseIt) {
+  a->Doc().Primary = {200, 0, 0, 255};
+  a->ShowColorWheel();
+  frameAt({10, 700});
+  ASSERT_TRUE(a->PickerOpen());
+  EXPECT_TRUE(a->Popout().IsOpen() == false);
+  frameAt({10, 700}, true);  // a press outside: cancelled, the colour as it was
+  EXPECT_FALSE(a->PickerOpen());
+  EXPECT_EQ(a->Doc().Primary, (doc::Color{200, 0, 0, 255}));
+  a->ShowColorWheel();
+  frameAt({10, 700}, false, rl::KEY_ENTER);
+  EXPECT_FALSE(a->PickerOpen());
+  EXPECT_EQ(a->Status(), "painting with #C80000");
+}
+
 TEST(PopoutSpec, SizesByKind) {
   struct Case {
     Kind k;

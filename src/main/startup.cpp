@@ -77,7 +77,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showAnim, "show-anim", "the Animation pane is"},
       {f.showRecorder, "show-recorder", "the Recorder pane is"},
       {f.showGlyphs, "show-glyphs", "the Glyphs pane is"},
-      {f.showWheel, "show-wheel", "the colour wheel is"},
       {f.showSetup, "show-setup", "the setup panel is"},
       {!f.editImage.empty(), "edit-image", "the image editor is"},
       {!f.placeImage.empty(), "place-image", "the image editor is"},
@@ -88,6 +87,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showCommands) a.ShowCommands();
   if (f.showQuit) a.ShowQuit();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
+  if (f.showWheel) a.ShowColorWheel();
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) {
     // The launcher is not built yet: one the configuration wants opens
     // nothing; asking for it outright is refused.

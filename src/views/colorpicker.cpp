@@ -1,0 +1,134 @@
+#include "views/colorpicker.h"
+
+#include <algorithm>
+
+#include "doc/palette.h"
+#include "i18n/i18n.h"
+#include "keys/keys.h"
+#include "theme/theme.h"
+#include "ui/buttons.h"
+#include "ui/context.h"
+#include "ui/draw.h"
+#include "ui/editfield.h"
+#include "ui/modal.h"
+#include "ui/section.h"
+#include "ui/slider.h"
+
+namespace views {
+
+namespace {
+constexpr const char* kHexID = "colorpick.hex";
+doc::Color toDoc(rl::Color c) { return {c.r, c.g, c.b, c.a}; }
+rl::Color toRL(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
+}  // namespace
+
+void ColorPicker::Open(ColorTarget target, rl::Vector2 at, rl::Color c) {
+  open_ = true;
+  fresh_ = true;
+  target_ = target;
+  at_ = at;
+  was_ = c;
+  hsv_ = ui::ToHSV(c);
+}
+
+std::string colorPickerTitle(ColorTarget t) {
+  switch (t) {
+    case 1: return i18n::T("THE SECOND COLOUR");
+    case 3: return i18n::T("THE SHADER'S COLOUR");
+    case 5: return i18n::T("WHAT THE RECORDING SITS ON");
+    default: return i18n::T("THE COLOUR YOU PAINT WITH");
+  }
+}
+
+float colorDiscSize(float restW, float restH) {
+  return std::max(160.0f, std::min(restH - 3 * theme::WidgetH - 3 * theme::Gap - 8, restW));
+}
+
+ColorPickResult ColorPicker::Draw(ui::Context& ctx, rl::Rectangle screen) {
+  if (!open_) return {};
+  const std::string title = colorPickerTitle(target_);
+  const std::string note = i18n::T("any colour you like — no palette needed");
+  ui::ModalSpec spec;
+  spec.Title = title;
+  spec.Note = note;
+  spec.W = 360;
+  spec.H = 430;
+  spec.At = at_;
+  spec.Anchored = true;
+  auto [panel, body] = ui::BeginModal(ctx, screen, spec);
+  auto [rest, buttons] = ui::ModalRow(body, theme::WidgetH);
+  ui::Stack st = ui::NewStackIn(rest);
+
+  const float side = colorDiscSize(rest.width, rest.height);
+  const rl::Rectangle disc = st.Row(side);
+  ctx.ColorDisc("colorpick.disc", {disc.x + (disc.width - side) / 2, disc.y, side, side}, &hsv_);
+  st.Skip(theme::Gap);
+
+  ui::SliderOpts light;
+  const std::string lightTip = i18n::T("how bright the colour is, from black to full");
+  light.Tip = lightTip;
+  ctx.SliderOpts("colorpick.v", st.Row(theme::WidgetH), i18n::T("Light"), &hsv_.V, 0, 1, light);
+  ui::SliderOpts alpha;
+  const std::string alphaTip = i18n::T("how solid it is — all the way down is the eraser");
+  alpha.Tip = alphaTip;
+  float a = hsv_.A / 255.0f;
+  if (ctx.SliderOpts("colorpick.a", st.Row(theme::WidgetH), i18n::T("Alpha"), &a, 0, 1, alpha)) {
+    hsv_.A = uint8_t(std::clamp(a, 0.0f, 1.0f) * 255 + 0.5f);
+  }
+  rl::Color c = hsv_.RGBA();
+  st.Skip(theme::Gap);
+
+  const rl::Rectangle row = st.Row(theme::WidgetH);
+  const float w = theme::WidgetH;
+  const rl::Rectangle wasChip{row.x, row.y, w, w};
+  ui::Chip(wasChip, was_, 3);
+  if (ctx.HoverArea("colorpick.was", wasChip)) ctx.Tooltip("colorpick.was", i18n::T("the colour this opened on"));
+  ui::Chip({row.x + w + theme::Pad, row.y, w, w}, c, 3);
+  const rl::Rectangle hexR{row.x + 2 * w + theme::Pad, row.y, std::max(0.0f, row.width - 2 * w - theme::Pad), w};
+  // A key that ends the hex edit belongs to the field, not to the dialog.
+  const bool hexWasEdited = ctx.Editing(kHexID);
+  const std::string hint = i18n::T("#RRGGBB or #RRGGBBAA");
+  auto [text, committed] = ctx.TextInputOpts(kHexID, hexR, doc::HexA(toDoc(c)), hint, {});
+  if (committed != 0) {
+    if (auto parsed = doc::ParseHex(text)) {
+      c = toRL(*parsed);
+      hsv_ = ui::ToHSV(c);
+    }
+  }
+  if (!ctx.Editing(kHexID) && ctx.HoverArea(kHexID, hexR)) {
+    ctx.Tooltip(kHexID, i18n::T("type a colour in, when you already know which one"));
+  }
+
+  const float bw = buttons.width / 2 - 2;
+  ui::ButtonOpts ok;
+  ok.Primary = true;
+  const std::string okTip = i18n::T("keep this colour and close");
+  ok.Tip = okTip;
+  ui::ButtonOpts cancel;
+  const std::string cancelTip = i18n::T("put the colour back the way it was");
+  cancel.Tip = cancelTip;
+  const bool okClicked = ctx.ButtonOpts("colorpick.ok", {buttons.x, buttons.y, bw, buttons.height}, i18n::T("Use it"), ok);
+  const bool cancelClicked = ctx.ButtonOpts(
+      "colorpick.cancel", {buttons.x + buttons.width / 2, buttons.y, bw, buttons.height}, i18n::T("Cancel"), cancel);
+
+  ColorPickResult res{true, target_, c, false, false};
+  const bool keys = !hexWasEdited;
+  if (okClicked || (keys && (ctx.ActionPressed(keys::CtxModal, "modal.accept") ||
+                              ctx.ActionPressed(keys::CtxModal, "modal.acceptAlt")))) {
+    res.Done = true;
+  } else if (cancelClicked || (keys && ctx.ActionPressed(keys::CtxModal, "modal.cancel")) ||
+             (!fresh_ && ctx.MousePressed(1) && !ui::Inside(ctx.Mouse, panel))) {
+    // The press that opened the dialog never closes it.
+    res.Done = true;
+    res.Cancelled = true;
+    res.Color = was_;
+  }
+  if (res.Done) {
+    open_ = false;
+    if (ctx.Editing(kHexID)) ctx.StopEdit();
+  }
+  fresh_ = false;
+  return res;
+}
+
+}  // namespace views
