@@ -9,6 +9,7 @@
 #include "app/inputowner.h"
 #include "app/kinds.h"
 #include "app/layouts.h"
+#include "app/test_app.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
 #include "rl/headless.h"
@@ -195,30 +196,14 @@ TEST(Views, RollSeedNeverZero) {
 }
 
 // The application object in a fresh configuration folder, no window.
-class AppTest : public ::testing::Test {
+class AppTest : public HeadlessApp {
  protected:
   void SetUp() override {
-    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
-    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
-    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
     env.Set("LANG", "pl_PL.UTF-8");
     env.Unset("LC_ALL");
     env.Unset("LC_MESSAGES");
     env.Unset("LANGUAGE");
-    rl::SetTraceLogLevel(rl::LOG_ERROR);
-    rl::InitHeadless(1280, 800);
-    theme::SetDefaults();
-    gpu::ClearStoreForTesting();
-  }
-  void TearDown() override {
-    gpu::ClearStoreForTesting();
-    // A run's shutdown releases the material styles for good; the next test
-    // may build them again.
-    for (auto s : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
-      gpu::SetStyleSourceForTesting(s, "");
-    ui::UnloadFonts();
-    rl::CloseWindow();
-    i18n::Set("en");
+    HeadlessApp::SetUp();
   }
   std::string cfgFile() const { return dir.Path() + "/cfg/vorlie/config.json"; }
   void writeCfg(const std::string& text) {
@@ -238,8 +223,6 @@ class AppTest : public ::testing::Test {
                      &out);
     return out;
   }
-  testsupport::TempDir dir;
-  testsupport::ScopedEnv env;
 };
 
 TEST_F(AppTest, FirstRun) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/test_app.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
 #include "rl/headless.h"
@@ -14,31 +15,21 @@
 namespace app {
 namespace {
 
-class Commands : public ::testing::Test {
+class Commands : public HeadlessApp {
  protected:
   void SetUp() override {
-    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
-    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
-    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
-    rl::SetTraceLogLevel(rl::LOG_ERROR);
-    rl::InitHeadless(1280, 800);
-    theme::SetDefaults();
-    gpu::ClearStoreForTesting();
+    HeadlessApp::SetUp();
     a = App::New("en", true);
   }
   void TearDown() override {
     a.reset();
-    gpu::ClearStoreForTesting();
-    ui::UnloadFonts();
-    rl::CloseWindow();
+    HeadlessApp::TearDown();
   }
   const command::Item* find(const std::vector<command::Item>& items, std::string_view id) {
     for (const auto& it : items)
       if (it.ID == id) return &it;
     return nullptr;
   }
-  testsupport::TempDir dir;
-  testsupport::ScopedEnv env;
   std::unique_ptr<App> a;
 };
 

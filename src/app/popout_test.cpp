@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/test_app.h"
 #include "i18n/i18n.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
@@ -14,24 +15,17 @@
 namespace app {
 namespace {
 
-class Popout : public ::testing::Test {
+class Popout : public HeadlessApp {
  protected:
   void SetUp() override {
-    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
-    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
-    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
-    rl::SetTraceLogLevel(rl::LOG_ERROR);
-    rl::InitHeadless(1280, 800);
-    theme::SetDefaults();
+    HeadlessApp::SetUp();
     a = App::New("en", true);
     a->UseBuiltinLayout("default");
     a->Ctx().NoHover = false;
   }
   void TearDown() override {
     a.reset();
-    ui::UnloadFonts();
-    rl::CloseWindow();
-    i18n::Set("en");
+    HeadlessApp::TearDown();
   }
   void frameAt(rl::Vector2 mouse, bool press = false, int key = 0) {
     rl::InjectMouseMove(mouse);
@@ -42,8 +36,6 @@ class Popout : public ::testing::Test {
     if (key) rl::InjectKey(key, 0);
     a->frame();
   }
-  testsupport::TempDir dir;
-  testsupport::ScopedEnv env;
   std::unique_ptr<App> a;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+// The set-up every headless test of the shell shares: configuration, data
+// and cache folders of its own, a headless window, the default theme and an
+// empty shader value store; all of it undone after the test.
+#include <gtest/gtest.h>
+
+#include "gpu/mesh.h"
+#include "gpu/registry.h"
+#include "i18n/i18n.h"
+#include "rl/headless.h"
+#include "rl/rl.h"
+#include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/font.h"
+
+namespace app {
+
+class HeadlessApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
+    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
+    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
+    rl::SetTraceLogLevel(rl::LOG_ERROR);
+    rl::InitHeadless(1280, 800);
+    theme::SetDefaults();
+    gpu::ClearStoreForTesting();
+  }
+  void TearDown() override {
+    gpu::ClearStoreForTesting();
+    // A run's shutdown releases the material styles for good; the next test
+    // may build them again.
+    for (auto s : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
+      gpu::SetStyleSourceForTesting(s, "");
+    ui::UnloadFonts();
+    rl::CloseWindow();
+    i18n::Set("en");
+  }
+
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv env;
+};
+
+}  // namespace app
