@@ -341,6 +341,11 @@ TEST(Vorlie, CreditsNameTheLinkedLibraries) {
     const std::string so = out.substr(open + 1, close - open - 1);
     needed.insert(so.substr(0, so.find(".so")));
   }
+  // A sanitizer build links its runtimes, and the compiler drops
+  // --as-needed there, so every library on the link line is recorded whether
+  // it is used or not (zlib among them): it is not the program as shipped.
+  if (needed.contains("libasan") || needed.contains("libubsan"))
+    GTEST_SKIP() << "a sanitizer build links more than the program it checks";
   for (std::string_view runtime : {"libc", "libm", "libstdc++", "libgcc_s", "libpthread", "libdl"})
     needed.erase(std::string(runtime));
   std::set<std::string> credited;
