@@ -28,15 +28,9 @@ TEST(Dpi, LogicalPixelsAreScaledToTheFramebuffer) {
 #else
   if (!std::getenv(kChildVar)) {
     if (!testsupport::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
     std::string out;
-    testsupport::Run(std::string("xvfb-run -a -s '-screen 0 1280x800x24' env ") + kChildVar + "=1 " +
-                         testsupport::ShellQuote(self) +
-                         " --gtest_filter=Dpi.LogicalPixelsAreScaledToTheFramebuffer 2>&1",
-                     &out);
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChildVar, "Dpi.LogicalPixelsAreScaledToTheFramebuffer", &out))
+        << out;
     return;
   }
   // The child, on its own X server.

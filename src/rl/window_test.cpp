@@ -579,6 +579,17 @@ TEST_F(Window, InjectedInputReachesTheWindowAndFramesArePaced) {
 
 TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
   if (!testsupport::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is missing";
+  // xdotool sends to the focused window through XTEST, and focus follows
+  // whichever window opened last: on the shared server the key could land in
+  // another test's window. So the test runs again on a server of its own.
+  constexpr const char* kChild = "RL_TEST_XDOTOOL_CHILD";
+  if (!std::getenv(kChild)) {
+    if (!testsupport::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
+    std::string out;
+    EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, "Window.RealKeyAndClickWithinOnePollAreBothSeen", &out))
+        << out;
+    return;
+  }
   BeginDrawing();
   ClearBackground(kBg);
   EndDrawing();

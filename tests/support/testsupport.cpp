@@ -179,4 +179,17 @@ std::vector<int> PngRowFilters(const std::string& path) {
   return filters;
 }
 
+bool RunSelfOnOwnXServer(const char* childVar, const std::string& testName, std::string* out) {
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    *out = "cannot find this test program";
+    return false;
+  }
+  Run(std::string("xvfb-run -a -s '-screen 0 1280x800x24' env ") + childVar + "=1 " + ShellQuote(self) +
+          " --gtest_filter=" + ShellQuote(testName) + " 2>&1",
+      out);
+  return out->find("[  PASSED  ] 1 test") != std::string::npos;
+}
+
 }  // namespace testsupport

@@ -77,4 +77,12 @@ std::vector<uint8_t> MagickRGBA(const std::string& path, const std::string& extr
 // rejects fails the running test and gives what was read.
 std::vector<int> PngRowFilters(const std::string& path);
 
+// Runs one test of this same binary again on an X server of its own
+// (xvfb-run), with the environment variable `childVar` set to 1 so the child
+// knows it is the child. Tests that change the server's state or send input
+// through it (a resource, the pointer, XTEST keys) use this so that no other
+// test's window sees it. Returns whether the child's test passed; its output
+// goes into *out.
+bool RunSelfOnOwnXServer(const char* childVar, const std::string& testName, std::string* out);
+
 }  // namespace testsupport
