@@ -439,8 +439,7 @@ void App::drawPane(ui::Node& n, rl::Rectangle area) {
   if (body.width <= 0 || body.height <= 0) return;
   const std::string scope = ui::PaneID("pane", n.ID());
   if (ctx_.MousePressed(1) && ui::Inside(ctx_.Mouse, body) && ctx_.Available(scope)) tree.Focused = &n;
-  const paneRequest req = drawPaneBody(ctx_, scope, n.Kind, body, paneStates_.For(n.ID(), n.Kind));
-  if (req.openHome) openHome();
+  drawPaneBody(scope, n.ID(), n.Kind, body);
 }
 
 void App::openHome() {

@@ -111,6 +111,9 @@ class App {
   // Hands the program's web page to the system's opener and says so.
   void openHome();
   paneStates& PaneStates() { return paneStates_; }
+  // Draws the body of pane paneID (kind k) in r, its controls scoped by id,
+  // and applies what it answers.
+  void drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r);
 
   // ---- the popped-out pane (popout.cpp) ----
   const app::popout& Popout() const { return popout_; }

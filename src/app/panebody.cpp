@@ -1,5 +1,6 @@
 #include "app/panebody.h"
 
+#include "app/app.h"
 #include "fsbrowse/fsbrowse.h"
 #include "theme/theme.h"
 #include "ui/draw.h"
@@ -45,17 +46,21 @@ void paneStates::Clear() {
   slots_.clear();
 }
 
-paneRequest drawPaneBody(ui::Context& ctx, std::string_view id, Kind k, rl::Rectangle r, views::PaneState* st) {
-  paneRequest req;
-  ui::Fill(r, theme::Panel);
-  if (auto* cs = dynamic_cast<views::CreditsState*>(st); cs && k == kKindCredits) {
-    req.openHome = views::DrawCreditsPane(ctx, id, r, *cs, fsbrowse::URLOpenAvailable()).OpenHome;
-    return req;
-  }
-  // No view is built for this kind yet: the pane says which kind it is.
+void drawPlaceholderBody(Kind k, rl::Rectangle r) {
   const std::string name = kindName(k);
   ui::Clip(r, [&] { ui::TextCenteredSized(13, r, name, theme::Dim); });
-  return req;
+}
+
+// One row per kind with a view: the pane's record, its drawing and what the
+// application does with its answer. Kinds without a row show their name.
+void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r) {
+  ui::Fill(r, theme::Panel);
+  views::PaneState* st = paneStates_.For(paneID, k);
+  if (auto* cs = dynamic_cast<views::CreditsState*>(st); cs && k == kKindCredits) {
+    if (views::DrawCreditsPane(ctx_, id, r, *cs, fsbrowse::URLOpenAvailable()).OpenHome) openHome();
+    return;
+  }
+  drawPlaceholderBody(k, r);
 }
 
 }  // namespace app

@@ -3,22 +3,12 @@
 // popped out), and the records the panes keep between frames.
 #include <map>
 #include <memory>
-#include <string_view>
 
 #include "app/kinds.h"
 #include "rl/core/types.h"
 #include "views/pane.h"
 
-namespace ui {
-class Context;
-}
-
 namespace app {
-
-// What a pane's body asks of the application this frame.
-struct paneRequest {
-  bool openHome = false;
-};
 
 // Pane records by pane id; a pane that changes kind gets a fresh record (the
 // old one's resources released first).
@@ -45,8 +35,7 @@ class paneStates {
   std::map<int, slot> slots_;
 };
 
-// Draws the body of a pane of kind k in r (id scopes its controls); kinds
-// without a view show their name.
-paneRequest drawPaneBody(ui::Context& ctx, std::string_view id, Kind k, rl::Rectangle r, views::PaneState* st);
+// The body of a kind that has no view yet: its name, centred.
+void drawPlaceholderBody(Kind k, rl::Rectangle r);
 
 }  // namespace app

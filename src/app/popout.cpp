@@ -78,10 +78,7 @@ void App::drawPopout(rl::Rectangle area) {
   auto [panel, body] = ui::BeginModal(ctx_, area, popoutSpec(n.Kind, title));
   const std::string id = popoutBodyID(n.ID());
   ctx_.WithHitBox(body, [&] {
-    if (body.width > 0 && body.height > 0) {
-      const paneRequest req = drawPaneBody(ctx_, id, n.Kind, body, paneStates_.For(n.ID(), n.Kind));
-      if (req.openHome) openHome();
-    }
+    if (body.width > 0 && body.height > 0) drawPaneBody(id, n.ID(), n.Kind, body);
   });
   if (popoutHasTheFrame() && ctx_.MousePressed(1) && !ui::Inside(ctx_.Mouse, panel)) popout_.Close(paneStates_);
 }
