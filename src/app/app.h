@@ -27,6 +27,7 @@
 #include "uitheme/library.h"
 #include "views/colorpicker.h"
 #include "views/palette.h"
+#include "views/prefs.h"
 #include "views/quitdialog.h"
 
 namespace app {
@@ -111,6 +112,8 @@ class App {
   // Hands the program's web page to the system's opener and says so.
   void openHome();
   paneStates& PaneStates() { return paneStates_; }
+  // The view preferences of the current configuration.
+  views::Prefs prefs() const;
   // Draws the body of pane paneID (kind k) in r, its controls scoped by id,
   // and applies what it answers.
   void drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r);

@@ -51,6 +51,20 @@ void drawPlaceholderBody(Kind k, rl::Rectangle r) {
   ui::Clip(r, [&] { ui::TextCenteredSized(13, r, name, theme::Dim); });
 }
 
+views::Prefs App::prefs() const {
+  views::Prefs p;
+  p.InvertZoom = cfg_.InvertZoom;
+  p.InvertPan = cfg_.InvertPan;
+  p.PanSpeed = cfg_.PanSpeed;
+  p.PixelGrid = cfg_.PixelGridOn();
+  p.SmoothPatterns = cfg_.SmoothPatterns;
+  p.ShowFPS = cfg_.ShowFPS;
+  p.ShowModelStats = cfg_.ShowModelStats;
+  // The ground and the model style are stored by key; the 3D view reads
+  // them into Grid3D and ModelStyle.
+  return p;
+}
+
 // One row per kind with a view: the pane's record, its drawing and what the
 // application does with its answer. Kinds without a row show their name.
 void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r) {
