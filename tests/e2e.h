@@ -1,0 +1,70 @@
+#pragma once
+// What the end-to-end tests share: running the built program in fresh XDG
+// folders, reading pixels and text back from its pictures, and keeping the
+// pictures under build/test-output/ for a person to look at.
+#include <filesystem>
+#include <string>
+
+#include "testsupport.h"
+
+namespace e2e {
+
+using testsupport::ShellQuote;
+
+inline const std::string kBin = VORLIE_BIN;
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+};
+
+// Runs the program with args in a fresh configuration and cache, in the
+// temporary folder; env is words for env(1) (options first).
+inline Outcome run(const testsupport::TempDir& t, const std::string& args, const std::string& env = "") {
+  std::string cmd = "cd " + ShellQuote(t.Path()) + " && env " + env + " XDG_CONFIG_HOME=" +
+                    ShellQuote(t.Path() + "/cfg") + " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/cache") +
+                    " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/data") + " " + ShellQuote(kBin) + " " + args +
+                    " 2>&1 >/dev/null";
+  Outcome o;
+  o.status = testsupport::Run(cmd, &o.err);
+  return o;
+}
+
+inline std::string configPath(const testsupport::TempDir& t) { return t.Path() + "/cfg/vorlie/config.json"; }
+
+// The organic theme's palette colour as ImageMagick prints it.
+inline std::string organic(const std::string& key) {
+  std::string out;
+  testsupport::Run("jq -r .palette." + key + " " + ShellQuote(std::string(VORLIE_SOURCE_DIR) +
+                                                               "/src/uitheme/themes/organic.json"),
+                   &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+inline std::string pixel(const std::string& png, int x, int y) {
+  std::string out;
+  testsupport::Run("convert " + ShellQuote(png) + " -format '%[hex:p{" + std::to_string(x) + "," +
+                       std::to_string(y) + "}]' info:",
+                   &out);
+  return "#" + out.substr(0, 6);
+}
+
+// The text tesseract reads in a part of a picture ("" for the whole),
+// light-on-dark turned dark-on-light and enlarged.
+inline std::string readText(const std::string& png, const std::string& crop, int scale) {
+  std::string text;
+  testsupport::Run("convert " + ShellQuote(png) + (crop.empty() ? "" : " -crop " + crop) + " -negate -resize " +
+                       std::to_string(scale) + "% - | tesseract stdin stdout 2>/dev/null",
+                   &text);
+  return text;
+}
+
+inline std::string keep(const std::string& name, const std::string& png) {
+  std::filesystem::path dir = std::filesystem::path(VORLIE_BINARY_DIR) / "test-output" / "app";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(png, dir / name, std::filesystem::copy_options::overwrite_existing);
+  return (dir / name).string();
+}
+
+}  // namespace e2e
