@@ -1,13 +1,17 @@
 #pragma once
-// The desktop's own programs for what a library cannot do well: opening a
-// web page in the browser. Each service has a table of candidate programs,
-// used in order when found on PATH; a program is started with an argument
-// vector from its absolute path, never through a shell.
+// Folders, names and known places (dirs.h), the system file dialog
+// (native.h), and the desktop's own programs for what a library cannot do
+// well: opening a web page in the browser. Each service has a table of
+// candidate programs, used in order when found on PATH; a program is started
+// with an argument vector from its absolute path, never through a shell.
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fsbrowse/dirs.h"
+#include "fsbrowse/native.h"
 
 namespace fsbrowse {
 
