@@ -29,9 +29,11 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->keymap_ = a->cfg_.Keymap("linux");
   a->restoreShaderValues();
   a->chooseLanguage(lang);
-  // Palette library and canvas surface: not built yet; the document starts
-  // plain.
+  // The palette and media libraries; the document starts with the active
+  // palette. The canvas surface belongs to the canvas view.
+  a->buildLibraries();
   a->doc_ = doc::New(32, 32);
+  a->givePalette(*a->doc_);
   a->gpuMesh_ = std::make_unique<gpu::Mesh>();
   a->layouts_ = layout::New();
   {

@@ -21,7 +21,9 @@
 #include "gpu/mesh.h"
 #include "keys/keys.h"
 #include "layout/layout.h"
+#include "media/library.h"
 #include "mesh/model.h"
+#include "palette/library.h"
 #include "ui/context.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
@@ -35,6 +37,10 @@ namespace app {
 // The key context a pane kind stands for: the canvas, the layer list and
 // the bones pane have their own; every other kind is global.
 keys::Context contextFor(Kind k);
+
+// Paints the disc of radius r around (cx, cy), one Paint per cell (the
+// brush size and the mirror axes apply), inside the caller's open stroke.
+void disc(doc::Document& d, int cx, int cy, int r, doc::Color c);
 
 class App {
  public:
@@ -179,6 +185,42 @@ class App {
   void processQuit(rl::Rectangle area);
   void rememberQuitPreference();
 
+  // ---- the project folder, the copy buffer and the demo artwork (project.cpp, demo.cpp) ----
+  // The -project flag: a folder holding a project is opened; any other
+  // becomes the folder the first save creates. Marks the run scripted.
+  base::Status UseProject(std::string_view path);
+  // Opens a project folder or its project file; nothing changes on failure.
+  base::Status OpenProject(std::string_view path);
+  // Writes the project into its folder (a floating paste lands first) and
+  // marks the document saved; the written file's path.
+  base::Result<std::string> SaveProjectTo();
+  // The save key: SaveProjectTo with its outcome in the status line.
+  void SaveProject();
+  // Puts another document in place of the open one.
+  void adoptDocument(std::unique_ptr<doc::Document> d);
+  // Sets an existing project's folder (made absolute) and notes it recent.
+  void adoptProjectDir(std::string_view dir, std::string_view title);
+  bool hasProject() const { return !projectDir_.empty(); }
+  const std::string& ProjectDir() const { return projectDir_; }
+  const std::string& LastWrite() const { return lastWrite_; }
+  // The floating paste, else the selection, else the painted part of the
+  // active layer, into the copy buffer.
+  void copySelection();
+  // Lands a floating paste on its layer (one undo step).
+  void dropFloat();
+  const std::shared_ptr<doc::Clip>& Clip() const { return clip_; }
+  palette::Library& Palettes() { return *palettes_; }
+  media::Library& Media() { return *media_; }
+  void saveActivePalette();
+  // Puts a media item into the texture brush.
+  void pickMedia(std::string_view id);
+  // Fills the document with the named demo drawing ("cloud" for any name
+  // it does not know).
+  void SeedDemo(std::string_view name);
+  // Set by "deckdrag": the next layer deck starts a drag of the active layer.
+  bool DeckDrag() const { return deckDrag_; }
+  void ClearDeckDrag() { deckDrag_ = false; }
+
  private:
   App() = default;
   const uitheme::Theme* resolveTheme(std::string_view id) const;
@@ -240,6 +282,26 @@ class App {
   paneStates paneStates_;
   app::popout popout_;
   views::ColorPicker picker_;
+
+  // ---- the project folder, the copy buffer and the demo artwork ----
+  void buildLibraries();
+  // The palette library's active palette, in place of the one d carried.
+  void givePalette(doc::Document& d);
+  void seedCloud();
+  void seedLayers();
+  void seedMirror();
+  void seedClip();
+  void seedLasso();
+  void seedPalettes();
+  void seedDeck();
+  void seedTexture();
+  void seedRig();
+  std::string projectDir_;
+  std::string lastWrite_;
+  std::shared_ptr<doc::Clip> clip_;  // outlives every document of the run
+  std::unique_ptr<palette::Library> palettes_;
+  std::unique_ptr<media::Library> media_;
+  bool deckDrag_ = false;
 };
 
 }  // namespace app

@@ -44,8 +44,19 @@ void App::processQuit(rl::Rectangle area) {
       quit_ = true;
       break;
     case 3:
-      // Project folders are not built yet, so there is never a folder to
-      // save into: the save-as detour, which does not quit.
+      if (hasProject()) {
+        if (auto written = SaveProjectTo(); !written) {
+          // Nothing is quit on a failed save, and the reminder is not stored.
+          quitting_.Close();
+          status_ = i18n::Tf("save failed, not quitting: %s", written.error().What());
+          break;
+        }
+        rememberQuitPreference();
+        quit_ = true;
+        break;
+      }
+      // No folder to save into: the save-as detour (its picker joins with
+      // the picker), which does not quit.
       quitting_.Close();
       rememberQuitPreference();
       status_ = i18n::T("pick a folder for the project, then quit again");

@@ -92,7 +92,8 @@ void App::handleKeys() {
       break;
     }
   }
-  // Brush size, export and save join when their subsystems land.
+  // Brush size and export join when their subsystems land.
+  if (ctx_.Take("app.save")) SaveProject();
   if (ctx_.Take("app.quit")) requestQuit();
   if (ctx_.Take("tool.mirrorCycle")) cycleSymmetry();
 }

@@ -32,14 +32,21 @@ int frameCap() {
   return rate > 0 ? rate + 5 : 65;
 }
 
-// A start-up failure: one line on standard error, then out at once, with
-// nothing written and no shutdown.
-[[noreturn]] void fail(const std::string& line, int status) {
-  std::fputs(line.c_str(), stderr);
-  if (line.empty() || line.back() != '\n') std::fputc('\n', stderr);
+// The end of a run that never reaches the frame loop (a start-up failure or
+// a headless save): its report on standard output, one line on standard
+// error, then out at once, with nothing more written and no shutdown.
+[[noreturn]] void leave(const std::string& out, const std::string& line, int status) {
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
+  if (!line.empty() || status != 0) {
+    std::fputs(line.c_str(), stderr);
+    if (line.empty() || line.back() != '\n') std::fputc('\n', stderr);
+  }
   std::fflush(stderr);
   std::_Exit(status);
 }
+
+[[noreturn]] void fail(const std::string& line, int status) { leave({}, line, status); }
 
 }  // namespace
 
@@ -64,7 +71,7 @@ int main(int argc, char** argv) {
   rl::SetExitKey(0);
 
   std::unique_ptr<app::App> a = app::App::New(f.lang, scripted);
-  if (auto st = startup::Apply(*a, f); st.status >= 0) fail(st.message, st.status);
+  if (auto st = startup::Apply(*a, f); st.status >= 0) leave(st.out, st.message, st.status);
   base::Status run = a->Run();
   rl::CloseWindow();
   if (!run) fail("screenshot failed: " + run.error().What(), 1);

@@ -37,7 +37,7 @@ void SizeWindow(int width, int height) {
 
 Stop Apply(app::App& a, const Flags& f) {
   a.ShowRedraw(f.showRedraw);
-  if (!f.project.empty()) return notBuilt("project", "project folders are");
+  if (auto st = a.UseProject(f.project); !st) return {1, "cannot use that project folder: " + st.error().What()};
   a.SetName(f.name);
   if (!f.theme.empty() && !a.UseTheme(f.theme)) {
     std::string names = fmt::format("{}", fmt::join(a.ThemeNames(), ", "));
@@ -48,13 +48,27 @@ Stop Apply(app::App& a, const Flags& f) {
   }
   // Otherwise the saved workspaces would be restored: workspace persistence
   // is not built yet, so the start shows "focus".
-  if (!f.open.empty()) return notBuilt("open", "opening projects is");
+  if (!f.open.empty()) {
+    if (auto st = a.OpenProject(f.open); !st) return {1, "open failed: " + st.error().What()};
+  }
   if (!f.palette.empty()) return notBuilt("palette", "palette import is");
-  if (!f.demo.empty()) return notBuilt("demo", "the demo artwork is");
+  if (!f.demo.empty()) a.SeedDemo(f.demo);
   if (!f.tool.empty() && !a.UseTool(f.tool)) return {1, fmt::format("no tool called \"{}\"\n", f.tool)};
   if (f.save || f.exportNow) {
     if (f.project.empty() && f.open.empty()) return {1, "-save and -export need -project <folder> or -open <project>"};
-    return notBuilt(f.save ? "save" : "export", f.save ? "saving projects is" : "export is");
+    // Headless: no frame is drawn; what was written goes to standard output.
+    std::string wrote;
+    if (f.save) {
+      auto path = a.SaveProjectTo();
+      if (!path) return {1, "save failed: " + path.error().What()};
+      wrote += "wrote " + *path + "\n";
+    }
+    if (f.exportNow) {
+      Stop s = notBuilt("export", "export is");
+      s.out = std::move(wrote);
+      return s;
+    }
+    return {0, {}, std::move(wrote)};
   }
   struct opener {
     bool on;

@@ -3,6 +3,7 @@
 // whose subsystem is not built yet end the run at the step where they would
 // act, naming themselves, so that the order of failures holds.
 #include <string>
+#include <utility>
 
 #include "main/flags.h"
 
@@ -13,8 +14,12 @@ class App;
 namespace startup {
 
 struct Stop {
-  int status = -1;  // < 0: go on
-  std::string message;
+  int status = -1;  // < 0: go on; otherwise the process ends with it
+  std::string message;  // for standard error
+  std::string out;      // for standard output (a headless run's report)
+
+  Stop() = default;
+  Stop(int st, std::string msg, std::string o = {}) : status(st), message(std::move(msg)), out(std::move(o)) {}
 };
 
 // Steps 8 to 21 on a built application object.

@@ -1,0 +1,127 @@
+// The project folder of the run and the operations that bind it to the open
+// document: the folder named on the command line, opening, saving, swapping
+// the document; and the two clipboard actions that saving and the demo
+// artwork need (landing a floating paste, copying into the copy buffer).
+#include <filesystem>
+#include <system_error>
+
+#include "app/app.h"
+#include "base/file.h"
+#include "i18n/i18n.h"
+#include "project/folder.h"
+
+namespace app {
+
+namespace {
+
+// The folder made absolute; as given when that cannot be done.
+std::string absoluteDir(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(dir, ec);
+  if (ec) return dir;
+  return base::CleanPath(p.string());
+}
+
+}  // namespace
+
+void App::buildLibraries() {
+  palettes_ = std::make_unique<palette::Library>(palette::New(cfg_.ActivePaletteID()));
+  media_ = std::make_unique<media::Library>(media::New());
+}
+
+void App::givePalette(doc::Document& d) {
+  d.Palette = std::make_unique<doc::Palette>(palettes_->Active());
+  d.PaletteID = palettes_->ActiveID();
+}
+
+void App::saveActivePalette() {
+  cfg_.SetActivePalette(palettes_->ActiveID());
+  saveConfig();
+}
+
+void App::adoptDocument(std::unique_ptr<doc::Document> d) {
+  // Recordings are not built yet: there is none to end for the swap. The
+  // canvas keys its picture by the document's serial, so it notices the new
+  // document by itself.
+  doc_ = std::move(d);
+  givePalette(*doc_);
+  haveModel_ = false;  // the next sync builds the model whole
+}
+
+void App::adoptProjectDir(std::string_view dir, std::string_view title) {
+  projectDir_ = absoluteDir(std::string(dir));
+  cfg_.NoteRecentProject(projectDir_, title);
+  saveConfig();
+  // The recent-projects list is rebuilt when its first reader exists.
+}
+
+base::Status App::UseProject(std::string_view path) {
+  if (path.empty()) return {};
+  const std::string folder = absoluteDir(project::DirOf(path));
+  scripted_ = true;
+  if (project::IsProject(folder)) return OpenProject(folder);
+  // Not noted as recent: nothing is there yet; the first save creates it.
+  projectDir_ = folder;
+  return {};
+}
+
+base::Status App::OpenProject(std::string_view path) {
+  const std::string folder = project::DirOf(path);
+  std::vector<std::string> notices;
+  auto opened = project::Open(folder, &notices);
+  if (!opened) return base::Fail(opened.error());
+  adoptDocument(std::move(*opened));
+  doc_->MarkSaved();
+  adoptProjectDir(folder, doc_->Title);
+  status_ = i18n::Tf("opened %s — %dx%d, %d layers", doc_->Title, doc_->W, doc_->H, int(doc_->Layers.size()));
+  // The reader's repairs say what changed in the file's values.
+  for (const std::string& n : notices) status_ += " — " + n;
+  lastWrite_.clear();
+  return {};
+}
+
+base::Result<std::string> App::SaveProjectTo() {
+  if (projectDir_.empty()) return base::Fail(i18n::T("this project has no folder yet"));
+  dropFloat();
+  auto written = project::SaveTo(projectDir_, *doc_);
+  if (!written) return written;
+  doc_->MarkSaved();
+  cfg_.NoteRecentProject(projectDir_, doc_->Title);
+  saveConfig();
+  return written;
+}
+
+void App::SaveProject() {
+  // Without a folder the new-project prompt would ask where; the picker is
+  // not built yet, so the save is refused and says why.
+  auto written = SaveProjectTo();
+  if (!written) {
+    status_ = lastWrite_ = i18n::Tf("save failed: %s", written.error().What());
+    return;
+  }
+  status_ = i18n::Tf("saved %s", *written);
+  lastWrite_ = i18n::Tf("saved to %s/", base::BaseName(projectDir_));
+}
+
+void App::copySelection() {
+  std::shared_ptr<doc::Clip> c = doc_->Floating() ? doc_->CopyFloat() : doc_->Copy();
+  if (!c || c->Empty() || c->Blank()) {
+    status_ = i18n::T("nothing to copy — this layer is empty");
+    return;
+  }
+  clip_ = std::move(c);
+  status_ = i18n::Tf("copied %dx%d, %d pixels%s", clip_->W, clip_->H, clip_->Opaque(),
+                     clip_->Full ? i18n::T(" (overwrite)") : std::string());
+}
+
+void App::dropFloat() {
+  const doc::Float* f = doc_->Floating();
+  if (!f) return;
+  doc_->BeginStrokeOn(f->Layer);
+  const bool changed = doc_->DropFloat();
+  doc_->Commit();
+  doc_->ClearSelectMode();
+  status_ = changed ? i18n::T("paste dropped") : i18n::T("the paste landed outside the canvas");
+}
+
+}  // namespace app

@@ -1,0 +1,236 @@
+// The project folder of a run: the folder named on the command line,
+// opening, saving through the save key and the quit dialog, and what a save
+// does to a floating paste and the undo history.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app.h"
+#include "app/test_app.h"
+#include "project/file.h"
+#include "project/folder.h"
+#include "rl/headless.h"
+#include "rl/rl.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Project : public HeadlessApp {
+ protected:
+  void SetUp() override {
+    HeadlessApp::SetUp();
+    a = App::New("en", false);
+  }
+  void TearDown() override {
+    a.reset();
+    HeadlessApp::TearDown();
+  }
+  // Ctrl+S held for one frame, then released.
+  void saveKey() {
+    rl::InjectKey(rl::KEY_LEFT_CONTROL, 1);
+    rl::InjectKey(rl::KEY_S, 1);
+    a->frame();
+    rl::InjectKey(rl::KEY_S, 0);
+    rl::InjectKey(rl::KEY_LEFT_CONTROL, 0);
+    a->frame();
+  }
+  // Paints a row of n cells from (x, y) as one undo step.
+  void paint(int x, int y, int n, doc::Color c = {200, 40, 40, 255}) {
+    doc::Document& d = a->Doc();
+    d.BeginStroke();
+    for (int i = 0; i < n; ++i) d.Paint(x + i, y, c);
+    d.Commit();
+  }
+  // The painted cells (0..) copied and floated 5 cells down: a paste in flight.
+  void floatACopy() {
+    a->copySelection();
+    ASSERT_TRUE(a->Doc().BeginPaste(a->Clip()));
+    a->Doc().MoveFloat(0, 5);
+  }
+  std::string cfgFile() const { return dir.Path() + "/cfg/vorlie/config.json"; }
+  std::unique_ptr<App> a;
+};
+
+TEST_F(Project, WithoutAFolderNothingIsWritten) {
+  paint(1, 1, 3);
+  auto written = a->SaveProjectTo();
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().What(), "this project has no folder yet");
+  saveKey();
+  EXPECT_EQ(a->Status(), "save failed: this project has no folder yet");
+  EXPECT_EQ(a->LastWrite(), a->Status());
+  EXPECT_TRUE(a->Doc().Dirty());
+  EXPECT_FALSE(a->hasProject());
+}
+
+TEST_F(Project, CommandLineFolderIsCreatedByTheFirstSave) {
+  const std::string rel = fs::relative(dir.Join("new/nested/p")).string();
+  ASSERT_TRUE(a->UseProject(rel));
+  EXPECT_TRUE(a->Scripted());
+  EXPECT_EQ(a->ProjectDir(), dir.Join("new/nested/p")) << "made absolute";
+  EXPECT_FALSE(fs::exists(dir.Join("new"))) << "nothing is made before the save";
+  EXPECT_TRUE(a->Config().RecentProjectList().empty()) << "a folder without a project is not recent";
+
+  paint(2, 2, 4);
+  floatACopy();
+  saveKey();
+  const std::string file = dir.Join("new/nested/p/project.vorle");
+  EXPECT_EQ(a->Status(), "saved " + file);
+  EXPECT_EQ(a->LastWrite(), "saved to p/");
+  EXPECT_EQ(a->Doc().Floating(), nullptr) << "the paste landed before the save";
+  EXPECT_FALSE(a->Doc().Dirty());
+  EXPECT_EQ(a->Doc().HistoryUse().steps, 0) << "the landing step is not undoable after the save";
+  ASSERT_EQ(a->Config().RecentProjectList().size(), 1u);
+  EXPECT_EQ(a->Config().RecentProjectList()[0].Dir, a->ProjectDir());
+  EXPECT_FALSE(fs::exists(cfgFile())) << "a run that names a project writes no configuration";
+
+  auto back = project::Load(file);
+  ASSERT_TRUE(back);
+  const doc::Layer& l = *(*back)->Layers[0];
+  for (int x = 2; x < 6; ++x) {
+    EXPECT_EQ(l.Pixels[size_t((*back)->Index(x, 2))].a, 255) << x;
+    EXPECT_EQ(l.Pixels[size_t((*back)->Index(x, 7))].a, 255) << "the landed paste, " << x;
+  }
+
+  // Saving a clean document writes the file again.
+  fs::remove(file);
+  a->SaveProject();
+  EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(Project, AFailedSaveKeepsTheWorkAndItsHistory) {
+  const std::string plain = dir.Join("plain");
+  std::ofstream(plain) << "a file, not a folder\n";
+  ASSERT_TRUE(a->UseProject(plain));
+  paint(0, 0, 2);
+  floatACopy();
+  a->SaveProject();
+  EXPECT_TRUE(a->Status().starts_with("save failed: ")) << a->Status();
+  EXPECT_EQ(a->LastWrite(), a->Status());
+  EXPECT_TRUE(a->Doc().Dirty());
+  EXPECT_EQ(a->Doc().Floating(), nullptr);
+  EXPECT_EQ(a->Doc().HistoryUse().steps, 2) << "the painting and the landed paste";
+  std::ifstream in(plain);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "a file, not a folder\n");
+}
+
+TEST_F(Project, OpeningAdoptsTheDocument) {
+  // A project written by hand: 8 x 6, two layers, a palette of its own.
+  auto d = doc::New(8, 6);
+  d->SetTitle("boat");
+  d->AddLayer("mast", 2);
+  d->Palette->Colors = {{1, 2, 3, 255}};
+  d->PaletteID = "not-in-the-library";
+  const std::string folder = dir.Join("boat");
+  ASSERT_TRUE(project::SaveTo(folder, *d));
+
+  a->syncModel();
+  ASSERT_NE(a->Model(), nullptr);
+  doc::Document* before = &a->Doc();
+  for (std::string_view bad : {"nowhere", "plain"}) {
+    if (bad == "plain") std::ofstream(dir.Join("plain")) << "x";
+    EXPECT_FALSE(a->OpenProject(dir.Join(bad))) << bad;
+    EXPECT_EQ(&a->Doc(), before) << "a failed opening changes nothing";
+  }
+
+  ASSERT_TRUE(a->OpenProject(folder + "/PROJECT.VORLE")) << "a project file names its folder, in any case";
+  EXPECT_EQ(a->Status(), "opened boat — 8x6, 2 layers");
+  EXPECT_EQ(a->ProjectDir(), folder);
+  EXPECT_EQ(a->Doc().W, 8);
+  EXPECT_FALSE(a->Doc().Dirty());
+  EXPECT_EQ(a->Doc().HistoryUse().steps, 0);
+  EXPECT_EQ(a->Doc().PaletteID, a->Palettes().ActiveID()) << "the library's active palette, not the file's";
+  EXPECT_EQ(a->Doc().Palette->Colors, a->Palettes().Active().Colors);
+  EXPECT_EQ(a->Model(), nullptr) << "the model is built whole on the next sync";
+  EXPECT_EQ(a->LastWrite(), "");
+  ASSERT_EQ(a->Config().RecentProjectList().size(), 1u);
+  EXPECT_EQ(a->Config().RecentProjectList()[0].Title, "boat");
+  a->syncModel();
+  EXPECT_NE(a->Model(), nullptr);
+}
+
+TEST_F(Project, CommandLineFolderHoldingAProject) {
+  const std::string good = dir.Join("good"), broken = dir.Join("broken");
+  auto d = doc::New(5, 4);
+  d->AddLayer("second", 3);
+  ASSERT_TRUE(project::SaveTo(good, *d));
+  fs::create_directories(broken);
+  std::ofstream(broken + "/project.vorle") << "{ not json";
+
+  EXPECT_FALSE(a->UseProject(broken));
+  EXPECT_TRUE(a->UseProject(""));
+  ASSERT_TRUE(a->UseProject(good));
+  EXPECT_EQ(a->Doc().Layers.size(), 2u);
+  EXPECT_EQ(a->ProjectDir(), good);
+  EXPECT_TRUE(a->Scripted());
+}
+
+TEST_F(Project, QuitDialogSavesThenQuits) {
+  // Answer 3 of the quit dialog, clicked: with a folder it saves and quits;
+  // a failed save keeps the run.
+  auto clickSave = [&] {
+    a->Ctx().NoHover = false;
+    a->requestQuit();
+    ASSERT_TRUE(a->QuitOpen());
+    rl::ClearRecordedCalls();
+    a->frame();
+    rl::Rectangle at{};
+    for (const rl::Call& c : rl::RecordedCalls())
+      if (c.kind == rl::CallKind::Text && c.text == "Save and quit") at = c.rec;
+    ASSERT_GT(at.width, 0) << "the save button is drawn";
+    // Input injected before a frame is read by the frame after it.
+    rl::InjectMouseMove({at.x + at.width / 2, at.y + at.height / 2});
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    a->frame();
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    a->frame();
+    a->frame();
+  };
+  const std::string plain = dir.Join("plain");
+  std::ofstream(plain) << "x";
+  ASSERT_TRUE(a->UseProject(plain));
+  paint(3, 3, 2);
+  clickSave();
+  EXPECT_FALSE(a->Quitting());
+  EXPECT_FALSE(a->QuitOpen());
+  EXPECT_TRUE(a->Status().starts_with("save failed, not quitting: ")) << a->Status();
+  EXPECT_TRUE(a->Doc().Dirty());
+
+  ASSERT_TRUE(a->UseProject(dir.Join("q")));
+  clickSave();
+  EXPECT_TRUE(a->Quitting());
+  EXPECT_TRUE(fs::exists(dir.Join("q/project.vorle")));
+  EXPECT_FALSE(a->Doc().Dirty());
+}
+
+TEST_F(Project, CopyIntoTheBuffer) {
+  a->copySelection();
+  EXPECT_EQ(a->Status(), "nothing to copy — this layer is empty");
+  EXPECT_EQ(a->Clip(), nullptr);
+  paint(4, 4, 3);
+  a->copySelection();
+  EXPECT_EQ(a->Status(), "copied 3x1, 3 pixels");
+  ASSERT_NE(a->Clip(), nullptr);
+  const auto first = a->Clip();
+  // An empty selection elsewhere on another, empty layer keeps the buffer.
+  a->Doc().BeginStructural();
+  a->Doc().AddLayer("empty", 2);
+  a->Doc().Commit();
+  a->copySelection();
+  EXPECT_EQ(a->Clip(), first);
+  // The floating paste as it lies now.
+  ASSERT_TRUE(a->Doc().BeginPaste(first));
+  a->Doc().SetFullBlit(true);
+  a->copySelection();
+  EXPECT_EQ(a->Status(), "copied 3x1, 3 pixels (overwrite)");
+  a->dropFloat();
+  EXPECT_EQ(a->Status(), "paste dropped");
+  EXPECT_EQ(a->Doc().Floating(), nullptr);
+}
+
+}  // namespace
+}  // namespace app
