@@ -57,12 +57,16 @@ endfunction()
 # the label rl and a stray property gui. The labels are set instead by a
 # script that CTest reads after the discovered tests, from the list of names
 # discovery leaves in <target>_TESTS.
+#
+# Tests that read text back run tesseract with one thread: its OpenMP
+# workers spin while they wait, and with the suite running in parallel on a
+# busy machine one reading took many minutes instead of seconds.
 function(vorlie_discover_tests target labels)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
   file(WRITE ${script}
 "if(${target}_TESTS)
-  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")
+  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT OMP_THREAD_LIMIT=1)
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
