@@ -44,7 +44,7 @@ class tempFolder {
   base::Status make() {
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "vorlie-demo-XXXXXX").string();
-    if (ec) return base::Fail(ec.message());
+    if (ec) return base::Fail("making a temporary folder: " + ec.message());
     if (!mkdtemp(pattern.data())) return base::Fail(base::ErrnoError("making a temporary folder", errno));
     path_ = pattern;
     return {};
@@ -104,6 +104,16 @@ rl::Image demoDots() {
   return im;
 }
 
+// Opens a stroke on layer 0, made active, with its name and slab set.
+void strokeOnFirstLayer(doc::Document& d, const char* name, int depth, int z) {
+  d.SetActive(0);
+  d.BeginStroke();
+  doc::Layer& l = *d.Layers[0];
+  l.Name = name;
+  l.Depth = depth;
+  l.ZOffset = z;
+}
+
 }  // namespace
 
 void disc(doc::Document& d, int cx, int cy, int r, doc::Color c) {
@@ -139,12 +149,7 @@ void App::seedCloud() {
 
 void App::seedLayers() {
   oneCellBrush one(*doc_);
-  doc_->SetActive(0);
-  doc_->BeginStroke();
-  doc::Layer& face = *doc_->Layers[0];
-  face.Name = "face";
-  face.Depth = 8;
-  face.ZOffset = 0;
+  strokeOnFirstLayer(*doc_, "face", 8, 0);
   disc(*doc_, 16, 17, 11, rgb(0xD9A87A));
   disc(*doc_, 11, 14, 2, rgb(0x2B2A33));
   disc(*doc_, 21, 14, 2, rgb(0x2B2A33));
@@ -216,12 +221,7 @@ void App::seedPalettes() {
 
 void App::seedDeck() {
   oneCellBrush one(*doc_);
-  doc_->SetActive(0);
-  doc_->BeginStroke();
-  doc::Layer& base = *doc_->Layers[0];
-  base.Name = "base";
-  base.Depth = 6;
-  base.ZOffset = -10;
+  strokeOnFirstLayer(*doc_, "base", 6, -10);
   disc(*doc_, 16, 18, 10, rgb(0x66D9EF));
   doc_->Commit();
 

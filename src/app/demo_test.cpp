@@ -257,6 +257,28 @@ TEST_F(Demo, TextureTwiceAddsThreeTexturesOnce) {
   EXPECT_EQ(shown, 9);
 }
 
+TEST_F(Demo, TextureTemporaryFolder) {
+  // Made in the system's temporary folder and gone afterwards.
+  const std::string tmp = dir.Join("tmp");
+  std::filesystem::create_directories(tmp);
+  env.Set("TMPDIR", tmp);
+  a->SeedDemo("texture");
+  EXPECT_EQ(a->Media().Count(), 3);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+
+  // When it cannot be made: its error, the cloud, and nothing more.
+  env.Set("TMPDIR", dir.Join("missing"));
+  a->adoptDocument(doc::New(32, 32));
+  const std::string before = a->Status();
+  a->SeedDemo("texture");
+  EXPECT_FALSE(a->Status().empty());
+  EXPECT_NE(a->Status(), before);
+  EXPECT_EQ(d().Tool.Kind, doc::ToolKind::Brush);
+  Painter cloud;
+  cloud.cloud();
+  EXPECT_TRUE(SameCells(*d().Layers[0], cloud));
+}
+
 TEST_F(Demo, ClipFloatsTheCopyMoved) {
   a->SeedDemo("clip");
   ASSERT_EQ(d().Layers.size(), 2u);
