@@ -96,8 +96,8 @@ TEST_P(DemoNames, SaveValidLayers) {
   }
   if (name == "clip") {
     // The paste left floating lands before the save: the copy layer holds
-    // the piece moved by (+4, -6), so its top-left corner (10, 6) is
-    // painted while (6, 12) is not.
+    // the piece moved by (+4, -6), so the cloud's cell (6, 19) shows at
+    // (10, 13) and the copy layer is empty at (6, 19).
     EXPECT_EQ(jq("[.layers[]|.name]", file), R"(["base","copy"])");
     const std::string copy = layerPNG(file, 1);
     EXPECT_EQ(sh("convert " + ShellQuote(copy) + " -format '%[hex:p{10,13}]' info:"), "3FBFD9FF");

@@ -59,12 +59,12 @@ class tempFolder {
   std::string path_;
 };
 
-struct discSpec {
+struct discRow {
   int x, y, r;
   uint32_t colour;
 };
 
-constexpr discSpec kCloud[] = {
+constexpr discRow kCloud[] = {
     {10, 19, 7, 0x3FBFD9}, {16, 16, 5, 0x3FBFD9}, {27, 21, 4, 0x3FBFD9}, {12, 24, 4, 0x3A7BD5},
     {27, 24, 3, 0x3A7BD5}, {9, 16, 3, 0xFFFFFF},  {16, 13, 2, 0xFFFFFF}, {26, 19, 2, 0xFFFFFF},
 };
@@ -143,7 +143,7 @@ void App::SeedDemo(std::string_view name) {
 void App::seedCloud() {
   oneCellBrush one(*doc_);
   doc_->BeginStroke();
-  for (const discSpec& s : kCloud) disc(*doc_, s.x, s.y, s.r, rgb(s.colour));
+  for (const discRow& s : kCloud) disc(*doc_, s.x, s.y, s.r, rgb(s.colour));
   doc_->Commit();
 }
 
