@@ -263,11 +263,12 @@ void App::seedTexture() {
       if (it->Name == n) return it.get();
     return nullptr;
   };
+  std::string addFailed;
   for (const auto& [name, picture] : textures) {
     if (named(name)) continue;
     const std::string path = base::JoinPath(tmp.path(), std::string(name) + ".png");
     if (!rl::ExportImage(picture, path)) continue;  // not written: skipped
-    if (auto added = media_->Add(path, media::RoleBrush); !added) status_ = added.error().What();
+    if (auto added = media_->Add(path, media::RoleBrush); !added) addFailed = added.error().What();
   }
   doc::Tool& tool = doc_->Tool;
   tool.Kind = doc::ToolKind::TextureBrush;
@@ -281,7 +282,9 @@ void App::seedTexture() {
   doc_->StrokeAt(6, 20, doc::Color{});
   doc_->StrokeTo(6, 20, 30, 22, doc::Color{});
   doc_->Commit();
-  status_ = i18n::Tf("texture brush — %s over the cloud", doc::String(tool.Blend));
+  // A library that refused a texture (full, say) is what the status says,
+  // not that all went well.
+  status_ = addFailed.empty() ? i18n::Tf("texture brush — %s over the cloud", doc::String(tool.Blend)) : addFailed;
 }
 
 void App::pickMedia(std::string_view id) {

@@ -279,6 +279,18 @@ TEST_F(Demo, TextureTemporaryFolder) {
   EXPECT_TRUE(SameCells(*d().Layers[0], cloud));
 }
 
+TEST_F(Demo, TextureOnAFullLibrary) {
+  // 200 pictures: the library takes no more. The refusal is what the
+  // status line says; the brush takes the first picture there is.
+  rl::Image one{{9, 9, 9, 255}, 1, 1};
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(a->Media().AddImage("p" + std::to_string(i), &one, media::RoleBrush));
+  ASSERT_EQ(a->Media().Count(), 200);
+  a->SeedDemo("texture");
+  EXPECT_EQ(a->Media().Count(), 200);
+  EXPECT_EQ(a->Status(), "userlib: the library is full (200 is the limit)");
+  EXPECT_EQ(d().Tool.TextureID, a->Media().First(media::RoleBrush)->ID);
+}
+
 TEST_F(Demo, ClipFloatsTheCopyMoved) {
   a->SeedDemo("clip");
   ASSERT_EQ(d().Layers.size(), 2u);
