@@ -13,25 +13,13 @@
 #include <set>
 
 #include "base/file.h"
+#include "base/textcase.h"
 #include "base/sprintf.h"
 #include "config/config.h"
 #include "i18n/i18n.h"
 
 namespace fsbrowse {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view trim(std::string_view s) {
-  const char* ws = " \t\r\n\v\f";
-  const size_t a = s.find_first_not_of(ws);
-  if (a == std::string_view::npos) return {};
-  return s.substr(a, s.find_last_not_of(ws) + 1 - a);
-}
 
 // The names of a folder, sorted byte-wise; errno set on failure.
 base::Result<std::vector<std::string>> readNames(const std::string& folder, int* dirfd) {
@@ -75,7 +63,7 @@ base::Result<std::vector<Entry>> List(const std::string& folder, const std::vect
   auto names = readNames(folder, &fd);
   if (!names) return base::Fail(names.error());
   std::set<std::string, std::less<>> allowed;
-  for (const std::string& e : exts) allowed.insert(lower(e));
+  for (const std::string& e : exts) allowed.insert(base::ToLower(e));
   std::vector<Entry> out;
   out.reserve(names->size());
   for (const std::string& n : *names) {
@@ -87,7 +75,7 @@ base::Result<std::vector<Entry>> List(const std::string& folder, const std::vect
     if (dirsOnly && !dir) continue;
     if (!dir && !allowed.empty()) {
       const size_t dot = n.rfind('.');
-      if (dot == std::string::npos || !allowed.contains(lower(std::string_view(n).substr(dot)))) continue;
+      if (dot == std::string::npos || !allowed.contains(base::ToLower(std::string_view(n).substr(dot)))) continue;
     }
     out.push_back({n, dir, int64_t(st.st_size), mtime(st)});
   }
@@ -190,14 +178,14 @@ std::map<std::string, std::string> parseUserDirs(std::string_view text, std::str
   std::map<std::string, std::string> out;
   while (!text.empty()) {
     const size_t nl = text.find('\n');
-    std::string_view line = trim(text.substr(0, nl));
+    std::string_view line = base::TrimSpace(text.substr(0, nl));
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     if (line.empty() || line.starts_with('#')) continue;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    std::string_view key = trim(line.substr(0, eq));
+    std::string_view key = base::TrimSpace(line.substr(0, eq));
     if (!key.starts_with("XDG_") || !key.ends_with("_DIR") || key.size() < 8) continue;
-    std::string_view v = trim(line.substr(eq + 1));
+    std::string_view v = base::TrimSpace(line.substr(eq + 1));
     while (v.starts_with('"')) v.remove_prefix(1);
     while (v.ends_with('"')) v.remove_suffix(1);
     std::string path;

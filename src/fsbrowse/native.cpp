@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "base/file.h"
+#include "base/textcase.h"
 #include "base/process.h"
 
 namespace fsbrowse {
@@ -21,13 +22,6 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
     out += parts[i];
   }
   return out;
-}
-
-std::string_view trim(std::string_view s) {
-  const char* ws = " \t\r\n\v\f";
-  const size_t a = s.find_first_not_of(ws);
-  if (a == std::string_view::npos) return {};
-  return s.substr(a, s.find_last_not_of(ws) + 1 - a);
 }
 
 // The start folder as an absolute path, so that no program can read it as
@@ -131,8 +125,8 @@ std::string PickNative(const NativeRequest& req, std::stop_token stop) {
     std::lock_guard lock(out->mu);
     text = out->text;
   }
-  std::string_view t = trim(text);
-  t = trim(t.substr(0, t.find_first_of("|\n")));
+  std::string_view t = base::TrimSpace(text);
+  t = base::TrimSpace(t.substr(0, t.find_first_of("|\n")));
   return std::string(t);
 }
 
