@@ -214,7 +214,7 @@ TEST_F(Shot, ShowRedrawTintsRedrawnPanes) {
   EXPECT_EQ(pixel(shoot("redraw31", "-theme organic -show-redraw -frames 31"), 20, 100), tint);
   std::string kept = shoot("redraw32", "-theme organic -show-redraw -frames 32");
   EXPECT_EQ(pixel(kept, 20, 100), organic("panel"));
-  EXPECT_EQ(pixel(kept, 1000, 100), organic("panel"));
+  EXPECT_EQ(pixel(kept, 1000, 600), organic("panel"));
 }
 
 // The text tesseract reads in a crop of a picture, upscaled three times.

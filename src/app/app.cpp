@@ -18,6 +18,7 @@
 #include "ui/keyroles.h"
 #include "ui/text.h"
 #include "uitheme/uitheme.h"
+#include "views/grid3d.h"
 #include "views/pane.h"
 
 namespace app {
@@ -161,18 +162,23 @@ void App::syncModel() {
   if (kind == 1) {
     doc::Rect r = doc_->TakeDirty();
     model_.Atlas->UpdateRect(*doc_, r);
-    // Uploading the changed rows joins with the GPU mesh.
+    gpuMesh_->UpdateAtlasRect(model_, r);
   } else {
     const auto t0 = std::chrono::steady_clock::now();
     doc::Rect r = doc_->TakeDirty();
     model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0);
     lastRebuild_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    gpuMesh_->Update(model_);
   }
   ++modelGen_;
   modelRev_ = doc_->Rev();
   modelShapeRev_ = doc_->ShapeRev();
-  // Framing the first model in the 3D views joins with those views.
-  haveModel_ = true;
+  // The first model after the shell forgot its model frames every 3D view;
+  // later rebuilds leave the cameras alone.
+  if (!haveModel_) {
+    haveModel_ = true;
+    frameAll();
+  }
 }
 
 bool App::installBuiltinHere(std::string_view id) {
@@ -186,6 +192,7 @@ bool App::installBuiltinHere(std::string_view id) {
     t = std::move(*built);
   }
   setActiveTree(std::move(t));
+  applyPaneOptions();
   layoutFrom_.clear();
   return true;
 }
@@ -203,6 +210,7 @@ bool App::installWorkspaceSet(const config::WorkspaceSet& set) {
     list.push_back(std::move(ws));
   }
   for (ui::Workspace& w : spaces_->SetAll(std::move(list), set.Active)) retired_.push_back(std::move(w.Tree));
+  applyPaneOptions();
   haveModel_ = false;
   return true;
 }
@@ -309,6 +317,7 @@ void App::frame() {
     overlayUp_ = !owner.empty();
   }
   windowFocused_ = ctx_.WindowFocused();
+  liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   // Keys panes: not built yet. The popped-out pane's cancel key is the
   // first of the shortcuts.
@@ -352,7 +361,9 @@ void App::frame() {
   for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
   drawStatusBar({0, area.height, W, H - area.height});
   drawPopout(area);
-  // Menus and knife: not built yet.
+  endOrphanRimStroke();
+  // The other menus and the knife: not built yet.
+  processView3DMenus();
   // One modal a frame, the colour picker ranking above the palette.
   if (picker_.IsOpen()) {
     processColorPicker(area);
@@ -411,9 +422,14 @@ void App::keepPaneCursor(const ui::Node& n) {
 
 void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area,
                                bool layerOn, bool forced) {
-  // The live kinds (3D view, layer deck, rig 3D) will be drawn straight to
-  // the window every frame; until their views exist they show a static
-  // placeholder and go through the memo like any other pane.
+  // The 3D view is drawn straight to the window every frame, never kept in
+  // a memo. The layer deck and the rig view join it once their views exist;
+  // until then they show a static placeholder through the memo.
+  if (n.Kind == kKindView3D) {
+    livePaneOnScreen_ = true;
+    drawPane(n, area);
+    return;
+  }
   const bool dirty = paneDirty(memoOf(n.ID()), paneNowOf(n), forced, stamp, l);
   if (dirty) ++panesRedrawn_;
   if (!layerOn) {
@@ -452,7 +468,8 @@ void App::openHome() {
 bool App::frameWasInert() const {
   if (!shotPath_.empty()) return false;
   if (worldMoved_ || panesRedrawn_ > 0) return false;
-  if (livePaneOnScreen_ && windowFocused_) return false;
+  // A live pane keeps a focused window awake only while its picture moves.
+  if (livePaneOnScreen_ && windowFocused_ && liveWantsFrames()) return false;
   if (overlayUp_) return false;
   if (ctx_.Animating()) return false;
   return !hasQueuedWork();
@@ -477,6 +494,7 @@ void App::shutdown() {
   gpuMesh_->Unload();
   // The canvas surface, media thumbnails and the UI layer join here.
   gpu::UnloadShaders();
+  views::UnloadGridShader();
   // The scene, glyph, toolkit, folder-picker and image-editor resources join
   // here.
 }

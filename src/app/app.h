@@ -5,6 +5,7 @@
 // frame keeps an empty step in their place.
 #include <functional>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,12 +28,18 @@
 #include "ui/context.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
+#include "mesh/model.h"
+#include "ui/popup.h"
 #include "views/colorpicker.h"
+#include "views/orbit.h"
 #include "views/palette.h"
 #include "views/prefs.h"
 #include "views/quitdialog.h"
 
 namespace app {
+
+// The model view's kind.
+inline constexpr Kind kKindView3D = 1;
 
 // The key context a pane kind stands for: the canvas, the layer list and
 // the bones pane have their own; every other kind is global.
@@ -177,6 +184,45 @@ class App {
   void drawStatusBar(rl::Rectangle r);
   void drawStatusText(rl::Rectangle r, std::string_view t);
 
+  // ---- the 3D view (view3d.cpp) and side-wall painting (rim.cpp) ----
+  void drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Rectangle r);
+  // The orbit camera of pane paneID, null when it has none yet.
+  views::Orbit* orbitOf(int paneID);
+  void applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const views::OrbitAction& act);
+  rl::Rectangle screenRect() const;
+  // The menu's corner under the anchor, or above it when it would pass the
+  // window's bottom.
+  rl::Vector2 menuCorner(rl::Rectangle at, std::span<const std::string> items) const;
+  void openGridMenu(rl::Rectangle at);
+  void openModelMenu(rl::Rectangle at);
+  void setGridStyle(int i);
+  void setModelStyle(int i);
+  // The preset, ground and model menus of the frame.
+  void processView3DMenus();
+  bool view3DMenuOpen(std::string_view id) const;
+  void cycleOrientation();
+  // Why no picture of a 3D view can be saved now; empty when one can.
+  std::string whyNoShot() const;
+  bool hasProjectFolder() const;
+  void frameAll();
+  void framePanes(rl::Vector3 min, rl::Vector3 max);
+  void frameIfModel(views::Orbit& o);
+  // Every model view leaf gets a fresh camera of its layout preset.
+  void applyPaneOptions();
+  // A live pane's picture moves with time or a gesture this frame.
+  bool liveWantsFrames() const;
+  void resolveRim(int paneID, const views::OrbitAction& act);
+  void paintRim(doc::Color c, const mesh::Hit& hit);
+  void endRimStroke();
+  void drawRimHighlight();
+  // Ends a stroke whose pane was not drawn this frame.
+  void endOrphanRimStroke();
+  bool RimStroke() const { return rimStroke_; }
+  bool RimHasHit() const { return rimHasHit_; }
+  int RimPane() const { return rimPane_; }
+  const mesh::Hit& RimHit() const { return rimHit_; }
+  const ui::Menu& PresetMenu() const { return presetMenu_; }
+
   // ---- the quit guard (guards.cpp) ----
   views::QuitState quitState() const;
   void ShowQuit();
@@ -302,6 +348,17 @@ class App {
   std::unique_ptr<palette::Library> palettes_;
   std::unique_ptr<media::Library> media_;
   bool deckDrag_ = false;
+  // ---- the 3D view's fields (view3d.cpp, rim.cpp) ----
+  ui::Menu presetMenu_, gridMenu_, modelMenu_;
+  int presetTarget_ = 0;  // pane id the preset menu is for; 0 none
+  bool liveMoving_ = false;  // a camera or rim gesture this frame
+  int rimPane_ = 0;          // pane id of the last hit; 0 none
+  mesh::Hit rimHit_;
+  bool rimHasHit_ = false;
+  bool rimStroke_ = false;
+  int rimStrokeLayer_ = 0;
+  int rimStrokePane_ = 0;         // pane id the open stroke came from
+  bool rimStrokePaneDrawn_ = false;  // that pane was drawn this frame
 };
 
 }  // namespace app

@@ -324,18 +324,19 @@ TEST_F(AppTest, PlaceholderIsCentredInDim) {
   ASSERT_EQ(leaves.size(), 2u);
   int found = 0;
   for (const rl::Call& c : rl::RecordedCalls()) {
-    // The header's kind chip names the kind too, in its own colours.
-    if (c.kind != rl::CallKind::Text || (c.text != "2D Canvas" && c.text != "3D View")) continue;
+    // The header's kind chip names the kind too, in its own colours; the 3D
+    // view draws its model instead of a placeholder.
+    if (c.kind != rl::CallKind::Text || c.text != "2D Canvas") continue;
     if (c.color != theme::Dim) continue;
     ++found;
     EXPECT_EQ(c.fontSize, 13);
-    const ui::Node* n = c.text == "2D Canvas" ? leaves[0] : leaves[1];
+    const ui::Node* n = leaves[0];
     float mid = c.rec.x + c.rec.width / 2;
     EXPECT_NEAR(mid, n->Rect.x + n->Rect.width / 2, 1.0f) << c.text;
     EXPECT_GT(c.rec.y, n->Rect.y + theme::TitleBarH) << "below the header";
     EXPECT_LT(c.rec.y + c.rec.height, n->Rect.y + n->Rect.height);
   }
-  EXPECT_EQ(found, 2);
+  EXPECT_EQ(found, 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "ui/draw.h"
 #include "ui/text.h"
 #include "views/credits.h"
+#include "views/grid3d.h"
+#include "views/orbit.h"
 
 namespace app {
 
@@ -15,6 +17,7 @@ constexpr Kind kKindCredits = 16;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
+  if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   return nullptr;
 }
 
@@ -31,6 +34,19 @@ views::PaneState* paneStates::For(int id, Kind k) {
   slot& s = slots_[id];
   s.kind = k;
   s.state = newState(k);
+  return s.state.get();
+}
+
+views::PaneState* paneStates::Find(int id, Kind k) const {
+  auto it = slots_.find(id);
+  return it != slots_.end() && it->second.kind == k ? it->second.state.get() : nullptr;
+}
+
+views::PaneState* paneStates::Put(int id, Kind k, std::unique_ptr<views::PaneState> st) {
+  Drop(id);
+  slot& s = slots_[id];
+  s.kind = k;
+  s.state = std::move(st);
   return s.state.get();
 }
 
@@ -60,8 +76,8 @@ views::Prefs App::prefs() const {
   p.SmoothPatterns = cfg_.SmoothPatterns;
   p.ShowFPS = cfg_.ShowFPS;
   p.ShowModelStats = cfg_.ShowModelStats;
-  // The ground and the model style are stored by key; the 3D view reads
-  // them into Grid3D and ModelStyle.
+  p.Grid3D = views::ParseGridStyle(cfg_.Grid3D());
+  p.ModelStyle = int32_t(gpu::ParseModelStyle(cfg_.Model3D()));
   return p;
 }
 
@@ -72,6 +88,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   views::PaneState* st = paneStates_.For(paneID, k);
   if (auto* cs = dynamic_cast<views::CreditsState*>(st); cs && k == kKindCredits) {
     if (views::DrawCreditsPane(ctx_, id, r, *cs, fsbrowse::URLOpenAvailable()).OpenHome) openHome();
+    return;
+  }
+  if (auto* o = dynamic_cast<views::Orbit*>(st); o && k == kKindView3D) {
+    drawView3D(id, paneID, *o, r);
     return;
   }
   drawPlaceholderBody(k, r);

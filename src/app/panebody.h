@@ -17,6 +17,10 @@ class paneStates {
   // The record of pane id showing kind k, made on first use (null for kinds
   // that keep none).
   views::PaneState* For(int id, Kind k);
+  // The record pane id holds for kind k, null when none is made yet.
+  views::PaneState* Find(int id, Kind k) const;
+  // Makes st the record of pane id showing kind k (the old one released).
+  views::PaneState* Put(int id, Kind k, std::unique_ptr<views::PaneState> st);
   // Releases and drops the record of pane id.
   void Drop(int id);
   // Releases and drops every record.

@@ -8,6 +8,8 @@
 
 namespace views {
 
+struct Orbit;
+
 // A pane's own record, kept between frames while the pane shows its kind.
 class PaneState {
  public:
@@ -29,11 +31,12 @@ class PaneBusy {
   virtual bool Busy() const = 0;
 };
 
-// A pane that looks through an orbit camera.
+// A pane that looks through an orbit camera: the shell reaches it for
+// presets, framing and pictures.
 class CameraPane {
  public:
   virtual ~CameraPane() = default;
-  virtual rl::Camera3D* Cam() = 0;
+  virtual Orbit* Cam() = 0;
 };
 
 // A pane whose picture follows a live camera; the cost (seconds) of one

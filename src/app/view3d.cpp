@@ -1,0 +1,162 @@
+// The 3D view on the application's side: its pane row, what its answers do
+// (the camera preset, ground and model menus, the orientation toggle),
+// framing every camera on a new model, and the reason no picture of the
+// view can be saved.
+#include <algorithm>
+
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "rl/rl.h"
+#include "theme/theme.h"
+#include "ui/draw.h"
+#include "views/grid3d.h"
+#include "views/orbit.h"
+
+namespace app {
+
+void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Rectangle r) {
+  livePaneOnScreen_ = true;
+  o.Prefs = prefs();
+  o.WhyNoShot = whyNoShot();
+  if (o.WhyNoShot.empty()) o.WhyNoShot = i18n::T("saving a picture of the view is not built yet");
+  o.Orientation = doc_->Orientation;
+  auto marks = [&](const rl::Camera3D&) {
+    if (rimPane_ == paneID) drawRimHighlight();
+  };
+  const views::OrbitAction act = o.Draw(ctx_, id, r, gpuMesh_.get(), marks);
+  if (o.Dragging() || act.RimPaintDown || act.RimEraseDown) liveMoving_ = true;
+  resolveRim(paneID, act);
+  applyOrbitAction(paneID, o, r, act);
+}
+
+views::Orbit* App::orbitOf(int paneID) {
+  for (Kind k : {Kind(kKindView3D)}) {
+    if (auto* cp = dynamic_cast<views::CameraPane*>(paneStates_.Find(paneID, k))) return cp->Cam();
+  }
+  return nullptr;
+}
+
+void App::applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const views::OrbitAction& act) {
+  (void)o;
+  (void)r;
+  if (act.PickPreset) {
+    presetTarget_ = paneID;
+    const std::vector<std::string> names = views::PresetNames();
+    presetMenu_.OpenMenu("presetmenu", ctx_.Mouse.x, ctx_.Mouse.y, names, screenRect());
+  }
+  if (act.OpenModelMenu) openModelMenu(act.ModelMenuAt);
+  if (act.OpenGridMenu) openGridMenu(act.GridMenuAt);
+  // Saving a picture of the view joins with the queued pictures.
+  if (act.CycleOrientation) cycleOrientation();
+}
+
+rl::Rectangle App::screenRect() const {
+  return {0, 0, float(rl::GetScreenWidth()), float(rl::GetScreenHeight())};
+}
+
+rl::Vector2 App::menuCorner(rl::Rectangle at, std::span<const std::string> items) const {
+  const float h = float(items.size()) * theme::RowH + 2 * theme::Pad;
+  float y = at.y + at.height;
+  if (y + h > float(rl::GetScreenHeight())) y = at.y - h;
+  return {at.x, y};
+}
+
+void App::openGridMenu(rl::Rectangle at) {
+  // Mist and smoke come with the scene effects: the menu offers the grids.
+  std::vector<std::string> items = views::GridStyleNames();
+  items.resize(4);
+  const rl::Vector2 c = menuCorner(at, items);
+  gridMenu_.OpenMenu("gridmenu", c.x, c.y, items, screenRect());
+}
+
+void App::openModelMenu(rl::Rectangle at) {
+  const std::vector<std::string> items = views::ModelStyleNames();
+  const rl::Vector2 c = menuCorner(at, items);
+  modelMenu_.OpenMenu("modelmenu", c.x, c.y, items, screenRect());
+}
+
+void App::setGridStyle(int i) {
+  if (i < 0 || i >= views::kGridStyles) return;
+  cfg_.SetGrid3D(views::GridStyleKey(i));
+  // A failed save shows its own message after this one.
+  status_ = i18n::Tf("3D grid: %s", views::GridStyleNames()[size_t(i)]);
+  saveConfig();
+}
+
+void App::setModelStyle(int i) {
+  if (i < 0 || i > 3) return;
+  cfg_.SetModel3D(gpu::Key(gpu::ModelStyle(i)));
+  saveConfig();
+}
+
+void App::processView3DMenus() {
+  if (auto [p, picked] = presetMenu_.Process(ctx_); picked) {
+    if (views::Orbit* o = orbitOf(presetTarget_); o && p >= 0 && p < views::kPresets) o->SetPreset(p);
+    presetTarget_ = 0;
+  }
+  if (auto [i, picked] = gridMenu_.Process(ctx_); picked) setGridStyle(i);
+  if (auto [i, picked] = modelMenu_.Process(ctx_); picked) setModelStyle(i);
+}
+
+bool App::view3DMenuOpen(std::string_view id) const {
+  if (id == "presetmenu") return presetMenu_.popup().IsOpen();
+  if (id == "gridmenu") return gridMenu_.popup().IsOpen();
+  if (id == "modelmenu") return modelMenu_.popup().IsOpen();
+  return false;
+}
+
+void App::cycleOrientation() {
+  doc_->BeginStructural();
+  doc_->Orientation = doc::Orientation((int(doc_->Orientation) + 1) % 2);
+  doc_->Commit();
+  doc_->Touch();
+}
+
+std::string App::whyNoShot() const {
+  if (!hasProjectFolder()) return i18n::T("save the project first — its exports live in its folder");
+  if (!haveModel_ || model_.Quads.empty()) return i18n::T("nothing to export yet");
+  return {};
+}
+
+// Projects and their folders come with the project files: until then no
+// document has a folder for its exports.
+bool App::hasProjectFolder() const { return false; }
+
+void App::frameAll() {
+  auto [min, max, ok] = gpuMesh_->SceneBounds();
+  if (ok) framePanes(min, max);
+}
+
+void App::framePanes(rl::Vector3 min, rl::Vector3 max) {
+  // Every record the shell keeps belongs to a leaf of some workspace or to
+  // the popped-out pane.
+  paneStates_.Each([&](int, Kind, views::PaneState* st) {
+    if (auto* cp = dynamic_cast<views::CameraPane*>(st))
+      if (views::Orbit* o = cp->Cam()) o->Frame(min, max);
+  });
+}
+
+void App::frameIfModel(views::Orbit& o) {
+  auto [min, max, ok] = gpuMesh_->SceneBounds();
+  if (ok) o.Frame(min, max);
+}
+
+void App::applyPaneOptions() {
+  for (ui::Node* n : spaces_->Leaves()) {
+    if (n->Kind != kKindView3D) continue;
+    const views::Preset p = n->Opt >= 0 && n->Opt < views::kPresets ? n->Opt : 0;
+    auto* st = paneStates_.Put(n->ID(), kKindView3D, std::make_unique<views::Orbit>(views::NewOrbit(p)));
+    frameIfModel(static_cast<views::Orbit&>(*st));
+  }
+}
+
+bool App::liveWantsFrames() const {
+  if (liveMoving_) return true;
+  const views::Prefs p = prefs();
+  const views::GridStyle g = p.grid3D();
+  // The neon grids drift and pulse; the candles and the lamps move with time.
+  const int m = p.modelStyle();
+  return g == 2 || g == 3 || m == int(gpu::ModelStyle::GoldenPellam) || m == int(gpu::ModelStyle::Lampula);
+}
+
+}  // namespace app

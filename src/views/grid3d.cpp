@@ -1,0 +1,260 @@
+#include "views/grid3d.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "embed/embed.h"
+#include "gpu/registry.h"
+#include "i18n/i18n.h"
+#include "rl/core/rmath.h"
+#include "rl/rl.h"
+#include "rl/rl3d.h"
+#include "theme/theme.h"
+
+namespace views {
+
+namespace {
+
+struct styleRow {
+  std::string_view key, name, note;
+};
+
+constexpr std::array<styleRow, kGridStyles> kStyles = {{
+    {"none", i18n::Mark("No grid"), i18n::Mark("just the model, and nothing under it")},
+    {"delicate", i18n::Mark("Delicate"), i18n::Mark("a soft grid that stays out of the artwork's way")},
+    {"retro", i18n::Mark("Retro-future"), i18n::Mark("an animated grid with a neon glow")},
+    {"surface", i18n::Mark("Retro surface"), i18n::Mark("the same grid on a solid floor of low-poly facets")},
+    {"mist", i18n::Mark("Mist"), i18n::Mark("drifting banks of fog, reaching the model's feet")},
+    {"smoke", i18n::Mark("Smoke"), i18n::Mark("a churning column of smoke around the model")},
+}};
+
+bool inRange(GridStyle s) { return s >= 0 && s < kGridStyles; }
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+double fmodPos(double a, double m) {
+  double r = std::fmod(a, m);
+  if (r < 0) r += m;
+  return r;
+}
+
+}  // namespace
+
+std::string_view GridStyleKey(GridStyle s) { return kStyles[size_t(inRange(s) ? s : 1)].key; }
+
+GridStyle ParseGridStyle(std::string_view text) {
+  for (size_t i = 0; i < kStyles.size(); ++i)
+    if (kStyles[i].key == text) return GridStyle(i);
+  return 1;
+}
+
+std::vector<std::string> GridStyleNames() {
+  std::vector<std::string> out;
+  out.reserve(kStyles.size());
+  for (const styleRow& s : kStyles) out.push_back(i18n::T(s.name));
+  return out;
+}
+
+std::string_view gridStyleName(GridStyle s) { return i18n::TV(kStyles[size_t(inRange(s) ? s : 1)].name); }
+
+std::string GridStyleNote(GridStyle s) { return i18n::T(kStyles[size_t(inRange(s) ? s : 2)].note); }
+
+std::string_view gridShaderID(GridStyle s) {
+  switch (s) {
+    case 1: return "grid-delicate";
+    case 2: return "grid-retro";
+    case 3: return "grid-surface";
+    default: return {};
+  }
+}
+
+gridLook gridLookFor(GridStyle s) {
+  gridLook l;
+  const std::string_view id = gridShaderID(s);
+  if (id.empty()) return l;
+  l.Color = gpu::ParamColorOf(id, "color");
+  l.Brightness = gpu::ParamValueOf(id, "brightness") / 100;
+  l.LineWidth = gpu::ParamValueOf(id, "lineWidth") / 100;
+  l.Wave = gpu::ParamOf(id, "wave") ? gpu::ParamValueOf(id, "wave") / 100 * 0.2f : 0;
+  l.NoLines = gpu::ParamOf(id, "lines") && !gpu::ParamOnOf(id, "lines");
+  return l;
+}
+
+// ---- time functions ----
+
+double wrapTurn(double a) { return fmodPos(a, kTwoPi); }
+double gridDrift(double t) { return fmodPos(0.28 * t, 5); }
+double neonPulse(double t) { return 0.78 + 0.22 * (0.5 * (1 + std::sin(kTwoPi * t / 6))); }
+double scanPhase(double t) { return wrapTurn(0.6 * t); }
+double wavePhase(double t, double k) { return wrapTurn(0.9 * k * t); }
+double gridSurfaceOffset(double drift) { return -fmodPos(drift, 1); }
+
+double smoothstep(double e0, double e1, double x) {
+  if (e0 >= e1) return x < e0 ? 0 : 1;
+  const double u = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+  return u * u * (3 - 2 * u);
+}
+
+double gridFloorOpacity(double y, double a) { return smoothstep(-(2 * a + 0.35), 0.35, y); }
+
+bool gridParamsFor(GridStyle s, const gridLook& look, double t, gridParams* out) {
+  if (s < 1 || s > 3) return false;
+  gridParams p;
+  p.Color = look.Color;
+  p.MinorHalfPx = 0.85f * look.LineWidth;
+  p.MajorHalfPx = 1.15f * look.LineWidth;
+  p.MajorGlowPx = 3.5f;
+  p.MinorGlowPx = 1.4f;
+  p.Strength = look.Brightness;
+  if (s == 1) {
+    p.MinorAlpha = 0.20f;
+    p.MajorAlpha = 0.40f;
+    p.Pulse = 1;
+    p.Haze = 0.2f;
+    p.FadePow = 0.7f;
+  } else {
+    p.MinorAlpha = 0.42f;
+    p.MajorAlpha = 0.85f;
+    p.MinorHalo = 0.5f;
+    p.Drift = float(gridDrift(t));
+    p.Pulse = float(neonPulse(t));
+    p.Glow = 1;
+    p.Scan = float(scanPhase(t));
+    p.WaveAmp = 3 * look.Wave;
+    p.WavePhaseA = float(wavePhase(t, 1.0));
+    p.WavePhaseB = float(wavePhase(t, -0.8));
+    p.Haze = 0.35f;
+    p.Crossing = 0.5f;
+    p.ScanStrength = 0.12f;
+    p.FadePow = 0.6f;
+    p.Floor = s == 3;
+    p.Terrain = p.Floor || p.WaveAmp > 0;
+    if (look.NoLines) p.MinorAlpha = p.MajorAlpha = p.MinorHalo = p.Crossing = 0;
+  }
+  *out = p;
+  return true;
+}
+
+// ---- the GPU state ----
+
+namespace {
+
+struct gridGPU {
+  bool tried = false, ok = false;
+  rl::Shader shader;
+  rl::Mesh plane, floor;
+  rl::Material mat;
+  int locColor = -1, locLine = -1, locGlow = -1, locAnim = -1, locAtmos = -1, locWave = -1, locEye = -1,
+      locFloor = -1, locFFade = -1;
+  std::string testVert, testFrag;
+  int lastMesh = 0;
+};
+
+gridGPU& GPU() {
+  static gridGPU g;
+  return g;
+}
+
+}  // namespace
+
+bool ensureGridShader() {
+  gridGPU& g = GPU();
+  if (g.tried) return g.ok;
+  g.tried = true;
+  const bool test = !g.testVert.empty() || !g.testFrag.empty();
+  const std::string_view vs = test ? std::string_view(g.testVert) : embed::Text("views/glsl/grid.vert");
+  const std::string_view fs = test ? std::string_view(g.testFrag) : embed::Text("views/glsl/grid.frag");
+  const rl::Shader sh = rl::LoadShaderFromMemory(vs, fs);
+  if (rl::GetShaderLocation(sh, "uColor") < 0) {
+    rl::TraceLog(rl::LOG_WARNING, "VIEWS: the ground-grid shader did not compile; 3D panes will draw no grid");
+    rl::UnloadShader(sh);
+    return false;
+  }
+  g.shader = sh;
+  g.locColor = rl::GetShaderLocation(sh, "uColor");
+  g.locLine = rl::GetShaderLocation(sh, "uLine");
+  g.locGlow = rl::GetShaderLocation(sh, "uGlow");
+  g.locAnim = rl::GetShaderLocation(sh, "uAnim");
+  g.locAtmos = rl::GetShaderLocation(sh, "uAtmos");
+  g.locWave = rl::GetShaderLocation(sh, "uWave");
+  g.locEye = rl::GetShaderLocation(sh, "uEye");
+  g.locFloor = rl::GetShaderLocation(sh, "uFloor");
+  g.locFFade = rl::GetShaderLocation(sh, "uFloorFade");
+  g.plane = rl::GenMeshPlane(28, 28, 1, 1);
+  g.floor = rl::GenMeshPlane(32, 32, 32, 32);
+  g.mat = rl::LoadMaterialDefault();
+  g.mat.shader = sh;
+  g.ok = true;
+  return true;
+}
+
+void UnloadGridShader() {
+  gridGPU& g = GPU();
+  if (g.ok) {
+    rl::UnloadMesh(g.plane);
+    rl::UnloadMesh(g.floor);
+    rl::UnloadShader(g.shader);
+  }
+  g.tried = true;
+  g.ok = false;
+}
+
+void SetGridSourceForTesting(std::string_view vertex, std::string_view fragment) {
+  gridGPU& g = GPU();
+  g.testVert = vertex;
+  g.testFrag = fragment;
+  g.tried = g.ok = false;
+}
+
+int LastGridMeshForTesting() { return GPU().lastMesh; }
+
+namespace {
+
+void drawGridTerrain(const gridParams& p, float floorOpacity) {
+  gridGPU& g = GPU();
+  const bool opaque = p.Floor && floorOpacity >= 1;
+  if (!opaque) rl::rlDisableDepthMask();
+  const float z = float(gridSurfaceOffset(p.Drift));
+  rl::DrawMesh(g.floor, g.mat, rl::MatrixTranslate(0, -(0.002f + p.WaveAmp), z));
+  if (!opaque) rl::rlEnableDepthMask();
+  g.lastMesh = 2;
+}
+
+}  // namespace
+
+void drawGrid3D(GridStyle s, const gridLook& look, double t, rl::Vector3 eye, float smokeRadius) {
+  (void)smokeRadius;  // the smoke column comes with the scene effects
+  gridGPU& g = GPU();
+  g.lastMesh = 0;
+  gridParams p;
+  if (!gridParamsFor(s, look, t, &p)) return;
+  if (!ensureGridShader()) return;
+  const rl::Shader& sh = g.shader;
+  auto c = [](uint8_t v) { return float(v) / 255.0f; };
+  rl::SetShaderValue(sh, g.locColor, rl::Vector3{c(p.Color.r), c(p.Color.g), c(p.Color.b)});
+  rl::SetShaderValue(sh, g.locLine, rl::Vector4{p.MinorAlpha, p.MajorAlpha, p.MinorHalfPx, p.MajorHalfPx});
+  rl::SetShaderValue(sh, g.locGlow, rl::Vector4{p.MajorGlowPx, p.MinorGlowPx, p.MinorHalo, p.Strength});
+  rl::SetShaderValue(sh, g.locAnim, rl::Vector4{p.Drift, p.Pulse, p.Glow, p.Scan});
+  rl::SetShaderValue(sh, g.locAtmos, rl::Vector4{p.Haze, p.Crossing, p.ScanStrength, p.FadePow});
+  rl::SetShaderValue(sh, g.locWave, rl::Vector4{p.WaveAmp, kGridWaveY, p.WavePhaseA, p.WavePhaseB});
+  rl::SetShaderValue(sh, g.locEye, eye);
+  const rl::Color bg = theme::Bg;
+  const float mode = p.Floor ? 2.0f : p.Terrain ? 1.0f : 0.0f;
+  rl::SetShaderValue(sh, g.locFloor, rl::Vector4{c(bg.r), c(bg.g), c(bg.b), mode});
+  const float opacity = p.Floor ? float(gridFloorOpacity(eye.y, p.WaveAmp)) : 0.0f;
+  rl::SetShaderValue(sh, g.locFFade, opacity);
+  rl::rlDisableBackfaceCulling();
+  if (!p.Terrain) {
+    rl::rlDisableDepthMask();
+    rl::DrawMesh(g.plane, g.mat, rl::MatrixTranslate(0, -0.002f, 0));
+    rl::rlEnableDepthMask();
+    g.lastMesh = 1;
+  } else {
+    drawGridTerrain(p, opacity);
+  }
+  rl::rlEnableBackfaceCulling();
+}
+
+}  // namespace views
