@@ -46,6 +46,9 @@ void App::adoptDocument(std::unique_ptr<doc::Document> d) {
   doc_ = std::move(d);
   givePalette(*doc_);
   haveModel_ = false;  // the next sync builds the model whole
+  // A side-wall stroke or outline of the old document means nothing now.
+  rimHasHit_ = false;
+  rimStroke_ = false;
 }
 
 void App::adoptProjectDir(std::string_view dir, std::string_view title) {

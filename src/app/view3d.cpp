@@ -118,9 +118,7 @@ std::string App::whyNoShot() const {
   return {};
 }
 
-// Projects and their folders come with the project files: until then no
-// document has a folder for its exports.
-bool App::hasProjectFolder() const { return false; }
+bool App::hasProjectFolder() const { return !projectDir_.empty(); }
 
 void App::frameAll() {
   auto [min, max, ok] = gpuMesh_->SceneBounds();
