@@ -85,12 +85,14 @@ views::Prefs App::prefs() const {
 // application does with its answer. Kinds without a row show their name.
 void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r) {
   ui::Fill(r, theme::Panel);
+  const bool made = paneStates_.Find(paneID, k) == nullptr;
   views::PaneState* st = paneStates_.For(paneID, k);
   if (auto* cs = dynamic_cast<views::CreditsState*>(st); cs && k == kKindCredits) {
     if (views::DrawCreditsPane(ctx_, id, r, *cs, fsbrowse::URLOpenAvailable()).OpenHome) openHome();
     return;
   }
   if (auto* o = dynamic_cast<views::Orbit*>(st); o && k == kKindView3D) {
+    if (made) frameIfModel(*o);  // a view chosen, split in or popped out shows the model at once
     drawView3D(id, paneID, *o, r);
     return;
   }

@@ -126,6 +126,18 @@ TEST_F(View3D, TheFirstModelFramesEveryCameraAndLaterOnesLeaveThemAlone) {
   EXPECT_EQ(o->Dist, 42) << "an ordinary rebuild keeps the camera";
 }
 
+TEST_F(View3D, AViewMadeWhileThereIsAModelIsFramedAtOnce) {
+  auto a = App::New("en", true);
+  column(a->Doc(), 0, 3, 2, 5, {200, 10, 10, 255});
+  a->syncModel();
+  a->popOutPane(kKindView3D);
+  a->frame();
+  const views::Orbit* o = a->orbitOf(a->Popout().Node()->ID());
+  ASSERT_NE(o, nullptr);
+  EXPECT_NE(o->Dist, 6);
+  EXPECT_EQ(o->Yaw, 35);
+}
+
 TEST_F(View3D, AColourOnlyEditSendsTheAtlasRowsAndNoGeometry) {
   auto a = App::New("en", true);
   column(a->Doc(), 0, 3, 2, 5, {200, 10, 10, 255});
