@@ -54,8 +54,6 @@ const FlagCase kFlagCases[] = {
     {"palette", "-palette p.gpl", 1, "-palette: "},
     {"show_help", "-show-help", 1, "-show-help: "},
     {"show_knife", "-show-knife", 1, "-show-knife: "},
-    {"show_picker", "-show-picker", 1, "-show-picker: "},
-    {"show_new_project", "-show-new-project", 1, "-show-new-project: "},
     {"show_texture_picker", "-show-texture-picker", 1, "-show-texture-picker: "},
     {"show_unsaved", "-show-unsaved", 1, "-show-unsaved: "},
     {"show_layouts", "-show-layouts", 1, "-show-layouts: "},

@@ -365,7 +365,9 @@ void App::frame() {
   // The other menus and the knife: not built yet.
   processView3DMenus();
   // One modal a frame, the colour picker ranking above the palette.
-  if (picker_.IsOpen()) {
+  if (dirPicker_.IsOpen() && !quitting_.IsOpen()) {
+    processPicker(area);
+  } else if (picker_.IsOpen()) {
     processColorPicker(area);
   } else {
     processCommandPalette(area);
@@ -489,6 +491,8 @@ void App::shutdown() {
   // Saving the workspaces, stopping recordings, the fonts and the pane
   // states come with the code that owns them.
   popout_.Close(paneStates_);
+  endNativePick();
+  dirPicker_.Close();
   picker_.Close();
   paneStates_.Clear();
   gpuMesh_->Unload();

@@ -5,10 +5,13 @@
 // frame keeps an empty step in their place.
 #include <functional>
 #include <map>
-#include <span>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/idle.h"
@@ -31,6 +34,7 @@
 #include "mesh/model.h"
 #include "ui/popup.h"
 #include "views/colorpicker.h"
+#include "views/dirpicker.h"
 #include "views/orbit.h"
 #include "views/palette.h"
 #include "views/prefs.h"
@@ -40,6 +44,14 @@ namespace app {
 
 // The model view's kind.
 inline constexpr Kind kKindView3D = 1;
+
+// What the folder picker's answer is for (the picker job). Only the first
+// two have openers yet; the others are the palette, texture, picture, pack
+// and theme pickers'.
+inline constexpr int kJobOpenProject = 0;
+inline constexpr int kJobCreateProject = 1;
+// The title of the system file dialog for a picker mode.
+std::string nativePickTitle(views::PickMode mode);
 
 // The key context a pane kind stands for: the canvas, the layer list and
 // the bones pane have their own; every other kind is global.
@@ -105,7 +117,7 @@ class App {
   // ---- pieces of the frame ----
   void frame();
   bool frameWasInert() const;
-  bool hasQueuedWork() const { return syncKind() != 0; }
+  bool hasQueuedWork() const { return syncKind() != 0 || nativePick_ != nullptr; }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
   int PanesRedrawn() const { return panesRedrawn_; }
@@ -267,6 +279,46 @@ class App {
   bool DeckDrag() const { return deckDrag_; }
   void ClearDeckDrag() { deckDrag_ = false; }
 
+  // ---- the folder picker, its jobs and the system dialog (picker.cpp) ----
+  bool DirPickerOpen() const { return dirPicker_.IsOpen(); }
+  views::DirPicker& FolderPicker() { return dirPicker_; }
+  // What the picker's next answer is for (kJob...).
+  int PickerJob() const { return pickerJob_; }
+  bool NativePickRunning() const { return nativePick_ != nullptr; }
+  // The remembered picker preferences every opener passes.
+  views::PickerModel pickerModel() const;
+  // The picker's frame: the system dialog's answer, the picker's own, the
+  // preferences and recent folders it reports, and the job's handler.
+  void processPicker(rl::Rectangle area);
+  void dispatchPick(const std::string& path);
+  // The System dialog button: starts the one background dialog, unless one
+  // runs already.
+  void startNativePick();
+  // Ends a running system dialog (its program killed) and joins its task.
+  void endNativePick();
+  // What runs the system dialog in the background (tests put a fake here);
+  // empty: fsbrowse::PickNative.
+  using nativeRunner = std::function<std::string(const fsbrowse::NativeRequest&, std::stop_token)>;
+  void SetNativeRunner(nativeRunner r) { nativeRunner_ = std::move(r); }
+
+  // ---- where projects live: prompts, save as, create, open picked (lifecycle.cpp) ----
+  void SaveProjectAs();
+  // The picker in new-project mode under browseStart (made when missing).
+  void newProjectPrompt(std::string_view title);
+  std::string suggestedProjectName() const;
+  // The folder holding the project's folder, else the configuration's start parent.
+  std::string browseStart() const;
+  void browseForProject();
+  void openPickedProject(std::string_view path);
+  void createPickedProject(std::string_view folder);
+  base::Status createProject(std::string_view folder, std::string_view title);
+  // A new document of the same size and growth, without a folder, and the
+  // prompt asking where it goes.
+  void newDocument();
+  // -show-picker and -show-new-project.
+  void ShowPicker() { browseForProject(); }
+  void ShowNewProject();
+
  private:
   App() = default;
   const uitheme::Theme* resolveTheme(std::string_view id) const;
@@ -359,6 +411,17 @@ class App {
   int rimStrokeLayer_ = 0;
   int rimStrokePane_ = 0;         // pane id the open stroke came from
   bool rimStrokePaneDrawn_ = false;  // that pane was drawn this frame
+
+  // ---- the folder picker and its jobs (picker.cpp, lifecycle.cpp) ----
+  struct nativeSlot {
+    std::mutex mu;
+    std::optional<std::string> answer;
+  };
+  views::DirPicker dirPicker_;
+  int pickerJob_ = 0;
+  std::shared_ptr<nativeSlot> nativePick_;  // the one-slot queue; null while no dialog runs
+  nativeRunner nativeRunner_;
+  std::jthread nativeTask_;  // last: joined (its dialog stopped) before the rest goes
 };
 
 }  // namespace app

@@ -55,10 +55,10 @@ void App::processQuit(rl::Rectangle area) {
         quit_ = true;
         break;
       }
-      // No folder to save into: the save-as detour (its picker joins with
-      // the picker), which does not quit.
+      // No folder to save into: the save-as detour, which does not quit.
       quitting_.Close();
       rememberQuitPreference();
+      newProjectPrompt(i18n::T("SAVE PROJECT AS"));
       status_ = i18n::T("pick a folder for the project, then quit again");
       break;
     default: break;

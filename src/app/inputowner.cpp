@@ -16,11 +16,12 @@ constexpr inputOwner row(std::string_view what, std::string_view id, bool keyboa
 
 bool popoutOpen(const App& a) { return a.Popout().IsOpen(); }
 bool pickerOpen(const App& a) { return a.PickerOpen(); }
+bool dirPickerOpen(const App& a) { return a.DirPickerOpen(); }
 
 const std::array<inputOwner, kInputOwners> kOwners{{
     {"the quit dialog", "quitdialog", [](const App& a) { return a.QuitOpen(); }, true, true},
     row("the unsaved-changes dialog", "unsaveddialog"),
-    row("the folder picker", "dirpicker"),
+    row("the folder picker", "dirpicker", true, dirPickerOpen),
     row("the language menu", "langmenu"),
     row("the image editor", "imgeditor"),
     row("the launcher", "launcher"),

@@ -95,8 +95,11 @@ base::Result<std::string> App::SaveProjectTo() {
 }
 
 void App::SaveProject() {
-  // Without a folder the new-project prompt would ask where; the picker is
-  // not built yet, so the save is refused and says why.
+  if (!hasProject()) {
+    // Nothing is written now: the picked folder becomes the project.
+    newProjectPrompt(i18n::T("SAVE PROJECT AS"));
+    return;
+  }
   auto written = SaveProjectTo();
   if (!written) {
     status_ = lastWrite_ = i18n::Tf("save failed: %s", written.error().What());

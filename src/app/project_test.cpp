@@ -60,8 +60,10 @@ TEST_F(Project, WithoutAFolderNothingIsWritten) {
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().What(), "this project has no folder yet");
   saveKey();
-  EXPECT_EQ(a->Status(), "save failed: this project has no folder yet");
-  EXPECT_EQ(a->LastWrite(), a->Status());
+  ASSERT_TRUE(a->DirPickerOpen()) << "the save key asks where the project goes";
+  EXPECT_EQ(a->FolderPicker().Title(), "SAVE PROJECT AS");
+  EXPECT_EQ(a->PickerJob(), kJobCreateProject);
+  EXPECT_EQ(a->LastWrite(), "");
   EXPECT_TRUE(a->Doc().Dirty());
   EXPECT_FALSE(a->hasProject());
 }

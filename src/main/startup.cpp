@@ -77,8 +77,6 @@ Stop Apply(app::App& a, const Flags& f) {
   const opener openers[] = {
       {f.showHelp, "show-help", "the help card is"},
       {f.showKnife, "show-knife", "the Swiss Army Knife is"},
-      {f.showPicker, "show-picker", "the project chooser is"},
-      {f.showNewProject, "show-new-project", "the New Project panel is"},
       {f.showTexturePicker, "show-texture-picker", "the file browser is"},
       {f.showUnsaved, "show-unsaved", "the unsaved-changes dialog is"},
       {f.showLayouts, "show-layouts", "the Layout pane is"},
@@ -99,6 +97,8 @@ Stop Apply(app::App& a, const Flags& f) {
     if (o.on) return notBuilt(o.flag, o.what);
   if (f.workspaces > 1) a.ShowWorkspaces(f.workspaces);
   if (f.showCommands) a.ShowCommands();
+  if (f.showPicker) a.ShowPicker();
+  if (f.showNewProject) a.ShowNewProject();
   if (f.showQuit) a.ShowQuit();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
   if (f.showWheel) a.ShowColorWheel();
