@@ -52,7 +52,6 @@ const FlagCase kFlagCases[] = {
     {"bad_number", "-frames abc", 2, "-frames"},
     {"open", "-open p", 1, "open failed: "},
     {"palette", "-palette p.gpl", 1, "-palette: "},
-    {"show_help", "-show-help", 1, "-show-help: "},
     {"show_knife", "-show-knife", 1, "-show-knife: "},
     {"show_texture_picker", "-show-texture-picker", 1, "-show-texture-picker: "},
     {"show_unsaved", "-show-unsaved", 1, "-show-unsaved: "},

@@ -364,6 +364,7 @@ void App::frame() {
   endOrphanRimStroke();
   // The other menus and the knife: not built yet.
   processView3DMenus();
+  processHelp();
   // One modal a frame, the colour picker ranking above the palette.
   if (dirPicker_.IsOpen() && !quitting_.IsOpen()) {
     processPicker(area);
@@ -450,12 +451,12 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
 }
 
 void App::drawPane(ui::Node& n, rl::Rectangle area) {
-  (void)area;
   ui::Tree& tree = spaces_->Panes();
   const bool focused = tree.Focused == &n;
   const std::string name = kindName(n.Kind);
   auto [ev, body] = ui::PaneHeader(ctx_, n, name, kindIcon(n.Kind), focused);
-  (void)ev;  // close, split and move wait for the pending pane operations
+  // Close, split and move wait for the pending pane operations.
+  if (ev.Help) openHelp(n.Kind, ev.HelpRect, false, area);
   if (body.width <= 0 || body.height <= 0) return;
   const std::string scope = ui::PaneID("pane", n.ID());
   if (ctx_.MousePressed(1) && ui::Inside(ctx_.Mouse, body) && ctx_.Available(scope)) tree.Focused = &n;

@@ -29,6 +29,7 @@
 #include "mesh/model.h"
 #include "palette/library.h"
 #include "ui/context.h"
+#include "ui/popup.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
 #include "mesh/model.h"
@@ -36,6 +37,7 @@
 #include "views/colorpicker.h"
 #include "views/dirpicker.h"
 #include "views/orbit.h"
+#include "views/help.h"
 #include "views/palette.h"
 #include "views/prefs.h"
 #include "views/quitdialog.h"
@@ -60,6 +62,10 @@ keys::Context contextFor(Kind k);
 // Paints the disc of radius r around (cx, cy), one Paint per cell (the
 // brush size and the mirror axes apply), inside the caller's open stroke.
 void disc(doc::Document& d, int cx, int cy, int r, doc::Color c);
+
+// The top-left corner of a w x h help card: right edges lined up with the
+// anchor's, the card hanging below it, or standing on it when above.
+rl::Vector2 helpAnchor(rl::Rectangle anchor, bool above, float w, float h);
 
 class App {
  public:
@@ -278,6 +284,19 @@ class App {
   // Set by "deckdrag": the next layer deck starts a drag of the active layer.
   bool DeckDrag() const { return deckDrag_; }
   void ClearDeckDrag() { deckDrag_ = false; }
+  // ---- help cards (help.cpp) ----
+  // Opens the card of kind k (-1: the application's) beside anchor, below
+  // it or above it, kept inside screen; replaces any open card.
+  void openHelp(Kind k, rl::Rectangle anchor, bool above, rl::Rectangle screen);
+  // -show-help: the application's card centred in the window.
+  void ShowHelp();
+  views::HelpContent helpContent() const;
+  // Re-measures the open card and puts it back at its anchor.
+  void refitHelp(const views::HelpContent& c);
+  void processHelp();
+  bool HelpOpen() const { return helpCard_.IsOpen(); }
+  const ui::Popup& HelpCard() const { return helpCard_; }
+  Kind HelpKind() const { return helpKind_; }
 
   // ---- the folder picker, its jobs and the system dialog (picker.cpp) ----
   bool DirPickerOpen() const { return dirPicker_.IsOpen(); }
@@ -411,6 +430,13 @@ class App {
   int rimStrokeLayer_ = 0;
   int rimStrokePane_ = 0;         // pane id the open stroke came from
   bool rimStrokePaneDrawn_ = false;  // that pane was drawn this frame
+
+  // ---- help cards (help.cpp) ----
+  void openHelpCard();
+  ui::Popup helpCard_;
+  Kind helpKind_ = -1;
+  std::function<rl::Vector2(float, float)> helpPlace_;
+  rl::Rectangle helpScreen_{};
 
   // ---- the folder picker and its jobs (picker.cpp, lifecycle.cpp) ----
   struct nativeSlot {

@@ -30,7 +30,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     {"the command palette", "cmdpalette", [](const App& a) { return a.PaletteOpen(); }, true, true},
     row("the setup panel", "setup"),
     row("the knife", "knife"),
-    row("a help card", "help"),
+    row("a help card", "help", true, [](const App& a) { return a.HelpOpen(); }),
     row("the pane kind menu", "kindmenu"),
     row("the preset menu", "presetmenu", true, [](const App& a) { return a.view3DMenuOpen("presetmenu"); }),
     row("the grid menu", "gridmenu", true, [](const App& a) { return a.view3DMenuOpen("gridmenu"); }),

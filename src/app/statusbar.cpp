@@ -91,14 +91,14 @@ void App::drawStatusBar(rl::Rectangle r) {
   // The workspace menu and the recording keys join when they are built.
   drawStatusText(at("message"), doc_->Dirty() ? "* " + status_ : status_);
   drawStatusText(at("stats"), stats);
-  // The help cards, the language menu and the setup panel are not built
-  // yet: the buttons show and answer nothing.
+  // The language menu is not built yet.
   ui::IconOpts help;
   const std::string helpLabel = i18n::T("Help");
   const std::string helpTip = i18n::T("what all this is, and the keys that work everywhere");
   help.Label = helpLabel;
   help.Tip = helpTip;
-  ctx_.PaneButtonOpts("status.help", at("help"), kIconHelp, theme::KeyTintHelp(), help);
+  if (ctx_.PaneButtonOpts("status.help", at("help"), kIconHelp, theme::KeyTintHelp(), help))
+    openHelp(-1, at("help"), true, screenRect());
   ui::IconOpts setup;
   const std::string setupLabel = i18n::T("Setup");
   setup.Label = setupLabel;

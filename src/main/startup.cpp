@@ -75,7 +75,6 @@ Stop Apply(app::App& a, const Flags& f) {
     std::string_view flag, what;
   };
   const opener openers[] = {
-      {f.showHelp, "show-help", "the help card is"},
       {f.showKnife, "show-knife", "the Swiss Army Knife is"},
       {f.showTexturePicker, "show-texture-picker", "the file browser is"},
       {f.showUnsaved, "show-unsaved", "the unsaved-changes dialog is"},
@@ -100,6 +99,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showPicker) a.ShowPicker();
   if (f.showNewProject) a.ShowNewProject();
   if (f.showQuit) a.ShowQuit();
+  if (f.showHelp) a.ShowHelp();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
   if (f.showWheel) a.ShowColorWheel();
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) {
