@@ -126,7 +126,7 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   std::string png = shoot("placeholders", "-theme organic -layout vask-full -frames 2");
   std::string text;
-  testsupport::Run("convert " + ShellQuote(png) + " -negate -resize 300% - | tesseract stdin stdout 2>/dev/null",
+  testsupport::Run("convert " + ShellQuote(png) + " -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
                    &text);
   for (std::string_view name : {"Tools", "Palette", "Vector", "Canvas", "Layer Deck", "Outliner", "Glyphs"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
@@ -218,7 +218,7 @@ TEST_F(Shot, ShowRedrawTintsRedrawnPanes) {
 std::string ocr(const std::string& png, const std::string& crop) {
   std::string text;
   testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop +
-                       " +repage -colorspace Gray -negate -resize 300% - | tesseract stdin stdout 2>/dev/null",
+                       " +repage -colorspace Gray -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
                    &text);
   return text;
 }
@@ -263,7 +263,7 @@ TEST_F(Shot, ShowWheelIsAnAnchoredPanelWithoutAScrim) {
   for (const auto& [crop, word] : lines) {
     std::string text;
     testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop +
-                         " +repage -colorspace Gray -normalize -negate -resize 400% - | tesseract stdin stdout --psm 7 "
+                         " +repage -colorspace Gray -normalize -negate -resize 400% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 7 "
                          "2>/dev/null",
                      &text);
     EXPECT_NE(text.find(word), std::string::npos) << word << " in: " << text;

@@ -51,11 +51,12 @@ inline std::string pixel(const std::string& png, int x, int y) {
 }
 
 // The text tesseract reads in a part of a picture ("" for the whole),
-// light-on-dark turned dark-on-light and enlarged.
+// light-on-dark turned dark-on-light and enlarged. One thread: on a busy
+// machine tesseract's thread pool can spin for many minutes.
 inline std::string readText(const std::string& png, const std::string& crop, int scale) {
   std::string text;
   testsupport::Run("convert " + ShellQuote(png) + (crop.empty() ? "" : " -crop " + crop) + " -negate -resize " +
-                       std::to_string(scale) + "% - | tesseract stdin stdout 2>/dev/null",
+                       std::to_string(scale) + "% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
                    &text);
   return text;
 }
