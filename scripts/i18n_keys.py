@@ -158,7 +158,8 @@ def load(lang):
         if k in seen:
             dupes.append(k)
         seen.add(k)
-    return dict(pairs), dupes
+    # Plural objects come back as pair lists too.
+    return {k: dict(v) if isinstance(v, list) else v for k, v in pairs}, dupes
 
 
 def check():

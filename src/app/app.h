@@ -3,6 +3,7 @@
 // libraries, the document, the workspaces and the UI context, and runs the
 // frame loop. Subsystems that are not built yet have no fields here; the
 // frame keeps an empty step in their place.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,7 +23,10 @@
 #include "app/uilayer.h"
 #include "config/config.h"
 #include "doc/document.h"
+#include "export/model.h"
+#include "export/targets.h"
 #include "gpu/mesh.h"
+#include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "layout/layout.h"
 #include "media/library.h"
@@ -66,6 +70,11 @@ void disc(doc::Document& d, int cx, int cy, int r, doc::Color c);
 // The top-left corner of a w x h help card: right edges lined up with the
 // anchor's, the card hanging below it, or standing on it when above.
 rl::Vector2 helpAnchor(rl::Rectangle anchor, bool above, float w, float h);
+
+// What every export without a project folder answers. Recognised by its
+// kind (which wrapping keeps), never by its text.
+inline const base::Error errNoProject{
+    std::string(i18n::Mark("save the project first — its exports live in its folder")), base::ErrKind::NoProject};
 
 class App {
  public:
@@ -338,6 +347,35 @@ class App {
   void ShowPicker() { browseForProject(); }
   void ShowNewProject();
 
+  // ---- exports (export.cpp) ----
+  // The line the export pane shows: the last export's outcome, shorter.
+  const std::string& LastExport() const { return lastExport_; }
+  // The two stems of an export requested at time t, their folders made;
+  // errNoProject without a project.
+  base::Result<exporter::Targets> exportTargets(std::chrono::system_clock::time_point t) const;
+  // The model an export writes: the live one, or with a layer soloed a whole
+  // build of every visible layer made in fresh (the live one is untouched).
+  // Null when there is no model.
+  const mesh::Model* modelForExport(mesh::Model& fresh) const;
+  // A written file: said on both lines, then shown in the file manager.
+  void afterExport(const std::string& path);
+  void revealAfterExport(const std::string& path);
+  // A failed export or write on both lines, after its translated prefix.
+  void reportWriteFailure(std::string_view prefix, const base::Error& e);
+  void showExportsFolder();
+  exporter::Stance exportStance() const;
+  exporter::ModelOptions modelOpts() const;
+  // The export actions: the glTF model with its sidecar; another model
+  // format through its writer (reached through the targets); the artwork.
+  void exportGLB();
+  void exportModelAs(std::string_view prefix,
+                     const std::function<base::Result<std::string>(const exporter::Targets&)>& write);
+  void exportPNG();
+  // The headless -export: the glTF model, its sidecar and the artwork under
+  // both stems; what a script reads goes into out, one line per warning into
+  // warnings. Nothing is translated.
+  base::Status ExportOnce(std::string& out, std::string& warnings);
+
  private:
   App() = default;
   const uitheme::Theme* resolveTheme(std::string_view id) const;
@@ -448,6 +486,9 @@ class App {
   std::shared_ptr<nativeSlot> nativePick_;  // the one-slot queue; null while no dialog runs
   nativeRunner nativeRunner_;
   std::jthread nativeTask_;  // last: joined (its dialog stopped) before the rest goes
+
+  // ---- exports (export.cpp) ----
+  std::string lastExport_;
 };
 
 }  // namespace app

@@ -20,6 +20,7 @@ enum class ErrKind {
   Invalid,     // malformed input
   Newer,       // written by a newer version of the program
   Canceled,
+  NoProject,  // the action needs a project folder and none is open
 };
 
 struct Error {

@@ -11,6 +11,7 @@
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "export/anim.h"
+#include "export/fixture_test.h"
 #include "export/glb/testing_test.h"
 #include "rl/core/image.h"
 #include "testsupport.h"
@@ -21,67 +22,17 @@ namespace {
 using testing::glbFile;
 using testing::readGLB;
 
-constexpr doc::Color kRed{200, 40, 30, 255};
-constexpr doc::Color kBlue{30, 60, 220, 255};
-
-void paint(doc::Document& d, int layer, int x0, int y0, int x1, int y1, doc::Color c) {
-  for (int y = y0; y <= y1; y++)
-    for (int x = x0; x <= x1; x++) d.Layers[size_t(layer)]->Pixels[size_t(x + y * d.W)] = c;
-}
+using testing::kBlue;
+using testing::kRed;
+using testing::manyVertices;
+using testing::paint;
+using testing::rigged;
 
 // One opaque block of 3 × 2 cells.
 std::unique_ptr<doc::Document> singleIsland() {
   auto d = doc::New(6, 4);
   d->SetSlug("block");
   paint(*d, 0, 1, 1, 3, 2, kRed);
-  return d;
-}
-
-// One island with a grid of single-cell holes: every hole adds four walls, so
-// the island has well over 65,535 vertices.
-std::unique_ptr<doc::Document> manyVertices() {
-  auto d = doc::New(140, 140);
-  paint(*d, 0, 0, 0, 139, 139, kRed);
-  for (int y = 1; y < 139; y += 2)
-    for (int x = 1; x < 139; x += 2) d->Layers[0]->Pixels[size_t(x + y * d->W)] = {};
-  return d;
-}
-
-// Three islands on one layer bound to three bones. The bone "hand" is listed
-// first although its parent "arm" comes later; "arm" hangs from "body". Two
-// phrases: "wave" (stepped, turning the arm) and "grow" (scaling the body).
-std::unique_ptr<doc::Document> rigged() {
-  auto d = doc::New(16, 8);
-  d->SetSlug("puppet");
-  paint(*d, 0, 1, 2, 4, 6, kRed);     // body
-  paint(*d, 0, 6, 3, 9, 4, kBlue);    // arm
-  paint(*d, 0, 11, 3, 13, 5, kRed);   // hand
-  d->Rig = std::make_unique<doc::Rig>();
-  doc::Rig& r = *d->Rig;
-  const int hand = r.AddBone(0, "hand", {11, 4, 0, 0}, 2);
-  const int body = r.AddBone(0, "body", {2, 6, -90, 0}, 4);
-  const int arm = r.AddBone(body, "arm", {2, 3, 90, 0}, 5);
-  EXPECT_TRUE(r.SetBoneParent(hand, arm));
-  const int id = d->Layers[0]->ID;
-  const int pBody = r.AddPart("body", {{id, 1 + 2 * 16}});
-  const int pArm = r.AddPart("arm", {{id, 6 + 3 * 16}});
-  const int pHand = r.AddPart("hand", {{id, 11 + 3 * 16}});
-  EXPECT_TRUE(r.BindPart(pBody, body));
-  EXPECT_TRUE(r.BindPart(pArm, arm));
-  EXPECT_TRUE(r.BindPart(pHand, hand));
-  d->Anim = std::make_unique<doc::Anim>();
-  d->Anim->Timing = {120, 4};
-  doc::Phrase wave;
-  wave.Name = "wave";
-  wave.Bars = 1;
-  wave.Interp = doc::Interp::Stepped;
-  wave.SetKey(0, {{{arm, {0, 0, 0, 0}}}});
-  wave.SetKey(192, {{{hand, {0, 0, -20, 0}}, {arm, {0, 0, 40, 0}}}});
-  doc::Phrase grow;  // unnamed: "phrase_2"
-  grow.Bars = 1;
-  grow.SetKey(0, {{{body, {0, 0, 0, 1}}}});
-  grow.SetKey(96, {{{body, {1, 0, 0, 1.5f}}}});
-  d->Anim->Phrases = {wave, grow};
   return d;
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // Folders, names and known places (dirs.h), the system file dialog
 // (native.h), and the desktop's own programs for what a library cannot do
-// well: opening a web page in the browser. Each service has a table of
-// candidate programs, used in order when found on PATH; a program is started
-// with an argument vector from its absolute path, never through a shell.
+// well: opening a web page in the browser, showing a file or a folder in the
+// file manager. Each service has a table of candidate programs, used in
+// order when found on PATH; a program is started with an argument vector
+// from its absolute path, never through a shell.
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/process.h"
 #include "fsbrowse/dirs.h"
 #include "fsbrowse/native.h"
 
@@ -40,5 +42,57 @@ bool OpenURL(std::string_view address);
 // background and its result dropped.
 bool runHelper(const std::string& path, const std::vector<std::string>& args, bool ignoreExit,
                std::chrono::milliseconds patience);
+
+// The rows whose program is on PATH, in order, each with the program's
+// absolute path.
+template <class Row>
+std::vector<std::pair<Row, std::string>> foundRows(const std::vector<Row>& rows) {
+  std::vector<std::pair<Row, std::string>> out;
+  for (const Row& r : rows) {
+    std::string path = base::FindProgram(r.name);
+    if (!path.empty()) out.emplace_back(r, std::move(path));
+  }
+  return out;
+}
+
+// One try of a desktop program: its absolute path and arguments.
+struct helperCall {
+  std::string path;
+  std::vector<std::string> args;
+  bool ignoreExit = false;
+};
+// Starts one background task that runs the calls in order (runHelper, with
+// the 5-second patience) and stops at the first that works.
+void tryInBackground(std::vector<helperCall> calls);
+
+// ---- the file manager (filemanager.cpp) ----
+// A file-manager row: the program and its arguments to show a file in its
+// folder, or to open a folder.
+struct revealer {
+  std::string name;
+  std::function<std::vector<std::string>(const std::string&)> file;
+  std::function<std::vector<std::string>(const std::string&)> folder;
+  bool ignoreExit = false;
+};
+
+// The rows of this system, in order: the file manager's D-Bus service, then
+// xdg-open and gio on the folder.
+const std::vector<revealer>& revealers();
+// The rows whose program is on PATH, with the program's absolute path.
+std::vector<std::pair<revealer, std::string>> availableRevealers();
+// Whether a file-manager program is found (nothing is started to find out).
+bool RevealAvailable();
+// An absolute path as a "file" URI with an empty host, percent-encoded as
+// a URL path: /home/me/my art → file:///home/me/my%20art.
+std::string fileURI(std::string_view path);
+// The nine arguments of dbus-send calling the desktop's FileManager1
+// interface: method "ShowItems" or "ShowFolders" on the path.
+std::vector<std::string> fileManager1(std::string_view method, const std::string& path);
+// Shows a file selected in its folder / opens a folder, in the background,
+// trying the rows in order until one works. A relative path is taken from
+// the working folder. True when a try was started; false for an empty path
+// or when no row's program is found.
+bool Reveal(const std::string& path);
+bool OpenFolder(const std::string& path);
 
 }  // namespace fsbrowse

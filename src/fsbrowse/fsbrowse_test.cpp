@@ -10,6 +10,7 @@
 
 #include "base/file.h"
 #include "base/process.h"
+#include "fsbrowse/testing_test.h"
 #include "testsupport.h"
 
 namespace fsbrowse {
@@ -34,25 +35,8 @@ TEST(WebURL, AcceptsOnlyWebAddressesWithAHost) {
   for (const Case& c : cases) EXPECT_EQ(webURL(c.a), c.ok) << c.a;
 }
 
-// A folder of fake programs; each writes its arguments, one a line, into a
-// file named after it.
-class FakeOpeners : public ::testing::Test {
+class FakeOpeners : public ::testing::Test, public FakePrograms {
  protected:
-  void Program(const std::string& name, const std::string& tail = "exit 0", unsigned mode = 0755) {
-    const std::string path = bin.Join(name);
-    std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << out.Join(name) << ".tmp\n" << base::FindProgram("mv", "/usr/bin:/bin") << " "
-                        << out.Join(name) << ".tmp " << out.Join(name) << "\n" << tail << "\n";
-    ::chmod(path.c_str(), mode);
-  }
-  // What the program was started with, once it has written it.
-  std::string Args(const std::string& name) {
-    for (int i = 0; i < 500; i++) {
-      if (auto t = base::ReadFileText(out.Join(name))) return *t;
-      std::this_thread::sleep_for(10ms);
-    }
-    return "<not started>";
-  }
-  testsupport::TempDir bin, out;
   testsupport::ScopedEnv env;
 };
 

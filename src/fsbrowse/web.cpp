@@ -28,14 +28,7 @@ const std::vector<urlOpener>& urlOpeners() {
   return rows;
 }
 
-std::vector<std::pair<urlOpener, std::string>> availableURLOpeners() {
-  std::vector<std::pair<urlOpener, std::string>> out;
-  for (const urlOpener& r : urlOpeners()) {
-    std::string path = base::FindProgram(r.name);
-    if (!path.empty()) out.emplace_back(r, std::move(path));
-  }
-  return out;
-}
+std::vector<std::pair<urlOpener, std::string>> availableURLOpeners() { return foundRows(urlOpeners()); }
 
 bool URLOpenAvailable() {
   for (const urlOpener& r : urlOpeners()) {
@@ -77,15 +70,21 @@ bool runHelper(const std::string& path, const std::vector<std::string>& args, bo
   return true;
 }
 
+void tryInBackground(std::vector<helperCall> calls) {
+  std::thread([calls = std::move(calls)] {
+    for (const helperCall& c : calls) {
+      if (runHelper(c.path, c.args, c.ignoreExit, kPatience)) return;
+    }
+  }).detach();
+}
+
 bool OpenURL(std::string_view address) {
   if (!webURL(address)) return false;
   auto rows = availableURLOpeners();
   if (rows.empty()) return false;
-  std::thread([rows = std::move(rows), a = std::string(address)] {
-    for (const auto& [row, path] : rows) {
-      if (runHelper(path, row.args(a), row.ignoreExit, kPatience)) return;
-    }
-  }).detach();
+  std::vector<helperCall> calls;
+  for (const auto& [row, path] : rows) calls.push_back({path, row.args(std::string(address)), row.ignoreExit});
+  tryInBackground(std::move(calls));
   return true;
 }
 

@@ -1,0 +1,145 @@
+// Exporting: where the files go (the project's two stems), which model is
+// written, and how a written file or a failure is reported and shown.
+#include <fmt/format.h>
+
+#include "app/app.h"
+#include "base/file.h"
+#include "base/sprintf.h"
+#include "export/formats.h"
+#include "export/pictures.h"
+#include "fsbrowse/fsbrowse.h"
+#include "i18n/i18n.h"
+#include "project/folder.h"
+#include "views/exportpane.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kNoFileManager = i18n::Mark("no file manager on this machine to show the folder with");
+
+}  // namespace
+
+base::Result<exporter::Targets> App::exportTargets(std::chrono::system_clock::time_point t) const {
+  if (!hasProject()) return base::Fail(errNoProject);
+  const project::Layout l{projectDir_};
+  if (auto st = l.EnsureExports(); !st) return base::Fail(st.error());
+  return exporter::Targets{l.ArchiveStem(doc_->Slug, t), l.LatestStem(doc_->Slug)};
+}
+
+const mesh::Model* App::modelForExport(mesh::Model& fresh) const {
+  if (doc_->AnySolo()) {
+    fresh = mesh::BuildReusing(*doc_, nullptr, doc::Rect{}, 1);
+    return &fresh;
+  }
+  return Model();
+}
+
+void App::afterExport(const std::string& path) {
+  status_ = i18n::Tf("wrote %s", path);
+  lastExport_ = i18n::Tf("wrote %s", base::BaseName(path));
+  revealAfterExport(path);
+}
+
+void App::revealAfterExport(const std::string& path) {
+  if (!cfg_.RevealExportsOn()) return;
+  if (!fsbrowse::Reveal(path)) status_ = i18n::T(kNoFileManager);
+}
+
+void App::reportWriteFailure(std::string_view prefix, const base::Error& e) {
+  if (e.Is(base::ErrKind::NoProject)) status_ = i18n::T(errNoProject.What());
+  else status_ = base::Sprintf("%s: %s", prefix, e.What());
+  lastExport_ = status_;
+}
+
+void App::showExportsFolder() {
+  // Without a project there is no folder to show: the exports' own refusal.
+  if (!hasProject()) return reportWriteFailure("", errNoProject);
+  const project::Layout l{projectDir_};
+  if (auto st = l.EnsureExports(); !st) {
+    return reportWriteFailure(i18n::T("could not create the exports folder"), st.error());
+  }
+  if (!fsbrowse::OpenFolder(l.Exports())) status_ = i18n::T(kNoFileManager);
+}
+
+exporter::Stance App::exportStance() const {
+  if (cfg_.ExportPosedOn() && views::WhyNoPosedExport(doc_.get()).empty()) return exporter::Stance::Posed;
+  return exporter::Stance::AsDesigned;
+}
+
+exporter::ModelOptions App::modelOpts() const { return {cfg_.ExportUnlitOn(), exportStance()}; }
+
+void App::exportGLB() {
+  dropFloat();
+  syncModel();
+  if (!Model()) {
+    status_ = i18n::T("nothing to export yet");
+    return;
+  }
+  const std::string failed = i18n::T("export failed");
+  auto targets = exportTargets(std::chrono::system_clock::now());
+  if (!targets) return reportWriteFailure(failed, targets.error());
+  mesh::Model fresh;
+  auto res = exporter::Model(*targets, doc_->BaseName(), *modelForExport(fresh), *doc_, modelOpts());
+  if (!res) return reportWriteFailure(failed, res.error());
+  status_ = i18n::Tf("wrote %s — %d meshes, %d tris (+ %s)", res->GLB, res->Meshes, res->Tris,
+                     base::BaseName(res->Sidecar));
+  lastExport_ = i18n::Tf("wrote %s (%d meshes, %d tris)", base::BaseName(res->GLB), res->Meshes, res->Tris);
+  if (res->Joints > 0) {
+    std::string extra = i18n::N("%d joint", "%d joints", res->Joints);
+    if (res->Animations > 0) extra += ", " + i18n::N("%d animation", "%d animations", res->Animations);
+    status_ += " — " + extra;
+    lastExport_ += " — " + extra;
+  }
+  if (!res->Warnings.empty()) {
+    status_ = i18n::Tf("WARNING: %s", res->Warnings.front());
+    lastExport_ = status_;
+  }
+  revealAfterExport(res->GLB);
+}
+
+void App::exportModelAs(std::string_view prefix,
+                        const std::function<base::Result<std::string>(const exporter::Targets&)>& write) {
+  dropFloat();
+  syncModel();
+  if (!Model()) {
+    status_ = i18n::T("nothing to export yet");
+    return;
+  }
+  auto targets = exportTargets(std::chrono::system_clock::now());
+  if (!targets) return reportWriteFailure(prefix, targets.error());
+  auto path = write(*targets);
+  if (!path) return reportWriteFailure(prefix, path.error());
+  afterExport(*path);
+}
+
+void App::exportPNG() {
+  dropFloat();
+  const std::string failed = i18n::T("PNG export failed");
+  auto targets = exportTargets(std::chrono::system_clock::now());
+  if (!targets) return reportWriteFailure(failed, targets.error());
+  auto path = exporter::PNG(*targets, *doc_);
+  if (!path) return reportWriteFailure(failed, path.error());
+  afterExport(*path);
+}
+
+base::Status App::ExportOnce(std::string& out, std::string& warnings) {
+  // -demo clip can leave a paste floating; the files hold what the canvas
+  // shows, as every export does.
+  dropFloat();
+  syncModel();
+  auto targets = exportTargets(std::chrono::system_clock::now());
+  if (!targets) return base::Fail(targets.error());
+  mesh::Model fresh;
+  auto res = exporter::Model(*targets, doc_->BaseName(), *modelForExport(fresh), *doc_, modelOpts());
+  if (!res) return base::Fail(res.error());
+  auto png = exporter::PNG(*targets, *doc_);
+  if (!png) return base::Fail(png.error());
+  out = fmt::format("wrote {} ({} meshes, {} tris)\nwrote {}\nwrote {}\nstable copy in {}\n", res->GLB, res->Meshes,
+                    res->Tris, res->Sidecar, *png, project::Layout{projectDir_}.Latest());
+  warnings.clear();
+  for (const std::string& w : res->Warnings) warnings += "warning: " + w + "\n";
+  return {};
+}
+
+}  // namespace app
