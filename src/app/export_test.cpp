@@ -18,6 +18,8 @@
 #include "fsbrowse/testing_test.h"
 #include "i18n/i18n.h"
 #include "mesh/model.h"
+#include "rl/headless.h"
+#include "rl/rl.h"
 #include "testsupport.h"
 
 namespace app {
@@ -354,6 +356,29 @@ TEST_F(ExportApp, AFloatingPasteLandsFirstAsOneUndoStep) {
     ASSERT_EQ(px.size(), 8u * 6 * 4);
     EXPECT_EQ(px[(1 + 1 * 8) * 4 + 3], 0) << "lifted from here";
     EXPECT_EQ(px[(5 + 1 * 8) * 4 + 3], 255) << "landed here";
+  }
+}
+
+TEST_F(ExportApp, TheExportKeys) {
+  a->UseDocumentForTest(oneBlock());
+  a->frame();
+  struct Case {
+    std::initializer_list<int> chord;
+    const char* project;
+    std::vector<std::string> latest;
+  } cases[] = {
+      {{rl::KEY_LEFT_CONTROL, rl::KEY_E}, "keyed-model", {"block.glb", "block.meshes.json"}},
+      {{rl::KEY_LEFT_CONTROL, rl::KEY_LEFT_SHIFT, rl::KEY_E}, "keyed-png", {"block.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    UseProject(c.project);
+    for (int k : c.chord) rl::InjectKey(k, 1);
+    a->frame();
+    for (int k : c.chord) rl::InjectKey(k, 0);
+    a->frame();
+    EXPECT_TRUE(a->LastExport().starts_with("wrote ")) << a->LastExport();
+    EXPECT_EQ(testsupport::ListDir(exports() + "/latest"), c.latest);
   }
 }
 

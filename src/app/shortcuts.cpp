@@ -92,8 +92,10 @@ void App::handleKeys() {
       break;
     }
   }
-  // Brush size and export join when their subsystems land.
+  // Brush size joins when its subsystem lands.
   if (ctx_.Take("app.save")) SaveProject();
+  if (ctx_.Take("app.exportModel")) exportGLB();
+  if (ctx_.Take("app.exportPNG")) exportPNG();
   if (ctx_.Take("app.quit")) requestQuit();
   if (ctx_.Take("tool.mirrorCycle")) cycleSymmetry();
 }
