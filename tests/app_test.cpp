@@ -48,6 +48,7 @@ const FlagCase kFlagCases[] = {
     {"layout_unknown", "-layout nope", 1, "no built-in layout called \"nope\""},
     {"tool_unknown", "-tool nope", 1, "no tool called \"nope\""},
     {"save_alone", "-save", 1, "-save and -export need -project <folder> or -open <project>"},
+    {"export_alone", "-export", 1, "-save and -export need -project <folder> or -open <project>"},
     {"stray_word", "myproject/", 2, "\"myproject/\""},
     {"bad_number", "-frames abc", 2, "-frames"},
     {"open", "-open p", 1, "open failed: "},

@@ -17,33 +17,6 @@ using namespace e2e;
 namespace fs = std::filesystem;
 using testsupport::ShellQuote;
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the program in cwd with the configuration, cache and data folders
-// under xdg (c, k and d, as a person would set them up).
-Ran runIn(const std::string& cwd, const std::string& xdg, const std::string& args) {
-  const std::string errFile = xdg + "/stderr.txt";
-  fs::create_directories(xdg);
-  const std::string cmd = "cd " + ShellQuote(cwd) + " && env XDG_CONFIG_HOME=" + ShellQuote(xdg + "/c") +
-                          " XDG_CACHE_HOME=" + ShellQuote(xdg + "/k") + " XDG_DATA_HOME=" + ShellQuote(xdg + "/d") +
-                          " " + ShellQuote(kBin) + " " + args + " 2>" + ShellQuote(errFile);
-  Ran r;
-  r.status = testsupport::Run(cmd, &r.out);
-  std::ifstream in(errFile);
-  r.err.assign(std::istreambuf_iterator<char>(in), {});
-  return r;
-}
-
-std::string sh(const std::string& cmd) {
-  std::string out;
-  testsupport::Run(cmd, &out);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 std::string jq(const std::string& filter, const std::string& file) {
   return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(file));
 }

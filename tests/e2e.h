@@ -3,6 +3,8 @@
 // folders, reading pixels and text back from its pictures, and keeping the
 // pictures under build/test-output/ for a person to look at.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "testsupport.h"
@@ -28,6 +30,34 @@ inline Outcome run(const testsupport::TempDir& t, const std::string& args, const
   Outcome o;
   o.status = testsupport::Run(cmd, &o.err);
   return o;
+}
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program in cwd with the configuration, cache and data folders
+// under xdg (c, k and d, as a person would set them up).
+inline Ran runIn(const std::string& cwd, const std::string& xdg, const std::string& args) {
+  const std::string errFile = xdg + "/stderr.txt";
+  std::filesystem::create_directories(xdg);
+  const std::string cmd = "cd " + ShellQuote(cwd) + " && env XDG_CONFIG_HOME=" + ShellQuote(xdg + "/c") +
+                          " XDG_CACHE_HOME=" + ShellQuote(xdg + "/k") + " XDG_DATA_HOME=" + ShellQuote(xdg + "/d") +
+                          " " + ShellQuote(kBin) + " " + args + " 2>" + ShellQuote(errFile);
+  Ran r;
+  r.status = testsupport::Run(cmd, &r.out);
+  std::ifstream in(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(in), {});
+  return r;
+}
+
+// A shell command's standard output without its final line breaks.
+inline std::string sh(const std::string& cmd) {
+  std::string out;
+  testsupport::Run(cmd, &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 inline std::string configPath(const testsupport::TempDir& t) { return t.Path() + "/cfg/vorlie/config.json"; }

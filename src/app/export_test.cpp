@@ -360,7 +360,7 @@ TEST_F(ExportApp, AFloatingPasteLandsFirstAsOneUndoStep) {
 }
 
 TEST_F(ExportApp, TheExportKeys) {
-  a->UseDocumentForTest(oneBlock());
+  a->adoptDocument(oneBlock());
   a->frame();
   struct Case {
     std::initializer_list<int> chord;

@@ -63,12 +63,13 @@ Stop Apply(app::App& a, const Flags& f) {
       if (!path) return {1, "save failed: " + path.error().What()};
       wrote += "wrote " + *path + "\n";
     }
+    std::string warnings;
     if (f.exportNow) {
-      Stop s = notBuilt("export", "export is");
-      s.out = std::move(wrote);
-      return s;
+      std::string report;
+      if (auto st = a.ExportOnce(report, warnings); !st) return {1, "export failed: " + st.error().What(), wrote};
+      wrote += report;
     }
-    return {0, {}, std::move(wrote)};
+    return {0, std::move(warnings), std::move(wrote)};
   }
   struct opener {
     bool on;
