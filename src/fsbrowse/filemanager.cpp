@@ -46,12 +46,7 @@ const std::vector<revealer>& revealers() {
 
 std::vector<std::pair<revealer, std::string>> availableRevealers() { return foundRows(revealers()); }
 
-bool RevealAvailable() {
-  for (const revealer& r : revealers()) {
-    if (!base::FindProgram(r.name).empty()) return true;
-  }
-  return false;
-}
+bool RevealAvailable() { return anyFound(revealers()); }
 
 std::string fileURI(std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";

@@ -55,6 +55,14 @@ std::vector<std::pair<Row, std::string>> foundRows(const std::vector<Row>& rows)
   return out;
 }
 
+// Whether any row's program is on PATH (nothing is started to find out).
+template <class Row>
+bool anyFound(const std::vector<Row>& rows) {
+  for (const Row& r : rows)
+    if (!base::FindProgram(r.name).empty()) return true;
+  return false;
+}
+
 // One try of a desktop program: its absolute path and arguments.
 struct helperCall {
   std::string path;

@@ -30,12 +30,7 @@ const std::vector<urlOpener>& urlOpeners() {
 
 std::vector<std::pair<urlOpener, std::string>> availableURLOpeners() { return foundRows(urlOpeners()); }
 
-bool URLOpenAvailable() {
-  for (const urlOpener& r : urlOpeners()) {
-    if (!base::FindProgram(r.name).empty()) return true;
-  }
-  return false;
-}
+bool URLOpenAvailable() { return anyFound(urlOpeners()); }
 
 bool webURL(std::string_view a) {
   for (char c : a) {
