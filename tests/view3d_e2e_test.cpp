@@ -21,13 +21,6 @@ using testsupport::ShellQuote;
 // The body of the right pane of the default layout at 1280 x 800.
 const std::string kRightBody = "630x700+645+35";
 
-std::string sh(const std::string& cmd) {
-  std::string out;
-  testsupport::Run(cmd, &out);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 // Pixels of exactly colour hex (RRGGBB) inside crop.
 long countColour(const std::string& png, const std::string& crop, const std::string& hex) {
   const std::string c = ShellQuote("#" + hex);
