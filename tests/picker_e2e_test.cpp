@@ -2,7 +2,9 @@
 // start folder, naming the projects there, with the sidebar's places.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "e2e.h"
 #include "testsupport.h"
@@ -48,6 +50,128 @@ TEST(PickerRun, ShowNewProjectSuggestsTheTitle) {
     EXPECT_NE(text.find(want), std::string::npos) << want << " in:\n" << text;
   }
   EXPECT_TRUE(fs::is_directory(home + "/Vorlie")) << "the parent of new projects is made";
+}
+
+// Real input (xdotool through XTEST) goes to whichever window has the
+// focus, so these runs happen again on an X server of their own.
+constexpr const char* kChild = "VORLIE_PICKER_INPUT_CHILD";
+
+// True in the parent, which has run the test in a child on its own server.
+bool ranOnOwnServer(const char* test) {
+  if (std::getenv(kChild)) return false;
+  std::string out;
+  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
+  return true;
+}
+
+// The shell functions the scripts use: start the program (its window
+// focused, the pointer over the canvas), hold Ctrl for a key, click.
+const char* kInput = R"(
+set -u
+start() { "$BIN" -no-launcher -width 1280 -height 800 "$@" & pid=$!
+  w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)
+  sleep 2; xdotool windowfocus --sync "$w"; xdotool mousemove 640 400; sleep 0.5; }
+ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool key "$1"; sleep 0.2; xdotool keyup ctrl; sleep 1; }
+click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 1; }
+key() { xdotool key "$1"; sleep 0.7; }
+finish() { ctrl q; sleep 1; kill "$pid" 2>/dev/null; wait "$pid"; echo "status=$?"; }
+)";
+
+// Runs script (after kInput) with the program's folders under t.
+std::string runInput(const testsupport::TempDir& t, const std::string& script, const std::string& path = "") {
+  const std::string file = t.Path() + "/input.sh";
+  std::ofstream(file) << "export HOME=" << ShellQuote(t.Path() + "/home") << " XDG_CONFIG_HOME="
+                      << ShellQuote(t.Path() + "/cfg") << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/cache")
+                      << " XDG_DATA_HOME=" << ShellQuote(t.Path() + "/data") << " LANG=C.UTF-8 BIN="
+                      << ShellQuote(e2e::kBin) << "\n"
+                      << kInput << "\n"
+                      << (path.empty() ? "" : "export PATH=" + ShellQuote(path) + "\n") << script;
+  std::string out;
+  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
+  return out;
+}
+
+std::string jq(const std::string& filter, const std::string& file) {
+  std::string out;
+  testsupport::Run("jq -r " + ShellQuote(filter) + " " + ShellQuote(file), &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+TEST(PickerInput, SaveAndQuitWithoutAFolderAsksWhereAndCreates) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
+  if (ranOnOwnServer("PickerInput.SaveAndQuitWithoutAFolderAsksWhereAndCreates")) return;
+  testsupport::TempDir t;
+  fs::create_directories(t.Path() + "/home");
+  fs::create_directories(t.Path() + "/cfg/vorlie");
+  std::ofstream(t.Path() + "/cfg/vorlie/config.json") << R"({"confirmQuit": false})";
+  const std::string art = t.Path() + "/home/Vorlie/my art";
+  const std::string out = runInput(t, R"sh(
+start
+key x
+ctrl q
+click 457 439                 # Save and quit: no folder yet
+click 690 640                 # the name field
+ctrl a
+xdotool type --delay 50 "my art"; sleep 0.5
+key Return
+click 965 674                 # Create
+echo "created=$(jq -r .palette.primary "$HOME/Vorlie/my art/project.vorle")"
+key x
+ctrl s
+finish
+)sh");
+  EXPECT_NE(out.find("created=#000000"), std::string::npos) << out;
+  EXPECT_NE(out.find("status=0"), std::string::npos) << "Ctrl+Q ends a saved run: " << out;
+  EXPECT_EQ(jq(".title", art + "/project.vorle"), "my art");
+  EXPECT_EQ(jq(".palette.primary", art + "/project.vorle"), "#FFFFFF") << "Ctrl+S saved into the new folder";
+  EXPECT_EQ(jq(".recentProjects[0].dir", e2e::configPath(t)), art);
+  EXPECT_EQ(jq(".newProjectParent", e2e::configPath(t)), t.Path() + "/home/Vorlie");
+}
+
+TEST(PickerInput, TheSystemDialogButtonHandsOver) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
+  if (ranOnOwnServer("PickerInput.TheSystemDialogButtonHandsOver")) return;
+  testsupport::TempDir t;
+  const std::string home = t.Path() + "/home", zeta = home + "/Vorlie/zeta", bin = t.Path() + "/bin";
+  fs::create_directories(home);
+  fs::create_directories(bin);
+  e2e::Outcome o = e2e::run(t, "-no-launcher -demo cloud -project " + ShellQuote(zeta) + " -save",
+                            "HOME=" + ShellQuote(home));
+  ASSERT_EQ(o.status, 0) << o.err;
+  // zenity logs its arguments and answers the zeta folder.
+  std::ofstream(bin + "/zenity") << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> " << ShellQuote(t.Path() + "/zenity.log")
+                                 << "\necho " << ShellQuote(zeta) << "\n";
+  fs::permissions(bin + "/zenity", fs::perms(0755));
+  std::string out = runInput(t, R"sh(
+start -show-picker
+click 490 211                 # System dialog
+sleep 1
+finish
+)sh", bin + ":/usr/bin:/bin");
+  std::string log;
+  testsupport::Run("cat " + ShellQuote(t.Path() + "/zenity.log"), &log);
+  EXPECT_EQ(log, "--file-selection\n--title=Choose a folder — Vorlie\n--filename=" + home + "/Vorlie/\n--directory\n")
+      << out;
+  EXPECT_EQ(jq(".recentProjects[0].dir", e2e::configPath(t)), zeta) << out;
+
+  // Only a kdialog that is cancelled: the picker stays, and runs it again.
+  fs::remove(bin + "/zenity");
+  std::ofstream(bin + "/kdialog") << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> "
+                                  << ShellQuote(t.Path() + "/kdialog.log") << "\nexit 1\n";
+  fs::permissions(bin + "/kdialog", fs::perms(0755));
+  out = runInput(t, R"sh(
+start -show-picker
+click 490 211
+sleep 1
+click 490 211
+sleep 1
+finish
+)sh", bin + ":/usr/bin:/bin");
+  log.clear();
+  testsupport::Run("cat " + ShellQuote(t.Path() + "/kdialog.log"), &log);
+  const std::string once = "--getexistingdirectory\n" + home + "/Vorlie\n--title\nChoose a folder — Vorlie\n";
+  EXPECT_EQ(log, once + once) << out;
 }
 
 }  // namespace
