@@ -68,7 +68,7 @@ bool ranOnOwnServer(const char* test) {
 // focused, the pointer over the canvas), hold Ctrl for a key, click.
 const char* kInput = R"(
 set -u
-start() { "$BIN" -no-launcher -width 1280 -height 800 "$@" & pid=$!
+start() { env PATH="$PROGPATH" "$BIN" -no-launcher -width 1280 -height 800 "$@" & pid=$!
   w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)
   sleep 2; xdotool windowfocus --sync "$w"; xdotool mousemove 640 400; sleep 0.5; }
 ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool key "$1"; sleep 0.2; xdotool keyup ctrl; sleep 1; }
@@ -77,7 +77,8 @@ key() { xdotool key "$1"; sleep 0.7; }
 finish() { ctrl q; sleep 1; kill "$pid" 2>/dev/null; wait "$pid"; echo "status=$?"; }
 )";
 
-// Runs script (after kInput) with the program's folders under t.
+// Runs script (after kInput) with the program's folders under t; path is
+// the program's PATH (empty: the test's own).
 std::string runInput(const testsupport::TempDir& t, const std::string& script, const std::string& path = "") {
   const std::string file = t.Path() + "/input.sh";
   std::ofstream(file) << "export HOME=" << ShellQuote(t.Path() + "/home") << " XDG_CONFIG_HOME="
@@ -85,7 +86,8 @@ std::string runInput(const testsupport::TempDir& t, const std::string& script, c
                       << " XDG_DATA_HOME=" << ShellQuote(t.Path() + "/data") << " LANG=C.UTF-8 BIN="
                       << ShellQuote(e2e::kBin) << "\n"
                       << kInput << "\n"
-                      << (path.empty() ? "" : "export PATH=" + ShellQuote(path) + "\n") << script;
+                      << "PROGPATH=" << ShellQuote(path.empty() ? std::string(std::getenv("PATH")) : path) << "\n"
+                      << script;
   std::string out;
   testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
   return out;
@@ -148,7 +150,7 @@ start -show-picker
 click 490 211                 # System dialog
 sleep 1
 finish
-)sh", bin + ":/usr/bin:/bin");
+)sh", bin);
   std::string log;
   testsupport::Run("cat " + ShellQuote(t.Path() + "/zenity.log"), &log);
   EXPECT_EQ(log, "--file-selection\n--title=Choose a folder — Vorlie\n--filename=" + home + "/Vorlie/\n--directory\n")
@@ -167,11 +169,39 @@ sleep 1
 click 490 211
 sleep 1
 finish
-)sh", bin + ":/usr/bin:/bin");
+)sh", bin);
   log.clear();
   testsupport::Run("cat " + ShellQuote(t.Path() + "/kdialog.log"), &log);
   const std::string once = "--getexistingdirectory\n" + home + "/Vorlie\n--title\nChoose a folder — Vorlie\n";
   EXPECT_EQ(log, once + once) << out;
+}
+
+TEST(PickerInput, WithoutADialogProgramTheListStillWorksFromTheKeyboard) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("tesseract") || !testsupport::HaveTool("import")) {
+    GTEST_SKIP() << "xdotool, tesseract or ImageMagick is missing";
+  }
+  if (ranOnOwnServer("PickerInput.WithoutADialogProgramTheListStillWorksFromTheKeyboard")) return;
+  testsupport::TempDir t;
+  const std::string home = t.Path() + "/home", art = home + "/Vorlie/my art", bin = t.Path() + "/bin";
+  fs::create_directories(bin);
+  fs::create_directories(home + "/Vorlie/zeta");
+  e2e::Outcome o =
+      e2e::run(t, "-no-launcher -demo cloud -project " + ShellQuote(art) + " -save", "HOME=" + ShellQuote(home));
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string shot = t.Path() + "/tip.png";
+  const std::string out = runInput(t, R"sh(
+start -show-picker
+xdotool mousemove 490 211; sleep 2     # rest on System dialog for its tooltip
+import -window root )sh" + ShellQuote(shot) + R"sh(
+xdotool mousemove 700 500; sleep 0.5
+xdotool type --delay 80 my; sleep 0.5
+key Return
+finish
+)sh", bin);
+  e2e::keep("picker-no-dialog.png", shot);
+  const std::string text = e2e::readText(shot, "", 200);
+  EXPECT_NE(text.find("no system file dialog was found on this machine"), std::string::npos) << text << out;
+  EXPECT_EQ(jq(".recentProjects[0].dir", e2e::configPath(t)), art) << "typing my and Enter opened it: " << out;
 }
 
 }  // namespace
