@@ -45,6 +45,7 @@
 #include "views/palette.h"
 #include "views/prefs.h"
 #include "views/quitdialog.h"
+#include "views/tools.h"
 
 namespace app {
 
@@ -346,6 +347,19 @@ class App {
   // -show-picker and -show-new-project.
   void ShowPicker() { browseForProject(); }
   void ShowNewProject();
+  // ---- the Tools pane (tools.cpp) ----
+  // Carries out the pane's answer: the first of the texture, media and
+  // Flextrude requests, then the texture pick, the glyph and the generator
+  // requests each on its own.
+  void applyTools(const views::ToolsAction& a);
+  // Raises the marked Flextrude cells into a new layer "raised" as one undo
+  // step; false (no step, no message) when nothing can be raised.
+  bool raiseFlextrude();
+  std::vector<media::Item> brushTextures() const;
+  views::GlyphModel glyphModel() const;
+  views::GenerateModel generateModel() const;
+  // The hand-offs the pane's requests reached, in order (for tests).
+  const std::vector<std::string>& ToolSeams() const { return toolSeams_; }
 
   // ---- exports (export.cpp) ----
   // The line the export pane shows: the last export's outcome, shorter.
@@ -476,6 +490,13 @@ class App {
   std::function<rl::Vector2(float, float)> helpPlace_;
   rl::Rectangle helpScreen_{};
 
+  // ---- the Tools pane ----
+  void openTextureImport();
+  void removeTexture(std::string_view id);
+  void openMediaPane();
+  void applyGlyphs(const views::GlyphAction& g);
+  void applyGenerate(const views::GenerateAction& g);
+  std::vector<std::string> toolSeams_;
   // ---- the folder picker and its jobs (picker.cpp, lifecycle.cpp) ----
   struct nativeSlot {
     std::mutex mu;

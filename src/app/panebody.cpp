@@ -8,16 +8,19 @@
 #include "views/credits.h"
 #include "views/grid3d.h"
 #include "views/orbit.h"
+#include "views/tools.h"
 
 namespace app {
 
 namespace {
 
 constexpr Kind kKindCredits = 16;
+constexpr Kind kKindTools = 8;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
+  if (k == kKindTools) return std::make_unique<views::ToolsState>();
   return nullptr;
 }
 
@@ -94,6 +97,15 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   if (auto* o = dynamic_cast<views::Orbit*>(st); o && k == kKindView3D) {
     if (made) frameIfModel(*o);  // a view chosen, split in or popped out shows the model at once
     drawView3D(id, paneID, *o, r);
+    return;
+  }
+  if (k == kKindTools) {
+    ui::Clip(r, [&] {
+      auto* ts = dynamic_cast<views::ToolsState*>(paneStates_.For(paneID, k));
+      if (!ts) return;
+      const std::vector<media::Item> textures = brushTextures();
+      applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, {}, nullptr, glyphModel(), generateModel(), *ts));
+    });
     return;
   }
   drawPlaceholderBody(k, r);

@@ -1,0 +1,118 @@
+#pragma once
+// The Tools pane: a rail of the seven tool keys along the left edge and,
+// beside it, a scrolling column of cards that set up the tool in hand. The
+// widgets write the document's tool settings (doc::Tool) straight away;
+// anything that touches layers, media, glyphs or generators is asked for
+// through the returned ToolsAction and carried out by the application.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/tool.h"
+#include "rl/core/types.h"
+#include "ui/icons.h"
+#include "views/pane.h"
+#include "views/panescroll.h"
+
+namespace ui {
+class Context;
+}
+namespace doc {
+class Document;
+}
+namespace media {
+struct Item;
+}
+namespace glyph {
+class Font;
+}
+namespace generate {
+class Generator;
+}
+
+namespace views {
+
+// The pane's own record.
+struct ToolsState : PaneState {
+  float TexScroll = 0;   // the texture panel's picture grid
+  float RailScroll = 0;  // the rail, 0 at the top
+  PaneScroll Scroll;     // the settings column
+};
+
+// What the glyph panel asks for; its requests come with the panel.
+struct GlyphAction {
+  bool operator==(const GlyphAction&) const = default;
+};
+// What the generator panel asks for; its requests come with the panel.
+struct GenerateAction {
+  bool operator==(const GenerateAction&) const = default;
+};
+
+// The pane's answer; the zero value asks for nothing.
+struct ToolsAction {
+  bool AddTexture = false;    // start importing a picture as a brush texture
+  std::string RemoveTexture;  // media id to delete, empty for none
+  GlyphAction Glyph;
+  std::string PickTexture;  // media id to put into the texture brush
+  bool ManageMedia = false;  // open the Media pane
+  GenerateAction Generate;
+  bool Flextrude = false;       // raise the marked cells now
+  bool ClearFlexCells = false;  // unmark every cell
+};
+
+// The thumbnails of the media library's pictures (filled with the library).
+struct MediaThumbs {};
+
+// What the glyph panel shows: the faces found and the open stamping font.
+struct GlyphModel {
+  std::vector<std::string> Faces;
+  const glyph::Font* Font = nullptr;
+};
+
+// What the generator panel shows; without a generator it draws nothing.
+struct GenerateModel {
+  const generate::Generator* Gen = nullptr;
+  std::map<std::string, float> Values;
+  std::vector<rl::Color> Shelf;
+  bool Ready() const { return Gen != nullptr; }
+};
+
+// One key of the rail.
+struct toolButton {
+  doc::ToolKind kind = doc::ToolKind::Brush;
+  ui::Icon icon = 0;
+  std::string name;  // translated
+  std::string hint;  // translated
+};
+
+// The seven keys in rail order, names and hints translated on each call.
+std::vector<toolButton> toolButtons();
+// The rail's content height for n keys: n 44-pixel keys, Gap between them,
+// Pad above and below; 0 without keys.
+float railContentH(int n);
+// The rail's width for n keys in a pane paneH high: 44 + 2 Pad, and the
+// scrollbar's 12 more when the keys do not fit.
+float toolRailW(int n, float paneH);
+// Key i of a rail scrolled by scroll.
+rl::Rectangle railKeyAt(rl::Rectangle rail, int i, float scroll);
+
+// The rail; a click writes only the tool kind.
+void drawToolRail(ui::Context& ctx, std::string_view id, rl::Rectangle r, const std::vector<toolButton>& entries,
+                  doc::Document& d, ToolsState& st);
+// The settings column: the tool's cards, the mixing card and, for some
+// tools, the input-bindings card.
+ToolsAction drawToolSettings(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d,
+                             const std::vector<media::Item>& textures, std::string_view texID,
+                             const MediaThumbs* thumbs, const GlyphModel& glyph, const GenerateModel& gen,
+                             ToolsState& st);
+// The whole pane.
+ToolsAction DrawToolsPane(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d,
+                          const std::vector<media::Item>& textures, std::string_view texID, const MediaThumbs* thumbs,
+                          const GlyphModel& glyph, const GenerateModel& gen, ToolsState& st);
+
+// The warning the mixing card shows for a tool while a mode other than
+// Normal is chosen; empty for none.
+std::string mixWarnFor(doc::ToolKind k);
+
+}  // namespace views

@@ -1,0 +1,141 @@
+// The Tools pane's frame: the rail of tool keys, the settings column and
+// the order of its cards.
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "doc/document.h"
+#include "i18n/i18n.h"
+#include "theme/theme.h"
+#include "ui/context.h"
+#include "ui/draw.h"
+#include "ui/scroll.h"
+#include "views/tools.h"
+#include "views/tools_cards.h"
+
+namespace views {
+
+namespace {
+
+constexpr float kKey = 44;
+
+}  // namespace
+
+std::vector<toolButton> toolButtons() {
+  using K = doc::ToolKind;
+  return {
+      {K::Brush, ui::IconBrush, i18n::T("Brush"), i18n::T("drag to lay colour down")},
+      {K::Bucket, ui::IconBucket, i18n::T("Bucket"), i18n::T("click to flood a region with one colour")},
+      {K::TextureBrush, ui::IconTextureBrush, i18n::T("Texture Brush"),
+       i18n::T("drag to work a texture into pixels that are already there")},
+      {K::GlyphStamp, ui::IconGlyphStamp, i18n::T("Glyph Stamp"),
+       i18n::T("click to press a character from any font on your machine into the canvas")},
+      // The tool's name is never translated (doc::String says so too).
+      {K::Flextrude, ui::IconFlextrude, doc::String(K::Flextrude),
+       i18n::T("paint over the drawing, then raise what you painted into a slab of its own")},
+      {K::Shapes, ui::IconShapes, i18n::T("Shapes"),
+       i18n::T("drag out a line, a rectangle or an ellipse, or click out a polygon")},
+      {K::Generator, ui::IconGenerator, i18n::T("Generator"), i18n::T("click to grow one item, drag to sow a handful")},
+  };
+}
+
+float railContentH(int n) {
+  if (n <= 0) return 0;
+  return float(n) * kKey + float(n - 1) * theme::Gap + 2 * theme::Pad;
+}
+
+float toolRailW(int n, float paneH) {
+  const float w = kKey + 2 * theme::Pad;
+  return railContentH(n) > paneH ? w + ui::kScrollStrip : w;
+}
+
+rl::Rectangle railKeyAt(rl::Rectangle rail, int i, float scroll) {
+  return {rail.x + theme::Pad, rail.y + theme::Pad - scroll + float(i) * (kKey + theme::Gap), kKey, kKey};
+}
+
+void drawToolRail(ui::Context& ctx, std::string_view id, rl::Rectangle r, const std::vector<toolButton>& entries,
+                  doc::Document& d, ToolsState& st) {
+  const float content = railContentH(int(entries.size()));
+  if (content <= r.height) st.RailScroll = 0;
+  ctx.Surface(r, [&] {
+    for (size_t i = 0; i < entries.size(); i++) {
+      const toolButton& b = entries[i];
+      ui::IconOpts o;
+      o.Label = b.name;
+      o.Tip = b.hint;
+      const std::string key = fmt::format("{}.tool{}", id, int(b.kind));
+      if (ctx.ToolButton(key, railKeyAt(r, int(i), st.RailScroll), b.icon, d.Tool.Kind == b.kind, o)) {
+        d.Tool.Kind = b.kind;
+      }
+    }
+    const std::string wheel = fmt::format("{}.rail", id);
+    ctx.ScrollByWheel(wheel, r, &st.RailScroll, content, r.height, kKey + theme::Gap);
+    const std::string bar = fmt::format("{}.railsb", id);
+    ctx.Scrollbar(bar, r, &st.RailScroll, content);
+  });
+}
+
+std::string mixWarnFor(doc::ToolKind k) {
+  switch (k) {
+    case doc::ToolKind::Bucket:
+    case doc::ToolKind::TextureBrush:
+    case doc::ToolKind::Flextrude: return {};
+    case doc::ToolKind::GlyphStamp:
+      return i18n::T("a mixing mode recolours existing pixels — the stamp cannot cut a new letter");
+    case doc::ToolKind::Generator:
+      return i18n::T("a mixing mode recolours existing pixels — a grown item cannot add new ground");
+    default: return i18n::T("recolours existing pixels only");
+  }
+}
+
+ToolsAction drawToolSettings(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d,
+                             const std::vector<media::Item>& textures, std::string_view texID,
+                             const MediaThumbs* thumbs, const GlyphModel& glyph, const GenerateModel& gen,
+                             ToolsState& st) {
+  ToolsAction act;
+  ctx.Surface(r, [&] {
+    ui::Stack s = st.Scroll.Begin(r);
+    bool bindings = true;
+    switch (d.Tool.Kind) {
+      case doc::ToolKind::Bucket: drawBucketSettings(ctx, id, s, d); break;
+      case doc::ToolKind::TextureBrush:
+        act = drawTextureSettings(ctx, id, s, d, textures, texID, thumbs, st);
+        bindings = false;
+        break;
+      case doc::ToolKind::GlyphStamp: act.Glyph = drawGlyphSettings(ctx, id, s, d, glyph); break;
+      case doc::ToolKind::Flextrude:
+        drawFlextrudeSettings(ctx, id, s, d, act);
+        bindings = false;
+        break;
+      case doc::ToolKind::Shapes: drawPrimSettings(ctx, id, s, d); break;
+      case doc::ToolKind::Generator:
+        act.Generate = drawGenerateSettings(ctx, id, s, d, gen);
+        bindings = false;
+        break;
+      default: drawBrushSettings(ctx, id, s, d); break;
+    }
+    s.Skip(theme::GapSection);
+    const std::string warn = mixWarnFor(d.Tool.Kind);
+    mixingCard(ctx, id, d, warn).DrawIn(s);
+    if (bindings) drawToolColors(ctx, id, s, d);
+    st.Scroll.End(ctx, id, s);
+  });
+  return act;
+}
+
+ToolsAction DrawToolsPane(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d,
+                          const std::vector<media::Item>& textures, std::string_view texID, const MediaThumbs* thumbs,
+                          const GlyphModel& glyph, const GenerateModel& gen, ToolsState& st) {
+  if (!(r.width > 0 && r.height > 0)) return {};
+  const std::vector<toolButton> entries = toolButtons();
+  const float railW = std::min(r.width, toolRailW(int(entries.size()), r.height));
+  const rl::Rectangle rail{r.x, r.y, railW, r.height};
+  const rl::Rectangle col{r.x + railW, r.y, r.width - railW, r.height};
+  ui::Fill(rail, theme::TrayBg());
+  drawToolRail(ctx, id, rail, entries, d, st);
+  if (!(col.width > 0)) return {};
+  return drawToolSettings(ctx, id, col, d, textures, texID, thumbs, glyph, gen, st);
+}
+
+}  // namespace views
