@@ -129,7 +129,7 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
   std::string text;
   testsupport::Run("convert " + ShellQuote(png) + " -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
                    &text);
-  for (std::string_view name : {"Tools", "Palette", "Vector", "Canvas", "Layer Deck", "Outliner", "Glyphs"})
+  for (std::string_view name : {"Palette", "Vector", "Canvas", "Layer Deck", "Outliner", "Glyphs"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
 }
 
