@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -48,5 +49,85 @@ void BM_PickerFrame(benchmark::State& state) {
   rl::CloseWindow();
 }
 BENCHMARK(BM_PickerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- the Tools pane ----
+// One idle frame of the Tools pane with each tool in hand in turn (no input
+// but a resting pointer), after a warm-up; "allocs" is heap allocations per
+// frame.
+#include "doc/document.h"
+#include "media/media.h"
+#include "views/tools.h"
+#include "views/tools_gesture.h"
+#include "alloc_count.h"
+
+namespace {
+
+void BM_ToolsPaneIdle(benchmark::State& state) {
+  rl::SetTraceLogLevel(rl::LOG_ERROR);
+  rl::InitHeadless(1280, 800);
+  theme::SetDefaults();
+  ui::platform = ui::DefaultPlatform();
+  ui::Context ctx;
+  auto d = doc::New(64, 64);
+  views::ToolsState st;
+  const std::vector<media::Item> textures;
+  const views::GlyphModel glyph;
+  const views::GenerateModel gen;
+  auto frame = [&] {
+    rl::ClearRecordedCalls();
+    input::Frame in;
+    in.Mouse = {-100, -100};
+    ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(
+        views::DrawToolsPane(ctx, "tools", {0, 0, 300, 700}, *d, textures, "", nullptr, glyph, gen, st));
+    ctx.End();
+  };
+  for (int k = 0; k < 7; k++) {
+    d->Tool.Kind = doc::ToolKind(k);
+    frame();
+    frame();
+  }
+  uint64_t allocs = 0, frames = 0;
+  int k = 0;
+  for (auto _ : state) {
+    d->Tool.Kind = doc::ToolKind(k);
+    k = (k + 1) % 7;
+    testsupport::AllocCounter count;
+    frame();
+    allocs += count.Allocations();
+    frames++;
+  }
+  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  ui::UnloadFonts();
+  rl::CloseWindow();
+}
+BENCHMARK(BM_ToolsPaneIdle)->Unit(benchmark::kMicrosecond);
+
+// The Shapes preview's cells of one frame: a filled 256 x 256 ellipse, and a
+// filled and outlined polygon of 200 corners, over a 256 x 256 canvas.
+void BM_PrimPreview(benchmark::State& state) {
+  doc::Prim p;
+  if (state.range(0) == 0) {
+    p.Kind = doc::PrimKind::Ellipse;
+    p.Pts = {{0, 0}, {255, 255}};
+  } else {
+    p.Kind = doc::PrimKind::Polygon;
+    p.Closed = true;
+    for (int i = 0; i < 200; i++) {
+      const double a = 6.283185307179586 * i / 200;
+      const double r = i % 2 ? 120 : 70;
+      p.Pts.push_back({128 + int(r * std::cos(a)), 128 + int(r * std::sin(a))});
+    }
+  }
+  int64_t cells = 0;
+  for (auto _ : state) {
+    views::primPreview(p, doc::PrimFill::FilledOutline, {200, 0, 0, 255}, {0, 0, 200, 255}, {255, 255, 255, 255},
+                       doc::Rect::Of(0, 0, 256, 256), [&](int x0, int x1, int, rl::Color) { cells += x1 - x0 + 1; });
+  }
+  benchmark::DoNotOptimize(cells);
+}
+BENCHMARK(BM_PrimPreview)->Arg(0)->Arg(1)->ArgNames({"polygon"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
