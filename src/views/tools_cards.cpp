@@ -168,8 +168,8 @@ void drawBucketSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, do
   s.Note(note);
   const std::string sw = i18n::T("Only what it touches");
   const std::string swNote = contiguousNote(d.Tool.Contiguous);
-  s.Row(ui::kSwitchRowMinH,
-        [&](rl::Rectangle r) { ctx.SwitchRow(sub(id, ".contig"), r, sw, swNote, &d.Tool.Contiguous); });
+  // At least the switch row's 46 px; taller when a narrow column wraps its texts.
+  s.SwitchRow(sw, swNote, [&](rl::Rectangle r) { ctx.SwitchRow(sub(id, ".contig"), r, sw, swNote, &d.Tool.Contiguous); });
   s.DrawIn(st);
 }
 

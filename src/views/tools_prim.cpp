@@ -118,8 +118,10 @@ void drawPrimSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc:
   s.Note(primFillNote(d));
   const std::string reg = i18n::T("Keep it regular");
   const std::string regNote = primRegularNote(d.Tool.Prim);
-  s.Row(ui::kSwitchRowMinH,
-        [&](rl::Rectangle r) { ctx.SwitchRow(fmt::format("{}.primreg", id), r, reg, regNote, &d.Tool.PrimRegular); });
+  // At least the switch row's 46 px; taller when a narrow column wraps its texts.
+  s.SwitchRow(reg, regNote, [&](rl::Rectangle r) {
+    ctx.SwitchRow(fmt::format("{}.primreg", id), r, reg, regNote, &d.Tool.PrimRegular);
+  });
   s.DrawIn(st);
   st.Skip(theme::GapSection);
 
