@@ -66,7 +66,6 @@ const FlagCase kFlagCases[] = {
     {"show_anim", "-show-anim", 1, "-show-anim: "},
     {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
     {"show_glyphs", "-show-glyphs", 1, "-show-glyphs: "},
-    {"show_setup", "-show-setup", 1, "-show-setup: "},
     {"edit_image", "-edit-image a.png", 1, "-edit-image: "},
     {"place_image", "-place-image a.png", 1, "-place-image: "},
     {"show_launcher", "-show-launcher", 1, "-show-launcher: "},

@@ -39,4 +39,15 @@ TEST(HelpE2E, ShowHelpCentresTheApplicationCard) {
     EXPECT_NE(text.find(want), std::string::npos) << want << " in:\n" << text;
 }
 
+TEST(HelpE2E, ShowSetupOpensThePanelAtTheCornerWithFocus11) {
+  testsupport::TempDir t;
+  const std::string png = shot(t, "show-setup", "-show-setup -frames 240");
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  // The panel stands in the bottom-right corner of the pane area.
+  const std::string text = readText(png, "640x770+640+0", 300);
+  for (const char* want : {"Vorlie 0.11.0", "SETUP", "RECENT LAYOUTS", "Focus 11", "Settings", "Layouts", "Project",
+                           "Export", "Appearance", "Keys", "Shaders", "Credits"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in:\n" << text;
+}
+
 }  // namespace

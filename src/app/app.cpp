@@ -222,8 +222,9 @@ bool App::applyLayout(const layout::Layout* l) {
     return false;
   }
   layoutFrom_ = l->ID;
-  // Noting recent layouts and saving the workspaces come with workspace
-  // persistence.
+  cfg_.NoteRecentLayout(l->ID, l->Builtin);
+  saveConfig();
+  // Saving the workspaces comes with workspace persistence.
   return true;
 }
 
@@ -365,13 +366,16 @@ void App::frame() {
   // The other menus and the knife: not built yet.
   processView3DMenus();
   processHelp();
-  // One modal a frame, the colour picker ranking above the palette.
+  // One modal a frame: the folder picker, the colour picker, the palette,
+  // the setup panel.
   if (dirPicker_.IsOpen() && !quitting_.IsOpen()) {
     processPicker(area);
   } else if (picker_.IsOpen()) {
     processColorPicker(area);
-  } else {
+  } else if (palette_.IsOpen()) {
     processCommandPalette(area);
+  } else if (setupPanel_.IsOpen()) {
+    processSetupPanel(area);
   }
   applyPendingCommands();
   processQuit(area);

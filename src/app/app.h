@@ -42,6 +42,7 @@
 #include "views/dirpicker.h"
 #include "views/orbit.h"
 #include "views/help.h"
+#include "views/setup.h"
 #include "views/palette.h"
 #include "views/prefs.h"
 #include "views/quitdialog.h"
@@ -76,6 +77,14 @@ rl::Vector2 helpAnchor(rl::Rectangle anchor, bool above, float w, float h);
 // kind (which wrapping keeps), never by its text.
 inline const base::Error errNoProject{
     std::string(i18n::Mark("save the project first — its exports live in its folder")), base::ErrKind::NoProject};
+
+// The footer's setup key's tooltip, with the "setup.open" key.
+std::string setupTip();
+// A stored pane tree as a thumbnail shape (null for none); retired and
+// unknown kinds show no icon.
+std::unique_ptr<views::LayoutShape> layoutShape(const config::PaneLayout* p);
+// The kinds of the SETUP group, settings first.
+std::vector<Kind> setupPanes();
 
 class App {
  public:
@@ -390,6 +399,25 @@ class App {
   // warnings. Nothing is translated.
   base::Status ExportOnce(std::string& out, std::string& warnings);
 
+  // ---- the setup panel (setup.cpp) ----
+  // At the corner (the "setup.open" key, -show-setup).
+  void ShowSetup();
+  // At the footer's setup key, the tiles arriving afresh.
+  void openSetupAt(rl::Vector2 at) { setupPanel_.Open(at); }
+  bool SetupOpen() const { return setupPanel_.IsOpen(); }
+  const views::SetupPanel& SetupPanel() const { return setupPanel_; }
+  views::SetupModel setupModel() const;
+  void processSetupPanel(rl::Rectangle area);
+  // The recent layouts that still exist (else the one the workspaces came
+  // from), and applying one of the built-ins or the user's by id.
+  std::vector<layout::Layout> recentLayouts() const;
+  void applyLayoutByID(std::string_view id, bool builtin);
+  std::optional<layout::Layout> pickLayout(std::string_view id, bool builtin) const;
+  std::optional<layout::Layout> findLayout(std::string_view id) const;
+  // The layout the workspaces came from, "focus" when none is known.
+  std::string sessionLayoutID() const;
+  layout::Library& Layouts() { return layouts_; }
+
  private:
   App() = default;
   const uitheme::Theme* resolveTheme(std::string_view id) const;
@@ -497,6 +525,10 @@ class App {
   void applyGlyphs(const views::GlyphAction& g);
   void applyGenerate(const views::GenerateAction& g);
   std::vector<std::string> toolSeams_;
+
+  // ---- the setup panel (setup.cpp) ----
+  views::SetupPanel setupPanel_;
+
   // ---- the folder picker and its jobs (picker.cpp, lifecycle.cpp) ----
   struct nativeSlot {
     std::mutex mu;

@@ -25,6 +25,7 @@ class Help : public HeadlessApp {
   }
   void TearDown() override {
     a.reset();
+    ui::SetKeymap(nullptr);  // the map was the application's
     HeadlessApp::TearDown();
   }
   // A frame with the pointer at p (pressed, or a key down), then two with

@@ -28,7 +28,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the colour picker", "colorpick", true, pickerOpen),
     row("the media tag field", "mediatag"),
     {"the command palette", "cmdpalette", [](const App& a) { return a.PaletteOpen(); }, true, true},
-    row("the setup panel", "setup"),
+    row("the setup panel", "setup", true, [](const App& a) { return a.SetupOpen(); }),
     row("the knife", "knife"),
     row("a help card", "help", true, [](const App& a) { return a.HelpOpen(); }),
     row("the pane kind menu", "kindmenu"),

@@ -60,7 +60,10 @@ void App::handleKeys() {
     palette_.Open(ctx_);
     return;
   }
-  // The setup panel is not built yet: its key is left alone.
+  if (ctx_.Take("setup.open")) {
+    ShowSetup();
+    return;
+  }
   for (int i = 0; i < 9 && i < spaces_->Len(); ++i) {
     if (ctx_.Take("workspace." + std::to_string(i + 1))) {
       switchWorkspace(i);

@@ -101,8 +101,12 @@ void App::drawStatusBar(rl::Rectangle r) {
     openHelp(-1, at("help"), true, screenRect());
   ui::IconOpts setup;
   const std::string setupLabel = i18n::T("Setup");
+  const std::string setupTipText = setupTip();
   setup.Label = setupLabel;
-  ctx_.PaneButtonOpts("status.setup", at("setup"), kIconSetup, theme::KeyTintPane(), setup);
+  setup.Tip = setupTipText;
+  const rl::Rectangle setupKey = at("setup");
+  if (ctx_.PaneButtonOpts("status.setup", setupKey, kIconSetup, theme::KeyTintPane(), setup))
+    openSetupAt({setupKey.x, setupKey.y});
 }
 
 }  // namespace app

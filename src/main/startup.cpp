@@ -89,7 +89,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showAnim, "show-anim", "the Animation pane is"},
       {f.showRecorder, "show-recorder", "the Recorder pane is"},
       {f.showGlyphs, "show-glyphs", "the Glyphs pane is"},
-      {f.showSetup, "show-setup", "the setup panel is"},
       {!f.editImage.empty(), "edit-image", "the image editor is"},
       {!f.placeImage.empty(), "place-image", "the image editor is"},
   };
@@ -101,6 +100,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showNewProject) a.ShowNewProject();
   if (f.showQuit) a.ShowQuit();
   if (f.showHelp) a.ShowHelp();
+  if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
   if (f.showWheel) a.ShowColorWheel();
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) {
