@@ -75,16 +75,19 @@ std::string sizeNote(const doc::Document& d) {
   return i18n::Tf("%dx%d px  ·  %s  ·  %s and %s", n, n, doc::String(d.Tool.Shape), smaller, bigger);
 }
 
+void storedSliderInt(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view label,
+                     std::string_view tip, int* value, int lo, int hi) {
+  ui::SliderOpts o;
+  o.Tip = tip;
+  int v = std::clamp(*value, lo, hi);
+  if (ctx.SliderIntOpts(id, r, label, &v, lo, hi, o)) *value = v;
+}
+
 void drawBrushSize(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d) {
   const auto [smaller, bigger] = brushKeys();
   const std::string tip =
       i18n::Tf("the brush footprint's edge, in canvas pixels  ( %s and %s )", smaller, bigger);
-  ui::SliderOpts o;
-  o.Tip = tip;
-  // The slider draws a value outside its range clamped and writes back only
-  // what the user changes.
-  int v = std::clamp(d.Tool.Size, 1, 16);
-  if (ctx.SliderIntOpts(sub(id, ".size"), r, brushSizeLabel(), &v, 1, 16, o)) d.Tool.Size = v;
+  storedSliderInt(ctx, sub(id, ".size"), r, brushSizeLabel(), tip, &d.Tool.Size, 1, 16);
 }
 
 void drawShapeKeys(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d) {
@@ -159,10 +162,7 @@ void drawBucketSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, do
   const std::string label = i18n::T("Tolerance");
   const std::string tip = i18n::T("how far a colour may differ from the one clicked and still be filled");
   s.SliderRow(label, [&](rl::Rectangle r) {
-    ui::SliderOpts o;
-    o.Tip = tip;
-    int v = std::clamp(d.Tool.Tolerance, 0, 255);
-    if (ctx.SliderIntOpts(sub(id, ".tol"), r, label, &v, 0, 255, o)) d.Tool.Tolerance = v;
+    storedSliderInt(ctx, sub(id, ".tol"), r, label, tip, &d.Tool.Tolerance, 0, 255);
   });
   const std::string note = toleranceNote(d.Tool.Tolerance);
   s.Note(note);
@@ -206,10 +206,7 @@ void drawFlextrudeSettings(ui::Context& ctx, std::string_view id, ui::Stack& st,
   const std::string depth = i18n::T("Depth");
   const std::string depthTip = i18n::T("how far the painted pixels are raised, in canvas pixels");
   s.SliderRow(depth, [&](rl::Rectangle r) {
-    ui::SliderOpts o;
-    o.Tip = depthTip;
-    int v = std::clamp(d.Tool.FlexDepth, 1, 32);
-    if (ctx.SliderIntOpts(sub(id, ".flexdepth"), r, depth, &v, 1, 32, o)) d.Tool.FlexDepth = v;
+    storedSliderInt(ctx, sub(id, ".flexdepth"), r, depth, depthTip, &d.Tool.FlexDepth, 1, 32);
   });
   const std::string punch = i18n::T("Instant punch");
   const std::string punchNote = d.Tool.FlexInstant ? i18n::T("a stroke raises itself the moment you let go")

@@ -24,6 +24,10 @@ namespace views {
 std::pair<std::string, std::string> brushKeys();
 // The hint of a paint colour's chip.
 std::string slotHint(doc::Slot s);
+// A whole-number slider over a stored value: drawn clamped to lo .. hi, the
+// stored value written only when the user changes it.
+void storedSliderInt(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view label,
+                     std::string_view tip, int* value, int lo, int hi);
 // A warning row: 13-pixel text in the "orange" palette colour.
 void warnLine(rl::Rectangle r, std::string_view text);
 std::string brushSizeLabel();

@@ -22,8 +22,18 @@ using K = doc::ToolKind;
 
 bool knownMode(doc::BlendMode m) { return int(m) >= 0 && int(m) < 8; }
 
-// A stored value within [lo, hi]; not a number reads as lo.
-float within(float v, float lo, float hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
+// A slider over a stored value: drawn within lo .. hi (not a number reads
+// as lo), disabled with the reason why when there is one, and the stored
+// value written only when the user changes it.
+void storedSlider(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view label, std::string_view tip,
+                  std::string_view why, float* value, float lo, float hi) {
+  ui::SliderOpts o;
+  o.Disabled = !why.empty();
+  o.Tip = tip;
+  o.Why = why;
+  float v = std::isnan(*value) ? lo : std::clamp(*value, lo, hi);
+  if (ctx.SliderOpts(id, r, label, &v, lo, hi, o) && why.empty()) *value = v;
+}
 
 std::string sub(std::string_view id, std::string_view part) {
   std::string s(id);
@@ -119,14 +129,8 @@ void drawBlendModes(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc:
 
 void drawIntensity(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d) {
   const std::string tip = i18n::T("how much of the blend one stroke takes — 0 leaves the artwork alone");
-  const bool live = mixControlsLive(d.Tool);
-  const std::string why = live ? std::string() : mixStuckTip(d.Tool);
-  ui::SliderOpts o;
-  o.Disabled = !live;
-  o.Tip = tip;
-  o.Why = why;
-  float v = within(d.Tool.Intensity, 0, 1);
-  if (ctx.SliderOpts(sub(id, ".intensity"), r, intensityLabel(), &v, 0, 1, o) && live) d.Tool.Intensity = v;
+  const std::string why = mixControlsLive(d.Tool) ? std::string() : mixStuckTip(d.Tool);
+  storedSlider(ctx, sub(id, ".intensity"), r, intensityLabel(), tip, why, &d.Tool.Intensity, 0, 1);
 }
 
 void drawBuildUp(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d) {
@@ -147,15 +151,8 @@ void drawBuildUpRate(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc
   const std::string tip = i18n::T(
       "how much each pass adds — left is a slow wash you can stop anywhere, right saturates in a few pixels of "
       "travel");
-  const std::string why = buildUpRateWhy(d.Tool);
-  ui::SliderOpts o;
-  o.Disabled = !why.empty();
-  o.Tip = tip;
-  o.Why = why;
-  float v = within(d.Tool.BuildUpRate, 0.02f, 1);
-  if (ctx.SliderOpts(sub(id, ".buildrate"), r, buildUpRateLabel(), &v, 0.02f, 1, o) && why.empty()) {
-    d.Tool.BuildUpRate = v;
-  }
+  storedSlider(ctx, sub(id, ".buildrate"), r, buildUpRateLabel(), tip, buildUpRateWhy(d.Tool), &d.Tool.BuildUpRate,
+               0.02f, 1);
 }
 
 ui::Section mixingCard(ui::Context& ctx, std::string_view id, doc::Document& d, std::string_view warn) {
