@@ -292,9 +292,9 @@ TEST_F(ToolsTest, CardNotes) {
   d->FlexCells->Set(2, 1, true);
   EXPECT_EQ(flextrudeNote(*d), "2 pixels raised by 4 px");
   i18n::Set("pl");
-  EXPECT_EQ(flextrudeNote(*d), "2 piksele uniesione o 4 px");
+  EXPECT_EQ(flextrudeNote(*d), "uniesiono 2 piksele o 4 px");
   for (int x = 3; x < 8; x++) d->FlexCells->Set(x, 1, true);
-  EXPECT_EQ(flextrudeNote(*d), "7 pikseli uniesione o 4 px");
+  EXPECT_EQ(flextrudeNote(*d), "uniesiono 7 pikseli o 4 px");
   i18n::Set("en");
 
   d->Primary = {0, 0, 0, 0};
