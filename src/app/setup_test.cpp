@@ -69,6 +69,8 @@ TEST_F(Setup, TheModelHoldsTheSetupPanesInOrderAndFocus11OnAFreshStart) {
   ASSERT_NE(m.Layouts[0].Shape, nullptr);
   EXPECT_EQ(views::ThumbLeaves(m.Layouts[0].Shape.get(), {0, 0, 200, 200}).size(), 6u) << "the six panes of focus";
   EXPECT_EQ(setupTip(), "settings, layouts, the project and how it all looks  ( — )") << "no key map yet";
+  a->frame();
+  EXPECT_EQ(setupTip(), "settings, layouts, the project and how it all looks  ( Ctrl+, )");
 }
 
 TEST_F(Setup, ShapesShowTheActiveWorkspaceAndNoIconForARetiredKind) {

@@ -101,10 +101,12 @@ void App::drawStatusBar(rl::Rectangle r) {
     openHelp(-1, at("help"), true, screenRect());
   ui::IconOpts setup;
   const std::string setupLabel = i18n::T("Setup");
-  const std::string setupTipText = setupTip();
+  const rl::Rectangle setupKey = at("setup");
+  // The tip names the current key: made only while the pointer is on the
+  // key, so that an idle frame does not format it.
+  const std::string setupTipText = ui::Inside(ctx_.Mouse, setupKey) ? setupTip() : std::string();
   setup.Label = setupLabel;
   setup.Tip = setupTipText;
-  const rl::Rectangle setupKey = at("setup");
   if (ctx_.PaneButtonOpts("status.setup", setupKey, kIconSetup, theme::KeyTintPane(), setup))
     openSetupAt({setupKey.x, setupKey.y});
 }
