@@ -65,16 +65,21 @@ bool ranOnOwnServer(const char* test) {
 }
 
 // The shell functions the scripts use: start the program (its window
-// focused, the pointer over the canvas), hold Ctrl for a key, click.
+// focused, the pointer over the canvas), hold Ctrl for a key, click, wait
+// (up to 30 s) for a condition the program's work makes true, and quit
+// (waiting for the end, then killing what is left).
 const char* kInput = R"(
 set -u
 start() { env PATH="$PROGPATH" "$BIN" -no-launcher -width 1280 -height 800 "$@" & pid=$!
   w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)
   sleep 2; xdotool windowfocus --sync "$w"; xdotool mousemove 640 400; sleep 0.5; }
 ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool key "$1"; sleep 0.2; xdotool keyup ctrl; sleep 1; }
-click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 1; }
+click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 1.2; }
 key() { xdotool key "$1"; sleep 0.7; }
-finish() { ctrl q; sleep 1; kill "$pid" 2>/dev/null; wait "$pid"; echo "status=$?"; }
+waitfor() { for _ in $(seq 150); do eval "$1" >/dev/null 2>&1 && return 0; sleep 0.2; done; echo "timed out: $1"; }
+finish() { ctrl q
+  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  kill "$pid" 2>/dev/null; wait "$pid"; echo "status=$?"; }
 )";
 
 // Runs script (after kInput) with the program's folders under t; path is
@@ -84,7 +89,7 @@ std::string runInput(const testsupport::TempDir& t, const std::string& script, c
   std::ofstream(file) << "export HOME=" << ShellQuote(t.Path() + "/home") << " XDG_CONFIG_HOME="
                       << ShellQuote(t.Path() + "/cfg") << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/cache")
                       << " XDG_DATA_HOME=" << ShellQuote(t.Path() + "/data") << " LANG=C.UTF-8 BIN="
-                      << ShellQuote(e2e::kBin) << "\n"
+                      << ShellQuote(e2e::kBin) << " T=" << ShellQuote(t.Path()) << "\n"
                       << kInput << "\n"
                       << "PROGPATH=" << ShellQuote(path.empty() ? std::string(std::getenv("PATH")) : path) << "\n"
                       << script;
@@ -118,9 +123,11 @@ ctrl a
 xdotool type --delay 50 "my art"; sleep 0.5
 key Return
 click 965 674                 # Create
+waitfor '[ -e "$HOME/Vorlie/my art/project.vorle" ]'
 echo "created=$(jq -r .palette.primary "$HOME/Vorlie/my art/project.vorle")"
 key x
 ctrl s
+waitfor '[ "$(jq -r .palette.primary "$HOME/Vorlie/my art/project.vorle")" = "#FFFFFF" ]'
 finish
 )sh");
   EXPECT_NE(out.find("created=#000000"), std::string::npos) << out;
@@ -148,7 +155,7 @@ TEST(PickerInput, TheSystemDialogButtonHandsOver) {
   std::string out = runInput(t, R"sh(
 start -show-picker
 click 490 211                 # System dialog
-sleep 1
+waitfor '[ "$(jq -r ".recentProjects[0].dir" "$XDG_CONFIG_HOME/vorlie/config.json")" = "$HOME/Vorlie/zeta" ]'
 finish
 )sh", bin);
   std::string log;
@@ -165,9 +172,10 @@ finish
   out = runInput(t, R"sh(
 start -show-picker
 click 490 211
-sleep 1
+waitfor '[ "$(wc -l < $T/kdialog.log)" -ge 4 ]'
+sleep 1.5                     # the cancel is taken and the button enabled again
 click 490 211
-sleep 1
+waitfor '[ "$(wc -l < $T/kdialog.log)" -ge 8 ]'
 finish
 )sh", bin);
   log.clear();
@@ -196,6 +204,7 @@ import -window root )sh" + ShellQuote(shot) + R"sh(
 xdotool mousemove 700 500; sleep 0.5
 xdotool type --delay 80 my; sleep 0.5
 key Return
+waitfor '[ "$(jq -r ".recentProjects[0].dir" "$XDG_CONFIG_HOME/vorlie/config.json")" = "$HOME/Vorlie/my art" ]'
 finish
 )sh", bin);
   e2e::keep("picker-no-dialog.png", shot);
