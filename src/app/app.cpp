@@ -309,6 +309,10 @@ bool App::settling() const {
          !f.Chars.empty() || f.Wheel.X != 0 || f.Wheel.Y != 0;
 }
 
+App::~App() {
+  if (ui::Keymap() == &keymap_) ui::SetKeymap(nullptr);
+}
+
 void App::frame() {
   ui::SetKeymap(&keymap_);
   ctx_.Begin();

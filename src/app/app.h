@@ -91,6 +91,8 @@ class App {
   // Builds the object in start-up order. scripted: the run writes no
   // configuration (decided from the flags before anything could write).
   static std::unique_ptr<App> New(std::string_view lang, bool scripted);
+  // Leaves no toolkit pointer to this object's key map behind.
+  ~App();
 
   // ---- start-up setters ----
   void ShowRedraw(bool on) { showRedraw_ = on; }
