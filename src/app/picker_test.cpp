@@ -171,13 +171,22 @@ TEST_F(Picking, CreatingInPickedFolders) {
     EXPECT_FALSE(a->hasProject());
   }
   const std::string fresh = dir.Join("new/my art");
-  a->Doc().Commit();  // something to undo would be lost
+  // Painted cells copied and floating: the paste lands before the write.
+  doc::Document& d = a->Doc();
+  d.BeginStroke();
+  for (int x = 0; x < 3; x++) d.Paint(x, 0, {200, 40, 40, 255});
+  d.Commit();
+  a->copySelection();
+  ASSERT_TRUE(d.BeginPaste(a->Clip()));
+  d.MoveFloat(0, 2);
   a->createPickedProject(fresh);
   EXPECT_EQ(a->Status(), "created " + fresh);
   EXPECT_EQ(a->ProjectDir(), fresh);
   EXPECT_EQ(a->LastWrite(), "saved to my art/");
   EXPECT_EQ(a->Doc().Title, "my art") << "\"untitled\" gives way to the folder's name";
   EXPECT_FALSE(a->Doc().Dirty());
+  EXPECT_EQ(a->Doc().Floating(), nullptr);
+  EXPECT_EQ(a->Doc().HistoryUse().steps, 0) << "nothing left to undo";
   EXPECT_TRUE(project::IsProject(fresh));
   EXPECT_EQ(a->Config().NewProjectParent, dir.Join("new"));
   EXPECT_EQ(a->Config().RecentProjectList()[0].Dir, fresh);
