@@ -223,20 +223,15 @@ bool App::applyLayout(const layout::Layout* l) {
   }
   layoutFrom_ = l->ID;
   cfg_.NoteRecentLayout(l->ID, l->Builtin);
+  // The workspaces are stored with it, in one write.
+  if (!scripted_) cfg_.SetWorkspaceSet(workspaceSet());
   saveConfig();
-  // Saving the workspaces comes with workspace persistence.
   return true;
 }
 
 bool App::UseBuiltinLayout(std::string_view id) {
   auto l = findBuiltin(id);
   return l && applyLayout(&*l);
-}
-
-void App::ShowWorkspaces(int n) {
-  for (int i = 1; i < n; ++i)
-    if (spaces_->Add(spaces_->NewEmptyTree()) < 0) break;
-  spaces_->Switch(spaces_->Len() - 1);
 }
 
 bool App::UseTool(std::string_view name) {
@@ -337,11 +332,11 @@ void App::frame() {
   ui::Tree& tree = spaces_->Panes();
   tree.Layout(area);
   tree.Dividers(ctx_);
-  // The workspace strip lives in the status bar, which is not built yet:
-  // the drag pass gets an empty strip. A finished drop waits for the
-  // pending pane operations, also not built: it is dropped.
-  spaces_->PaneDragPass(ctx_, area, rl::Rectangle{});
-  // The empty-workspace card is not built yet.
+  const rl::Rectangle bar{0, area.height, W, H - area.height};
+  // A finished drop is carried out with the pending pane operations, by
+  // pane id.
+  if (auto [d, dropped] = spaces_->PaneDragPass(ctx_, area, workspaceStrip(bar)); dropped) requestMove(d);
+  if (tree.Empty()) drawEmptyWorkspace(area);
   auto [layerOn, rebuilt] = layerOff_ ? std::pair{false, false} : layer_.sync();
   if (rebuilt) forgetPaneMemos();
   panesRedrawn_ = 0;
@@ -364,12 +359,11 @@ void App::frame() {
     }
   }
   for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
-  drawStatusBar({0, area.height, W, H - area.height});
+  drawStatusBar(bar);
   drawPopout(area);
   endOrphanRimStroke();
-  // The other menus and the knife: not built yet.
-  processView3DMenus();
-  processHelp();
+  processMenus(area);
+  // The knife joins here.
   // One modal a frame: the folder picker, the colour picker, the palette,
   // the setup panel.
   if (dirPicker_.IsOpen() && !quitting_.IsOpen()) {
@@ -381,13 +375,14 @@ void App::frame() {
   } else if (setupPanel_.IsOpen()) {
     processSetupPanel(area);
   }
-  applyPendingCommands();
+  applyPending();
   processQuit(area);
   // The other modal dialogs and the language menu: not built yet.
   ctx_.End();
   rl::EndDrawing();
-  // Pane states offer no resources to release until the views exist; the
-  // replaced trees go now that no loop walks them.
+  // The replaced trees and their panes' records go now that no loop walks
+  // them.
+  for (const ui::Tree& t : retired_) releaseTree(t);
   retired_.clear();
 }
 
@@ -461,14 +456,15 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
 void App::drawPane(ui::Node& n, rl::Rectangle area) {
   ui::Tree& tree = spaces_->Panes();
   const bool focused = tree.Focused == &n;
+  const std::string scope = ui::PaneID("pane", n.ID());
+  // Decided before anything of the pane is drawn.
+  const bool pressed = ctx_.MousePressed(1) && ui::Inside(ctx_.Mouse, n.Rect) && ctx_.Available(scope);
   const std::string name = kindName(n.Kind);
   auto [ev, body] = ui::PaneHeader(ctx_, n, name, kindIcon(n.Kind), focused);
-  // Close, split and move wait for the pending pane operations.
-  if (ev.Help) openHelp(n.Kind, ev.HelpRect, false, area);
-  if (body.width <= 0 || body.height <= 0) return;
-  const std::string scope = ui::PaneID("pane", n.ID());
-  if (ctx_.MousePressed(1) && ui::Inside(ctx_.Mouse, body) && ctx_.Available(scope)) tree.Focused = &n;
-  drawPaneBody(scope, n.ID(), n.Kind, body);
+  if (body.width > 0 && body.height > 0)
+    ctx_.WithHitBox(body, [&] { drawPaneBody(scope, n.ID(), n.Kind, body); });
+  if (pressed) tree.Focused = &n;
+  actOnPaneEvents(n, ev, area);
 }
 
 void App::openHome() {
@@ -497,8 +493,8 @@ void App::nap() {
 }
 
 void App::shutdown() {
-  // Saving the workspaces, stopping recordings, the fonts and the pane
-  // states come with the code that owns them.
+  persistWorkspaces();
+  // Stopping recordings and the fonts come with the code that owns them.
   popout_.Close(paneStates_);
   endNativePick();
   dirPicker_.Close();

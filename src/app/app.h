@@ -33,6 +33,8 @@
 #include "mesh/model.h"
 #include "palette/library.h"
 #include "ui/context.h"
+#include "ui/groupmenu.h"
+#include "ui/header.h"
 #include "ui/popup.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
@@ -210,7 +212,6 @@ class App {
   void splitToPane(Kind k);
   void paneInNewWorkspace(Kind k);
   void popOutPane(Kind k);
-  void applyPendingCommands();
 
   // ---- global shortcuts (shortcuts.cpp) ----
   void handleKeys();
@@ -261,6 +262,72 @@ class App {
   int RimPane() const { return rimPane_; }
   const mesh::Hit& RimHit() const { return rimHit_; }
   const ui::Menu& PresetMenu() const { return presetMenu_; }
+
+  // ---- pane operations, the kind menu and pane records (paneops.cpp) ----
+  // A split asked for while panes draw: the leaf (by pane id), the side the
+  // new pane goes (0 right, 1 below) and its kind.
+  struct splitReq {
+    int node = 0;
+    int dir = 1;
+    Kind kind = KindChoose;
+  };
+  // Acts on the first of a pane header's requests (drag, close, fold, strip
+  // fold, splits, help, kind menu).
+  void actOnPaneEvents(ui::Node& n, const ui::PaneEvents& ev, rl::Rectangle area);
+  // Requests carried out by applyPending; a second one of a kind in the same
+  // frame replaces the first.
+  void requestClose(int paneID) { pendingClose_ = paneID; }
+  void requestSplit(splitReq r) { pendingSplit_ = r; }
+  void requestSpaceClose(int i) { pendingSpaceClose_ = i; }
+  // A finished pane drag, kept by pane ids until the end of the frame.
+  void requestMove(const ui::Drop& d);
+  // Close, split, move, workspace close; the workspaces stored once when any
+  // of them changed something.
+  void applyPending();
+  // Same kind: nothing, the record kept; else the record is released and the
+  // view starts fresh.
+  void setKind(ui::Node& n, Kind k);
+  void openKindMenu(ui::Node& n);
+  void openKindMenuForEmpty(rl::Vector2 at, rl::Rectangle bounds);
+  bool KindMenuOpen() const { return kindMenu_.popup.IsOpen(); }
+  const ui::GroupMenu& KindMenu() const { return kindMenu_; }
+  // The kind menu's answer: the target pane changes kind, or the empty
+  // workspace gets its first pane.
+  void kindPicked(Kind k);
+  // Every menu of the shell, once a frame after the panes.
+  void processMenus(rl::Rectangle area);
+  // Opens a view of kind k in the active workspace: focuses an open one
+  // (status text), roots an empty workspace, else queues a split below the
+  // focused pane.
+  void showPane(Kind k, std::string_view status);
+  // Releases the records of every leaf of t.
+  void releaseTree(const ui::Tree& t);
+  // fn(T&) on the record of every pane of kind k in every workspace, then
+  // the popped-out pane's, when that record is a T.
+  template <class T, class Fn>
+  void eachPaneState(Kind k, Fn&& fn);
+
+  // ---- the stored workspaces and the workspace strip (session.cpp) ----
+  // The saved session installed; false (status says why when it was
+  // refused) leaves the running workspaces.
+  bool RestoreWorkspaces();
+  // The workspaces stored into the configuration and written (never in a
+  // scripted run).
+  void persistWorkspaces();
+  config::WorkspaceSet workspaceSet();
+  void capturePaneOptions();
+  rl::Rectangle workspaceStrip(rl::Rectangle bar) const;
+  void drawWorkspaceStrip(rl::Rectangle r);
+  void newWorkspace();
+  void openWorkspaceMenu(int i, rl::Vector2 at);
+  std::vector<std::string> workspaceMenuItems() const;
+  void processWorkspaceMenu();
+  void applyWorkspaceMenu(int row);
+  bool WorkspaceMenuOpen() const { return spaceMenu_.popup().IsOpen(); }
+  void renameWorkspacePrompt(int i);
+  void drawWorkspaceRename(rl::Rectangle r);
+  int Renaming() const { return spaceRenaming_; }
+  void drawEmptyWorkspace(rl::Rectangle r);
 
   // ---- the quit guard (guards.cpp) ----
   views::QuitState quitState() const;
@@ -473,11 +540,6 @@ class App {
   bool overlayUp_ = false;
   views::CommandPalette palette_;
   views::QuitDialog quitting_;
-  struct splitReq {
-    int node = 0;  // pane id
-    Kind kind = 0;
-  } pendingSplit_;
-  int pendingClose_ = -1;
   paneStates paneStates_;
   app::popout popout_;
   views::ColorPicker picker_;
@@ -513,6 +575,30 @@ class App {
   int rimStrokePane_ = 0;         // pane id the open stroke came from
   bool rimStrokePaneDrawn_ = false;  // that pane was drawn this frame
 
+  // ---- pane operations (paneops.cpp) ----
+  // Records follow what a pane shows when a split or a drop moves it to a
+  // leaf of another id, and go with panes that are gone.
+  void tagPaneRecords();
+  void followPaneRecords();
+  struct moveReq {
+    int src = 0, dst = 0;  // pane ids; dst 0 for none
+    ui::DropZone zone = ui::ZoneNone;
+    int to = 0;
+  };
+  int pendingClose_ = 0;  // pane id
+  std::optional<splitReq> pendingSplit_;
+  std::optional<moveReq> pendingMove_;
+  int pendingSpaceClose_ = -1;
+  ui::GroupMenu kindMenu_;
+  int kindTarget_ = 0;  // pane id
+  bool kindForEmpty_ = false;
+
+  // ---- the workspace strip (session.cpp) ----
+  ui::Menu spaceMenu_;
+  std::vector<std::string> spaceMenuRows_;
+  int spaceTarget_ = 0;
+  int spaceRenaming_ = -1;
+
   // ---- help cards (help.cpp) ----
   void openHelpCard();
   ui::Popup helpCard_;
@@ -545,5 +631,32 @@ class App {
   // ---- exports (export.cpp) ----
   std::string lastExport_;
 };
+
+// The stored form of a tree's description (the same record).
+ui::Spec specToLayout(const ui::Spec& s);
+
+// Calls fn on every leaf under root, in order, without allocating.
+template <class Fn>
+void eachLeaf(ui::Node* root, Fn&& fn) {
+  for (ui::Node* n = root; n;) {
+    if (n->IsLeaf()) {
+      fn(n);
+      while (n->parent && n == n->parent->B.get()) n = n->parent;
+      n = n->parent ? n->parent->B.get() : nullptr;
+    } else {
+      n = n->A.get();
+    }
+  }
+}
+
+template <class T, class Fn>
+void App::eachPaneState(Kind k, Fn&& fn) {
+  auto visit = [&](ui::Node* n) {
+    if (n->Kind != k) return;
+    if (T* st = dynamic_cast<T*>(paneStates_.Find(n->ID(), k))) fn(*st);
+  };
+  for (const ui::Workspace& w : spaces_->All()) eachLeaf(w.Tree.Root.get(), visit);
+  if (ui::Node* n = popout_.Node()) visit(n);
+}
 
 }  // namespace app

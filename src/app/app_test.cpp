@@ -475,9 +475,11 @@ TEST_F(AppTest, ShaderValuesRoundTripAndUnchangedTablesAreNotWritten) {
 // does not know; a run that changes nothing writes nothing.
 TEST_F(AppTest, RestoredShaderValuesAndAnIdleRunLeaveTheFileAlone) {
   writeCfg(R"({"version": 3, "language": "en",
-      "shaderParams": {"grid-delicate": {"brightness": 500, "color.g": -5}, "gone": {"brightness": 30}}})");
+      "shaderParams": {"grid-delicate": {"brightness": 500, "color.g": -5}, "gone": {"brightness": 30}},
+      "session": {"workspaces": [{"panes": {"ratio": 0.5, "a": {"kind": 16}, "b": {}}}]}})");
   const std::string before = read(cfgFile());
   auto a = App::New("", false);
+  ASSERT_TRUE(a->RestoreWorkspaces());  // the session saved at shutdown is the same
   EXPECT_EQ(gpu::ParamValueOf("grid-delicate", "brightness"), 100.0f);
   EXPECT_EQ(gpu::ParamColorOf("grid-delicate", "color").g, 0);
   EXPECT_FALSE(gpu::StoredValues("gone"));

@@ -120,6 +120,7 @@ void App::switchWorkspace(int i) {
   spaces_->Switch(i);
   haveModel_ = false;
   status_ = workspaceName(i);
+  persistWorkspaces();
 }
 
 void App::cycleWorkspace(int step) {
@@ -134,7 +135,7 @@ void App::closeWorkspace() {
     return;
   }
   status_ = i18n::Tf("closed %s", workspaceName(spaces_->ActiveIndex()));
-  pendingClose_ = spaces_->ActiveIndex();
+  requestSpaceClose(spaces_->ActiveIndex());
 }
 
 App::paneAt App::findPane(Kind k) const {
@@ -164,7 +165,7 @@ void App::splitToPane(Kind k) {
     const auto leaves = t.Leaves();
     n = leaves.empty() ? nullptr : leaves.front();
   }
-  if (n) pendingSplit_ = {n->ID(), k};
+  if (n) requestSplit({n->ID(), 1, k});
 }
 
 void App::paneInNewWorkspace(Kind k) {
@@ -182,21 +183,6 @@ void App::processCommandPalette(rl::Rectangle screen) {
   const views::PaletteAnswer a = palette_.Draw(ctx_, screen, commands());
   if (a.chosen) runCommand(a.id);
   if (a.close) palette_.Close(ctx_);
-}
-
-void App::applyPendingCommands() {
-  // Carried out after the pane loop, so no loop walks a changed tree.
-  if (pendingSplit_.node != 0) {
-    ui::Tree& t = spaces_->Panes();
-    for (ui::Node* n : t.Leaves())
-      if (n->ID() == pendingSplit_.node) t.Split(n, 1, pendingSplit_.kind);
-    pendingSplit_ = {};
-  }
-  if (pendingClose_ >= 0) {
-    if (auto gone = spaces_->Remove(pendingClose_)) retired_.push_back(std::move(gone->Tree));
-    pendingClose_ = -1;
-    haveModel_ = false;
-  }
 }
 
 }  // namespace app

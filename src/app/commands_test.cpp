@@ -88,7 +88,7 @@ TEST_F(Commands, RunningThem) {
   // In a workspace with panes the split waits for the end of the frame.
   a->runCommand("pane.glyphs.split");
   EXPECT_EQ(a->Spaces().Panes().Leaves().size(), 1u);
-  a->applyPendingCommands();
+  a->applyPending();
   EXPECT_EQ(a->Spaces().Panes().Leaves().size(), 2u);
 
   // Focus finds the first workspace holding the kind.
@@ -100,7 +100,7 @@ TEST_F(Commands, RunningThem) {
   a->runCommand("workspace.close");
   EXPECT_EQ(a->Status(), "closed workspace 3");
   EXPECT_EQ(a->Spaces().Len(), 3) << "the close waits for the end of the frame";
-  a->applyPendingCommands();
+  a->applyPending();
   EXPECT_EQ(a->Spaces().Len(), 2);
 
   a->runCommand("pane.theme.newspace");

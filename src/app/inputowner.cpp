@@ -31,7 +31,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the setup panel", "setup", true, [](const App& a) { return a.SetupOpen(); }),
     row("the knife", "knife"),
     row("a help card", "help", true, [](const App& a) { return a.HelpOpen(); }),
-    row("the pane kind menu", "kindmenu"),
+    row("the pane kind menu", "kindmenu", true, [](const App& a) { return a.KindMenuOpen(); }),
     row("the preset menu", "presetmenu", true, [](const App& a) { return a.view3DMenuOpen("presetmenu"); }),
     row("the grid menu", "gridmenu", true, [](const App& a) { return a.view3DMenuOpen("gridmenu"); }),
     row("the model menu", "modelmenu", true, [](const App& a) { return a.view3DMenuOpen("modelmenu"); }),
@@ -57,7 +57,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the font picker", "fontpicker"),
     row("the palette installer", "paletteinstall"),
     row("the shader menu", "shadermenu"),
-    row("the workspace menu", "wsmenu"),
+    row("the workspace menu", "wsmenu", true, [](const App& a) { return a.WorkspaceMenuOpen(); }),
     row("the vector menu", "vectormenu"),
     row("the generator choice menu", "genmenu"),
     // Pointer only: the global shortcuts keep working over a popped-out pane.

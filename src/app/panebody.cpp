@@ -53,6 +53,18 @@ views::PaneState* paneStates::Put(int id, Kind k, std::unique_ptr<views::PaneSta
   return s.state.get();
 }
 
+void paneStates::Rekey(std::span<const std::pair<int, int>> moves) {
+  std::vector<std::pair<int, slot>> out;
+  for (auto [from, to] : moves) {
+    if (from == to) continue;
+    if (auto node = slots_.extract(from)) out.emplace_back(to, std::move(node.mapped()));
+  }
+  for (auto& [to, s] : out) {
+    Drop(to);
+    slots_[to] = std::move(s);
+  }
+}
+
 void paneStates::Drop(int id) {
   auto it = slots_.find(id);
   if (it == slots_.end()) return;

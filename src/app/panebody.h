@@ -3,6 +3,8 @@
 // popped out), and the records the panes keep between frames.
 #include <map>
 #include <memory>
+#include <span>
+#include <utility>
 
 #include "app/kinds.h"
 #include "rl/core/types.h"
@@ -21,6 +23,10 @@ class paneStates {
   views::PaneState* Find(int id, Kind k) const;
   // Makes st the record of pane id showing kind k (the old one released).
   views::PaneState* Put(int id, Kind k, std::unique_ptr<views::PaneState> st);
+  // Moves records to other pane ids, all at once (pairs of from, to), so
+  // that two panes may trade records; a record already at a target is
+  // released.
+  void Rekey(std::span<const std::pair<int, int>> moves);
   // Releases and drops the record of pane id.
   void Drop(int id);
   // Releases and drops every record.

@@ -7,7 +7,6 @@
 #include "ui/draw.h"
 #include "ui/icons.h"
 #include "ui/text.h"
-#include "ui/workspace_bar.h"
 
 namespace app {
 namespace {
@@ -76,19 +75,15 @@ void App::drawStatusBar(rl::Rectangle r) {
   ui::Fill(r, theme::Panel);
   ui::Fill({r.x, r.y, r.width, 1}, theme::Divider);
   const std::string stats = statusStats(haveModel_ ? &model_ : nullptr, stats_.fps, cfg_.ShowModelStats, cfg_.ShowFPS);
-  const float stripW = ui::WorkspaceBarW(spaces_->Len());
+  const float stripW = workspaceStrip(r).width;
   const flex::Layout l = flex::Solve(statusBarRow(r.width, stripW, stats, cfg_.RecordKeysInFooter), r.x, r.y,
                                      r.width, r.height);
   auto at = [&](std::string_view key) {
     const auto f = l.Rect(key);
     return f ? rl::Rectangle{f->X, f->Y, f->W, f->H} : rl::Rectangle{};
   };
-  const auto names = spaces_->Names();
-  const ui::WorkspaceBarAnswer ws = ui::WorkspaceBar(ctx_, "status.ws", at("spaces"), names, spaces_->ActiveIndex(),
-                                                     spaces_->CanAdd(), spaces_->DragTab());
-  if (ws.clicked >= 0) switchWorkspace(ws.clicked);
-  if (ws.add) switchWorkspace(spaces_->Add(spaces_->NewEmptyTree()));
-  // The workspace menu and the recording keys join when they are built.
+  drawWorkspaceStrip(at("spaces"));
+  // The recording keys join when they are built.
   drawStatusText(at("message"), doc_->Dirty() ? "* " + status_ : status_);
   drawStatusText(at("stats"), stats);
   // The language menu is not built yet.

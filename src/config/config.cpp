@@ -175,6 +175,7 @@ struct Writer {
 
 struct Reader {
   base::FieldReader& r;
+  bool sessionDropped = false;  // a session was there but could not be read
 
   template <class T>
   void operator()(std::string_view k, T& v) {
@@ -227,7 +228,11 @@ struct Reader {
     const base::Json* s = r.Get(k);
     if (!s) return;
     auto set = WorkspaceSetFromJson(*s, std::string(k));
-    if (set) v = std::move(*set);
+    if (set) {
+      v = std::move(*set);
+    } else {
+      sessionDropped = !s->is_null();
+    }
   }
   void operator()(std::string_view k, std::optional<config::Keys>& v) {
     const base::Json* o = r.Get(k);
@@ -278,6 +283,7 @@ base::Result<Config> Decode(std::string_view data, std::string_view name) {
   fr("appVersion", c.AppVersion);
   Reader rd{fr};
   Fields(rd, c);
+  c.SessionDropped = rd.sessionDropped;
   if (!fr.Ok()) {
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "config: %s is not valid JSON: %w", name,
                                     fr.Status().error()));

@@ -101,6 +101,9 @@ struct Config {
   TuningMap GeneratorParams;
   std::map<std::string, std::vector<std::string>> GeneratorShelves;
   std::optional<config::WorkspaceSet> Session;
+  // Set when loading found a session it could not read (never written): the
+  // shell says the saved layout could not be restored.
+  bool SessionDropped = false;
   std::vector<LayoutRef> RecentLayouts;
   std::vector<std::string> RecentFolders;
   float PickerSidebarW = 0;

@@ -45,9 +45,9 @@ Stop Apply(app::App& a, const Flags& f) {
   }
   if (!f.layout.empty()) {
     if (!a.UseBuiltinLayout(f.layout)) return {1, fmt::format("no built-in layout called \"{}\"\n", f.layout)};
+  } else {
+    a.RestoreWorkspaces();
   }
-  // Otherwise the saved workspaces would be restored: workspace persistence
-  // is not built yet, so the start shows "focus".
   if (!f.open.empty()) {
     if (auto st = a.OpenProject(f.open); !st) return {1, "open failed: " + st.error().What()};
   }

@@ -78,6 +78,7 @@ void CommandPalette::Open(ui::Context& ctx) {
   open_ = true;
   sel_ = 0;
   scroll_ = 0;
+  query_.clear();
   ctx.StartEdit(kQueryID, "");
 }
 
@@ -91,6 +92,13 @@ PaletteAnswer CommandPalette::Draw(ui::Context& ctx, rl::Rectangle screen, const
   if (!open_) return out;
   const std::string query = ctx.EditValue(kQueryID, "");
   const auto rows = paletteRows(command::Rank(items, query), command::trimQuery(query).empty());
+  // A new query ranks a new list: the selection goes back to its best match,
+  // so Enter runs what the typing found, not whatever row held the old index.
+  if (query != query_) {
+    query_ = query;
+    sel_ = -1;
+    scroll_ = 0;
+  }
   const std::string title = i18n::T("COMMANDS");
   ui::ModalSpec spec;
   spec.Title = title;

@@ -54,6 +54,7 @@ class CommandPalette {
   bool open_ = false;
   int sel_ = 0;
   float scroll_ = 0;
+  std::string query_;  // the query the rows were last ranked for
 };
 
 }  // namespace views

@@ -85,6 +85,26 @@ TEST_F(PaletteTest, KeysSkipHeadingsAndNeverWrap) {
   EXPECT_TRUE(a.close);
 }
 
+TEST_F(PaletteTest, TypingSelectsTheBestMatch) {
+  Frame(At(0, 0), [&] { pal.Open(ctx); });
+  Run(At(0, 0));
+  ASSERT_EQ(pal.Sel(), 1);
+  // "ta" ranks two rows, so the old index still names one of them; Enter
+  // must run the best match all the same.
+  const auto ranked = command::Rank(kItems, "ta");
+  ASSERT_EQ(ranked.size(), 2u);
+  for (char32_t c : std::u32string(U"ta")) {
+    input::Frame f = At(0, 0);
+    f.Chars.push_back(c);
+    Run(f);
+  }
+  Run(At(0, 0));
+  EXPECT_EQ(pal.Sel(), 0);
+  PaletteAnswer a = Run(Key(keys::KeyEnter));
+  EXPECT_TRUE(a.chosen);
+  EXPECT_EQ(a.id, ranked[0].Item.ID);
+}
+
 TEST_F(PaletteTest, ClosedDrawsNothingAndClickAwayCloses) {
   EXPECT_FALSE(Run(At(0, 0)).close);
   Frame(At(0, 0), [&] { pal.Open(ctx); });

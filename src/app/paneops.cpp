@@ -1,0 +1,196 @@
+// What the panes' headers ask for and the changes of the trees that follow:
+// requests are recorded by pane id while the panes draw and carried out
+// after the menus, so no tree changes under the pane loop. A pane's record
+// follows what the pane shows, and goes when the pane is gone.
+#include <algorithm>
+
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "theme/theme.h"
+#include "rl/rl.h"
+
+namespace app {
+namespace {
+
+// Carried in a leaf's state slot: the pane id its record is kept under.
+// The tree moves a leaf's state with what it shows (a split or a drop hands
+// the content to a new leaf), so the tag tells where the record has to go.
+struct recordTag {
+  int id = 0;
+};
+
+ui::Node* leafIn(const ui::Tree& t, int id) {
+  ui::Node* found = nullptr;
+  eachLeaf(t.Root.get(), [&](ui::Node* n) {
+    if (n->ID() == id) found = n;
+  });
+  return found;
+}
+
+}  // namespace
+
+void App::actOnPaneEvents(ui::Node& n, const ui::PaneEvents& ev, rl::Rectangle area) {
+  if (ev.Drag) {
+    if (spaces_->holds(&n)) spaces_->BeginPaneDrag(&n, ctx_.Mouse);
+  } else if (ev.Close) {
+    requestClose(n.ID());
+  } else if (ev.Fold) {
+    n.Collapsed = !n.Collapsed;
+  } else if (ev.FoldStrip) {
+    if (ui::Node* s = n.StripRoot()) s->SetFolded(!s->Folded());
+  } else if (ev.SplitH || ev.SplitV) {
+    requestSplit({n.ID(), ev.SplitH ? 0 : 1, KindChoose});
+  } else if (ev.Help) {
+    openHelp(n.Kind, ev.HelpRect, false, area);
+  } else if (ev.KindMenu) {
+    openKindMenu(n);
+  }
+}
+
+void App::openKindMenu(ui::Node& n) {
+  kindTarget_ = n.ID();
+  kindForEmpty_ = false;
+  kindMenu_.OpenGroups("kindmenu", {n.Rect.x, n.Rect.y + theme::TitleBarH}, kindMenuGroups(n.Kind), screenRect());
+}
+
+void App::openKindMenuForEmpty(rl::Vector2 at, rl::Rectangle bounds) {
+  kindTarget_ = 0;
+  kindForEmpty_ = true;
+  kindMenu_.OpenGroups("kindmenu", at, kindMenuGroups(kKinds), bounds);
+}
+
+void App::setKind(ui::Node& n, Kind k) {
+  if (n.Kind == k) return;
+  paneStates_.Drop(n.ID());
+  n.Kind = k;
+}
+
+void App::kindPicked(Kind k) {
+  if (kindTarget_ != 0) {
+    if (ui::Node* n = spaces_->findPane(kindTarget_)) {
+      setKind(*n, k);
+      persistWorkspaces();
+    }
+  } else if (kindForEmpty_) {
+    // A drop may have filled the workspace meanwhile: then only the options
+    // are applied again.
+    spaces_->Panes().SetRoot(k);
+    applyPaneOptions();
+    persistWorkspaces();
+  }
+  kindTarget_ = 0;
+  kindForEmpty_ = false;
+}
+
+void App::processMenus(rl::Rectangle area) {
+  (void)area;
+  if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
+  processWorkspaceMenu();
+  processView3DMenus();
+  // The export, recording, shader, vector, generator, canvas and layer menus
+  // join here when they are built.
+  processHelp();
+}
+
+void App::requestMove(const ui::Drop& d) {
+  if (d.Src) pendingMove_ = moveReq{d.Src->ID(), d.Dst ? d.Dst->ID() : 0, d.Zone, d.To};
+}
+
+void App::tagPaneRecords() {
+  auto tag = [](ui::Node* n) {
+    if (recordTag* t = n->State.Get<recordTag>()) {
+      t->id = n->ID();
+    } else {
+      n->State = ui::PaneState::Make<recordTag>(n->ID());
+    }
+  };
+  for (const ui::Workspace& w : spaces_->All()) eachLeaf(w.Tree.Root.get(), tag);
+}
+
+void App::followPaneRecords() {
+  std::vector<std::pair<int, int>> moves;
+  for (const ui::Workspace& w : spaces_->All()) {
+    eachLeaf(w.Tree.Root.get(), [&](ui::Node* n) {
+      recordTag* t = n->State.Get<recordTag>();
+      if (!t || t->id == n->ID()) return;
+      moves.emplace_back(t->id, n->ID());
+      paneMemos_.erase(t->id);
+      paneMemos_.erase(n->ID());
+      t->id = n->ID();
+    });
+  }
+  paneStates_.Rekey(moves);
+}
+
+void App::applyPending() {
+  if (pendingClose_ == 0 && !pendingSplit_ && !pendingMove_ && pendingSpaceClose_ < 0) return;
+  tagPaneRecords();
+  bool changed = false;
+  ui::Tree& t = spaces_->Panes();
+  if (pendingClose_ != 0) {
+    if (ui::Node* n = leafIn(t, pendingClose_)) {
+      const int id = n->ID();
+      if (t.Close(n)) {
+        paneStates_.Drop(id);
+        changed = true;
+      }
+    }
+    pendingClose_ = 0;
+  }
+  if (pendingSplit_) {
+    if (ui::Node* n = leafIn(spaces_->Panes(), pendingSplit_->node)) {
+      n->Collapsed = false;
+      changed = spaces_->Panes().Split(n, pendingSplit_->dir, pendingSplit_->kind) != nullptr || changed;
+    }
+    pendingSplit_.reset();
+  }
+  if (pendingMove_) {
+    ui::Drop d;
+    d.Src = spaces_->findPane(pendingMove_->src);
+    d.Dst = pendingMove_->dst != 0 ? spaces_->findPane(pendingMove_->dst) : nullptr;
+    d.Zone = pendingMove_->zone;
+    d.To = pendingMove_->to;
+    // A target pane that went meanwhile drops the whole move.
+    if (d.Src && (pendingMove_->dst == 0 || d.Dst) && spaces_->Apply(d)) changed = true;
+    pendingMove_.reset();
+  }
+  if (pendingSpaceClose_ >= 0) {
+    if (auto gone = spaces_->Remove(pendingSpaceClose_)) {
+      retired_.push_back(std::move(gone->Tree));
+      haveModel_ = false;
+      changed = true;
+    }
+    pendingSpaceClose_ = -1;
+  }
+  followPaneRecords();
+  if (changed) persistWorkspaces();
+}
+
+void App::showPane(Kind k, std::string_view status) {
+  ui::Tree& t = spaces_->Panes();
+  ui::Node* open = nullptr;
+  eachLeaf(t.Root.get(), [&](ui::Node* n) {
+    if (!open && n->Kind == k) open = n;
+  });
+  if (open) {
+    t.Focused = open;
+    open->Collapsed = false;
+    status_ = status;
+    return;
+  }
+  if (!t.Root) {
+    t.SetRoot(k);
+    persistWorkspaces();
+    return;
+  }
+  if (t.Focused) requestSplit({t.Focused->ID(), 1, k});
+}
+
+void App::releaseTree(const ui::Tree& t) {
+  eachLeaf(t.Root.get(), [&](ui::Node* n) {
+    paneStates_.Drop(n->ID());
+    paneMemos_.erase(n->ID());
+  });
+}
+
+}  // namespace app

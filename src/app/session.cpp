@@ -1,0 +1,178 @@
+// The workspaces as the user left them: stored in the configuration's
+// session after every change and restored at start, and the workspace strip
+// at the left of the status bar (chips, the add chip, the right-button menu,
+// the rename field) with the picture of an empty workspace.
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/layouts.h"
+#include "base/textcase.h"
+#include "i18n/i18n.h"
+#include "rl/rl.h"
+#include "theme/theme.h"
+#include "ui/workspace_bar.h"
+#include "views/emptyspace.h"
+#include "views/orbit.h"
+
+namespace app {
+namespace {
+
+constexpr float kRenameMinW = 200;
+constexpr std::string_view kRenameID = "status.ws.rename";
+
+}  // namespace
+
+ui::Spec specToLayout(const ui::Spec& s) { return s; }
+
+void App::capturePaneOptions() {
+  for (const ui::Workspace& w : spaces_->All()) {
+    eachLeaf(w.Tree.Root.get(), [&](ui::Node* n) {
+      if (auto* o = dynamic_cast<views::Orbit*>(paneStates_.Find(n->ID(), n->Kind))) n->Opt = o->Preset;
+    });
+  }
+}
+
+config::WorkspaceSet App::workspaceSet() {
+  capturePaneOptions();
+  config::WorkspaceSet set;
+  set.Active = spaces_->ActiveIndex();
+  set.From = layoutFrom_;
+  for (const ui::Workspace& w : spaces_->All()) set.Workspaces.push_back({w.Name, w.Tree.Spec()});
+  return set;
+}
+
+void App::persistWorkspaces() {
+  if (scripted_) return;
+  config::WorkspaceSet set = workspaceSet();
+  // The file is rewritten only when the stored session changes.
+  if (const auto& old = cfg_.Session; old && config::WorkspaceSetToJson(*old) == config::WorkspaceSetToJson(set)) return;
+  cfg_.SetWorkspaceSet(std::move(set));
+  saveConfig();
+}
+
+bool App::RestoreWorkspaces() {
+  const std::optional<config::WorkspaceSet> set = cfg_.WorkspaceSet();
+  // A session the configuration could not read is refused like one that
+  // builds no trees.
+  if ((!set || set->Workspaces.empty()) && !cfg_.SessionDropped) return false;
+  if (!set || !installWorkspaceSet(*set)) {
+    status_ = i18n::T("the saved layout could not be restored; using the default");
+    return false;
+  }
+  layoutFrom_ = set->From;
+  return true;
+}
+
+// ---- the strip ----
+
+rl::Rectangle App::workspaceStrip(rl::Rectangle bar) const {
+  float w = ui::WorkspaceBarW(spaces_->Len());
+  if (ctx_.Editing(kRenameID)) w = std::max(w, kRenameMinW);
+  return {bar.x, bar.y, w, bar.height};
+}
+
+void App::drawWorkspaceStrip(rl::Rectangle r) {
+  if (ctx_.Editing(kRenameID)) {
+    drawWorkspaceRename(r);
+    return;
+  }
+  const auto names = spaces_->Names();
+  const ui::WorkspaceBarAnswer ws =
+      ui::WorkspaceBar(ctx_, "status.ws", r, names, spaces_->ActiveIndex(), spaces_->CanAdd(), spaces_->DragTab());
+  if (ws.clicked >= 0) {
+    switchWorkspace(ws.clicked);
+  } else if (ws.add) {
+    newWorkspace();
+  } else if (ws.menu >= 0) {
+    openWorkspaceMenu(ws.menu, ws.at);
+  }
+}
+
+void App::openWorkspaceMenu(int i, rl::Vector2 at) {
+  spaceTarget_ = i;
+  spaceMenuRows_ = workspaceMenuItems();
+  const float h = float(spaceMenuRows_.size()) * theme::RowH + 2 * theme::Pad;
+  spaceMenu_.OpenMenu("wsmenu", at.x, at.y - h, spaceMenuRows_, screenRect());
+}
+
+std::vector<std::string> App::workspaceMenuItems() const {
+  return {i18n::T("Rename…"), i18n::T("Duplicate"), i18n::T("Close workspace")};
+}
+
+void App::processWorkspaceMenu() {
+  if (auto [row, picked] = spaceMenu_.Process(ctx_); picked) applyWorkspaceMenu(row);
+}
+
+void App::applyWorkspaceMenu(int row) {
+  const int i = spaceTarget_;
+  spaceTarget_ = 0;
+  switch (row) {
+    case 0: renameWorkspacePrompt(i); break;
+    case 1: {
+      const int j = spaces_->Duplicate(i);
+      if (j < 0) {
+        status_ = i18n::Tf("no room for another workspace (%d is the limit)", ui::kMaxWorkspaces);
+        return;
+      }
+      spaces_->Switch(j);
+      haveModel_ = false;
+      status_ = i18n::T("workspace duplicated");
+      persistWorkspaces();
+      break;
+    }
+    case 2:
+      if (spaces_->Len() == 1) {
+        status_ = i18n::T("the last workspace has to stay open");
+        return;
+      }
+      requestSpaceClose(i);
+      status_ = i18n::Tf("closed %s", workspaceName(i));
+      break;
+    default: break;
+  }
+}
+
+void App::newWorkspace() {
+  const int i = spaces_->Add(spaces_->NewEmptyTree());
+  if (i < 0) {
+    status_ = i18n::Tf("no room for another workspace (%d is the limit)", ui::kMaxWorkspaces);
+    return;
+  }
+  spaces_->Switch(i);
+  status_ = i18n::T("new workspace — pick a view, or drag a pane into it");
+  persistWorkspaces();
+}
+
+void App::renameWorkspacePrompt(int i) {
+  const ui::Workspace* w = spaces_->At(i);
+  if (!w) return;
+  spaceRenaming_ = i;
+  ctx_.StartEdit(kRenameID, w->Name);
+}
+
+void App::drawWorkspaceRename(rl::Rectangle r) {
+  const rl::Rectangle f{r.x + 2, r.y + 2, std::max(0.0f, r.width - 4), std::max(0.0f, r.height - 4)};
+  auto [text, commit] = ctx_.EditFieldOpts(kRenameID, f, {});
+  if (commit == 0) {
+    if (!ctx_.Editing(kRenameID)) spaceRenaming_ = -1;
+    return;
+  }
+  if (spaces_->At(spaceRenaming_)) spaces_->Rename(spaceRenaming_, std::string(base::TrimSpace(text)));
+  spaceRenaming_ = -1;
+  status_ = i18n::T("workspace renamed");
+  persistWorkspaces();
+}
+
+void App::drawEmptyWorkspace(rl::Rectangle r) {
+  const float lit = spaces_->Dragging() ? 1 : 0;
+  const views::EmptyPick p = views::DrawEmptyWorkspace(ctx_, r, "empty", lit);
+  if (p.picked) openKindMenuForEmpty({p.x, p.y}, r);
+}
+
+void App::ShowWorkspaces(int n) {
+  for (int i = 1; i < n; ++i)
+    if (spaces_->Add(spaces_->NewEmptyTree()) < 0) break;
+  spaces_->Switch(spaces_->Len() - 1);
+}
+
+}  // namespace app

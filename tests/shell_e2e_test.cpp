@@ -1,0 +1,100 @@
+// The shell from outside: a hand-written session restored by a scripted run
+// (which leaves config.json byte for byte as it was), and real input under an
+// X server of its own storing each change of the workspaces at once, with
+// the session saved at quit and shown again by the next run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ShellQuote;
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class ShellSession : public ::testing::Test {
+ protected:
+  void writeConfig(const std::string& body) {
+    fs::create_directories(t.Path() + "/cfg/vorlie");
+    std::ofstream(e2e::configPath(t)) << body;
+  }
+  // A scripted screenshot run; the configuration must come out unchanged.
+  std::string shoot(const std::string& name) {
+    const std::string before = slurp(e2e::configPath(t));
+    const std::string png = t.Path() + "/" + name + ".png";
+    const e2e::Outcome o = e2e::run(t, "-width 1280 -height 800 -frames 20 -screenshot " + ShellQuote(png));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(slurp(e2e::configPath(t)), before) << "a scripted run rewrites nothing";
+    return e2e::keep("shell-" + name + ".png", png);
+  }
+  testsupport::TempDir t;
+};
+
+std::string session(const std::string& panes, int active) {
+  return R"({"version": 3, "language": "en", "session": {"workspaces": [{"name": "Art", "panes": )" + panes +
+         R"(}, {}], "active": )" + std::to_string(active) + "}}";
+}
+
+TEST_F(ShellSession, HandWrittenSessionRestored) {
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  // Text is read from small parts only (OCR of a whole window is slow): the
+  // title chips of the two top panes, the card in the middle, the status bar.
+  const std::string left = "95x24+30+3", card = "340x160+470+305", status = "900x30+0+770";
+  struct row {
+    std::string name, config;
+    std::vector<std::pair<std::string, std::string>> seen;  // crop, text
+  };
+  const std::string art = R"({"ratio": 0.5, "a": {"kind": 16}, "b": {"kind": 3}})";
+  const row rows[] = {
+      {"art", session(art, 0), {{left, "Credits"}, {"140x30+640+0", "Choose"}}},
+      {"empty", session(art, 1), {{card, "This workspace is empty"}, {card, "Pick a view"}}},
+      {"refused", session(R"({"ratio": 0.5, "a": {"kind": 16}, "b": {"kind": 40}})", 0),
+       {{status, "the saved layout could not be restored"}, {left, "2D Canvas"}, {"140x30+868+0", "3D View"}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeConfig(r.config);
+    const std::string png = shoot(r.name);
+    for (const auto& [crop, want] : r.seen) {
+      const std::string text = e2e::readText(png, crop, 300);
+      EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
+    }
+  }
+}
+
+TEST_F(ShellSession, RealInputStoresEachChangeAndTheNextRunShowsIt) {
+  for (const char* tool : {"xdotool", "jq", "xvfb-run"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  // The script starts the program twice on a server of its own, so keys
+  // never reach another test's window.
+  std::string out;
+  const int st = testsupport::Run("timeout 150 xvfb-run -a -s '-screen 0 1280x800x24' " +
+                                      ShellQuote(std::string(VORLIE_SOURCE_DIR) + "/tests/scripts/workspaces_input.sh") +
+                                      " " + ShellQuote(e2e::kBin) + " " + ShellQuote(t.Path()) + " 2>&1",
+                                  &out);
+  ASSERT_EQ(st, 0) << out;
+  // The third workspace, empty, was showing at quit: the next run shows it.
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  const std::string before = slurp(t.Path() + "/c/vorlie/config.json");
+  const std::string png = t.Path() + "/next.png";
+  std::string err;
+  const int shot = testsupport::Run(
+      "env XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/c") + " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/k") +
+          " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/d") + " " + ShellQuote(e2e::kBin) +
+          " -width 1280 -height 800 -frames 3 -screenshot " + ShellQuote(png) + " 2>&1",
+      &err);
+  ASSERT_EQ(shot, 0) << err;
+  EXPECT_EQ(slurp(t.Path() + "/c/vorlie/config.json"), before);
+  const std::string text = e2e::readText(e2e::keep("shell-next-run.png", png), "340x160+470+305", 300);
+  EXPECT_NE(text.find("This workspace is empty"), std::string::npos) << text;
+}
+
+}  // namespace
