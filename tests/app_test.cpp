@@ -55,7 +55,6 @@ const FlagCase kFlagCases[] = {
     {"palette", "-palette p.gpl", 1, "-palette: "},
     {"show_knife", "-show-knife", 1, "-show-knife: "},
     {"show_texture_picker", "-show-texture-picker", 1, "-show-texture-picker: "},
-    {"show_unsaved", "-show-unsaved", 1, "-show-unsaved: "},
     {"show_layouts", "-show-layouts", 1, "-show-layouts: "},
     {"show_keys", "-show-keys", 1, "-show-keys: "},
     {"show_media", "-show-media", 1, "-show-media: "},

@@ -98,3 +98,28 @@ TEST_F(ShellSession, RealInputStoresEachChangeAndTheNextRunShowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// -show-unsaved: the card over a scrim, its title and the save button read
+// back; a scripted run never waits on it.
+TEST(ShellUnsaved, ShowUnsavedDialog) {
+  testsupport::TempDir t;
+  const std::string png = t.Path() + "/unsaved.png";
+  const e2e::Outcome o = e2e::run(t, "-width 1280 -height 800 -frames 3 -show-unsaved -screenshot " + ShellQuote(png));
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_FALSE(fs::exists(e2e::configPath(t)));
+  e2e::keep("shell-unsaved.png", png);
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  const std::pair<std::string, std::string> seen[] = {
+      {"300x30+365+240", "UNSAVED CHANGES"},
+      {"540x40+365+285", "has unsaved changes."},
+      {"120x24+390+444", "Save as..."},
+  };
+  for (const auto& [crop, want] : seen) {
+    const std::string text = e2e::readText(png, crop, 300);
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
+  }
+}
+
+}  // namespace

@@ -47,6 +47,7 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->builtinThemes_ = uitheme::Builtins();
   a->useSavedTheme();
   // Media thumbnails, recent glyphs and the font scan: not built yet.
+  a->swapTargets_ = a->defaultSwapTargets();
   a->spaces_ = std::make_unique<ui::Workspaces>();
   a->installBuiltinHere("focus");
   if (a->status_.empty()) a->status_ = i18n::T("click a pane's title to change what it shows");
@@ -377,6 +378,8 @@ void App::frame() {
   }
   applyPending();
   processQuit(area);
+  // One dialog of the guards a frame: the quit dialog ranks first.
+  if (!quitting_.IsOpen()) processUnsaved(area);
   // The other modal dialogs and the language menu: not built yet.
   ctx_.End();
   rl::EndDrawing();

@@ -49,6 +49,7 @@
 #include "views/prefs.h"
 #include "views/quitdialog.h"
 #include "views/tools.h"
+#include "views/unsaved.h"
 
 namespace app {
 
@@ -329,6 +330,39 @@ class App {
   int Renaming() const { return spaceRenaming_; }
   void drawEmptyWorkspace(rl::Rectangle r);
 
+  // ---- the unsaved-changes guard (unsaved.cpp) ----
+  // A document swap waiting for the unsaved-changes dialog's answer: 0 none,
+  // 1 a new document, 2 open the folder dir, 3 browse for a project.
+  struct swapJob {
+    int kind = 0;
+    std::string dir;
+  };
+  // What a swap and the dialog's save answer call; tests put fakes here.
+  struct swapTargets {
+    std::function<void()> newDocument;
+    std::function<void(const std::string&)> openPickedProject;
+    std::function<void()> browseForProject;
+    std::function<void()> newProjectPrompt;
+    std::function<base::Result<std::string>()> saveProject;
+  };
+  swapTargets defaultSwapTargets();
+  swapTargets& SwapTargets() { return swapTargets_; }
+  bool wouldLoseWork() const;
+  void requestNewDocument();
+  void requestOpenProject(std::string_view dir);
+  void requestBrowseForProject();
+  void askBeforeSwapping(swapJob job);
+  void processUnsaved(rl::Rectangle area);
+  // Carries out the dialog's answer (hasFolder: the dialog's folder flag).
+  void answerUnsaved(views::UnsavedChoice choice, bool hasFolder);
+  void runSwap(const swapJob& job);
+  void forgetPendingSwap();
+  // The -show-unsaved flag: the dialog with no swap pending.
+  void ShowUnsavedDialog();
+  bool UnsavedOpen() const { return unsaved_.IsOpen(); }
+  const views::UnsavedDialog& Unsaved() const { return unsaved_; }
+  const swapJob& PendingSwap() const { return pendingSwap_; }
+
   // ---- the quit guard (guards.cpp) ----
   views::QuitState quitState() const;
   void ShowQuit();
@@ -592,6 +626,11 @@ class App {
   ui::GroupMenu kindMenu_;
   int kindTarget_ = 0;  // pane id
   bool kindForEmpty_ = false;
+
+  // ---- the unsaved-changes guard (unsaved.cpp) ----
+  views::UnsavedDialog unsaved_;
+  swapJob pendingSwap_;
+  swapTargets swapTargets_;
 
   // ---- the workspace strip (session.cpp) ----
   ui::Menu spaceMenu_;

@@ -20,7 +20,7 @@ bool dirPickerOpen(const App& a) { return a.DirPickerOpen(); }
 
 const std::array<inputOwner, kInputOwners> kOwners{{
     {"the quit dialog", "quitdialog", [](const App& a) { return a.QuitOpen(); }, true, true},
-    row("the unsaved-changes dialog", "unsaveddialog"),
+    row("the unsaved-changes dialog", "unsaveddialog", true, [](const App& a) { return a.UnsavedOpen(); }),
     row("the folder picker", "dirpicker", true, dirPickerOpen),
     row("the language menu", "langmenu"),
     row("the image editor", "imgeditor"),

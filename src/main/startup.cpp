@@ -78,7 +78,6 @@ Stop Apply(app::App& a, const Flags& f) {
   const opener openers[] = {
       {f.showKnife, "show-knife", "the Swiss Army Knife is"},
       {f.showTexturePicker, "show-texture-picker", "the file browser is"},
-      {f.showUnsaved, "show-unsaved", "the unsaved-changes dialog is"},
       {f.showLayouts, "show-layouts", "the Layout pane is"},
       {f.showKeys, "show-keys", "the Keys pane is"},
       {f.showMedia, "show-media", "the Media pane is"},
@@ -99,6 +98,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showPicker) a.ShowPicker();
   if (f.showNewProject) a.ShowNewProject();
   if (f.showQuit) a.ShowQuit();
+  if (f.showUnsaved) a.ShowUnsavedDialog();
   if (f.showHelp) a.ShowHelp();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
