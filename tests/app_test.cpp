@@ -155,7 +155,7 @@ TEST_F(Shot, StatusBar) {
   std::string png = shoot("statusbar", "-theme organic -workspaces 2 -frames 3");
   EXPECT_NE(pixel(png, 1264, 785), organic("panel")) << "the setup button";
   EXPECT_NE(pixel(png, 1234, 785), organic("panel")) << "the help button";
-  EXPECT_EQ(pixel(png, 1200, 785), organic("panel")) << "the language button is not built";
+  EXPECT_NE(pixel(png, 1200, 785), organic("panel")) << "the language button";
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   const std::string text = readText(png, "1280x30+0+770", 300);
   EXPECT_NE(text.find("click a pane's title to change what it shows"), std::string::npos) << text;

@@ -123,3 +123,21 @@ TEST(ShellUnsaved, ShowUnsavedDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The status bar's language button shows the current language's flag:
+// Poland's white over crimson, outlined.
+TEST(ShellLanguage, StatusBarFlag) {
+  testsupport::TempDir t;
+  const std::string png = t.Path() + "/lang.png";
+  const e2e::Outcome o =
+      e2e::run(t, "-width 1280 -height 800 -frames 3 -theme organic -lang pl -screenshot " + ShellQuote(png));
+  ASSERT_EQ(o.status, 0) << o.err;
+  e2e::keep("shell-lang-pl.png", png);
+  EXPECT_EQ(e2e::pixel(png, 1176, 782), "#FFFFFF");
+  EXPECT_EQ(e2e::pixel(png, 1176, 787), "#DC143C");
+  EXPECT_EQ(e2e::pixel(png, 1176, 790), e2e::organic("divider")) << "the outline";
+}
+
+}  // namespace

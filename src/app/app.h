@@ -363,6 +363,14 @@ class App {
   const views::UnsavedDialog& Unsaved() const { return unsaved_; }
   const swapJob& PendingSwap() const { return pendingSwap_; }
 
+  // ---- the language menu (langmenu.cpp) ----
+  void openLangMenu(rl::Rectangle anchor);
+  void processLangMenu();
+  // Same language: nothing at all; else switched, stored, written, and said
+  // in the new language.
+  void setLanguage(std::string_view lang);
+  bool LangMenuOpen() const { return langMenu_.popup().IsOpen(); }
+
   // ---- the quit guard (guards.cpp) ----
   views::QuitState quitState() const;
   void ShowQuit();
@@ -631,6 +639,10 @@ class App {
   views::UnsavedDialog unsaved_;
   swapJob pendingSwap_;
   swapTargets swapTargets_;
+
+  // ---- the language menu (langmenu.cpp) ----
+  ui::Menu langMenu_;
+  std::vector<std::string> langMenuRows_;
 
   // ---- the workspace strip (session.cpp) ----
   ui::Menu spaceMenu_;

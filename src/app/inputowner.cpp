@@ -22,7 +22,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     {"the quit dialog", "quitdialog", [](const App& a) { return a.QuitOpen(); }, true, true},
     row("the unsaved-changes dialog", "unsaveddialog", true, [](const App& a) { return a.UnsavedOpen(); }),
     row("the folder picker", "dirpicker", true, dirPickerOpen),
-    row("the language menu", "langmenu"),
+    row("the language menu", "langmenu", true, [](const App& a) { return a.LangMenuOpen(); }),
     row("the image editor", "imgeditor"),
     row("the launcher", "launcher"),
     row("the colour picker", "colorpick", true, pickerOpen),

@@ -230,3 +230,22 @@ TEST_F(PaneOps, ChangesAreStoredOnlyOutsideScriptedRuns) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(PaneOps, SetLanguage) {
+  auto b = App::New("en", false);
+  const uint64_t gen = b->CfgGen();
+  const std::string before = b->Status();
+  b->setLanguage("en");
+  EXPECT_EQ(b->CfgGen(), gen) << "the same language: nothing at all";
+  EXPECT_EQ(b->Status(), before);
+  b->setLanguage("de");
+  EXPECT_EQ(b->CfgGen(), gen + 1);
+  EXPECT_EQ(b->Config().LanguageCode(), "de");
+  EXPECT_EQ(b->Status(), "Sprache geändert") << "said in the new language";
+}
+
+}  // namespace
+}  // namespace app

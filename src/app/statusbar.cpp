@@ -1,6 +1,10 @@
 #include "app/statusbar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/app.h"
+#include "views/langbutton.h"
 #include "i18n/i18n.h"
 #include "mesh/model.h"
 #include "theme/theme.h"
@@ -19,9 +23,6 @@ flex::Node cell(std::string key, float w) {
   return n;
 }
 
-// The compact language button's width until the flag button lands: a flag
-// 30 wide, plus the 4 the row gives it.
-constexpr float kLangW = 30 + 4;
 constexpr ui::Icon kIconHelp = 20, kIconSetup = 94;
 
 }  // namespace
@@ -58,7 +59,7 @@ flex::Node statusBarRow(float barW, float stripW, std::string_view stats, bool r
   row.Kids.push_back(std::move(st));
   if (recordKeys)
     for (const char* k : {"rec", "recpause", "recstop"}) row.Kids.push_back(cell(k, theme::TitleBarH));
-  row.Kids.push_back(cell("lang", kLangW));
+  row.Kids.push_back(cell("lang", views::LangButtonWOpts(i18n::Current(), true) + 4));
   row.Kids.push_back(cell("help", theme::TitleBarH));
   row.Kids.push_back(cell("setup", theme::TitleBarH));
   return row;
@@ -86,7 +87,15 @@ void App::drawStatusBar(rl::Rectangle r) {
   // The recording keys join when they are built.
   drawStatusText(at("message"), doc_->Dirty() ? "* " + status_ : status_);
   drawStatusText(at("stats"), stats);
-  // The language menu is not built yet.
+  // The language button: a key-row rectangle in the cell inset by 2, at
+  // most 20 high, centred.
+  {
+    const rl::Rectangle c = at("lang");
+    const rl::Rectangle in{c.x + 2, c.y + 2, std::max(0.0f, c.width - 4), std::max(0.0f, c.height - 4)};
+    const float kh = std::min({in.width, in.height, 20.0f});
+    const rl::Rectangle key{in.x, std::trunc(in.y + (in.height - kh) / 2), in.width, kh};
+    if (views::LangButtonOpts(ctx_, "status.lang", key, i18n::Current(), true)) openLangMenu(key);
+  }
   ui::IconOpts help;
   const std::string helpLabel = i18n::T("Help");
   const std::string helpTip = i18n::T("what all this is, and the keys that work everywhere");
