@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "i18n/i18n.h"
+#include "views/cardrows.h"
 #include "keys/keys.h"
 #include "theme/theme.h"
 #include "ui/buttongroup.h"
@@ -17,16 +18,9 @@ namespace {
 
 constexpr int kTextSize = 13;
 
-struct row {
-  float h;
-  std::function<void(rl::Rectangle)> draw;
-};
+using row = cardRow;
 
-row textRow(std::string text, rl::Color c) {
-  return {theme::RowH, [text = std::move(text), c](rl::Rectangle r) {
-            ui::TextAtSize(r.x + theme::Pad, r.y + (r.height - kTextSize) / 2, text, kTextSize, c);
-          }};
-}
+row textRow(std::string text, rl::Color c) { return cardTextRow(std::move(text), c); }
 
 }  // namespace
 
