@@ -54,7 +54,7 @@ TEST_F(ShellSession, HandWrittenSessionRestored) {
   };
   const std::string art = R"({"ratio": 0.5, "a": {"kind": 16}, "b": {"kind": 3}})";
   const row rows[] = {
-      {"art", session(art, 0), {{left, "Credits"}, {"140x30+640+0", "Choose"}}},
+      {"art", session(art, 0), {{left, "Credits"}, {"140x30+640+0", "Choose"}, {"300x40+645+35", "CHOOSE A VIEW"}}},
       {"empty", session(art, 1), {{card, "This workspace is empty"}, {card, "Pick a view"}}},
       {"refused", session(R"({"ratio": 0.5, "a": {"kind": 16}, "b": {"kind": 40}})", 0),
        {{status, "the saved layout could not be restored"}, {left, "2D Canvas"}, {"140x30+868+0", "3D View"}}},

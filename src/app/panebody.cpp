@@ -5,6 +5,7 @@
 #include "theme/theme.h"
 #include "ui/draw.h"
 #include "ui/text.h"
+#include "views/choose.h"
 #include "views/credits.h"
 #include "views/grid3d.h"
 #include "views/orbit.h"
@@ -21,6 +22,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
+  if (k == KindChoose) return std::make_unique<views::Choose>();
   return nullptr;
 }
 
@@ -102,6 +104,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   ui::Fill(r, theme::Panel);
   const bool made = paneStates_.Find(paneID, k) == nullptr;
   views::PaneState* st = paneStates_.For(paneID, k);
+  if (auto* ch = dynamic_cast<views::Choose*>(st); ch && k == KindChoose) {
+    ch->Draw(ctx_, r, id);
+    return;
+  }
   if (auto* cs = dynamic_cast<views::CreditsState*>(st); cs && k == kKindCredits) {
     if (views::DrawCreditsPane(ctx_, id, r, *cs, fsbrowse::URLOpenAvailable()).OpenHome) openHome();
     return;
