@@ -31,10 +31,11 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->restoreShaderValues();
   a->chooseLanguage(lang);
   // The palette and media libraries; the document starts with the active
-  // palette. The canvas surface belongs to the canvas view.
+  // palette, and the canvas surface at its size.
   a->buildLibraries();
   a->doc_ = doc::New(32, 32);
   a->givePalette(*a->doc_);
+  views::NewSurface(a->surface_, *a->doc_);
   a->gpuMesh_ = std::make_unique<gpu::Mesh>();
   a->layouts_ = layout::New();
   {
@@ -504,7 +505,8 @@ void App::shutdown() {
   picker_.Close();
   paneStates_.Clear();
   gpuMesh_->Unload();
-  // The canvas surface, media thumbnails and the UI layer join here.
+  surface_.Unload();
+  // Media thumbnails and the UI layer join here.
   gpu::UnloadShaders();
   views::UnloadGridShader();
   // The scene, glyph, toolkit, folder-picker and image-editor resources join

@@ -40,6 +40,7 @@
 #include "uitheme/library.h"
 #include "mesh/model.h"
 #include "ui/popup.h"
+#include "views/canvas.h"
 #include "views/colorpicker.h"
 #include "views/dirpicker.h"
 #include "views/orbit.h"
@@ -49,6 +50,7 @@
 #include "views/prefs.h"
 #include "views/quitdialog.h"
 #include "views/tools.h"
+#include "views/surface.h"
 #include "views/unsaved.h"
 
 namespace app {
@@ -480,6 +482,17 @@ class App {
   views::GenerateModel generateModel() const;
   // The hand-offs the pane's requests reached, in order (for tests).
   const std::vector<std::string>& ToolSeams() const { return toolSeams_; }
+  // ---- the canvas (canvas.cpp) ----
+  // The one texture of the document composite every canvas pane draws.
+  views::Surface& Surface() { return surface_; }
+  // Carries out what a canvas frame asked: the eyedropper's status, the
+  // quick panel, then at most one request.
+  void applyCanvas(const views::CanvasAction& a);
+  // One frame of a canvas pane with its record.
+  void drawCanvasPane(std::string_view id, views::Canvas& c, rl::Rectangle r);
+  // A canvas asked for the quick panel this frame (the panel's step takes it).
+  bool knifeAsked() const { return knifeAsked_; }
+  void takeKnife() { knifeAsked_ = false; }
 
   // ---- exports (export.cpp) ----
   // The line the export pane shows: the last export's outcome, shorter.
@@ -681,6 +694,10 @@ class App {
 
   // ---- exports (export.cpp) ----
   std::string lastExport_;
+
+  // ---- the canvas (canvas.cpp) ----
+  views::Surface surface_;
+  bool knifeAsked_ = false;
 };
 
 // The stored form of a tree's description (the same record).

@@ -318,15 +318,17 @@ TEST_F(AppTest, LayoutsToolsAndWorkspaces) {
 TEST_F(AppTest, PlaceholderIsCentredInDim) {
   auto a = App::New("en", true);
   a->UseBuiltinLayout("default");
-  rl::ClearRecordedCalls();
   a->frame();
   auto leaves = a->Spaces().Leaves();
   ASSERT_EQ(leaves.size(), 2u);
+  // Both default panes have their views: show a kind that has none yet.
+  leaves[0]->Kind = *kindFromSlug("recorder");
+  rl::ClearRecordedCalls();
+  a->frame();
   int found = 0;
   for (const rl::Call& c : rl::RecordedCalls()) {
-    // The header's kind chip names the kind too, in its own colours; the 3D
-    // view draws its model instead of a placeholder.
-    if (c.kind != rl::CallKind::Text || c.text != "2D Canvas") continue;
+    // The header's kind chip names the kind too, in its own colours.
+    if (c.kind != rl::CallKind::Text || c.text != "Recorder") continue;
     if (c.color != theme::Dim) continue;
     ++found;
     EXPECT_EQ(c.fontSize, 13);
@@ -572,7 +574,10 @@ TEST_F(AppFrame, FoldedPaneDrawsItsHeaderOnly) {
   leaves[1]->SetFolded(true);
   a->forgetPaneMemos();
   frameWith({10, 10}, false);
-  EXPECT_EQ(placeholders("2D Canvas"), 1);
+  int canvasBodies = 0;
+  for (const rl::Call& c : rl::RecordedCalls())
+    canvasBodies += c.kind == rl::CallKind::Texture && c.texture == a->Surface().Texture().id;
+  EXPECT_EQ(canvasBodies, 1) << "the open canvas draws its body";
   EXPECT_EQ(placeholders("3D View"), 0) << "no body for a folded pane";
   for (const rl::Call& c : rl::RecordedCalls()) {
     if (c.kind == rl::CallKind::Rectangle && c.color == theme::Panel) {

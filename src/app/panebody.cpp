@@ -15,10 +15,12 @@ namespace app {
 
 namespace {
 
+constexpr Kind kKindCanvas = 0;
 constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
+  if (k == kKindCanvas) return views::NewCanvas();
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
@@ -106,6 +108,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   views::PaneState* st = paneStates_.For(paneID, k);
   if (auto* ch = dynamic_cast<views::Choose*>(st); ch && k == KindChoose) {
     ch->Draw(ctx_, r, id);
+    return;
+  }
+  if (auto* cv = dynamic_cast<views::Canvas*>(st); cv && k == kKindCanvas) {
+    drawCanvasPane(id, *cv, r);
     return;
   }
   if (auto* cs = dynamic_cast<views::CreditsState*>(st); cs && k == kKindCredits) {

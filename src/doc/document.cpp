@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "base/utf8.h"
@@ -119,19 +120,27 @@ void Document::SetSlug(std::string_view text) {
 
 // ---- revisions -----------------------------------------------------------
 
+uint64_t Document::nextSerial() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
 void Document::Touch() {
   rev_++;
   shapeRev_++;
+  surfWhole_ = true;
   dirty_ = Rect::Of(0, 0, std::max(W, 0), std::max(H, 0));
 }
 
 void Document::TouchShape() {
   rev_++;
   shapeRev_++;
+  surfWhole_ = true;
 }
 
 void Document::TouchPaint() {
   rev_++;
+  surfWhole_ = true;
   dirty_ = Rect::Of(0, 0, std::max(W, 0), std::max(H, 0));
 }
 
@@ -147,6 +156,13 @@ Rect Document::TakeDirty() {
   Rect r = dirty_;
   dirty_ = {};
   return r;
+}
+
+Document::CompositeChange Document::TakeCompositeDirty() {
+  CompositeChange c{surfDirty_, surfWhole_};
+  surfDirty_ = {};
+  surfWhole_ = false;
+  return c;
 }
 
 void Document::MarkSaved() {

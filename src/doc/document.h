@@ -170,11 +170,27 @@ class Document {
   void Touch();
   void TouchShape();
   void TouchPaint();
-  void TouchComposite() { rev_++; }
+  void TouchComposite() {
+    rev_++;
+    surfWhole_ = true;
+  }
   void TouchDisplay() { dispRev_++; }
   void TouchRig() { rigRev_++; }
   // The cells changed since the last call; resets it.
   Rect TakeDirty();
+  // The same for the canvas surface alone (a record of its own, since the
+  // model sync takes the one above): the cells written since the last call,
+  // or whole when the composite changed in another way (visibility, solo,
+  // opacity, layer order or depth, layers added or removed, undo and redo,
+  // pastes, resizes and growth). Resets it.
+  struct CompositeChange {
+    Rect Cells;
+    bool Whole = false;
+  };
+  CompositeChange TakeCompositeDirty();
+  // A number no other document of this run has: what a view remembers a
+  // document by.
+  uint64_t Serial() const { return serial_; }
   // Unsaved changes exist.
   bool Dirty() const { return rev_ != savedRev_ || dispRev_ != savedDispRev_ || rigRev_ != savedRigRev_; }
   // Remembers the current revisions as saved and empties the undo history.
@@ -330,6 +346,7 @@ class Document {
   bool maskValid() const { return !SelMask.empty() && SelMask.size() == size_t(W) * size_t(H); }
   void growDirty(int i) {
     int y = i / W, x = i - y * W;
+    surfDirty_ = surfDirty_.Union(Rect::Of(x, y, x + 1, y + 1));
     if (dirty_.Empty()) {
       dirty_ = Rect::Of(x, y, x + 1, y + 1);
       return;
@@ -352,7 +369,12 @@ class Document {
   bool fillContiguous(int x, int y, Color target, Color c, int tol);
   bool fillEverywhere(Color target, Color c, int tol);
 
+  static uint64_t nextSerial();
+
   int shiftX_ = 0, shiftY_ = 0;
+  uint64_t serial_ = nextSerial();
+  Rect surfDirty_;
+  bool surfWhole_ = true;
   std::unique_ptr<doc::Float> float_;
   uint64_t floatRev_ = 0;
   uint64_t rev_ = 0;

@@ -1,0 +1,65 @@
+// The canvas in the application: kind 0 draws the document's surface, the
+// surface uploads once per revision however many canvas panes draw it, and
+// the canvas's requests are carried out (the eyedropper's status, the quick
+// panel).
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/test_app.h"
+#include "rl/headless.h"
+
+namespace app {
+namespace {
+
+class CanvasApp : public HeadlessApp {};
+
+TEST_F(CanvasApp, PanesShareOneUploadPerRevision) {
+  auto a = App::New("en", true);
+  a->UseBuiltinLayout("default");
+  rl::ClearRecordedCalls();
+  a->frame();
+  const unsigned tex = a->Surface().Texture().id;
+  ASSERT_NE(tex, 0u);
+  int drawn = 0;
+  for (const rl::Call& c : rl::RecordedCalls()) drawn += c.kind == rl::CallKind::Texture && c.texture == tex;
+  EXPECT_EQ(drawn, 1) << "the default layout's canvas draws the surface";
+
+  const auto twoPanes = [&] {
+    a->Ctx().BeginWith(input::Frame{});
+    a->drawPaneBody("pane.101", 101, 0, {0, 0, 400, 300});
+    a->drawPaneBody("pane.102", 102, 0, {400, 0, 400, 300});
+    a->Ctx().End();
+  };
+  twoPanes();
+  const int64_t before = a->Surface().Uploads();
+  a->Doc().BeginStroke();
+  ASSERT_TRUE(a->Doc().Paint(3, 3, doc::Color{1, 2, 3, 255}));
+  a->Doc().Commit();
+  twoPanes();
+  EXPECT_EQ(a->Surface().Uploads(), before + 1);
+  twoPanes();
+  EXPECT_EQ(a->Surface().Uploads(), before + 1);
+}
+
+TEST_F(CanvasApp, ApplyCanvas) {
+  auto a = App::New("en", true);
+  struct Case {
+    doc::Color c;
+    const char* status;
+  };
+  for (const Case& k : {Case{{0xA4, 0x3C, 0xC8, 255}, "picked #A43CC8"}, Case{{1, 2, 3, 0x80}, "picked #01020380"}}) {
+    views::CanvasAction act;
+    act.Picked = true;
+    act.PickedColour = k.c;
+    a->applyCanvas(act);
+    EXPECT_EQ(a->Status(), k.status);
+  }
+  EXPECT_FALSE(a->knifeAsked());
+  views::CanvasAction knife;
+  knife.OpenKnife = true;
+  a->applyCanvas(knife);
+  EXPECT_TRUE(a->knifeAsked());
+}
+
+}  // namespace
+}  // namespace app

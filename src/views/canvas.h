@@ -1,0 +1,200 @@
+#pragma once
+// The 2D canvas pane: the document over a checkerboard at a whole-cell zoom,
+// the overlays (grid, frame, mirror guides, Flextrude marks, selection or
+// lasso, the cursor), the readout in the toolbar, and the pointer turned into
+// document edits by the gesture of the tool in hand. One record per canvas
+// pane; every pane draws the one shared Surface.
+//
+// Drawing is in canvas_draw.cpp, the pointer and the gestures in
+// canvas_input.cpp, the cursor in canvas_cursor.cpp.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/document.h"
+#include "rl/core/types.h"
+#include "ui/bar.h"
+#include "ui/context.h"
+#include "views/canvas_outline.h"
+#include "views/pane.h"
+#include "views/prefs.h"
+#include "views/surface.h"
+#include "views/viewport.h"
+
+namespace glyph {
+class Font;
+}
+
+namespace views {
+
+// The Glyph Stamp placement: the glyph lands where the press began, one
+// release later.
+struct GlyphGesture {
+  bool Placing = false;
+  doc::Point Anchor;
+  bool Stamp = false;
+};
+
+// What one frame of the pane asks the application to do.
+struct CanvasAction {
+  bool PickLayer = false;
+  rl::Rectangle LayerMenuAt{};
+  bool OpenAxisMenu = false;
+  rl::Rectangle AxisMenuAt{};
+  bool OpenOptions = false;
+  rl::Rectangle OptionsAt{};
+  bool OpenOpacity = false;
+  rl::Rectangle OpacityAt{};
+  bool OpenInsert = false;
+  rl::Rectangle InsertAt{};
+  int InsertKind = 0;  // 0 a paste, 1 a picture
+  bool Copy = false;
+  bool Cut = false;
+  bool Paste = false;
+  bool PasteAsLayer = false;
+  bool DropFloat = false;
+  bool ClearSelection = false;
+  bool OpenKnife = false;
+  bool Flextrude = false;
+  bool FloatSelection = false;
+  int TurnFloat = 0;
+  bool PlaceImage = false;
+  bool PlaceImageAsLayer = false;
+  bool Picked = false;
+  doc::Color PickedColour;
+};
+
+// The colour a painting press applies: transparent while "mouse.erase" is
+// armed (or without a document), the secondary colour while
+// "mouse.secondColour" is armed, else the primary.
+doc::Color brushColour(const doc::Document* d);
+
+// The stencil of the Glyph Stamp's glyph at a size. Empty without a stamp
+// font.
+doc::Stencil glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size);
+// The next state of a glyph placement from the pointer of one frame.
+GlyphGesture glyphInput(GlyphGesture g, doc::Point cell, bool pressed, bool held, bool released);
+
+// Dashes of 6 pixels with gaps of 6, from a toward b; nothing below 1 pixel.
+void dashedLine(rl::Vector2 a, rl::Vector2 b, rl::Color c);
+// The four sides clockwise from the top-left corner.
+void dashedRect(rl::Rectangle r, rl::Color c);
+
+// The eyedropper's mark: big (0.7 × zoom, at most 40, from zoom 20) or small
+// (14), and the slot it fills.
+struct pickMark {
+  float size = 14;
+  bool big = false;
+  doc::Slot slot = doc::Slot::Primary;
+};
+pickMark pickCursorFor(float zoom, bool secondary);
+// The square of the eyedropper's icon: centred on the cell when big, else
+// beside it, at whole pixels.
+rl::Rectangle pickGlyphRect(const pickMark& m, rl::Rectangle cell);
+void drawPickMarks(const pickMark& m, rl::Rectangle cell);
+
+// The view of everything one frame needs besides the record.
+struct CanvasInputs {
+  bool CanPaste = false;
+  const glyph::Font* StampFont = nullptr;
+  Prefs View;
+};
+
+struct Canvas : Viewport, PaneState {
+  Canvas() { Zoom = 8; }
+
+  bool initialised = false;
+  rl::Vector2 lastSize{};
+  bool centreAsked = false;
+  std::vector<cellEdge> outline;
+  doc::Point lastPixel;
+  bool drawing = false;
+  bool strokeChanged = false;  // the held stroke has changed a cell
+  doc::Color strokeColor;
+  bool panning = false;
+  bool flexing = false, flexAdding = false;
+  int shiftX = 0, shiftY = 0;
+  bool shiftSeen = false;
+  uint64_t shiftSerial = 0;  // the document the recorded shift belongs to
+  bool selecting = false;
+  doc::Point selAnchor;
+  bool lassoing = false;
+  std::vector<doc::Point> lassoPath;
+  GlyphGesture glyph;
+  float wheelAccum = 0, sizeAccum = 0;
+
+  // One frame of the pane in its body rectangle r.
+  CanvasAction Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d, Surface& s,
+                    const CanvasInputs& in);
+
+  // ---- geometry of this frame ----
+  // The canvas's screen origin, on a whole window pixel: cells stay crisp
+  // when the pane is drawn at twice the size and copied down.
+  rl::Vector2 screenOrigin(rl::Rectangle area) const;
+  rl::Rectangle screenRect(rl::Rectangle area, const doc::Document& d) const;
+  doc::Point pixelAt(rl::Rectangle area, rl::Vector2 p) const;
+  // The canvas area of a pane: above its toolbar.
+  static rl::Rectangle areaOf(rl::Rectangle pane, float barH);
+  // The canvas area of the last frame drawn.
+  rl::Rectangle LastArea() const { return area_; }
+
+  // ---- view following ----
+  void Fit(rl::Rectangle area, const doc::Document& d);
+  void followResize(rl::Rectangle area);
+  void followGrowth(const doc::Document& d);
+  void zoomAt(rl::Rectangle area, int dir, rl::Vector2 p);
+  void handleWheel(ui::Context& ctx, rl::Rectangle area, doc::Document& d, bool panInstead, const Prefs& p);
+
+  // ---- the pointer (canvas_input.cpp) ----
+  CanvasAction handleInput(ui::Context& ctx, std::string_view id, doc::Document& d, const glyph::Font* font,
+                           rl::Rectangle area, const Prefs& p);
+  void abandonDrag(ui::Context& ctx, std::string_view id, doc::Document& d);
+  void handlePaint(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area);
+  void handleFill(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area);
+  void handleGlyph(ui::Context& ctx, std::string_view id, doc::Document& d, const glyph::Font* font, bool inside,
+                   rl::Rectangle area);
+  void handleFlextrude(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area,
+                       CanvasAction* a);
+  void handleSelect(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area,
+                    CanvasAction* a);
+  void handleLasso(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area,
+                   CanvasAction* a);
+  // A selection, a lasso, a pan or a paste grip is held.
+  bool busy() const { return selecting || lassoing || panning; }
+
+  // ---- drawing (canvas_draw.cpp) ----
+  void drawGrid(rl::Rectangle screen);
+  void drawMirrorGuides(const doc::Document& d, rl::Rectangle screen);
+  void drawFlexCells(doc::Document& d, rl::Rectangle screen);
+  void drawSelection(const doc::Document& d, rl::Rectangle screen);
+  void drawLassoPath(rl::Rectangle screen);
+  void drawFreeSelection(const doc::Document& d, rl::Rectangle screen);
+  // The readout line into buf (kept between frames); empty when nothing.
+  std::string_view statusLine(const ui::Context& ctx, const doc::Document& d, rl::Rectangle area);
+  void drawReadout(const ui::Context& ctx, const doc::Document& d, rl::Rectangle slot, rl::Rectangle area);
+
+  // ---- the cursor (canvas_cursor.cpp) ----
+  void drawCursor(const ui::Context& ctx, const doc::Document& d, const glyph::Font* font, rl::Rectangle area,
+                  rl::Rectangle screen);
+  void drawGlyphCursor(const doc::Document& d, const glyph::Font* font, doc::Point cell, rl::Rectangle screen);
+
+ private:
+  void drawOutline(rl::Vector2 origin, float z, rl::Color bg, rl::Color fg);
+  void endStroke(ui::Context& ctx, std::string_view id, doc::Document& d);
+  // Keeps a pan made huge by the wheel or a drag finite.
+  void clampPan();
+
+  std::vector<doc::Point> mirrors_;
+  ui::BarPlan bar_;
+  float barW_ = -1;
+  rl::Rectangle area_{};
+  uint64_t fitSerial_ = 0;  // the document of the last fit
+  std::string line_;        // the readout, kept between frames
+};
+
+// A new pane record: zoom 8, everything else empty.
+inline std::unique_ptr<Canvas> NewCanvas() { return std::make_unique<Canvas>(); }
+
+}  // namespace views

@@ -1,0 +1,340 @@
+// The canvas pointer: who gets it each frame (the wheel, the quick panel, a
+// pan, the eyedropper, a gesture in flight, the floating paste, the tool in
+// hand) and the gestures of painting, filling, stamping, Flextrude marks and
+// the two selections. Every gesture grabs the pointer at its press and lets
+// it go at its end, so a release anywhere ends it.
+#include <algorithm>
+#include <cstdlib>
+
+#include "ui/draw.h"
+#include "ui/keyroles.h"
+#include "views/canvas.h"
+#include "views/pickslot.h"
+
+namespace views {
+
+namespace {
+
+constexpr int kLeft = keys::ButtonLeft;
+// Far beyond any canvas on any screen, and far from float's limits.
+constexpr float kPanLimit = 1e7f;
+
+doc::Rect boxOf(doc::Point a, doc::Point b) {
+  return doc::Rect::Of(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1);
+}
+
+// A press of the role. The toolkit never reports a press for a binding of a
+// bare button (it arms nothing), yet the canvas's middle-button pan and
+// right-button quick panel are such bindings: a bare button's press counts.
+bool rolePressed(const ui::Context& ctx, std::string_view role) {
+  if (ctx.RolePressed(role)) return true;
+  const keys::Map* m = ui::Keymap();
+  if (!m) return false;
+  const keys::MouseSpec s = m->Mouse(role);
+  for (const keys::MouseBind& b : {s.Primary, s.Alt}) {
+    if (b.Mods.v == 0 && b.Key.v == 0 && b.Button.v != 0 && ctx.MousePressed(b.Button)) return true;
+  }
+  return false;
+}
+
+void release(ui::Context& ctx, std::string_view id) {
+  if (ctx.Grabbed(id)) ctx.ReleaseMouse();
+}
+
+}  // namespace
+
+doc::Color brushColour(const doc::Document* d) {
+  if (!d || ui::RoleArmedNow("mouse.erase")) return {};
+  return d->SlotColor(PickSlot());
+}
+
+doc::Stencil glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size) {
+  // Without a stamp font there is nothing to stamp; the glyph masks come
+  // with the font side of the program.
+  (void)font;
+  (void)tool;
+  (void)size;
+  return {};
+}
+
+GlyphGesture glyphInput(GlyphGesture g, doc::Point cell, bool pressed, bool held, bool released) {
+  if (pressed) return {true, cell, false};
+  if (g.Placing && held) return g;
+  if (g.Placing && released) return {false, g.Anchor, true};
+  if (g.Placing) return {false, g.Anchor, false};
+  g.Stamp = false;
+  return g;
+}
+
+void Canvas::clampPan() {
+  const auto lim = [](float v) { return v == v ? std::clamp(v, -kPanLimit, kPanLimit) : 0.0f; };
+  Pan = {lim(Pan.x), lim(Pan.y)};
+}
+
+void Canvas::zoomAt(rl::Rectangle area, int dir, rl::Vector2 p) { ZoomAt(area, p, nextZoom(Zoom, dir)); }
+
+void Canvas::handleWheel(ui::Context& ctx, rl::Rectangle area, doc::Document& d, bool panInstead,
+                         const Prefs& p) {
+  const float wx = ctx.WheelV.x, wy = ctx.WheelV.y;
+  if (wx == 0 && wy == 0) {
+    wheelAccum = 0;
+    sizeAccum = 0;
+    return;
+  }
+  if (ctx.RoleArmed("mouse.resizeMark")) {
+    wheelAccum = 0;
+    if (const int n = wheelDetents(&sizeAccum, wy * p.zoomSign()); n != 0) ResizeMark(d, n);
+    return;
+  }
+  sizeAccum = 0;
+  const float step = p.panSign() * p.panScale(ctx.WheelPrecise);
+  if (wx != 0) Pan.x += wx * step;
+  if (wy != 0) {
+    if (panInstead) {
+      wheelAccum = 0;
+      Pan.y += wy * step;
+    } else {
+      const int n = wheelDetents(&wheelAccum, wy * p.zoomSign());
+      for (int i = 0; i < std::abs(n); i++) zoomAt(area, n > 0 ? 1 : -1, ctx.Mouse);
+    }
+  }
+  clampPan();
+}
+
+CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Document& d, const glyph::Font* font,
+                                 rl::Rectangle area, const Prefs& p) {
+  CanvasAction a;
+  const bool over = ui::Inside(ctx.Mouse, area);
+  // The selection bar is not shown yet, so inside is over.
+  const bool inside = over;
+  const bool panArmed = ctx.RoleArmed("mouse.panCanvas"), eraseArmed = ctx.RoleArmed("mouse.erase");
+
+  if (over) {
+    handleWheel(ctx, area, d, panArmed || eraseArmed, p);
+  } else {
+    wheelAccum = 0;
+    sizeAccum = 0;
+  }
+
+  if (inside && rolePressed(ctx, "mouse.knife")) {
+    a.OpenKnife = true;
+    return a;
+  }
+
+  if (panning) {
+    Pan.x += ctx.MouseDelta.x;
+    Pan.y += ctx.MouseDelta.y;
+    clampPan();
+    if (!ctx.RoleButtonDown("mouse.panCanvas")) {
+      panning = false;
+      release(ctx, id);
+    }
+  } else if (inside && rolePressed(ctx, "mouse.panCanvas")) {
+    panning = true;
+    ctx.GrabMouse(id);
+  }
+  if (panning) {
+    ctx.SetCursor(rl::MOUSE_CURSOR_RESIZE_ALL);
+    return a;
+  }
+
+  if (inside && ctx.RoleArmed("mouse.eyedropper") && ctx.MousePressed(kLeft)) {
+    const doc::Point c = pixelAt(area, ctx.Mouse);
+    if (std::optional<doc::Color> col = d.Sample(c.X, c.Y)) {
+      d.SetSlot(PickSlot(), *col);
+      // Saved with the project, so quitting asks; no undo step.
+      d.TouchDisplay();
+      a.Picked = true;
+      a.PickedColour = *col;
+    }
+    return a;
+  }
+
+  // A gesture in flight keeps the pointer, whatever is in hand now.
+  if (selecting) {
+    handleSelect(ctx, id, d, inside, area, &a);
+    return a;
+  }
+  if (lassoing) {
+    handleLasso(ctx, id, d, inside, area, &a);
+    return a;
+  }
+  if (drawing) {
+    handlePaint(ctx, id, d, inside, area);
+    return a;
+  }
+  if (flexing) {
+    handleFlextrude(ctx, id, d, inside, area, &a);
+    return a;
+  }
+
+  // A floating paste takes the pointer; its gestures are its own code's.
+  if (d.Floating()) return a;
+
+  if (d.Tool.Lasso) {
+    handleLasso(ctx, id, d, inside, area, &a);
+  } else if (d.Tool.Select) {
+    handleSelect(ctx, id, d, inside, area, &a);
+  } else {
+    switch (d.Tool.Kind) {
+      case doc::ToolKind::Bucket: handleFill(ctx, id, d, inside, area); break;
+      case doc::ToolKind::GlyphStamp: handleGlyph(ctx, id, d, font, inside, area); break;
+      case doc::ToolKind::Flextrude: handleFlextrude(ctx, id, d, inside, area, &a); break;
+      // The Shapes and the Generator gestures come with their own code.
+      case doc::ToolKind::Shapes:
+      case doc::ToolKind::Generator: break;
+      default: handlePaint(ctx, id, d, inside, area); break;
+    }
+  }
+  return a;
+}
+
+void Canvas::endStroke(ui::Context& ctx, std::string_view id, doc::Document& d) {
+  drawing = false;
+  release(ctx, id);
+  if (strokeChanged) {
+    d.Commit();
+  } else {
+    d.Abort();
+  }
+  strokeChanged = false;
+}
+
+void Canvas::abandonDrag(ui::Context& ctx, std::string_view id, doc::Document& d) {
+  if (drawing) endStroke(ctx, id, d);
+  if (flexing) {
+    if (d.Tool.FlexInstant) d.ClearFlex();
+    flexing = false;
+  }
+  selecting = false;
+  panning = false;
+  wheelAccum = 0;
+  sizeAccum = 0;
+  glyph.Placing = false;
+  glyph.Stamp = false;
+  lassoing = false;
+  lassoPath.clear();
+  release(ctx, id);
+}
+
+void Canvas::handlePaint(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside,
+                         rl::Rectangle area) {
+  const doc::Point c = pixelAt(area, ctx.Mouse);
+  if (!drawing) {
+    if (!inside || !ctx.MousePressed(kLeft)) return;
+    drawing = true;
+    lastPixel = c;
+    strokeColor = brushColour(&d);
+    ctx.GrabMouse(id);
+    d.BeginStroke();
+    strokeChanged = d.StrokeAt(c.X, c.Y, strokeColor);
+    return;
+  }
+  if (ctx.MouseDown(kLeft)) {
+    if (c != lastPixel) {
+      strokeChanged = d.StrokeTo(lastPixel.X, lastPixel.Y, c.X, c.Y, strokeColor) || strokeChanged;
+      lastPixel = c;
+    }
+    return;
+  }
+  endStroke(ctx, id, d);
+}
+
+void Canvas::handleFill(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area) {
+  (void)id;
+  if (!inside || !ctx.MousePressed(kLeft)) return;
+  const doc::Point c = pixelAt(area, ctx.Mouse);
+  d.BeginStroke();
+  if (d.Fill(c.X, c.Y, brushColour(&d))) {
+    d.Commit();
+  } else {
+    d.Abort();
+  }
+}
+
+void Canvas::handleGlyph(ui::Context& ctx, std::string_view id, doc::Document& d, const glyph::Font* font,
+                         bool inside, rl::Rectangle area) {
+  const bool pressed = inside && ctx.MousePressed(kLeft);
+  if (pressed) ctx.GrabMouse(id);
+  if (!pressed && !ctx.Grabbed(id) && !glyph.Placing) return;
+  glyph = glyphInput(glyph, pixelAt(area, ctx.Mouse), pressed, ctx.MouseDown(kLeft), ctx.MouseReleased(kLeft));
+  if (!glyph.Stamp) return;
+  release(ctx, id);
+  const doc::Stencil st = glyphStencil(font, d.Tool, MarkSize(d));
+  if (st.Empty()) return;
+  d.BeginStroke();
+  if (d.StampGlyph(glyph.Anchor.X, glyph.Anchor.Y, st, brushColour(&d))) {
+    d.Commit();
+  } else {
+    d.Abort();
+  }
+}
+
+void Canvas::handleFlextrude(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside,
+                             rl::Rectangle area, CanvasAction* a) {
+  const doc::Point c = pixelAt(area, ctx.Mouse);
+  if (!flexing) {
+    if (!inside || !ctx.MousePressed(kLeft)) return;
+    flexing = true;
+    lastPixel = c;
+    flexAdding = !ui::CtrlDown();
+    ctx.GrabMouse(id);
+    d.MarkFlex(c.X, c.Y, flexAdding);
+    return;
+  }
+  if (ctx.MouseDown(kLeft)) {
+    if (c != lastPixel) {
+      d.MarkFlexLine(lastPixel.X, lastPixel.Y, c.X, c.Y, flexAdding);
+      lastPixel = c;
+    }
+    return;
+  }
+  flexing = false;
+  release(ctx, id);
+  if (d.Tool.FlexInstant && d.FlexCells && d.FlexCells->Any()) a->Flextrude = true;
+}
+
+void Canvas::handleSelect(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside,
+                          rl::Rectangle area, CanvasAction* a) {
+  const doc::Point c = pixelAt(area, ctx.Mouse);
+  if (selecting) {
+    d.Select(boxOf(selAnchor, c));
+    if (!ctx.MouseDown(kLeft)) {
+      selecting = false;
+      release(ctx, id);
+    }
+    return;
+  }
+  if (!inside || !ctx.MousePressed(kLeft)) return;
+  if (d.Selected(c.X, c.Y)) {
+    a->FloatSelection = true;
+    return;
+  }
+  selAnchor = c;
+  selecting = true;
+  ctx.GrabMouse(id);
+  d.Select(boxOf(c, c));
+}
+
+void Canvas::handleLasso(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside,
+                         rl::Rectangle area, CanvasAction* a) {
+  (void)a;
+  const doc::Point c = pixelAt(area, ctx.Mouse);
+  if (lassoing) {
+    if (lassoPath.empty() || lassoPath.back() != c) lassoPath.push_back(c);
+    if (!ctx.MouseDown(kLeft)) {
+      lassoing = false;
+      release(ctx, id);
+      d.SelectPath(lassoPath);
+      lassoPath.clear();
+    }
+    return;
+  }
+  if (!inside || !ctx.MousePressed(kLeft)) return;
+  lassoing = true;
+  lassoPath.clear();
+  lassoPath.push_back(c);
+  ctx.GrabMouse(id);
+}
+
+}  // namespace views
