@@ -1,10 +1,17 @@
 // One frame of the folder picker over a folder of 10,000 entries, headless:
 // the list's rows rebuilt from the entries and drawn (the folder is read
 // once, when the picker opens).
+//
+// The canvas surface in a real window (run under Xvfb): one 3 × 3 dab on the
+// largest canvas with four painted layers, then the surface brought up to
+// date, by the changed-cells path and by compositing and uploading the
+// whole picture. The counter "bytes" is what one dab uploads.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -16,6 +23,7 @@
 #include "ui/device.h"
 #include "ui/font.h"
 #include "views/dirpicker.h"
+#include "views/surface.h"
 
 namespace {
 
@@ -129,5 +137,60 @@ void BM_PrimPreview(benchmark::State& state) {
   benchmark::DoNotOptimize(cells);
 }
 BENCHMARK(BM_PrimPreview)->Arg(0)->Arg(1)->ArgNames({"polygon"})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// The surface benchmarks run last: their window stays open.
+namespace {
+
+// One real window for every surface benchmark, opened on first use and left
+// open: the X server may not take a second one at once.
+bool haveWindow() {
+  static const bool ok = [] {
+    if (!std::getenv("DISPLAY")) return false;
+    rl::SetTraceLogLevel(rl::LOG_WARNING);
+    rl::InitWindow(320, 240, "bench_views");
+    return rl::IsWindowReady();
+  }();
+  return ok;
+}
+
+void dabs(benchmark::State& state, bool whole) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  {
+    auto d = bench::WorstCase();
+    d->Tool.Size = 3;
+    views::Surface s;
+    views::NewSurface(s, *d);
+    s.Sync(*d);
+    d->BeginStroke();
+    int64_t bytes = 0;
+    int i = 0;
+    for (auto _ : state) {
+      // A different place and colour each time, so every dab changes cells.
+      const doc::Color c{uint8_t(i * 7), uint8_t(i * 13), 200, 255};
+      d->StrokeAt(8 + (i * 37) % 240, 8 + (i * 53) % 240, c);
+      if (whole) {
+        s.SyncWhole(*d);
+      } else {
+        s.Sync(*d);
+      }
+      glFinish();
+      bytes += s.LastBytes();
+      i++;
+    }
+    d->Commit();
+    state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
+    s.Unload();
+  }
+}
+
+void BM_SurfaceDab(benchmark::State& state) { dabs(state, false); }
+void BM_SurfaceWhole(benchmark::State& state) { dabs(state, true); }
+BENCHMARK(BM_SurfaceDab)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_SurfaceWhole)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

@@ -1,0 +1,70 @@
+// The 2D canvas as the program draws it: the default layout's canvas pane
+// shows the document framed over the checkerboard, square cells at a whole
+// zoom, and the pane's own background around it.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+
+// The colours of a one-pixel line of the picture, as "#RRGGBB".
+std::vector<std::string> lineOf(const std::string& png, const std::string& crop) {
+  std::string txt;
+  testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop + " +repage txt:-", &txt);
+  std::vector<std::string> out;
+  static const std::regex hex("#([0-9A-F]{6})");
+  for (auto it = std::sregex_iterator(txt.begin(), txt.end(), hex); it != std::sregex_iterator(); ++it)
+    out.push_back("#" + (*it)[1].str());
+  return out;
+}
+
+// First and last index holding colour c.
+std::pair<int, int> span(const std::vector<std::string>& v, const std::string& c) {
+  int lo = -1, hi = -1;
+  for (int i = 0; i < int(v.size()); i++) {
+    if (v[size_t(i)] != c) continue;
+    if (lo < 0) lo = i;
+    hi = i;
+  }
+  return {lo, hi};
+}
+
+TEST(CanvasShot, DefaultLayoutShowsTheDocumentOverTheCheckerboard) {
+  testsupport::TempDir t;
+  const std::string shot = t.Path() + "/canvas.png";
+  Outcome o = run(t, "-width 1280 -height 800 -layout default -theme organic -frames 5 -screenshot " +
+                         ShellQuote(shot));
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string png = keep("canvas_default.png", shot);
+  const std::string frame = organic("selection");
+
+  // The frame around the 32 × 32 document, found on a row and a column
+  // through the middle of the left pane.
+  auto [left, right] = span(lineOf(png, "640x1+0+380"), frame);
+  ASSERT_GE(left, 0) << "no canvas frame on the row";
+  const int x = (left + right) / 2;
+  auto [top, bottom] = span(lineOf(png, "1x770+" + std::to_string(x) + "+0"), frame);
+  ASSERT_GE(top, 0) << "no canvas frame on the column";
+  const int w = right - left + 1, h = bottom - top + 1;
+  EXPECT_EQ(w, h) << "square cells";
+  EXPECT_EQ(w % 32, 0) << "a whole zoom: " << w;
+  EXPECT_GT(w / 32, 8) << "fitted to the pane";
+
+  // Inside: the two checker tones in 8-pixel squares.
+  const std::string a = pixel(png, left + 3, top + 3), b = pixel(png, left + 11, top + 3);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(pixel(png, left + 11, top + 11), a);
+  EXPECT_EQ(pixel(png, left + 3, top + 11), b);
+  // Outside: the pane's background.
+  EXPECT_EQ(pixel(png, left - 3, top + 20), organic("bg"));
+  EXPECT_EQ(pixel(png, right + 3, top + 20), organic("bg"));
+}
+
+}  // namespace
