@@ -8,8 +8,9 @@ namespace app {
 
 void App::drawCanvasPane(std::string_view id, views::Canvas& c, rl::Rectangle r) {
   views::CanvasInputs in;
-  // The copy buffer, the stamp font and the generator model join here with
-  // the code that owns them; until then nothing can be pasted or stamped.
+  in.CanPaste = clip_ && !clip_->Empty();
+  // The stamp font and the generator model join here with the code that
+  // owns them; until then nothing can be stamped or sown.
   in.View = prefs();
   const views::CanvasAction a = c.Draw(ctx_, id, r, *doc_, surface_, in);
   // The toolbar's popups are opened here once the toolbar has its groups.
@@ -19,17 +20,19 @@ void App::drawCanvasPane(std::string_view id, views::Canvas& c, rl::Rectangle r)
 void App::applyCanvas(const views::CanvasAction& a) {
   if (a.Picked) status_ = i18n::Tf("picked %s", doc::HexA(a.PickedColour));
   if (a.OpenKnife) knifeAsked_ = true;
-  // At most one request, in this order. The handlers of the clipboard, the
-  // floating paste, the picture import and the Flextrude raise come with
-  // their own code; their branches keep the order meanwhile.
+  // At most one request, in this order. The handlers of cutting, pasting,
+  // the picture import, clearing, floating and the Flextrude raise come
+  // with their own code; their branches keep the order meanwhile.
   if (a.Flextrude) {
   } else if (a.Copy) {
+    copySelection();
   } else if (a.Cut) {
   } else if (a.Paste) {
   } else if (a.PasteAsLayer) {
   } else if (a.PlaceImage) {
   } else if (a.PlaceImageAsLayer) {
   } else if (a.DropFloat) {
+    dropFloat();
   } else if (a.ClearSelection) {
   } else if (a.TurnFloat != 0) {
     doc_->TurnFloat(a.TurnFloat);

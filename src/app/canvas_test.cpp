@@ -54,6 +54,22 @@ TEST_F(CanvasApp, ApplyCanvas) {
     a->applyCanvas(act);
     EXPECT_EQ(a->Status(), k.status);
   }
+  // Copy comes before a landing asked in the same frame; only one runs.
+  doc::Document& d = a->Doc();
+  d.Layers[0]->Pixels[0] = doc::Color{9, 9, 9, 255};
+  d.Select(doc::Rect::Of(0, 0, 2, 2));
+  ASSERT_NE(d.FloatSelection(), nullptr);
+  views::CanvasAction both;
+  both.Copy = true;
+  both.DropFloat = true;
+  a->applyCanvas(both);
+  ASSERT_NE(a->Clip(), nullptr);
+  EXPECT_NE(d.Floating(), nullptr) << "the paste still floats";
+  views::CanvasAction drop;
+  drop.DropFloat = true;
+  a->applyCanvas(drop);
+  EXPECT_EQ(d.Floating(), nullptr);
+
   EXPECT_FALSE(a->knifeAsked());
   views::CanvasAction knife;
   knife.OpenKnife = true;
