@@ -112,7 +112,7 @@ TEST_F(Shot, OrganicWorkspace) {
   EXPECT_EQ(pixel(png, 1000, 25), organic("header"));
   EXPECT_EQ(pixel(png, 20, 29), organic("divider")) << "the header's bottom line";
   EXPECT_EQ(pixel(png, 1000, 29), organic("divider"));
-  EXPECT_EQ(pixel(png, 20, 100), organic("panel")) << "a pane's body";
+  EXPECT_EQ(pixel(png, 20, 100), organic("bg")) << "the canvas pane's body";
   int dividers = 0;
   for (int x = 850; x < 880; ++x) dividers += pixel(png, x, 100) == organic("divider");
   EXPECT_GE(dividers, 2) << "the divider in the gap between the two columns";
@@ -127,7 +127,8 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
   std::string text;
   testsupport::Run("convert " + ShellQuote(png) + " -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
                    &text);
-  for (std::string_view name : {"Palette", "Vector", "Canvas", "Layer Deck", "Outliner", "Glyphs"})
+  // The 2D canvas and the Tools pane show their views, not their names.
+  for (std::string_view name : {"Palette", "Vector", "Layer Deck", "Outliner", "Glyphs"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
 }
 
@@ -205,11 +206,12 @@ TEST_F(Shot, WorkspacesShowAnEmptyOne) {
 // Every pane is drawn on the first frame and at least every 30 frames; in
 // between, an unchanged pane is copied from the layer and not tinted.
 TEST_F(Shot, ShowRedrawTintsRedrawnPanes) {
-  const std::string tint = "#462F29";  // (255, 40, 40, 28) over the organic panel
+  // (20, 100) is in the canvas pane, whose body is the organic background.
+  const std::string tint = "#3F2822";  // (255, 40, 40, 28) over the organic background
   EXPECT_EQ(pixel(shoot("redraw1", "-theme organic -show-redraw -frames 1"), 20, 100), tint);
   EXPECT_EQ(pixel(shoot("redraw31", "-theme organic -show-redraw -frames 31"), 20, 100), tint);
   std::string kept = shoot("redraw32", "-theme organic -show-redraw -frames 32");
-  EXPECT_EQ(pixel(kept, 20, 100), organic("panel"));
+  EXPECT_EQ(pixel(kept, 20, 100), organic("bg"));
   EXPECT_EQ(pixel(kept, 1000, 600), organic("panel"));
 }
 

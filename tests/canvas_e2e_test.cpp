@@ -3,6 +3,7 @@
 // zoom, and the pane's own background around it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ std::pair<int, int> span(const std::vector<std::string>& v, const std::string& c
   return {lo, hi};
 }
 
+// The top row of the canvas frame in the column x.
+int top(const std::string& png, int x) {
+  return span(lineOf(png, "1x770+" + std::to_string(x + 4) + "+0"), organic("selection")).first;
+}
+
 TEST(CanvasShot, DefaultLayoutShowsTheDocumentOverTheCheckerboard) {
   testsupport::TempDir t;
   const std::string shot = t.Path() + "/canvas.png";
@@ -65,6 +71,50 @@ TEST(CanvasShot, DefaultLayoutShowsTheDocumentOverTheCheckerboard) {
   // Outside: the pane's background.
   EXPECT_EQ(pixel(png, left - 3, top + 20), organic("bg"));
   EXPECT_EQ(pixel(png, right + 3, top + 20), organic("bg"));
+}
+
+// A project whose every cell has its own colour, (8x + 4, 8y + 4, 200):
+// two pixels inside each cell on screen is exactly that cell's colour, so
+// cells are whole squares at a whole-pixel origin, with no blend of two.
+TEST(CanvasShot, EveryCellIsCrisp) {
+  testsupport::TempDir t;
+  const std::string dir = t.Path() + "/p";
+  Outcome o = run(t, "-project " + ShellQuote(dir) + " -save");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string file = dir + "/project.vorle", cells = t.Path() + "/cells.png";
+  ASSERT_EQ(testsupport::Run("convert -size 32x32 xc:black -channel R -fx '(8*i+4)/255' -channel G -fx "
+                             "'(8*j+4)/255' -channel B -fx '200/255' +channel -alpha opaque PNG32:" +
+                             ShellQuote(cells)),
+            0);
+  ASSERT_EQ(testsupport::Run("jq --arg p \"$(base64 -w0 " + ShellQuote(cells) + ")\" '.layers[0].pixels = $p' " +
+                             ShellQuote(file) + " > " + ShellQuote(file + ".new") + " && mv " +
+                             ShellQuote(file + ".new") + " " + ShellQuote(file)),
+            0);
+  const std::string shot = t.Path() + "/crisp.png";
+  o = run(t, "-project " + ShellQuote(dir) + " -width 1280 -height 800 -layout default -theme organic -frames 5 "
+             "-screenshot " + ShellQuote(shot));
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string png = keep("canvas_cells.png", shot);
+
+  auto [left, right] = span(lineOf(png, "640x1+0+380"), organic("selection"));
+  ASSERT_GE(left, 0);
+  const int z = (right - left + 1) / 32;
+  ASSERT_GT(z, 4);
+  // Every cell's row of the picture read once, the colour two pixels in.
+  int wrong = 0;
+  for (int y = 0; y < 32; y++) {
+    const std::vector<std::string> row = lineOf(png, "640x1+0+" + std::to_string(top(png, left) + z * y + 2));
+    for (int x = 0; x < 32; x++) {
+      char want[8];
+      std::snprintf(want, sizeof want, "#%02X%02X%02X", 8 * x + 4, 8 * y + 4, 200);
+      const size_t at = size_t(left + z * x + 2);
+      if (at >= row.size() || row[at] != want) {
+        if (++wrong < 5) ADD_FAILURE() << "cell (" << x << ", " << y << "): " << (at < row.size() ? row[at] : "?")
+                                       << " for " << want;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

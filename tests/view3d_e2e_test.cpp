@@ -72,7 +72,9 @@ TEST_F(View3DShot, TheDemoModelFillsTheRightPane) {
   const std::string png = shoot("demo");
   EXPECT_GT(countColour(png, kRightBody, "D9A87A"), 300) << "the face";
   EXPECT_GT(countColour(png, kRightBody, "E85D3D"), 30) << "the nose";
-  EXPECT_EQ(countColour(png, "630x700+5+35", "D9A87A"), 0) << "nothing of the model outside its pane";
+  // The left pane is the 2D canvas, which shows the drawing itself: the
+  // status bar below both panes is where a spill would show.
+  EXPECT_EQ(countColour(png, "1280x26+0+772", "D9A87A"), 0) << "nothing of the model outside its pane";
 }
 
 TEST_F(View3DShot, EveryStoredStyleChangesThePicture) {
