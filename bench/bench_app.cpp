@@ -11,6 +11,7 @@
 #include "alloc_count.h"
 #include "app/app.h"
 #include "fixtures.h"
+#include "rl/headless.h"
 #include "rl/rl.h"
 
 namespace {
@@ -56,10 +57,39 @@ void run(benchmark::State& state, bool layerOff, bool redrawAll) {
   a->SetLayerOff(false);
 }
 
+// The pointer moving over the default layout's canvas: the cursor and the
+// readout follow it every frame. Warmed up, a frame allocates nothing.
+void BM_HoverFrame(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  a->UseBuiltinLayout("default");
+  a->Ctx().NoHover = false;
+  a->Doc().Tool.Size = 5;
+  int i = 0;
+  const auto move = [&] {
+    rl::InjectMouseMove({float(150 + (i * 7) % 300), float(200 + (i * 11) % 300)});
+    a->frame();
+    i++;
+  };
+  for (int k = 0; k < 10; k++) move();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    move();
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  a->Ctx().NoHover = true;
+}
+
 void BM_FullFrameIntoLayer(benchmark::State& state) { run(state, false, true); }
 void BM_IdleFrame(benchmark::State& state) { run(state, false, false); }
 void BM_FullFrameLayerOff(benchmark::State& state) { run(state, true, true); }
 
+BENCHMARK(BM_HoverFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_FullFrameIntoLayer)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_FullFrameLayerOff)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);

@@ -77,5 +77,26 @@ TEST_F(CanvasApp, ApplyCanvas) {
   EXPECT_TRUE(a->knifeAsked());
 }
 
+// The bracket keys step the mark of the tool in hand within its bounds.
+TEST_F(CanvasApp, BracketKeysResizeTheMark) {
+  auto a = App::New("en", true);
+  a->frame();
+  const auto key = [&](int k) {
+    rl::InjectKey(k, 1);
+    a->frame();
+    rl::InjectKey(k, 0);
+    a->frame();
+  };
+  key(rl::KEY_RIGHT_BRACKET);
+  key(rl::KEY_RIGHT_BRACKET);
+  EXPECT_EQ(a->Doc().Tool.Size, 3);
+  key(rl::KEY_LEFT_BRACKET);
+  EXPECT_EQ(a->Doc().Tool.Size, 2);
+  a->Doc().Tool.Kind = doc::ToolKind::GlyphStamp;
+  a->Doc().Tool.GlyphSize = 32;
+  key(rl::KEY_RIGHT_BRACKET);
+  EXPECT_EQ(a->Doc().Tool.GlyphSize, 32) << "the canvas height bounds a glyph";
+}
+
 }  // namespace
 }  // namespace app

@@ -95,7 +95,8 @@ void App::handleKeys() {
       break;
     }
   }
-  // Brush size joins when its subsystem lands.
+  if (ctx_.Take("tool.brushBigger")) views::ResizeMark(*doc_, 1);
+  if (ctx_.Take("tool.brushSmaller")) views::ResizeMark(*doc_, -1);
   if (ctx_.Take("app.save")) SaveProject();
   if (ctx_.Take("app.exportModel")) exportGLB();
   if (ctx_.Take("app.exportPNG")) exportPNG();
