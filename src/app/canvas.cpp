@@ -21,9 +21,10 @@ void App::applyCanvas(const views::CanvasAction& a) {
   if (a.Picked) status_ = i18n::Tf("picked %s", doc::HexA(a.PickedColour));
   if (a.OpenKnife) knifeAsked_ = true;
   // At most one request, in this order. The handlers of cutting, pasting,
-  // the picture import, clearing, floating and the Flextrude raise come
-  // with their own code; their branches keep the order meanwhile.
+  // the picture import, clearing and floating come with their own code;
+  // their branches keep the order meanwhile.
   if (a.Flextrude) {
+    raiseFlextrude();
   } else if (a.Copy) {
     copySelection();
   } else if (a.Cut) {

@@ -70,6 +70,15 @@ TEST_F(CanvasApp, ApplyCanvas) {
   a->applyCanvas(drop);
   EXPECT_EQ(d.Floating(), nullptr);
 
+  // An instant Flextrude drag's release raises the marked cells.
+  d.Layers[0]->Pixels[size_t(d.Index(5, 5))] = doc::Color{9, 9, 9, 255};
+  d.MarkFlex(5, 5, true);
+  const size_t layers = d.Layers.size();
+  views::CanvasAction raise;
+  raise.Flextrude = true;
+  a->applyCanvas(raise);
+  EXPECT_EQ(d.Layers.size(), layers + 1);
+
   EXPECT_FALSE(a->knifeAsked());
   views::CanvasAction knife;
   knife.OpenKnife = true;
