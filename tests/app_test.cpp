@@ -124,10 +124,17 @@ TEST_F(Shot, OrganicWorkspace) {
 TEST_F(Shot, PlaceholderNamesEachKind) {
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   std::string png = shoot("placeholders", "-theme organic -layout vask-full -frames 2");
+  // The 2D canvas and the Tools pane show their views, not their names. The
+  // right half is read once more on its own: beside the checkerboard and the
+  // 3D grid the reader may miss a word there.
   std::string text;
-  testsupport::Run("convert " + ShellQuote(png) + " -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
-                   &text);
-  // The 2D canvas and the Tools pane show their views, not their names.
+  for (const char* crop : {"1280x800+0+0", "630x770+650+0"}) {
+    std::string part;
+    testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop +
+                         " +repage -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
+                     &part);
+    text += part;
+  }
   for (std::string_view name : {"Palette", "Vector", "Layer Deck", "Outliner", "Glyphs"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
 }
