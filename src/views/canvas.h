@@ -21,6 +21,7 @@
 #include "views/pane.h"
 #include "views/prefs.h"
 #include "views/surface.h"
+#include "views/tools_gesture.h"
 #include "views/viewport.h"
 
 namespace glyph {
@@ -123,6 +124,9 @@ struct Canvas : Viewport, PaneState {
   bool lassoing = false;
   std::vector<doc::Point> lassoPath;
   GlyphGesture glyph;
+  // The Shapes tool's gesture and its colours, fixed at its first press.
+  PrimGesture prim;
+  doc::Color primPrimary, primSecondary;
   float wheelAccum = 0, sizeAccum = 0;
 
   // One frame of the pane in its body rectangle r.
@@ -161,6 +165,9 @@ struct Canvas : Viewport, PaneState {
                     CanvasAction* a);
   void handleLasso(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area,
                    CanvasAction* a);
+  // The Shapes tool (canvas_prim.cpp).
+  void handlePrim(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area);
+  void drawPrimPreview(const doc::Document& d, rl::Rectangle screen);
   // A selection, a lasso, a pan or a paste grip is held.
   bool busy() const { return selecting || lassoing || panning; }
 

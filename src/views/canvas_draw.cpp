@@ -162,6 +162,7 @@ CanvasAction Canvas::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
     drawMirrorGuides(d, screen);
     drawFlexCells(d, screen);
     drawSelection(d, screen);
+    drawPrimPreview(d, screen);
     drawCursor(ctx, d, in.StampFont, area, screen);
   });
 

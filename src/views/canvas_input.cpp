@@ -167,6 +167,10 @@ CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Doc
     handleFlextrude(ctx, id, d, inside, area, &a);
     return a;
   }
+  if (prim.Active) {
+    handlePrim(ctx, id, d, inside, area);
+    return a;
+  }
 
   // A floating paste takes the pointer; its gestures are its own code's.
   if (d.Floating()) return a;
@@ -180,8 +184,8 @@ CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Doc
       case doc::ToolKind::Bucket: handleFill(ctx, id, d, inside, area); break;
       case doc::ToolKind::GlyphStamp: handleGlyph(ctx, id, d, font, inside, area); break;
       case doc::ToolKind::Flextrude: handleFlextrude(ctx, id, d, inside, area, &a); break;
-      // The Shapes and the Generator gestures come with their own code.
-      case doc::ToolKind::Shapes:
+      case doc::ToolKind::Shapes: handlePrim(ctx, id, d, inside, area); break;
+      // The Generator's gesture comes with its own code.
       case doc::ToolKind::Generator: break;
       default: handlePaint(ctx, id, d, inside, area); break;
     }
@@ -214,6 +218,7 @@ void Canvas::abandonDrag(ui::Context& ctx, std::string_view id, doc::Document& d
   glyph.Stamp = false;
   lassoing = false;
   lassoPath.clear();
+  prim.Drop();
   release(ctx, id);
 }
 
