@@ -2,7 +2,12 @@
 // hand shows that tool's cards, read back from its picture with tesseract.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e.h"
@@ -60,6 +65,143 @@ TEST(ToolsPaneShot, EachToolShowsItsCards) {
     for (const std::string& w : c.want) EXPECT_NE(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
     for (const std::string& w : c.never) EXPECT_EQ(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
   }
+}
+
+// ---- under real input (xdotool), each run on an X server of its own ----
+
+constexpr const char* kChild = "VORLIE_TOOLS_INPUT_CHILD";
+
+// True in the parent, which has run the test again in a child on a server
+// of its own (XTEST input goes to whichever window has the focus).
+bool inParent(const char* test) {
+  if (std::getenv(kChild)) return false;
+  std::string out;
+  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
+  return true;
+}
+
+// Starts the program on a new project in the full layout, then runs the
+// steps (shell lines with xdotool) and saves with Ctrl+S.
+std::string drive(const testsupport::TempDir& t, const std::string& args, const std::string& steps) {
+  const std::string file = t.Path() + "/input.sh";
+  std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
+                      << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
+                      << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
+                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
+                      << " -layout full -theme organic -width 1280 -height 800 " << args << " & pid=$!\n"
+                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
+                      << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
+                      << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
+                      << "drag() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool mousedown 1; sleep 0.3; shift 2\n"
+                      << "  while [ $# -ge 2 ]; do xdotool mousemove \"$1\" \"$2\"; sleep 0.3; shift 2; done\n"
+                      << "  xdotool mouseup 1; sleep 0.8; }\n"
+                      << steps << "\n"
+                      << "xdotool keydown ctrl; sleep 0.2; xdotool key s; sleep 0.2; xdotool keyup ctrl; sleep 1.5\n"
+                      << "kill $pid; wait $pid\n";
+  std::string out;
+  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
+  return out;
+}
+
+// The painted cells of layer i of the saved project, read by jq, base64 and
+// ImageMagick.
+std::set<std::pair<int, int>> paintedCells(const testsupport::TempDir& t, int i, std::string* colours = nullptr) {
+  const std::string png = t.Path() + "/layer.png";
+  sh("jq -r '.layers[" + std::to_string(i) + "].pixels' " + ShellQuote(t.Path() + "/p/project.vorle") +
+     " | base64 -d > " + ShellQuote(png));
+  std::set<std::pair<int, int>> cells;
+  std::istringstream lines(sh("convert " + ShellQuote(png) + " txt:-"));
+  std::set<std::string> seen;
+  for (std::string line; std::getline(lines, line);) {
+    int x = 0, y = 0;
+    char hex[16] = {};
+    if (std::sscanf(line.c_str(), "%d,%d: %*[^#]#%8s", &x, &y, hex) != 3) continue;
+    const std::string h(hex);
+    if (h.size() == 8 && h.substr(6) == "00") continue;
+    cells.insert({x, y});
+    seen.insert(h.substr(0, 6));
+  }
+  if (colours)
+    for (const std::string& c : seen) *colours += c + " ";
+  return cells;
+}
+
+std::pair<std::pair<int, int>, std::pair<int, int>> bounds(const std::set<std::pair<int, int>>& cells) {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  for (auto [x, y] : cells) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  return {{x0, y0}, {x1, y1}};
+}
+
+bool haveInputTools() {
+  return testsupport::HaveTool("xdotool") && testsupport::HaveTool("jq") && testsupport::HaveTool("convert");
+}
+
+// A ring drawn with the brush, the Bucket chosen on the rail, a click
+// inside: the ring's box is filled solid, and nothing outside it.
+TEST(ToolsInput, TheRailsBucketFillsTheEnclosedCells) {
+  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
+  if (inParent("ToolsInput.TheRailsBucketFillsTheEnclosedCells")) return;
+  testsupport::TempDir t;
+  drive(t, "-tool brush", R"sh(
+drag 560 470 760 470 760 690 560 690 560 470
+click 28 106
+click 660 580
+)sh");
+  std::string colours;
+  const auto ring = paintedCells(t, 0, &colours);
+  ASSERT_FALSE(ring.empty()) << "nothing was saved";
+  const auto [lo, hi] = bounds(ring);
+  const size_t box = size_t(hi.first - lo.first + 1) * size_t(hi.second - lo.second + 1);
+  EXPECT_GT(hi.first - lo.first, 4);
+  EXPECT_EQ(ring.size(), box) << "the enclosed cells are filled, and only they";
+  const std::string primary = sh("jq -r .palette.primary " + ShellQuote(t.Path() + "/p/project.vorle"));
+  EXPECT_EQ("#" + colours, primary + " ") << "in the primary colour";
+}
+
+// A Shapes line dragged across the canvas is the Bresenham line between its
+// end cells, computed here on its own.
+TEST(ToolsInput, AShapesLineIsABresenhamLine) {
+  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
+  if (inParent("ToolsInput.AShapesLineIsABresenhamLine")) return;
+  testsupport::TempDir t;
+  drive(t, "-tool shapes", "drag 540 450 620 470 700 500 760 520");
+  const auto cells = paintedCells(t, 0);
+  ASSERT_GT(cells.size(), 3u) << "nothing was drawn";
+  // The ends: the cells of least and greatest x (the drag runs mostly
+  // rightwards).
+  auto a = *cells.begin(), b = *cells.rbegin();
+  std::set<std::pair<int, int>> line;
+  int x = a.first, y = a.second;
+  const int dx = std::abs(b.first - x), dy = -std::abs(b.second - y);
+  const int sx = x < b.first ? 1 : -1, sy = y < b.second ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    line.insert({x, y});
+    if (x == b.first && y == b.second) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) err += dy, x += sx;
+    if (e2 <= dx) err += dx, y += sy;
+  }
+  EXPECT_EQ(cells, line);
+}
+
+// With Instant punch switched on in the RAISE card, a Flextrude drag over
+// painted cells raises them on release: a layer "raised", 4 deep, at z 3 in
+// front of the depth-2 layer at 0.
+TEST(ToolsInput, AnInstantFlextrudeDragRaisesALayer) {
+  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
+  if (inParent("ToolsInput.AnInstantFlextrudeDragRaisesALayer")) return;
+  testsupport::TempDir t;
+  drive(t, "-tool brush", R"sh(
+drag 560 500 760 500 760 520 560 520
+click 28 250
+click 215 382
+drag 540 510 780 510
+)sh");
+  EXPECT_EQ(sh("jq -c '[.layers[]|[.name,.depth,.zOffset]]' " + ShellQuote(t.Path() + "/p/project.vorle")),
+            R"([["base",2,0],["raised",4,3]])");
 }
 
 }  // namespace
