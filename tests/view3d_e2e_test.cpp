@@ -97,3 +97,103 @@ TEST_F(View3DShot, EveryStoredStyleChangesThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real input on a server of its own: the rim toggle clicked, a drag from
+// the face's right wall across onto the nose's wall, Ctrl+Z (the nose's
+// stroke, the last undo step), Ctrl+S. The saved project has side colours
+// on the face and none on the nose.
+TEST(View3DInput, ADragPaintsTheWallsOneUndoStepPerLayer) {
+  for (const char* tool : {"xdotool", "xvfb-run", "jq", "convert"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  testsupport::TempDir t;
+  const std::string script = t.Path() + "/input.sh";
+  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
+                        << "env XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " << ShellQuote(e2e::kBin)
+                        << " -width 1280 -height 800 -theme organic -layout default -demo layers -project $T/p "
+                           "2>$T/err.txt &\n"
+                           "pid=$!\n"
+                           // The window shows (a loaded machine may take a while), then a few frames.
+                           "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
+                           "i=$((i+1)); sleep 0.1; done\n"
+                           "sleep 2\n"
+                           "xdotool mousemove 1008 752 click 1\n"  // "Rim paint"
+                           "sleep 0.5\n"
+                           "xdotool mousemove 1228 430 mousedown 1\n"
+                           "sleep 0.2\n"
+                           "x=1228\n"
+                           "while [ $x -gt 980 ]; do x=$((x-8)); xdotool mousemove $x $((430 + (1228-x)/6)); "
+                           "sleep 0.03; done\n"
+                           "xdotool mouseup 1\n"
+                           "sleep 0.3\n"
+                           "xdotool mousemove 900 700\n"
+                           "sleep 0.3\n"
+                           "import -window root $T/painted.png\n"
+                           "xdotool key ctrl+z\n"
+                           "sleep 0.5\n"
+                           "xdotool key ctrl+s\n"
+                           "i=0; while [ $i -lt 100 ] && [ ! -s $T/p/project.vorle ]; do i=$((i+1)); sleep 0.1; done\n"
+                           "sleep 0.5\n"
+                           "kill $pid\n"
+                           "wait $pid\n";
+  std::string out;
+  testsupport::Run("xvfb-run -a -s '-screen 0 1280x800x24' sh " + ShellQuote(script) + " 2>&1", &out);
+  if (fs::exists(t.Path() + "/painted.png")) keep("view3d_input_painted.png", t.Path() + "/painted.png");
+  const std::string project = t.Path() + "/p/project.vorle";
+  ASSERT_TRUE(fs::exists(project)) << out << readFile(t.Path() + "/err.txt");
+  EXPECT_EQ(sh("jq -r '.layers[0].name' " + ShellQuote(project)), "face");
+  EXPECT_EQ(sh("jq -r '.layers[1].name' " + ShellQuote(project)), "nose");
+  EXPECT_EQ(sh("jq -r '.layers[1].sideColors // \"none\"' " + ShellQuote(project)), "none")
+      << "the nose's stroke was undone";
+  const std::string sides = t.Path() + "/face-sides.png";
+  testsupport::Run("jq -r '.layers[0].sideColors' " + ShellQuote(project) + " | base64 -d > " + ShellQuote(sides));
+  // Painted cells are opaque in the side-colour grid (the drag runs along
+  // the depth of the wall, so it covers a row or two).
+  const std::string painted = sh("convert " + ShellQuote(sides) + " -alpha extract -format '%[fx:int(mean*w*h+0.5)]' info:");
+  EXPECT_GT(std::stol("0" + painted), 0) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// An unscripted run on a server of its own: "Retro-future" picked from the
+// ground chip's menu is stored, and the animated ground keeps the focused
+// window drawing while an unfocused one naps (CPU ticks from /proc).
+TEST(View3DInput, AnAnimatedGroundDrawsOnlyWhileTheWindowHasTheFocus) {
+  for (const char* tool : {"xdotool", "xvfb-run", "xwininfo", "jq"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  testsupport::TempDir t;
+  const std::string script = t.Path() + "/idle.sh";
+  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
+                        << "env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " << ShellQuote(e2e::kBin)
+                        << " -width 1280 -height 800 -theme organic -layout default -demo layers 2>$T/err.txt &\n"
+                           "pid=$!\n"
+                           "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
+                           "i=$((i+1)); sleep 0.1; done\n"
+                           "sleep 2\n"
+                           "ticks() { awk '{print $14+$15}' /proc/$pid/stat; }\n"
+                           "xdotool mousemove 802 751 click 1\n"  // the ground chip; its menu opens above it
+                           "sleep 0.7\n"
+                           "xdotool mousemove 780 701 click 1\n"  // its third row, "Retro-future"
+                           "sleep 1\n"
+                           "xdotool mousemove 900 300\n"
+                           "sleep 1\n"
+                           "a=$(ticks); sleep 3; b=$(ticks); echo focused $((b-a))\n"
+                           "xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}')\n"
+                           "sleep 1\n"
+                           "a=$(ticks); sleep 3; b=$(ticks); echo unfocused $((b-a))\n"
+                           "kill $pid\n"
+                           "wait $pid\n";
+  std::string out;
+  testsupport::Run("xvfb-run -a -s '-screen 0 1280x800x24' sh " + ShellQuote(script) + " 2>/dev/null", &out);
+  EXPECT_EQ(sh("jq -r .gridStyle3d " + ShellQuote(configPath(t))), "retro") << out;
+  const size_t f = out.find("focused "), u = out.find("unfocused ");
+  ASSERT_NE(f, std::string::npos) << out;
+  ASSERT_NE(u, std::string::npos) << out;
+  const long focused = std::stol(out.substr(f + 8)), unfocused = std::stol(out.substr(u + 10));
+  EXPECT_GT(focused, 3 * std::max(unfocused, 1L)) << out;
+}
+
+}  // namespace

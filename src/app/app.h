@@ -229,6 +229,8 @@ class App {
 
   // ---- the 3D view (view3d.cpp) and side-wall painting (rim.cpp) ----
   void drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Rectangle r);
+  // What the model view of pane paneID shows, as a cache key of its picture.
+  uint64_t view3DSceneKey(int paneID) const;
   // The orbit camera of pane paneID, null when it has none yet.
   views::Orbit* orbitOf(int paneID);
   void applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const views::OrbitAction& act);

@@ -9,6 +9,7 @@
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/draw.h"
+#include "uitheme/uitheme.h"
 #include "views/grid3d.h"
 #include "views/orbit.h"
 
@@ -20,6 +21,7 @@ void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Recta
   o.WhyNoShot = whyNoShot();
   if (o.WhyNoShot.empty()) o.WhyNoShot = i18n::T("saving a picture of the view is not built yet");
   o.Orientation = doc_->Orientation;
+  o.SceneKey = view3DSceneKey(paneID);
   auto marks = [&](const rl::Camera3D&) {
     if (rimPane_ == paneID) drawRimHighlight();
   };
@@ -27,6 +29,22 @@ void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Recta
   if (o.Dragging() || act.RimPaintDown || act.RimEraseDown) liveMoving_ = true;
   resolveRim(paneID, act);
   applyOrbitAction(paneID, o, r, act);
+}
+
+uint64_t App::view3DSceneKey(int paneID) const {
+  // The model, the theme and the outlined wall cell make the picture; the
+  // key is never 0.
+  auto mix = [](uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    return h;
+  };
+  uint64_t h = mix(modelGen_, uitheme::Generation());
+  if (rimPane_ == paneID && rimHasHit_) {
+    h = mix(h, uint64_t(uint32_t(rimHit_.Quad)) << 32 | uint64_t(uint16_t(rimHit_.X)) << 16 | uint16_t(rimHit_.Y));
+  } else {
+    h = mix(h, 0xFFFFFFFFFFFFFFFFULL);
+  }
+  return h == 0 ? 1 : h;
 }
 
 views::Orbit* App::orbitOf(int paneID) {

@@ -221,6 +221,7 @@ void Orbit::Frame(rl::Vector3 min, rl::Vector3 max) {
 }
 
 void Orbit::Unload() {
+  shown = {};
   if (target.id != 0) rl::UnloadRenderTexture(target);
   target = {};
   tw = th = 0;
@@ -320,6 +321,7 @@ bool Orbit::ensureTarget(int w, int h) {
   if (target.id != 0 && tw == w && th == h) return true;
   Unload();
   target = rl::LoadRenderTexture(w, h);
+  shown = {};
   if (target.id == 0) {
     target = {};
     return false;
@@ -327,6 +329,35 @@ bool Orbit::ensureTarget(int w, int h) {
   tw = w;
   th = h;
   return true;
+}
+
+namespace {
+
+std::array<float, 8> lookValues(GridStyle g) {
+  const gridLook l = gridLookFor(g);
+  return {float(l.Color.r), float(l.Color.g), float(l.Color.b), l.Brightness, l.LineWidth, l.Wave,
+          l.NoLines ? 1.0f : 0.0f, 0};
+}
+
+bool sameCamera(const rl::Camera3D& a, const rl::Camera3D& b) {
+  auto eq = [](rl::Vector3 p, rl::Vector3 q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+  return eq(a.position, b.position) && eq(a.target, b.target) && eq(a.up, b.up) && a.fovy == b.fovy &&
+         a.projection == b.projection;
+}
+
+}  // namespace
+
+bool Orbit::pictureCurrent(const rl::Camera3D& cam) const {
+  if (SceneKey == 0 || shown.scene != SceneKey) return false;
+  const GridStyle g = Prefs.grid3D();
+  const int32_t m = Prefs.modelStyle();
+  // The neon grids drift and pulse; the shaded styles move with time or
+  // with their tuning: only the flat model under a still ground is kept.
+  if ((ShowGrid && (g == 2 || g == 3)) || m != 0) return false;
+  const rl::Color bg = theme::Bg;
+  return sameCamera(cam, shown.cam) && m == shown.model && g == shown.grid && ShowGrid == shown.showGrid &&
+         (!ShowGrid || lookValues(g) == shown.look) && bg.r == shown.bg.r && bg.g == shown.bg.g &&
+         bg.b == shown.bg.b && bg.a == shown.bg.a;
 }
 
 OrbitAction Orbit::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, Scene* scene,
@@ -339,18 +370,20 @@ OrbitAction Orbit::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
   if (act.RimHover) {
     act.Ray = rl::GetScreenToWorldRayEx({ctx.Mouse.x - float(px.x), ctx.Mouse.y - float(px.y)}, cam, px.w, px.h);
   }
-  rl::BeginTextureMode(target);
-  rl::ClearBackground(theme::Bg);
-  rl::BeginMode3D(cam);
-  const double t = rl::GetTime();
-  if (scene) scene->DrawScene(cam, gpu::ModelStyle(Prefs.modelStyle()), t);
-  if (ShowGrid) {
+  if (!pictureCurrent(cam)) {
+    rl::BeginTextureMode(target);
+    rl::ClearBackground(theme::Bg);
+    rl::BeginMode3D(cam);
+    const double t = rl::GetTime();
+    if (scene) scene->DrawScene(cam, gpu::ModelStyle(Prefs.modelStyle()), t);
     const GridStyle g = Prefs.grid3D();
-    drawGrid3D(g, gridLookFor(g), t, cam.position, 0);
+    if (ShowGrid) drawGrid3D(g, gridLookFor(g), t, cam.position, 0);
+    if (marks) marks(cam);
+    rl::EndMode3D();
+    rl::EndTextureMode();
+    shown = {SceneKey, cam, Prefs.modelStyle(), g, ShowGrid, ShowGrid ? lookValues(g) : std::array<float, 8>{},
+             theme::Bg};
   }
-  if (marks) marks(cam);
-  rl::EndMode3D();
-  rl::EndTextureMode();
   rl::DrawTexturePro(target.texture, {0, 0, float(px.w), -float(px.h)},
                      {float(px.x), float(px.y), float(px.w), float(px.h)}, {0, 0}, 0, rl::WHITE);
   if (ShowAxes) drawOrb(ctx, id, r);

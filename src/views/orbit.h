@@ -16,6 +16,7 @@
 #include "doc/tool.h"
 #include "rl/core/camera.h"
 #include "rl/rl.h"
+#include "views/grid3d.h"
 #include "views/pane.h"
 #include "views/prefs.h"
 #include "views/scene.h"
@@ -119,6 +120,12 @@ struct Orbit : PaneState, PaneResources, CameraPane {
   bool HideOrientation = false;
   bool HideModelStyle = false;
   views::Prefs Prefs;
+  // What the scene and the marks show, as a number the owner raises when
+  // either changes; 0 means unknown. With a known key, a frame whose camera,
+  // size, styles and ground look are those of the last one, and whose
+  // picture does not move with time, copies the last picture again instead
+  // of drawing the scene anew.
+  uint64_t SceneKey = 0;
 
   Orbit() = default;
   // A copy shares no render texture: it makes its own on its first draw.
@@ -159,10 +166,23 @@ struct Orbit : PaneState, PaneResources, CameraPane {
   std::array<rl::Vector3, 3> camBasis() const;
   std::array<orbArm, 6> orbArms(rl::Vector2 c, float R) const;
 
+  // Whether the texture already holds the picture of this frame.
+  bool pictureCurrent(const rl::Camera3D& cam) const;
+
   bool panning = false;
   bool dragging = false;  // the orbit button holds the grab
   rl::RenderTexture2D target{};
   int32_t tw = 0, th = 0;
+  // What the texture shows (SceneKey 0: nothing known).
+  struct picture {
+    uint64_t scene = 0;
+    rl::Camera3D cam;
+    int32_t model = 0;
+    GridStyle grid = 0;
+    bool showGrid = false;
+    std::array<float, 8> look{};
+    rl::Color bg{};
+  } shown;
 };
 
 // A new camera: distance 6 about the origin, the preset's angles (35/25 for

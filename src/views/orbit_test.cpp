@@ -351,3 +351,53 @@ TEST_F(OrbitOverlay, TheOrbNeedsRoomAndShowsTheAxesTurnedWithTheCamera) {
 
 }  // namespace
 }  // namespace views
+
+namespace views {
+namespace {
+
+// Frames of a pane whose scene did not change copy the last picture.
+class OrbitPicture : public ui::testing::UiTest {
+ protected:
+  // Whether one frame drew the scene anew.
+  bool drew() {
+    rl::ClearRecordedCalls();
+    Frame(At(0, 0), [&] { o.Draw(ctx, "p", {0, 0, 320, 240}, nullptr, nullptr); });
+    return !CallsOf(rl::CallKind::BeginMode3D).empty();
+  }
+  void TearDown() override {
+    o.Unload();
+    UnloadGridShader();
+    UiTest::TearDown();
+  }
+  Orbit o = NewOrbit(0);
+};
+
+TEST_F(OrbitPicture, AStillPictureIsKeptUntilSomethingInItChanges) {
+  EXPECT_TRUE(drew());
+  EXPECT_TRUE(drew()) << "no scene key: drawn every frame";
+  o.SceneKey = 7;
+  EXPECT_TRUE(drew());
+  EXPECT_FALSE(drew());
+  EXPECT_FALSE(CallsOf(rl::CallKind::Texture).empty()) << "the kept picture is still copied";
+  o.Yaw += 1;
+  EXPECT_TRUE(drew());
+  o.SceneKey = 8;
+  EXPECT_TRUE(drew());
+  o.Prefs.Grid3D = 0;
+  EXPECT_TRUE(drew());
+  EXPECT_FALSE(drew());
+  o.Prefs.ModelStyle = 1;  // a shaded style may be tuned at any time
+  EXPECT_TRUE(drew());
+  EXPECT_TRUE(drew());
+  o.Prefs.ModelStyle = 0;
+  o.Prefs.Grid3D = 2;  // the neon grid moves with time
+  EXPECT_TRUE(drew());
+  EXPECT_TRUE(drew());
+  o.Prefs.Grid3D = 1;
+  drew();
+  theme::Bg.r ^= 1;
+  EXPECT_TRUE(drew()) << "another theme";
+}
+
+}  // namespace
+}  // namespace views
