@@ -117,7 +117,7 @@ TEST(View3DInput, ADragPaintsTheWallsOneUndoStepPerLayer) {
                            // The window shows (a loaded machine may take a while), then a few frames.
                            "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
                            "i=$((i+1)); sleep 0.1; done\n"
-                           "sleep 2\n"
+                           "sleep 4\n"
                            "xdotool mousemove 1008 752 click 1\n"  // "Rim paint"
                            "sleep 0.5\n"
                            "xdotool mousemove 1228 430 mousedown 1\n"
@@ -172,7 +172,7 @@ TEST(View3DInput, AnAnimatedGroundDrawsOnlyWhileTheWindowHasTheFocus) {
                            "pid=$!\n"
                            "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
                            "i=$((i+1)); sleep 0.1; done\n"
-                           "sleep 2\n"
+                           "sleep 4\n"
                            "ticks() { awk '{print $14+$15}' /proc/$pid/stat; }\n"
                            "xdotool mousemove 802 751 click 1\n"  // the ground chip; its menu opens above it
                            "sleep 0.7\n"
