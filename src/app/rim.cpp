@@ -26,7 +26,13 @@ void App::resolveRim(int paneID, const views::OrbitAction& act) {
   rimPane_ = paneID;
   rimHit_ = hit;
   rimHasHit_ = found;
-  if (!found) return;  // a stroke stays open while the pointer is off the model
+  if (!found) {
+    // A drag stays one stroke while the pointer crosses empty space; a
+    // button let go there ends it, so the next drag is an undo step of its
+    // own.
+    if (!act.RimPaintDown && !act.RimEraseDown) endRimStroke();
+    return;
+  }
   if (act.RimPaintDown) {
     rimStrokePane_ = paneID;
     paintRim(doc_->SlotColor(views::PickSlot()), hit);

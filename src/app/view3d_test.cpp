@@ -138,6 +138,22 @@ TEST_F(View3D, AViewMadeWhileThereIsAModelIsFramedAtOnce) {
   EXPECT_EQ(o->Yaw, 35);
 }
 
+TEST_F(View3D, TheOrientationToggleIsOneUndoStepAndRebuildsTheModel) {
+  auto a = App::New("en", true);
+  column(a->Doc(), 0, 3, 2, 5, {200, 10, 10, 255});
+  a->syncModel();
+  const int steps = a->Doc().HistoryUse().steps;
+  views::OrbitAction act;
+  act.CycleOrientation = true;
+  views::Orbit o = views::NewOrbit(0);
+  a->applyOrbitAction(1, o, {}, act);
+  EXPECT_EQ(a->Doc().Orientation, doc::Orientation::Stacked);
+  EXPECT_EQ(a->Doc().HistoryUse().steps, steps + 1);
+  EXPECT_EQ(a->syncKind(), 2);
+  ASSERT_TRUE(a->Doc().Undo());
+  EXPECT_EQ(a->Doc().Orientation, doc::Orientation::Extruded);
+}
+
 TEST_F(View3D, AColourOnlyEditSendsTheAtlasRowsAndNoGeometry) {
   auto a = App::New("en", true);
   column(a->Doc(), 0, 3, 2, 5, {200, 10, 10, 255});
@@ -328,8 +344,9 @@ TEST_F(Rim, EachLayerOfADragIsOneUndoStep) {
   frame(1, off);
   EXPECT_TRUE(a->RimStroke()) << "off the model the stroke stays open";
   frame(1, p2);
-  views::OrbitAction idle = rayAt(model(), *w2, 0.5f, 0.3f);
-  frame(1, idle);
+  off.RimPaintDown = false;  // let go over empty space
+  frame(1, off);
+  EXPECT_FALSE(a->RimStroke());
   EXPECT_EQ(a->Doc().HistoryUse().steps, depth0 + 2);
 }
 
