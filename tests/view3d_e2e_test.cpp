@@ -24,17 +24,17 @@ const std::string kRightBody = "630x700+645+35";
 // Pixels of exactly colour hex (RRGGBB) inside crop.
 long countColour(const std::string& png, const std::string& crop, const std::string& hex) {
   const std::string c = ShellQuote("#" + hex);
-  return std::stol("0" + sh("convert " + ShellQuote(png) + " -crop " + crop + " +repage -alpha off -fill black +opaque " +
-                            c + " -fill white -opaque " + c + " -format '%[fx:int(mean*w*h+0.5)]' info:"));
+  return std::stol("0" +
+                   sh("convert " + ShellQuote(png) + " -crop " + crop + " +repage -alpha off -fill black +opaque " + c +
+                      " -fill white -opaque " + c + " -format '%[fx:int(mean*w*h+0.5)]' info:"));
 }
 
 // Pixels that differ between two pictures inside crop.
 long differing(const std::string& a, const std::string& b, const std::string& crop) {
   const std::string cut = " -crop " + crop + " +repage ";
   std::string out;
-  testsupport::Run("compare -metric AE \\( " + ShellQuote(a) + cut + "\\) \\( " + ShellQuote(b) + cut +
-                       "\\) null: 2>&1",
-                   &out);
+  testsupport::Run(
+      "compare -metric AE \\( " + ShellQuote(a) + cut + "\\) \\( " + ShellQuote(b) + cut + "\\) null: 2>&1", &out);
   return std::stol("0" + out.substr(0, out.find_first_not_of("0123456789")));
 }
 
@@ -43,6 +43,21 @@ std::string readFile(const std::string& p) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+// Runs a shell script (T names the folder t) on an X server of its own,
+// which it ends afterwards; answers what the script printed.
+std::string runOnOwnServer(const testsupport::TempDir& t, const std::string& body) {
+  const std::string script = t.Path() + "/run.sh";
+  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
+                        << "Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>$T/display 2>/dev/null &\n"
+                           "xpid=$!\n"
+                           "i=0; while [ $i -lt 100 ] && [ ! -s $T/display ]; do i=$((i+1)); sleep 0.1; done\n"
+                           "export DISPLAY=:$(cat $T/display)\n"
+                        << body << "kill $xpid\nwait $xpid\n";
+  std::string out;
+  testsupport::Run("sh " + ShellQuote(script) + " 2>/dev/null", &out);
+  return out;
 }
 
 class View3DShot : public ::testing::Test {
@@ -82,17 +97,17 @@ TEST_F(View3DShot, EveryStoredStyleChangesThePicture) {
   struct style {
     std::string key, value;
   };
-  for (const style& s : {style{"modelStyle3d", "lampula"}, style{"modelStyle3d", "golden-pellam"},
-                         style{"modelStyle3d", "marshmallow"}, style{"gridStyle3d", "none"},
-                         style{"gridStyle3d", "retro"}, style{"gridStyle3d", "surface"}}) {
+  for (const style& s :
+       {style{"modelStyle3d", "lampula"}, style{"modelStyle3d", "golden-pellam"}, style{"modelStyle3d", "marshmallow"},
+        style{"gridStyle3d", "none"}, style{"gridStyle3d", "retro"}, style{"gridStyle3d", "surface"}}) {
     SCOPED_TRACE(s.key + " " + s.value);
-    const std::string png =
-        shoot(s.value, "{\n  \"version\": 3,\n  \"" + s.key + "\": \"" + s.value + "\"\n}\n");
+    const std::string png = shoot(s.value, "{\n  \"version\": 3,\n  \"" + s.key + "\": \"" + s.value + "\"\n}\n");
     EXPECT_GT(differing(base, png, kRightBody), 500);
   }
   // An unknown ground draws Delicate and an unknown model style flat.
-  const std::string odd = shoot("unknown", "{\n  \"version\": 3,\n  \"gridStyle3d\": \"lava\",\n  "
-                                           "\"modelStyle3d\": \"chrome\"\n}\n");
+  const std::string odd = shoot("unknown",
+                                "{\n  \"version\": 3,\n  \"gridStyle3d\": \"lava\",\n  "
+                                "\"modelStyle3d\": \"chrome\"\n}\n");
   EXPECT_LT(differing(base, odd, kRightBody), 50);
 }
 
@@ -105,40 +120,37 @@ namespace {
 // stroke, the last undo step), Ctrl+S. The saved project has side colours
 // on the face and none on the nose.
 TEST(View3DInput, ADragPaintsTheWallsOneUndoStepPerLayer) {
-  for (const char* tool : {"xdotool", "xvfb-run", "jq", "convert"})
+  for (const char* tool : {"xdotool", "Xvfb", "jq", "convert"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   testsupport::TempDir t;
-  const std::string script = t.Path() + "/input.sh";
-  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
-                        << "env XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " << ShellQuote(e2e::kBin)
-                        << " -width 1280 -height 800 -theme organic -layout default -demo layers -project $T/p "
-                           "2>$T/err.txt &\n"
-                           "pid=$!\n"
-                           // The window shows (a loaded machine may take a while), then a few frames.
-                           "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
-                           "i=$((i+1)); sleep 0.1; done\n"
-                           "sleep 4\n"
-                           "xdotool mousemove 1008 752 click 1\n"  // "Rim paint"
-                           "sleep 0.5\n"
-                           "xdotool mousemove 1228 430 mousedown 1\n"
-                           "sleep 0.2\n"
-                           "x=1228\n"
-                           "while [ $x -gt 980 ]; do x=$((x-8)); xdotool mousemove $x $((430 + (1228-x)/6)); "
-                           "sleep 0.03; done\n"
-                           "xdotool mouseup 1\n"
-                           "sleep 0.3\n"
-                           "xdotool mousemove 900 700\n"
-                           "sleep 0.3\n"
-                           "import -window root $T/painted.png\n"
-                           "xdotool key ctrl+z\n"
-                           "sleep 0.5\n"
-                           "xdotool key ctrl+s\n"
-                           "i=0; while [ $i -lt 100 ] && [ ! -s $T/p/project.vorle ]; do i=$((i+1)); sleep 0.1; done\n"
-                           "sleep 0.5\n"
-                           "kill $pid\n"
-                           "wait $pid\n";
-  std::string out;
-  testsupport::Run("xvfb-run -a -s '-screen 0 1280x800x24' sh " + ShellQuote(script) + " 2>&1", &out);
+  const std::string out = runOnOwnServer(
+      t, std::string("env XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d ") + ShellQuote(e2e::kBin) +
+             " -width 1280 -height 800 -theme organic -layout default -demo layers -project $T/p "
+             "2>$T/err.txt &\n"
+             "pid=$!\n"
+             // The window shows (a loaded machine may take a while), then a few frames.
+             "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
+             "i=$((i+1)); sleep 0.1; done\n"
+             "sleep 4\n"
+             "xdotool mousemove 1008 752 click 1\n"  // "Rim paint"
+             "sleep 0.5\n"
+             "xdotool mousemove 1228 430 mousedown 1\n"
+             "sleep 0.2\n"
+             "x=1228\n"
+             "while [ $x -gt 980 ]; do x=$((x-8)); xdotool mousemove $x $((430 + (1228-x)/6)); "
+             "sleep 0.03; done\n"
+             "xdotool mouseup 1\n"
+             "sleep 0.3\n"
+             "xdotool mousemove 900 700\n"
+             "sleep 0.3\n"
+             "import -window root $T/painted.png\n"
+             "xdotool key ctrl+z\n"
+             "sleep 0.5\n"
+             "xdotool key ctrl+s\n"
+             "i=0; while [ $i -lt 100 ] && [ ! -s $T/p/project.vorle ]; do i=$((i+1)); sleep 0.1; done\n"
+             "sleep 0.5\n"
+             "kill $pid\n"
+             "wait $pid\n");
   if (fs::exists(t.Path() + "/painted.png")) keep("view3d_input_painted.png", t.Path() + "/painted.png");
   const std::string project = t.Path() + "/p/project.vorle";
   ASSERT_TRUE(fs::exists(project)) << out << readFile(t.Path() + "/err.txt");
@@ -150,7 +162,8 @@ TEST(View3DInput, ADragPaintsTheWallsOneUndoStepPerLayer) {
   testsupport::Run("jq -r '.layers[0].sideColors' " + ShellQuote(project) + " | base64 -d > " + ShellQuote(sides));
   // Painted cells are opaque in the side-colour grid (the drag runs along
   // the depth of the wall, so it covers a row or two).
-  const std::string painted = sh("convert " + ShellQuote(sides) + " -alpha extract -format '%[fx:int(mean*w*h+0.5)]' info:");
+  const std::string painted =
+      sh("convert " + ShellQuote(sides) + " -alpha extract -format '%[fx:int(mean*w*h+0.5)]' info:");
   EXPECT_GT(std::stol("0" + painted), 0) << out;
 }
 
@@ -162,32 +175,29 @@ namespace {
 // ground chip's menu is stored, and the animated ground keeps the focused
 // window drawing while an unfocused one naps (CPU ticks from /proc).
 TEST(View3DInput, AnAnimatedGroundDrawsOnlyWhileTheWindowHasTheFocus) {
-  for (const char* tool : {"xdotool", "xvfb-run", "xwininfo", "jq"})
+  for (const char* tool : {"xdotool", "Xvfb", "xwininfo", "jq"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   testsupport::TempDir t;
-  const std::string script = t.Path() + "/idle.sh";
-  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
-                        << "env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " << ShellQuote(e2e::kBin)
-                        << " -width 1280 -height 800 -theme organic -layout default -demo layers 2>$T/err.txt &\n"
-                           "pid=$!\n"
-                           "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
-                           "i=$((i+1)); sleep 0.1; done\n"
-                           "sleep 4\n"
-                           "ticks() { awk '{print $14+$15}' /proc/$pid/stat; }\n"
-                           "xdotool mousemove 802 751 click 1\n"  // the ground chip; its menu opens above it
-                           "sleep 0.7\n"
-                           "xdotool mousemove 780 701 click 1\n"  // its third row, "Retro-future"
-                           "sleep 1\n"
-                           "xdotool mousemove 900 300\n"
-                           "sleep 1\n"
-                           "a=$(ticks); sleep 3; b=$(ticks); echo focused $((b-a))\n"
-                           "xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}')\n"
-                           "sleep 1\n"
-                           "a=$(ticks); sleep 3; b=$(ticks); echo unfocused $((b-a))\n"
-                           "kill $pid\n"
-                           "wait $pid\n";
-  std::string out;
-  testsupport::Run("xvfb-run -a -s '-screen 0 1280x800x24' sh " + ShellQuote(script) + " 2>/dev/null", &out);
+  const std::string out = runOnOwnServer(
+      t, std::string("env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d ") + ShellQuote(e2e::kBin) +
+             " -width 1280 -height 800 -theme organic -layout default -demo layers 2>$T/err.txt &\n"
+             "pid=$!\n"
+             "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
+             "i=$((i+1)); sleep 0.1; done\n"
+             "sleep 4\n"
+             "ticks() { awk '{print $14+$15}' /proc/$pid/stat; }\n"
+             "xdotool mousemove 802 751 click 1\n"  // the ground chip; its menu opens above it
+             "sleep 0.7\n"
+             "xdotool mousemove 780 701 click 1\n"  // its third row, "Retro-future"
+             "sleep 1\n"
+             "xdotool mousemove 900 300\n"
+             "sleep 1\n"
+             "a=$(ticks); sleep 3; b=$(ticks); echo focused $((b-a))\n"
+             "xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}')\n"
+             "sleep 1\n"
+             "a=$(ticks); sleep 3; b=$(ticks); echo unfocused $((b-a))\n"
+             "kill $pid\n"
+             "wait $pid\n");
   EXPECT_EQ(sh("jq -r .gridStyle3d " + ShellQuote(configPath(t))), "retro") << out;
   const size_t f = out.find("focused "), u = out.find("unfocused ");
   ASSERT_NE(f, std::string::npos) << out;
