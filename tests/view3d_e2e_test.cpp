@@ -144,10 +144,12 @@ TEST(View3DInput, ADragPaintsTheWallsOneUndoStepPerLayer) {
              "xdotool mousemove 900 700\n"
              "sleep 0.3\n"
              "import -window root $T/painted.png\n"
-             "xdotool key ctrl+z\n"
+             // Ctrl held over several frames: a slow frame would see a quick chord's
+             // key without its modifier.
+             "xdotool keydown ctrl; sleep 0.5; xdotool key z; sleep 0.5; xdotool keyup ctrl\n"
              "sleep 0.5\n"
-             "xdotool key ctrl+s\n"
-             "i=0; while [ $i -lt 100 ] && [ ! -s $T/p/project.vorle ]; do i=$((i+1)); sleep 0.1; done\n"
+             "xdotool keydown ctrl; sleep 0.5; xdotool key s; sleep 0.5; xdotool keyup ctrl\n"
+             "i=0; while [ $i -lt 300 ] && [ ! -s $T/p/project.vorle ]; do i=$((i+1)); sleep 0.1; done\n"
              "sleep 0.5\n"
              "kill $pid\n"
              "wait $pid\n");
