@@ -15,22 +15,13 @@
 namespace app {
 namespace {
 
-class Commands : public HeadlessApp {
+class Commands : public WithApp {
  protected:
-  void SetUp() override {
-    HeadlessApp::SetUp();
-    a = App::New("en", true);
-  }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
-  }
   const command::Item* find(const std::vector<command::Item>& items, std::string_view id) {
     for (const auto& it : items)
       if (it.ID == id) return &it;
     return nullptr;
   }
-  std::unique_ptr<App> a;
 };
 
 TEST_F(Commands, TableWithOneAndTwelveWorkspaces) {

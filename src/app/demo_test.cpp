@@ -74,18 +74,9 @@ bool Blank(const doc::Layer& l) {
   return true;
 }
 
-class Demo : public HeadlessApp {
+class Demo : public WithApp {
  protected:
-  void SetUp() override {
-    HeadlessApp::SetUp();
-    a = App::New("en", true);
-  }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
-  }
   doc::Document& d() { return a->Doc(); }
-  std::unique_ptr<App> a;
 };
 
 TEST_F(Demo, CloudAndAnyOtherName) {

@@ -17,16 +17,11 @@ namespace {
 constexpr Kind kCredits = 16;
 constexpr rl::Rectangle kArea{0, 0, 1280, 770};
 
-class PaneOps : public HeadlessApp {
+class PaneOps : public WithApp {
  protected:
   void SetUp() override {
-    HeadlessApp::SetUp();
-    a = App::New("en", true);
+    WithApp::SetUp();
     ASSERT_TRUE(a->UseBuiltinLayout("default"));  // canvas | 3D view
-  }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
   }
   std::vector<ui::Node*> leaves() { return a->Spaces().Panes().Leaves(); }
   std::vector<Kind> kinds() {
@@ -36,7 +31,6 @@ class PaneOps : public HeadlessApp {
   }
   // A record for pane n, made as its first draw would.
   views::PaneState* recordOf(ui::Node* n) { return a->PaneStates().For(n->ID(), n->Kind); }
-  std::unique_ptr<App> a;
 };
 
 TEST_F(PaneOps, CloseAndSplitInOneFrameCloseFirst) {

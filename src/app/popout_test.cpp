@@ -15,17 +15,12 @@
 namespace app {
 namespace {
 
-class Popout : public HeadlessApp {
+class Popout : public WithApp {
  protected:
   void SetUp() override {
-    HeadlessApp::SetUp();
-    a = App::New("en", true);
+    WithApp::SetUp();
     a->UseBuiltinLayout("default");
     a->Ctx().NoHover = false;
-  }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
   }
   void frameAt(rl::Vector2 mouse, bool press = false, int key = 0) {
     rl::InjectMouseMove(mouse);
@@ -36,7 +31,6 @@ class Popout : public HeadlessApp {
     if (key) rl::InjectKey(key, 0);
     a->frame();
   }
-  std::unique_ptr<App> a;
 };
 
 TEST_F(Popout, TheSameKindKeepsItsLeafAndRecordAnotherReplacesThem) {

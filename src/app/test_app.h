@@ -4,6 +4,10 @@
 // empty shader value store; all of it undone after the test.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "app/app.h"
+
 #include "gpu/mesh.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
@@ -39,6 +43,21 @@ class HeadlessApp : public ::testing::Test {
 
   testsupport::TempDir dir;
   testsupport::ScopedEnv env;
+};
+
+// The same with an application of its own, English and scripted, made
+// after the set-up and dropped before it is undone.
+class WithApp : public HeadlessApp {
+ protected:
+  void SetUp() override {
+    HeadlessApp::SetUp();
+    a = App::New("en", true);
+  }
+  void TearDown() override {
+    a.reset();
+    HeadlessApp::TearDown();
+  }
+  std::unique_ptr<App> a;
 };
 
 }  // namespace app
