@@ -15,29 +15,17 @@
 namespace app {
 namespace {
 
-class Help : public HeadlessApp {
+class Help : public WithApp {
  protected:
   void SetUp() override {
-    HeadlessApp::SetUp();
-    a = App::New("en", true);
+    WithApp::SetUp();
     a->UseBuiltinLayout("default");
     a->Ctx().NoHover = false;
   }
-  void TearDown() override {
-    a.reset();
-    ui::SetKeymap(nullptr);  // the map was the application's
-    HeadlessApp::TearDown();
-  }
-  // A frame with the pointer at p (pressed, or a key down), then two with
-  // everything released (the device reports injected input a frame late).
+  // The shared frame, then one more with everything released (the device
+  // reports injected input a frame late).
   void frameAt(rl::Vector2 p, bool press = false, int key = 0) {
-    rl::InjectMouseMove(p);
-    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
-    if (key) rl::InjectKey(key, 1);
-    a->frame();
-    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
-    if (key) rl::InjectKey(key, 0);
-    a->frame();
+    WithApp::frameAt(p, press, key);
     a->frame();
   }
   void click(rl::Rectangle r) { frameAt({r.x + r.width / 2, r.y + r.height / 2}, true); }
@@ -47,7 +35,6 @@ class Help : public HeadlessApp {
     return false;
   }
   rl::Rectangle card() const { return a->HelpCard().Rect(); }
-  std::unique_ptr<App> a;
 };
 
 TEST(HelpAnchor, RightEdgesLineUpAndTheCardHangsBelowOrStandsOn) {

@@ -22,15 +22,6 @@ class Popout : public WithApp {
     a->UseBuiltinLayout("default");
     a->Ctx().NoHover = false;
   }
-  void frameAt(rl::Vector2 mouse, bool press = false, int key = 0) {
-    rl::InjectMouseMove(mouse);
-    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
-    if (key) rl::InjectKey(key, 1);
-    a->frame();
-    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
-    if (key) rl::InjectKey(key, 0);
-    a->frame();
-  }
 };
 
 TEST_F(Popout, TheSameKindKeepsItsLeafAndRecordAnotherReplacesThem) {

@@ -57,6 +57,17 @@ class WithApp : public HeadlessApp {
     a.reset();
     HeadlessApp::TearDown();
   }
+  // A frame with the pointer at p (pressed, or a key down), then one with
+  // everything released.
+  void frameAt(rl::Vector2 p, bool press = false, int key = 0) {
+    rl::InjectMouseMove(p);
+    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    if (key) rl::InjectKey(key, 1);
+    a->frame();
+    if (press) rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    if (key) rl::InjectKey(key, 0);
+    a->frame();
+  }
   std::unique_ptr<App> a;
 };
 

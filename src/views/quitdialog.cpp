@@ -60,29 +60,19 @@ QuitChoice QuitDialog::Draw(ui::Context& ctx, rl::Rectangle area) {
                     }});
   }
   rows.push_back(gapRow());
-  ui::ButtonGroup g = ui::NewButtonGroup("quitdialog");
-  const std::string cancelTip = i18n::T("stay where you are");
-  std::vector<std::string> keep;  // labels and tips outlive the group's views
-  keep.reserve(6);
-  auto add = [&](std::string_view key, std::string label, std::string tip, bool primary, QuitChoice code) {
-    ui::ButtonOpts o;
-    o.Primary = primary;
-    keep.push_back(std::move(tip));
-    o.Tip = keep.back();
-    g.Button(key, label, o, [&answer, code] { answer = code; });
-  };
+  answerButtons buttons("quitdialog", &answer);
   if (st_.Dirty) {
-    add("save", i18n::T("Save and quit"), i18n::T("write the project, then close the app"), true, 3);
-    add("discard", i18n::T("Quit without saving"), i18n::T("close the app and lose the changes since the last save"),
-        false, 2);
+    buttons.Add("save", i18n::T("Save and quit"), i18n::T("write the project, then close the app"), true, 3);
+    buttons.Add("discard", i18n::T("Quit without saving"),
+                i18n::T("close the app and lose the changes since the last save"), false, 2);
   } else {
-    add("quit", i18n::T("Quit"),
+    buttons.Add("quit", i18n::T("Quit"),
         st_.Writing ? i18n::T("close the app and lose the recording being written")
                     : i18n::T("close the app — everything is saved"),
         !st_.Writing, 2);
   }
-  add("cancel", i18n::T("Cancel"), cancelTip, false, 1);
-  rows.push_back({g.HFor(innerW), [&](rl::Rectangle r) { g.DrawIn(ctx, r); }});
+  buttons.Add("cancel", i18n::T("Cancel"), i18n::T("stay where you are"), false, 1);
+  rows.push_back({buttons.group.HFor(innerW), [&](rl::Rectangle r) { buttons.group.DrawIn(ctx, r); }});
   const keys::Segs legend = keys::Join(keys::Hint(ui::Keymap(), "modal.cancel"), keys::Text(" " + i18n::T("or") + " "),
                                        keys::Hint(ui::Keymap(), "app.quit"), keys::Text(" " + i18n::T("to cancel")));
   rows.push_back({theme::RowH, [&](rl::Rectangle r) {

@@ -56,22 +56,12 @@ UnsavedChoice UnsavedDialog::Draw(ui::Context& ctx, rl::Rectangle area) {
     rows.push_back(textRow(i18n::T("It has no folder yet, so saving asks where it lives and stops there."), theme::Dim));
   }
   rows.push_back({theme::GapSection, [](rl::Rectangle) {}});
-  ui::ButtonGroup g = ui::NewButtonGroup("unsaveddialog");
-  std::vector<std::string> keep;  // labels and tips outlive the group's views
-  keep.reserve(6);
-  auto add = [&](std::string_view key, std::string label, std::string tip, bool primary, UnsavedChoice code) {
-    ui::ButtonOpts o;
-    o.Primary = primary;
-    keep.push_back(std::move(tip));
-    o.Tip = keep.back();
-    keep.push_back(std::move(label));
-    g.Button(key, keep.back(), o, [&answer, code] { answer = code; });
-  };
+  answerButtons buttons("unsaveddialog", &answer);
   auto [saveText, saveTip] = saveLabel();
-  add("save", std::move(saveText), std::move(saveTip), true, 3);
-  add("discard", discardLabel(), i18n::T("go ahead and lose the changes since the last save"), false, 2);
-  add("cancel", i18n::T("Cancel"), i18n::T("stay where you are"), false, 1);
-  rows.push_back({g.HFor(innerW), [&](rl::Rectangle r) { g.DrawIn(ctx, r); }});
+  buttons.Add("save", std::move(saveText), std::move(saveTip), true, 3);
+  buttons.Add("discard", discardLabel(), i18n::T("go ahead and lose the changes since the last save"), false, 2);
+  buttons.Add("cancel", i18n::T("Cancel"), i18n::T("stay where you are"), false, 1);
+  rows.push_back({buttons.group.HFor(innerW), [&](rl::Rectangle r) { buttons.group.DrawIn(ctx, r); }});
   const keys::Segs legend =
       keys::Join(keys::Hint(ui::Keymap(), "modal.cancel"), keys::Text(" " + i18n::T("to cancel")));
   rows.push_back({theme::RowH, [&](rl::Rectangle r) {
