@@ -68,22 +68,29 @@ std::string_view TrimSpace(std::string_view s) {
   return s.substr(start, end - start);
 }
 
-std::string Slug(std::string_view text) {
-  std::string out;
+size_t SlugInto(std::string_view text, char* out) {
+  size_t n = 0;
   bool sep = false;  // a separator is pending
   for (size_t i = 0; i < text.size();) {
-    auto [c, n] = DecodeRune(text, i);
-    i += n;
+    auto [c, len] = DecodeRune(text, i);
+    i += len;
     if (c >= 'A' && c <= 'Z') c += 32;
     else if (c >= 0x80) c = char32_t(utf8proc_tolower(utf8proc_int32_t(c)));
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      if (sep && !out.empty()) out += '-';
+      // The hyphen takes the place of at least one skipped byte.
+      if (sep && n > 0) out[n++] = '-';
       sep = false;
-      out += char(c);
+      out[n++] = char(c);
     } else {
       sep = true;
     }
   }
+  return n;
+}
+
+std::string Slug(std::string_view text) {
+  std::string out(text.size(), '\0');
+  out.resize(SlugInto(text, out.data()));
   return out;
 }
 

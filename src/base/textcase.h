@@ -24,5 +24,8 @@ std::string_view TrimSpace(std::string_view s);
 // characters turned into one "-" and hyphens trimmed from both ends: the id of
 // library items and the key of tags ("Rosé & Gold!" gives "ros-gold").
 std::string Slug(std::string_view text);
+// The slug written to out, which has room for text.size() bytes (a slug is
+// never longer than its text); returns its length.
+size_t SlugInto(std::string_view text, char* out);
 
 }  // namespace base

@@ -39,6 +39,7 @@
 namespace ui {
 
 struct HSV;
+struct SelectOpts;
 struct FileRow;
 struct FileListState;
 struct FileListResult;
@@ -274,6 +275,14 @@ class Context {
   // How far a row is drawn from its slot while it slides to a new index.
   float slotDrift(std::string_view id, std::string_view key, int index);
   bool treeBox(std::string_view id, rl::Rectangle r, bool on);
+
+  // ---- the select button (select.cpp) ----
+  // The button family's fill, the soft ring on hover and press when the
+  // family has no border (else the border), then the chip's inside. (The
+  // member hides the options type: write ui::SelectOpts.)
+  bool SelectButtonOpts(std::string_view id, rl::Rectangle r, std::string_view label, const ui::SelectOpts& o);
+  bool SelectButton(std::string_view id, rl::Rectangle r, std::string_view label, const painter& lead = {},
+                    float leadW = 0);
 
   // ---- split button, tiles and links (chips.cpp) ----
   // 0 nothing, 1 the main part (id.main) clicked, 2 the menu part (id.menu).

@@ -11,6 +11,7 @@
 #include "ui/chips.h"
 #include "ui/modal.h"
 #include "ui/scroll.h"
+#include "ui/select.h"
 #include "ui/context.h"
 #include "ui/test_window.h"
 #include "ui/treerow.h"
@@ -58,13 +59,14 @@ TEST_F(IdleFrames, AllocateNothing) {
       BeginModal(ctx, {0, 0, 1280, 800}, m);
       ctx.SplitButton("sp", {20, 420, 43, 24}, IconCheck, {});
       ctx.LinkOpts("ln", {80, 420, 200, 24}, "home", {});
+      ctx.SelectButtonOpts("sel", {300, 420, 140, 24}, "Everything", {false, "which part", {}, SelectIcon(IconCheck), 16});
     }
     ctx.End();
     rl::EndDrawing();
   };
   const struct {
     float x, y;
-  } spots[] = {{-100, -100}, {200, 32}, {700, 32}, {22, 112}, {300, 150}, {600, 60}, {315, 300}, {30, 430}};
+  } spots[] = {{-100, -100}, {200, 32}, {700, 32}, {22, 112}, {300, 150}, {600, 60}, {315, 300}, {30, 430}, {310, 430}};
   for (const auto& p : spots) {
     for (int i = 0; i < 10; ++i) frame(p.x, p.y);
     testsupport::AllocCounter count;

@@ -49,5 +49,104 @@ TEST_F(Select, BodyShortensTheLabelAndCallsTheLead) {
   EXPECT_FLOAT_EQ(CallsOf(rl::CallKind::Text)[0].rec.x, ButtonPadX());
 }
 
+// The outline of a select button drawn this frame: (colour, width) of the
+// last line drawn around r.
+std::pair<rl::Color, float> outlineOf(rl::Rectangle r) {
+  std::pair<rl::Color, float> out{};
+  for (const rl::Call& c : rl::RecordedCalls()) {
+    if ((c.kind == rl::CallKind::RectangleLines || c.kind == rl::CallKind::RectangleRoundedLines) &&
+        testing::SameRect(c.rec, r)) {
+      out = {c.color, c.thick};
+    }
+  }
+  return out;
+}
+
+TEST_F(Select, TheSoftRingShowsOnlyOnHoverAndPressWhenTheBorderIsTransparent) {
+  const rl::Rectangle r{100, 100, 120, 24};
+  const auto frame = [&](const input::Frame& in) {
+    rl::ClearRecordedCalls();
+    bool clicked = false;
+    Frame(in, [&] { clicked = ctx.SelectButton("sel", r, "Everything"); });
+    return std::pair{clicked, outlineOf(r)};
+  };
+  const rl::Color clear{0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    bool transparent;
+    input::Frame in;
+    bool ring;
+  };
+  const Case cases[] = {
+      {"rest, transparent border", true, At(10, 10), false},
+      {"hover, transparent border", true, At(110, 110), true},
+      {"held, transparent border", true, Hold(110, 110), true},
+      {"hover, visible border", false, At(110, 110), false},
+      {"held, visible border", false, Hold(110, 110), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    theme::SetRoleOverrides(c.transparent ? theme::RoleMap{{"buttonRestBorder", clear},
+                                                           {"buttonHoverBorder", clear},
+                                                           {"buttonHeldBorder", clear}}
+                                          : theme::RoleMap{{"buttonHoverBorder", theme::Pink},
+                                                           {"buttonHeldBorder", theme::Pink}});
+    frame(At(10, 10));
+    if (c.in.BtnDown.Has(1)) frame(Press(110, 110));
+    const auto [clicked, line] = frame(c.in);
+    EXPECT_FALSE(clicked);
+    const rl::Color want = c.ring ? theme::RingSoft() : theme::ButtonControl(theme::State::Hover).Border;
+    const float wantW = c.ring ? theme::shape.RingW : theme::shape.BorderW;
+    if (c.ring || c.in.Mouse.X > 100) {
+      EXPECT_EQ(line.first.r, want.r);
+      EXPECT_EQ(line.first.a, want.a);
+      EXPECT_EQ(line.second, wantW);
+    } else {
+      EXPECT_EQ(line.first.a, 0) << "at rest the transparent border stays transparent";
+    }
+  }
+  theme::SetRoleOverrides({});
+  // A press and release on it is a click.
+  frame(Press(110, 110));
+  EXPECT_TRUE(frame(Release(110, 110)).first);
+}
+
+TEST_F(Select, ADisabledButtonNeverClicksAndItsTooltipSaysWhy) {
+  const rl::Rectangle r{100, 100, 120, 24};
+  const SelectOpts o{true, "which part of the library to show", "nothing to choose from", {}, 0};
+  bool clicked = false;
+  for (const input::Frame& in : {Press(110, 110), Release(110, 110)}) {
+    Frame(in, [&] { clicked |= ctx.SelectButtonOpts("sel", r, "Everything", o); });
+  }
+  EXPECT_FALSE(clicked);
+  // Rest on it until the tooltip is due, then read what it shows.
+  rl::SetClock(100);
+  input::Frame moved = At(110, 110);
+  moved.Delta = {2, 0};
+  Frame(moved, [&] { ctx.SelectButtonOpts("sel", r, "Everything", o); });
+  rl::SetClock(101);
+  rl::ClearRecordedCalls();
+  Frame(At(110, 110), [&] { ctx.SelectButtonOpts("sel", r, "Everything", o); });
+  EXPECT_EQ(ctx.TipUp(), "sel");
+  std::string shown;
+  for (const rl::Call& c : CallsOf(rl::CallKind::Text)) shown += c.text + " ";
+  EXPECT_NE(shown.find("\u2014"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("choose"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("which"), std::string::npos) << shown;
+}
+
+TEST_F(Select, TheIconLeadDrawsBeforeTheLabel) {
+  EXPECT_FALSE(SelectIcon(0));
+  EXPECT_FALSE(SelectIcon(kIconCount + 1));
+  ASSERT_TRUE(SelectIcon(IconChevronDown));
+  rl::ClearRecordedCalls();
+  const rl::Rectangle r{0, 0, 160, 24};
+  Frame(At(500, 500), [&] { ctx.SelectButton("sel", r, "By name", SelectIcon(IconChevronDown), 18); });
+  // Two chevrons: the lead's and the chip's own; the label starts after the lead.
+  const auto texts = CallsOf(rl::CallKind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_FLOAT_EQ(texts[0].rec.x, ButtonPadX() + 18);
+}
+
 }  // namespace
 }  // namespace ui

@@ -58,11 +58,7 @@ EmptyPick DrawEmptyWorkspace(ui::Context& ctx, rl::Rectangle r, std::string_view
   const rl::Rectangle chip{cx - cw / 2, y0 + 14 + 2 * pad + kTextSize + 6, cw, ch};
   std::string chipID(id);
   chipID += ".pick";
-  const ui::ctlResult in = ctx.ctlInput(chipID, chip, {false, {}, {}, {}}, false);
-  const theme::Control col = theme::ButtonControl(in.state);
-  ui::drawKey(ui::glowFor(col, theme::Lit(in.state)), col, chip, theme::shape.RadiusControl,
-              [&](rl::Rectangle b, rl::Color c) { ui::SelectBody(pick, c, {}, b, 0); });
-  if (in.clicked) out = {true, chip.x, chip.y + chip.height};
+  if (ctx.SelectButton(chipID, chip, pick)) out = {true, chip.x, chip.y + chip.height};
   centredText(cx, chip.y + chip.height + pad, i18n::T("or drag a pane in here"), label);
   return out;
 }

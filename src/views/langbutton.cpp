@@ -71,15 +71,11 @@ float LangButtonWOpts(std::string_view lang, bool compact) {
 bool LangButtonOpts(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view lang, bool compact) {
   const std::string label = compact ? std::string() : labelOf(lang);
   const std::string tip = i18n::T("Interface language");
-  const ui::ctlResult in = ctx.ctlInput(id, r, {false, {}, tip, {}}, false);
-  const theme::Control col = theme::ButtonControl(in.state);
+  // The flag keeps its own colours: the colour offered for the lead is unused.
   const auto lead = [&](rl::Rectangle s, rl::Color) {
     DrawFlag(lang, {s.x, std::trunc(s.y + (s.height - kFlagH) / 2), kFlagW, kFlagH});
   };
-  ui::drawKey(ui::glowFor(col, theme::Lit(in.state)), col, r, theme::shape.RadiusControl,
-              [&](rl::Rectangle b, rl::Color c) { ui::SelectBody(label, c, lead, b, kLangLeadW); });
-  ctx.showTip(id, in.tip);
-  return in.clicked;
+  return ctx.SelectButtonOpts(id, r, label, {false, tip, {}, lead, kLangLeadW});
 }
 
 void LangMenuFlag(int index, rl::Rectangle row) {
