@@ -1,8 +1,9 @@
 // Frames of the whole shell in a real window (run under Xvfb): the default
 // workspace with every pane redrawn into the doubled-resolution layer, an
-// idle frame (every pane copied from the layer), and the full frame with the
-// layer off. Idle CPU and the time to the first frame are measured on the
-// program itself by scripts/bench_app.sh.
+// idle frame (every pane copied from the layer), the full frame with the
+// layer off, and a stroke of 200 queued pointer positions. Idle CPU and the
+// time to the first frame are measured on the program itself by
+// scripts/bench_app.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "fixtures.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
+#include "views/canvas.h"
 
 namespace {
 
@@ -85,11 +87,72 @@ void BM_HoverFrame(benchmark::State& state) {
   a->Ctx().NoHover = true;
 }
 
+// A stroke of 200 pointer positions queued between two frames (a zig-zag
+// over the default layout's canvas): the frame that joins every position
+// into the stroke, then the frame whose model sync takes them all in and
+// which ends the stroke. The counter "modelUpdates" is how often the model
+// was updated for the 200 positions (goal 1). Compare the time with two
+// BM_HoverFrame frames (one position each).
+void BM_Stroke200(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  a->UseBuiltinLayout("default");
+  a->Ctx().NoHover = false;
+  a->Doc().Tool.Size = 1;
+  a->frame();
+  views::Canvas* canvas = nullptr;
+  for (ui::Node* n : a->Spaces().Leaves())
+    if (n->Kind == 0) canvas = dynamic_cast<views::Canvas*>(a->PaneStates().Find(n->ID(), 0));
+  if (!canvas) {
+    state.SkipWithError("the default layout shows no canvas");
+    return;
+  }
+  const rl::Vector2 o = canvas->screenOrigin(canvas->LastArea());
+  const float z = canvas->zoom();
+  const auto at = [&](int i) {
+    const int k = i % 40;
+    const float tri = float(k < 20 ? k : 40 - k);
+    return rl::Vector2{o.x + (1.5f + tri * 1.4f) * z, o.y + (1.2f + float(i) * 0.14f) * z};
+  };
+  uint64_t updates = 0;
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A colour of its own for every stroke, so that each one changes cells.
+    a->Doc().Primary = doc::Color{uint8_t(40 + i % 200), uint8_t(i * 7), 200, 255};
+    rl::InjectMouseMove(at(0));
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    rl::PollInputEvents();
+    a->frame();
+    a->frame();  // the press's own model update
+    for (int k = 1; k <= 200; ++k) rl::InjectMouseMove(at(k));
+    rl::PollInputEvents();
+    state.ResumeTiming();
+    a->frame();
+    state.PauseTiming();
+    const uint64_t gen = a->ModelGen();
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    rl::PollInputEvents();
+    state.ResumeTiming();
+    a->frame();
+    state.PauseTiming();
+    updates += a->ModelGen() - gen;
+    ++i;
+    state.ResumeTiming();
+  }
+  state.counters["modelUpdates"] = benchmark::Counter(double(updates), benchmark::Counter::kAvgIterations);
+  a->Ctx().NoHover = true;
+}
+
 void BM_FullFrameIntoLayer(benchmark::State& state) { run(state, false, true); }
 void BM_IdleFrame(benchmark::State& state) { run(state, false, false); }
 void BM_FullFrameLayerOff(benchmark::State& state) { run(state, true, true); }
 
 BENCHMARK(BM_HoverFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_Stroke200)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_FullFrameIntoLayer)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_FullFrameLayerOff)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);

@@ -2,8 +2,10 @@
 // hand shows that tool's cards, read back from its picture with tesseract.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -96,8 +98,11 @@ std::string drive(const testsupport::TempDir& t, const std::string& args, const 
                       << "  while [ $# -ge 2 ]; do xdotool mousemove \"$1\" \"$2\"; sleep 0.3; shift 2; done\n"
                       << "  xdotool mouseup 1; sleep 0.8; }\n"
                       << steps << "\n"
-                      << "xdotool keydown ctrl; sleep 0.2; xdotool key s; sleep 0.2; xdotool keyup ctrl; sleep 1.5\n"
-                      << "kill $pid; wait $pid\n";
+                      << "xdotool keydown ctrl; sleep 0.2; xdotool key s; sleep 0.2; xdotool keyup ctrl\n"
+                      // A loaded machine may take a while to write the project.
+                      << "i=0; while [ $i -lt 300 ] && [ ! -s " << ShellQuote(t.Path() + "/p/project.vorle")
+                      << " ]; do i=$((i+1)); sleep 0.1; done\n"
+                      << "sleep 0.5; kill $pid; wait $pid\n";
   std::string out;
   testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
   return out;
@@ -202,6 +207,55 @@ drag 540 510 780 510
 )sh");
   EXPECT_EQ(sh("jq -c '[.layers[]|[.name,.depth,.zOffset]]' " + ShellQuote(t.Path() + "/p/project.vorle")),
             R"([["base",2,0],["raised",4,3]])");
+}
+
+// A quick brush stroke, every position and the release sent in one burst
+// with no pause (so the program sees many positions between two frames and
+// the button let go while the pointer moves): the saved layer holds the
+// whole path, joined, down to the cell under the release.
+TEST(ToolsInput, AFastStrokeReleasedWhileMovingKeepsItsWholePath) {
+  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
+  if (inParent("ToolsInput.AFastStrokeReleasedWhileMovingKeepsItsWholePath")) return;
+  testsupport::TempDir t;
+  // Right, down, back left, and down to the release, in 8-pixel steps.
+  const std::pair<int, int> legs[] = {{560, 470}, {760, 470}, {760, 560}, {600, 560}, {600, 690}};
+  std::string burst = "xdotool mousedown 1";
+  for (size_t i = 1; i < std::size(legs); ++i) {
+    auto [x0, y0] = legs[i - 1];
+    auto [x1, y1] = legs[i];
+    const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 8;
+    for (int k = 1; k <= n; ++k)
+      burst += " mousemove " + std::to_string(x0 + (x1 - x0) * k / n) + " " + std::to_string(y0 + (y1 - y0) * k / n);
+  }
+  burst += " mouseup 1";
+  drive(t, "-tool brush", "xdotool mousemove 560 470; sleep 0.5\n" + burst + "\nsleep 1");
+  const auto cells = paintedCells(t, 0);
+  ASSERT_GT(cells.size(), 10u) << "the stroke was not drawn";
+
+  // Joined: every painted cell reaches every other through 8-neighbours.
+  std::set<std::pair<int, int>> seen{*cells.begin()};
+  std::vector<std::pair<int, int>> todo{*cells.begin()};
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    for (int dy = -1; dy <= 1; dy++)
+      for (int dx = -1; dx <= 1; dx++)
+        if (cells.count({x + dx, y + dy}) && seen.insert({x + dx, y + dy}).second) todo.push_back({x + dx, y + dy});
+  }
+  EXPECT_EQ(seen.size(), cells.size()) << "the path has gaps";
+
+  // The path's shape in cells matches the pointer's in pixels: 200 wide,
+  // 220 high, the last leg 40 pixels right of the start, ending at the
+  // release.
+  const auto [lo, hi] = bounds(cells);
+  const double z = 200.0 / (hi.first - lo.first);
+  EXPECT_NEAR(hi.second - lo.second, 220 / z, 1.5) << "the stroke stops short of the release";
+  int lastLeg = -1;
+  for (auto [x, y] : cells)
+    if (y == hi.second) lastLeg = x;
+  EXPECT_NEAR(lastLeg - lo.first, 40 / z, 1.5) << "the release cell";
+  // One painted cell per cell of the path's length (the corners shared).
+  EXPECT_NEAR(double(cells.size()), (200 + 90 + 160 + 130) / z, 0.1 * double(cells.size()));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 //
 // Plain data and logic only: nothing here knows the window layer, so the
 // router runs headless. Main thread only.
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +77,14 @@ struct Frame {
   std::vector<char32_t> Chars;  // typed this frame, in order
   Vec2 Mouse;       // pointer, window coordinates
   Vec2 Delta;       // pointer movement since the last frame
+  // Every position the pointer took since the last frame, in the order the
+  // window system reported them; the last is Mouse. Empty when it did not
+  // move (and in frames made by hand). Points into the poller's storage:
+  // valid until the next poll.
+  std::span<const Vec2> Path;
+  // Per button (1 to 3): how many positions of Path came before its press,
+  // and before its release, of this frame.
+  std::array<uint32_t, 4> PathAtPress{}, PathAtRelease{};
   ButtonSet BtnPressed, BtnDown, BtnReleased;
   Vec2 Wheel;            // horizontal, vertical
   bool Precise = false;  // the wheel reported fractional steps (a touchpad)

@@ -44,10 +44,26 @@ void OnButton(int button, int action) {
   if (action == GLFW_PRESS) {
     in.btnDown[button] = 1;
     in.btnPressed[button] = 1;
+    in.pathAtPress[button] = int(in.path.size());
   } else if (action == GLFW_RELEASE) {
     in.btnDown[button] = 0;
     in.btnReleased[button] = 1;
+    in.pathAtRelease[button] = int(in.path.size());
   }
+}
+
+// A pointer position, kept in the poll's path. A repeated position adds
+// nothing; past the limit the newest replaces the last kept one.
+void OnMove(Vector2 p) {
+  InputState& in = S().in;
+  in.mouse = p;
+  auto& path = in.path;
+  if (!path.empty() && path.back().x == p.x && path.back().y == p.y) return;
+  if (path.size() >= size_t(kMaxMousePath)) {
+    path.back() = p;
+    return;
+  }
+  path.push_back(p);
 }
 
 // Window pixels to logical pixels.
@@ -66,7 +82,7 @@ void Apply(const Injected& e) {
     case Injected::Key: OnKey(e.a, e.b); break;
     case Injected::Char: OnChar(e.a); break;
     case Injected::Button: OnButton(e.a, e.b); break;
-    case Injected::Move: s.in.mouse = e.v; break;
+    case Injected::Move: OnMove(e.v); break;
     case Injected::Wheel:
       s.in.wheel.x += e.v.x;
       s.in.wheel.y += e.v.y;
@@ -93,7 +109,7 @@ void Apply(const Injected& e) {
 void KeyCallback(GLFWwindow*, int key, int, int action, int) { OnKey(key, action); }
 void CharCallback(GLFWwindow*, unsigned cp) { OnChar(int(cp)); }
 void ButtonCallback(GLFWwindow*, int button, int action, int) { OnButton(button, action); }
-void CursorPosCallback(GLFWwindow*, double x, double y) { S().in.mouse = ToLogical(x, y); }
+void CursorPosCallback(GLFWwindow*, double x, double y) { OnMove(ToLogical(x, y)); }
 void ScrollCallback(GLFWwindow*, double x, double y) {
   S().in.wheel.x += float(x);
   S().in.wheel.y += float(y);
@@ -154,6 +170,9 @@ void PollInputEvents() {
   std::fill(std::begin(in.btnPressed), std::end(in.btnPressed), 0);
   std::fill(std::begin(in.btnReleased), std::end(in.btnReleased), 0);
   in.chars.clear();
+  in.path.clear();  // keeps its capacity: a moving pointer allocates nothing
+  std::fill(std::begin(in.pathAtPress), std::end(in.pathAtPress), 0);
+  std::fill(std::begin(in.pathAtRelease), std::end(in.pathAtRelease), 0);
   in.wheel = Vector2{};
   in.prevMouse = in.mouse;
   s.resizedPending = false;
@@ -192,6 +211,10 @@ bool IsMouseButtonReleased(int button) { return ButtonOk(button) && S().in.btnRe
 bool IsMouseButtonUp(int button) { return !IsMouseButtonDown(button); }
 
 Vector2 GetMousePosition() { return S().in.mouse; }
+
+std::span<const Vector2> GetMousePath() { return S().in.path; }
+int GetMousePathAtPress(int button) { return ButtonOk(button) ? S().in.pathAtPress[button] : 0; }
+int GetMousePathAtRelease(int button) { return ButtonOk(button) ? S().in.pathAtRelease[button] : 0; }
 
 Vector2 GetMouseDelta() {
   const InputState& in = S().in;

@@ -48,6 +48,11 @@ struct InputState {
   Vector2 mouse;
   Vector2 prevMouse;
   Vector2 wheel;
+  // The positions of this poll, in order, and where each button's last
+  // press and release of this poll fell among them.
+  std::vector<Vector2> path;
+  int pathAtPress[kButtons] = {};
+  int pathAtRelease[kButtons] = {};
 };
 
 // An input event queued by the Inject* functions.

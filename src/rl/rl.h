@@ -409,6 +409,18 @@ bool IsMouseButtonReleased(int button);
 bool IsMouseButtonUp(int button);
 Vector2 GetMousePosition();
 Vector2 GetMouseDelta();
+// Every pointer position reported since the previous poll, in order (a
+// position equal to the one before it is kept once); its last one is
+// GetMousePosition(). Empty when the pointer did not move. A flood of more
+// than kMaxMousePath positions keeps the first kMaxMousePath - 1 and the
+// newest, so the path still ends where the pointer is. Valid until the next
+// poll.
+inline constexpr int kMaxMousePath = 1 << 15;
+std::span<const Vector2> GetMousePath();
+// How many positions of GetMousePath() came before the button's last press,
+// or its last release, of this poll (0 when there was none).
+int GetMousePathAtPress(int button);
+int GetMousePathAtRelease(int button);
 float GetMouseWheelMove();  // the larger of the two axes
 Vector2 GetMouseWheelMoveV();
 

@@ -45,6 +45,7 @@ void Context::BeginWith(input::Frame frame) {
   WheelV = {frame.Wheel.X, frame.Wheel.Y};
   Wheel = std::fabs(WheelV.x) > std::fabs(WheelV.y) ? WheelV.x : WheelV.y;
   WheelPrecise = frame.Precise;
+  mouseOne_ = frame.Mouse;
   router().Begin(std::move(frame), Keymap());
 
   hot_.clear();
@@ -94,6 +95,37 @@ bool Context::MouseReleased(int b) const { return Frame().BtnReleased.Has(b); }
 bool Context::KeyPressed(keys::Key k) const { return Frame().Pressed.Has(k); }
 bool Context::KeyRepeated(keys::Key k) const { return Frame().Pressed.Has(k) || Frame().Repeated.Has(k); }
 std::vector<char32_t> Context::takeChars() { return router().TakeChars(); }
+
+std::span<const input::Vec2> Context::MousePath() const {
+  const std::span<const input::Vec2> p = Frame().Path;
+  return p.empty() ? std::span<const input::Vec2>(&mouseOne_, 1) : p;
+}
+
+std::span<const input::Vec2> Context::MouseDragPath(int b) const {
+  const input::Frame& f = Frame();
+  if (f.Path.empty() || !input::ButtonSet::Valid(b) || !MouseReleased(b)) return MousePath();
+  return f.Path.first(std::min<size_t>(f.PathAtRelease[size_t(b)], f.Path.size()));
+}
+
+std::span<const input::Vec2> Context::MousePressPath(int b) const {
+  const input::Frame& f = Frame();
+  if (f.Path.empty() || !input::ButtonSet::Valid(b)) return MousePath();
+  const size_t n = f.Path.size();
+  const size_t from = MousePressed(b) ? std::min<size_t>(f.PathAtPress[size_t(b)], n) : 0;
+  size_t to = n;
+  // Released and up at the end: the release came after the press.
+  if (MouseReleased(b) && !MouseDown(b)) to = std::clamp<size_t>(f.PathAtRelease[size_t(b)], from, n);
+  return f.Path.subspan(from, to - from);
+}
+
+rl::Vector2 Context::MousePressedAt(int b) const {
+  const input::Frame& f = Frame();
+  if (f.Path.empty() || !input::ButtonSet::Valid(b) || !MousePressed(b)) return Mouse;
+  const size_t k = std::min<size_t>(f.PathAtPress[size_t(b)], f.Path.size());
+  // Pressed before the pointer moved this frame: where the last frame left it.
+  if (k == 0) return {Mouse.x - MouseDelta.x, Mouse.y - MouseDelta.y};
+  return {f.Path[k - 1].X, f.Path[k - 1].Y};
+}
 
 // ---- ownership and pointer ------------------------------------------------------------
 

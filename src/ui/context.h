@@ -113,6 +113,21 @@ class Context {
   bool MouseReleased(int button) const;
   bool KeyPressed(keys::Key k) const;
   bool KeyRepeated(keys::Key k) const;
+  // The pointer's positions this frame in order, the last being Mouse:
+  // every one the window system reported, or Mouse alone when it reported
+  // none. A drag that follows the hand takes the part of it its button was
+  // held for:
+  std::span<const input::Vec2> MousePath() const;
+  // - a drag already held: the positions up to the button's release of this
+  //   frame (all of them when it was not released);
+  std::span<const input::Vec2> MouseDragPath(int button) const;
+  // - a drag starting this frame: the positions after the button's press
+  //   (from the first when it was not pressed) up to its release when that
+  //   came later.
+  std::span<const input::Vec2> MousePressPath(int button) const;
+  // Where the pointer was when the button went down this frame; Mouse when
+  // it did not.
+  rl::Vector2 MousePressedAt(int button) const;
   // The typed characters, for the first asker of the frame.
   std::vector<char32_t> takeChars();
   bool WindowFocused() const { return dev_.focused; }
@@ -385,6 +400,7 @@ class Context {
   float step() const;
 
   Device dev_;
+  input::Vec2 mouseOne_;  // Mouse, as the path of a frame without one
   std::string hot_, active_, grab_, focus_, frameLock_;
   rl::Rectangle hitBox_{};
   bool hitBoxSet_ = false;

@@ -1,5 +1,6 @@
 #include "ui/device.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -72,6 +73,9 @@ Platform DefaultPlatform() {
       rl::IsMouseButtonReleased,
       rl::GetMousePosition,
       rl::GetMouseDelta,
+      rl::GetMousePath,
+      rl::GetMousePathAtPress,
+      rl::GetMousePathAtRelease,
       rl::GetMouseWheelMoveV,
       rl::IsWindowFocused,
       rl::IsWindowResized,
@@ -128,14 +132,23 @@ input::Frame Device::Poll() {
   const rl::Vector2 m = platform.GetMousePosition(), d = platform.GetMouseDelta();
   f.Mouse = {m.x, m.y};
   f.Delta = {d.x, d.y};
+  path_.clear();
   if (NoHover) {
     f.Mouse = {kNoHoverPos, kNoHoverPos};
     f.Delta = {};
+  } else {
+    for (const rl::Vector2 p : platform.GetMousePath()) path_.push_back({p.x, p.y});
   }
+  f.Path = path_;
   for (int b = 1; b <= 3; ++b) {
-    if (platform.IsMouseButtonDown(buttonCode(b))) f.BtnDown.Add(b);
-    if (platform.IsMouseButtonPressed(buttonCode(b))) f.BtnPressed.Add(b);
-    if (platform.IsMouseButtonReleased(buttonCode(b))) f.BtnReleased.Add(b);
+    const int c = buttonCode(b);
+    if (platform.IsMouseButtonDown(c)) f.BtnDown.Add(b);
+    if (platform.IsMouseButtonPressed(c)) f.BtnPressed.Add(b);
+    if (platform.IsMouseButtonReleased(c)) f.BtnReleased.Add(b);
+    if (!NoHover) {
+      f.PathAtPress[size_t(b)] = uint32_t(std::clamp(platform.GetMousePathAtPress(c), 0, int(path_.size())));
+      f.PathAtRelease[size_t(b)] = uint32_t(std::clamp(platform.GetMousePathAtRelease(c), 0, int(path_.size())));
+    }
   }
   const rl::Vector2 w = platform.GetMouseWheelMoveV();
   f.Wheel = {w.x, w.y};

@@ -4,13 +4,15 @@
 //
 // Every call the toolkit makes to the window layer for keys, buttons, the
 // pointer, focus, event polling, the cursor, the clipboard, time and the
-// scissor goes through one of the 22 slots of ui::platform. They start as the
+// scissor goes through one of the slots of ui::platform. They start as the
 // rl calls they name; tests may replace them (and put back DefaultPlatform())
 // or drive the real ones with rl's injected input. Main thread only.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "input/input.h"
 #include "keys/keys.h"
@@ -29,6 +31,11 @@ struct Platform {
   bool (*IsMouseButtonReleased)(int button);
   rl::Vector2 (*GetMousePosition)();
   rl::Vector2 (*GetMouseDelta)();
+  // Every position of the pointer since the last poll, and how many of them
+  // came before a button's press or release (see rl::GetMousePath).
+  std::span<const rl::Vector2> (*GetMousePath)();
+  int (*GetMousePathAtPress)(int button);
+  int (*GetMousePathAtRelease)(int button);
   rl::Vector2 (*GetMouseWheelMoveV)();
   bool (*IsWindowFocused)();
   bool (*IsWindowResized)();
@@ -71,12 +78,16 @@ struct Device {
   bool onScreen = false;  // the pointer was over the window at the last poll
   bool NoHover = false;   // report the pointer far outside the window
 
-  // This frame's input. Updates precise, focused and onScreen.
+  // This frame's input. Updates precise, focused and onScreen. The frame's
+  // Path points into this device's storage until the next poll.
   input::Frame Poll();
   // Whether any input is visible now that the last poll has not seen: a key
   // or button pressed, released or held, pointer or wheel motion, a resize,
   // or a change of focus or of pointer-over-window. Consumes nothing.
   bool Stirred() const;
+
+ private:
+  std::vector<input::Vec2> path_;  // the last poll's pointer path; its capacity is kept
 };
 
 }  // namespace ui

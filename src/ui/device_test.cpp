@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include <utility>
+#include <vector>
 
 #include "ui/test_util.h"
 
@@ -82,6 +83,86 @@ TEST_F(Device_, NoHoverHidesThePointerButKeepsTheButtons) {
   const input::Frame g = Poll();
   EXPECT_EQ(g.Mouse, (input::Vec2{75, 90}));
   EXPECT_EQ(g.Delta, (input::Vec2{5, 0}));
+}
+
+// Every pointer position between two polls is kept in order, a repeated
+// one once, with the left button's press and release placed among them; a
+// frame's drags read their part of the path through the context.
+TEST_F(Device_, ThePointerPathKeepsEveryPositionInOrder) {
+  using V = input::Vec2;
+  // An event: a move to (x, y), or the left button (press 'p', release 'r').
+  struct Ev {
+    char kind;
+    float x = 0, y = 0;
+  };
+  struct Case {
+    const char* name;
+    bool held;  // the button is down before the poll
+    std::vector<Ev> events;
+    std::vector<V> path, drag, press;
+    V pressedAt;
+  };
+  const V start{5, 5};
+  const Case cases[] = {
+      {"moves, a repeat merged", false, {{'m', 6, 5}, {'m', 7, 6}, {'m', 7, 6}, {'m', 9, 6}},
+       {{6, 5}, {7, 6}, {9, 6}}, {{6, 5}, {7, 6}, {9, 6}}, {{6, 5}, {7, 6}, {9, 6}}, {9, 6}},
+      {"pressed after two moves", false, {{'m', 6, 5}, {'m', 7, 5}, {'p'}, {'m', 8, 5}, {'m', 9, 5}},
+       {{6, 5}, {7, 5}, {8, 5}, {9, 5}}, {{6, 5}, {7, 5}, {8, 5}, {9, 5}}, {{8, 5}, {9, 5}}, {7, 5}},
+      {"pressed before any move", false, {{'p'}, {'m', 6, 5}},
+       {{6, 5}}, {{6, 5}}, {{6, 5}}, start},
+      {"released while moving", true, {{'m', 6, 5}, {'m', 7, 5}, {'r'}, {'m', 8, 5}},
+       {{6, 5}, {7, 5}, {8, 5}}, {{6, 5}, {7, 5}}, {{6, 5}, {7, 5}}, {8, 5}},
+      {"pressed and released in one poll", false, {{'m', 6, 5}, {'p'}, {'m', 7, 5}, {'m', 8, 5}, {'r'}, {'m', 9, 5}},
+       {{6, 5}, {7, 5}, {8, 5}, {9, 5}}, {{6, 5}, {7, 5}, {8, 5}}, {{7, 5}, {8, 5}}, {6, 5}},
+      {"released, then pressed again", true, {{'m', 6, 5}, {'r'}, {'m', 7, 5}, {'p'}, {'m', 8, 5}},
+       {{6, 5}, {7, 5}, {8, 5}}, {{6, 5}}, {{8, 5}}, {7, 5}},
+      {"no move: the pointer alone", false, {{'p'}}, {}, {start}, {start}, start},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rl::InjectMouseMove({start.X, start.Y});
+    Poll();
+    if (c.held) {
+      rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+      Poll();
+    }
+    for (const Ev& e : c.events) {
+      if (e.kind == 'm') rl::InjectMouseMove({e.x, e.y});
+      if (e.kind == 'p') rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+      if (e.kind == 'r') rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    }
+    rl::PollInputEvents();
+    ctx.Begin();
+    const input::Frame& f = ctx.Frame();
+    EXPECT_EQ(std::vector<V>(f.Path.begin(), f.Path.end()), c.path);
+    const auto drag = ctx.MouseDragPath(1), press = ctx.MousePressPath(1);
+    EXPECT_EQ(std::vector<V>(drag.begin(), drag.end()), c.drag);
+    EXPECT_EQ(std::vector<V>(press.begin(), press.end()), c.press);
+    const rl::Vector2 at = ctx.MousePressedAt(1);
+    EXPECT_EQ((V{at.x, at.y}), c.pressedAt);
+    ctx.End();
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    Poll();
+  }
+}
+
+// A flood of positions between two polls is bounded; the first ones and the
+// newest are kept, so a drag still ends where the pointer is.
+TEST_F(Device_, AFloodOfPositionsIsBounded) {
+  const int n = rl::kMaxMousePath * 3;
+  for (int i = 0; i < n; ++i) rl::InjectMouseMove({float(i % 1000), float(i / 1000)});
+  const input::Frame f = Poll();
+  ASSERT_EQ(f.Path.size(), size_t(rl::kMaxMousePath));
+  EXPECT_EQ(f.Path.front(), (input::Vec2{0, 0}));
+  EXPECT_EQ(f.Path[size_t(rl::kMaxMousePath) - 2], (input::Vec2{float((rl::kMaxMousePath - 2) % 1000),
+                                                                float((rl::kMaxMousePath - 2) / 1000)}));
+  EXPECT_EQ(f.Path.back(), (input::Vec2{float((n - 1) % 1000), float((n - 1) / 1000)}));
+  EXPECT_EQ(f.Path.back(), f.Mouse);
+  // Thousands of repeats of two alternating positions are all distinct
+  // neighbours; a still pointer reports nothing.
+  for (int i = 0; i < 5000; ++i) rl::InjectMouseMove({float(10 + i % 2), 10});
+  EXPECT_EQ(Poll().Path.size(), 5000u);
+  EXPECT_TRUE(Poll().Path.empty());
 }
 
 TEST_F(Device_, StirredUntilThePollSeesThePointerLeave) {

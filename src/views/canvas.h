@@ -9,6 +9,7 @@
 // canvas_input.cpp, the cursor in canvas_cursor.cpp.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -190,6 +191,10 @@ struct Canvas : Viewport, PaneState {
  private:
   void drawOutline(rl::Vector2 origin, float z, rl::Color bg, rl::Color fg);
   void endStroke(ui::Context& ctx, std::string_view id, doc::Document& d);
+  // Walks the cells of the pointer positions in order, calling to(cell) for
+  // each cell that differs from lastPixel and then making it lastPixel.
+  template <class Fn>
+  void alongPath(doc::Document& d, rl::Rectangle area, std::span<const input::Vec2> path, Fn&& to);
   // Keeps a pan made huge by the wheel or a drag finite.
   void clampPan();
 

@@ -2,9 +2,12 @@
 // pan, the eyedropper, a gesture in flight, the floating paste, the tool in
 // hand) and the gestures of painting, filling, stamping, Flextrude marks and
 // the two selections. Every gesture grabs the pointer at its press and lets
-// it go at its end, so a release anywhere ends it.
+// it go at its end, so a release anywhere ends it. Painting, Flextrude marks
+// and the lasso follow every position the pointer took between two frames,
+// the release's own included, so a quick stroke keeps its shape.
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "ui/draw.h"
 #include "ui/keyroles.h"
@@ -222,27 +225,43 @@ void Canvas::abandonDrag(ui::Context& ctx, std::string_view id, doc::Document& d
   release(ctx, id);
 }
 
+template <class Fn>
+void Canvas::alongPath(doc::Document& d, rl::Rectangle area, std::span<const input::Vec2> path, Fn&& to) {
+  for (const input::Vec2 p : path) {
+    // A segment that grew the canvas moved its cells: the next position is
+    // read in the grown canvas, and lastPixel moved with the content.
+    followGrowth(d);
+    const doc::Point c = pixelAt(area, {p.X, p.Y});
+    if (c == lastPixel) continue;
+    to(c);
+    lastPixel = c;
+  }
+}
+
 void Canvas::handlePaint(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside,
                          rl::Rectangle area) {
-  const doc::Point c = pixelAt(area, ctx.Mouse);
-  if (!drawing) {
-    if (!inside || !ctx.MousePressed(kLeft)) return;
-    drawing = true;
-    lastPixel = c;
-    strokeColor = brushColour(&d);
-    ctx.GrabMouse(id);
-    d.BeginStroke();
-    strokeChanged = d.StrokeAt(c.X, c.Y, strokeColor);
-    return;
+  const auto strokeTo = [&](doc::Point c) {
+    strokeChanged = d.StrokeTo(lastPixel.X, lastPixel.Y, c.X, c.Y, strokeColor) || strokeChanged;
+  };
+  if (drawing) {
+    // Every position up to the release, the release's own included.
+    alongPath(d, area, ctx.MouseDragPath(kLeft), strokeTo);
+    if (ctx.MouseDown(kLeft) && !ctx.MouseReleased(kLeft)) return;
+    endStroke(ctx, id, d);
+    // Still down after a release: pressed again within this frame.
+    if (!ctx.MouseDown(kLeft)) return;
   }
-  if (ctx.MouseDown(kLeft)) {
-    if (c != lastPixel) {
-      strokeChanged = d.StrokeTo(lastPixel.X, lastPixel.Y, c.X, c.Y, strokeColor) || strokeChanged;
-      lastPixel = c;
-    }
-    return;
-  }
-  endStroke(ctx, id, d);
+  if (!inside || !ctx.MousePressed(kLeft)) return;
+  const doc::Point c = pixelAt(area, ctx.MousePressedAt(kLeft));
+  drawing = true;
+  lastPixel = c;
+  strokeColor = brushColour(&d);
+  ctx.GrabMouse(id);
+  d.BeginStroke();
+  strokeChanged = d.StrokeAt(c.X, c.Y, strokeColor);
+  alongPath(d, area, ctx.MousePressPath(kLeft), strokeTo);
+  // Pressed and let go within one frame.
+  if (!ctx.MouseDown(kLeft)) endStroke(ctx, id, d);
 }
 
 void Canvas::handleFill(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area) {
@@ -277,26 +296,23 @@ void Canvas::handleGlyph(ui::Context& ctx, std::string_view id, doc::Document& d
 
 void Canvas::handleFlextrude(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside,
                              rl::Rectangle area, CanvasAction* a) {
-  const doc::Point c = pixelAt(area, ctx.Mouse);
-  if (!flexing) {
-    if (!inside || !ctx.MousePressed(kLeft)) return;
-    flexing = true;
-    lastPixel = c;
-    flexAdding = !ui::CtrlDown();
-    ctx.GrabMouse(id);
-    d.MarkFlex(c.X, c.Y, flexAdding);
+  const auto markTo = [&](doc::Point c) { d.MarkFlexLine(lastPixel.X, lastPixel.Y, c.X, c.Y, flexAdding); };
+  if (flexing) {
+    alongPath(d, area, ctx.MouseDragPath(kLeft), markTo);
+    if (ctx.MouseDown(kLeft) && !ctx.MouseReleased(kLeft)) return;
+    flexing = false;
+    release(ctx, id);
+    if (d.Tool.FlexInstant && d.FlexCells && d.FlexCells->Any()) a->Flextrude = true;
     return;
   }
-  if (ctx.MouseDown(kLeft)) {
-    if (c != lastPixel) {
-      d.MarkFlexLine(lastPixel.X, lastPixel.Y, c.X, c.Y, flexAdding);
-      lastPixel = c;
-    }
-    return;
-  }
-  flexing = false;
-  release(ctx, id);
-  if (d.Tool.FlexInstant && d.FlexCells && d.FlexCells->Any()) a->Flextrude = true;
+  if (!inside || !ctx.MousePressed(kLeft)) return;
+  const doc::Point c = pixelAt(area, ctx.MousePressedAt(kLeft));
+  flexing = true;
+  lastPixel = c;
+  flexAdding = !ui::CtrlDown();
+  ctx.GrabMouse(id);
+  d.MarkFlex(c.X, c.Y, flexAdding);
+  alongPath(d, area, ctx.MousePressPath(kLeft), markTo);
 }
 
 void Canvas::handleSelect(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside,
@@ -324,10 +340,16 @@ void Canvas::handleSelect(ui::Context& ctx, std::string_view id, doc::Document& 
 void Canvas::handleLasso(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside,
                          rl::Rectangle area, CanvasAction* a) {
   (void)a;
-  const doc::Point c = pixelAt(area, ctx.Mouse);
+  // Every cell the pointer passed, in order; a cell repeated in a row once.
+  const auto trace = [&](std::span<const input::Vec2> path) {
+    for (const input::Vec2 p : path) {
+      const doc::Point c = pixelAt(area, {p.X, p.Y});
+      if (lassoPath.empty() || lassoPath.back() != c) lassoPath.push_back(c);
+    }
+  };
   if (lassoing) {
-    if (lassoPath.empty() || lassoPath.back() != c) lassoPath.push_back(c);
-    if (!ctx.MouseDown(kLeft)) {
+    trace(ctx.MouseDragPath(kLeft));
+    if (!ctx.MouseDown(kLeft) || ctx.MouseReleased(kLeft)) {
       lassoing = false;
       release(ctx, id);
       d.SelectPath(lassoPath);
@@ -338,7 +360,8 @@ void Canvas::handleLasso(ui::Context& ctx, std::string_view id, doc::Document& d
   if (!inside || !ctx.MousePressed(kLeft)) return;
   lassoing = true;
   lassoPath.clear();
-  lassoPath.push_back(c);
+  lassoPath.push_back(pixelAt(area, ctx.MousePressedAt(kLeft)));
+  trace(ctx.MousePressPath(kLeft));
   ctx.GrabMouse(id);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "doc/test_util.h"
 #include "views/canvas_test_util.h"
@@ -20,21 +21,24 @@ using testing::kInk;
 
 constexpr doc::Color kSecond{10, 200, 30, 255};
 
-// A plain Bresenham line, written independently of the document's walker.
+// The stroke's segment rule, written here on its own: Bresenham from the
+// first cell to the second, both included, with err = dx - dy and a step
+// along x when 2·err > -dy, then along y when 2·err < dx (the second test
+// sees err as the first left it).
 std::set<std::pair<int, int>> bresenham(int x0, int y0, int x1, int y1) {
   std::set<std::pair<int, int>> out;
-  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
+  const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  const int sx = (x1 > x0) - (x1 < x0), sy = (y1 > y0) - (y1 < y0);
+  int err = dx - dy;
   for (;;) {
     out.insert({x0, y0});
     if (x0 == x1 && y0 == y1) break;
     const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
+    if (e2 > -dy) {
+      err -= dy;
       x0 += sx;
     }
-    if (e2 <= dx) {
+    if (e2 < dx) {
       err += dx;
       y0 += sy;
     }
@@ -56,17 +60,182 @@ TEST_F(CanvasTest, AStrokeIsOneUndoStepAlongItsLines) {
   frame(HoldV(cell(10, 2)));
   frame(HoldV(cell(14, 6)));
   EXPECT_TRUE(ctx.Grabbed(kID));
-  // Released far outside the pane: the grab kept the pane available.
-  frame(Release(pane.x + pane.width + 80, 5));
+  // Released far outside the pane: the grab kept the pane available, and
+  // the stroke runs on to the release (the canvas clips it).
+  const rl::Vector2 away{pane.x + pane.width + 80, 5};
+  frame(Release(away.x, away.y));
   EXPECT_FALSE(c.drawing);
   EXPECT_FALSE(ctx.Grabbed(kID));
   EXPECT_EQ(steps(), 1);
   auto want = bresenham(2, 2, 10, 2);
   want.merge(bresenham(10, 2, 14, 6));
+  const doc::Point end = c.pixelAt(area, away);
+  for (auto [x, y] : bresenham(14, 6, end.X, end.Y))
+    if (x >= 0 && y >= 0 && x < 32 && y < 32) want.insert({x, y});
+  EXPECT_GT(want.size(), bresenham(2, 2, 10, 2).size() + bresenham(10, 2, 14, 6).size());
   EXPECT_EQ(inked(*d, kInk), want);
   // The texture shows the stroke in the frame that made it.
   rl::Image img = rl::LoadImageFromTexture(s.Texture());
   EXPECT_EQ(img.data[(size_t(6) * 32 + 14) * 4], kInk.r);
+}
+
+// The window system reports many positions between two frames; a stroke
+// joins them all. A zig-zag of 200 positions inside one frame, and a flood
+// of 6000, paint the cells of a segment painter run over every consecutive
+// pair, cells worked out here from the screen points: no position is lost.
+TEST_F(CanvasTest, AStrokeJoinsEveryPositionOfAFrame) {
+  for (int n : {200, 6000}) {
+    SCOPED_TRACE(n);
+    use(doc::New(32, 32));
+    d->Primary = kInk;
+    const rl::Vector2 o = c.screenOrigin(area);
+    const float z = c.zoom();
+    std::vector<rl::Vector2> pts;
+    for (int i = 0; i <= n; ++i) {
+      const int k = i % 40;
+      const float tri = float(k < 20 ? k : 40 - k);  // 0 … 20 … 0
+      pts.push_back({o.x + (1.5f + tri * 1.4f) * z + float(i % 3), o.y + (1.2f + float(i) * 28.0f / float(n)) * z});
+    }
+    rl::InjectMouseMove(pts[0]);
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    polled();
+    for (size_t i = 1; i < pts.size(); ++i) rl::InjectMouseMove(pts[i]);
+    polled();
+    EXPECT_TRUE(c.drawing);
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    polled();
+    EXPECT_FALSE(c.drawing);
+    EXPECT_EQ(steps(), 1);
+
+    auto cellOf = [&](rl::Vector2 p) {
+      return std::pair{int(std::floor((p.x - o.x) / z)), int(std::floor((p.y - o.y) / z))};
+    };
+    std::set<std::pair<int, int>> want;
+    for (size_t i = 1; i < pts.size(); ++i) {
+      const auto [x0, y0] = cellOf(pts[i - 1]);
+      const auto [x1, y1] = cellOf(pts[i]);
+      want.merge(bresenham(x0, y0, x1, y1));
+    }
+    ASSERT_GT(want.size(), 150u);
+    EXPECT_EQ(inked(*d, kInk), want);
+  }
+}
+
+// Where the button goes down and up among the positions of a frame decides
+// what is painted: the release's own position is, what follows the release
+// is not, and a press after a release starts the next stroke.
+TEST_F(CanvasTest, TheReleasePositionIsPaintedAndNothingAfterIt) {
+  // One frame's events: 'm' moves to a cell, 'p' presses, 'r' releases.
+  struct Ev {
+    char kind;
+    int x = 0, y = 0;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Ev>> frames;
+    std::vector<std::vector<std::pair<int, int>>> strokes;  // polylines of cells
+  };
+  const Case cases[] = {
+      {"released while moving",
+       {{{'m', 2, 2}, {'p'}}, {{'m', 6, 2}, {'m', 10, 2}}, {{'m', 14, 5}, {'m', 20, 9}, {'r'}}},
+       {{{2, 2}, {6, 2}, {10, 2}, {14, 5}, {20, 9}}}},
+      {"moves after the release are not painted",
+       {{{'m', 2, 2}, {'p'}}, {{'m', 8, 2}, {'r'}, {'m', 8, 12}, {'m', 20, 12}}},
+       {{{2, 2}, {8, 2}}}},
+      {"pressed, moved and released within one frame",
+       {{{'m', 3, 3}, {'p'}, {'m', 9, 3}, {'m', 9, 9}, {'r'}, {'m', 20, 20}}},
+       {{{3, 3}, {9, 3}, {9, 9}}}},
+      {"pressed before moving: the stroke starts where the pointer was",
+       {{{'m', 2, 2}}, {{'p'}, {'m', 5, 2}, {'m', 5, 5}}, {{'r'}}},
+       {{{2, 2}, {5, 2}, {5, 5}}}},
+      {"let go and pressed again within one frame",
+       {{{'m', 2, 2}, {'p'}}, {{'m', 8, 2}, {'r'}, {'m', 2, 6}, {'p'}, {'m', 8, 6}}, {{'r'}}},
+       {{{2, 2}, {8, 2}}, {{2, 6}, {8, 6}}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    use(doc::New(32, 32));
+    d->Primary = kInk;
+    for (const auto& events : k.frames) {
+      for (const Ev& e : events) {
+        if (e.kind == 'm') rl::InjectMouseMove(cell(e.x, e.y));
+        if (e.kind == 'p') rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+        if (e.kind == 'r') rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+      }
+      polled();
+    }
+    EXPECT_FALSE(c.drawing);
+    EXPECT_FALSE(d->EditOpen());
+    EXPECT_EQ(steps(), int(k.strokes.size()));
+    std::set<std::pair<int, int>> want;
+    for (const auto& line : k.strokes) {
+      want.insert(line.front());
+      for (size_t i = 1; i < line.size(); ++i)
+        want.merge(bresenham(line[i - 1].first, line[i - 1].second, line[i].first, line[i].second));
+    }
+    EXPECT_EQ(inked(*d, kInk), want);
+  }
+}
+
+// Flextrude marks and the lasso follow the whole path of a frame too.
+TEST_F(CanvasTest, MarksAndTheLassoFollowEveryPositionOfAFrame) {
+  const std::pair<int, int> corners[] = {{4, 4}, {20, 4}, {20, 20}, {4, 20}, {4, 6}};
+  auto drag = [&] {
+    rl::InjectMouseMove(cell(corners[0].first, corners[0].second));
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    polled();
+    for (size_t i = 1; i < std::size(corners); ++i) rl::InjectMouseMove(cell(corners[i].first, corners[i].second));
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    polled();
+  };
+  std::set<std::pair<int, int>> ring;
+  for (size_t i = 1; i < std::size(corners); ++i)
+    ring.merge(bresenham(corners[i - 1].first, corners[i - 1].second, corners[i].first, corners[i].second));
+
+  // Marks go on painted cells: the whole canvas is painted first.
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) doc::put(*d, x, y, kInk);
+  d->Tool.Kind = doc::ToolKind::Flextrude;
+  drag();
+  std::set<std::pair<int, int>> marked;
+  ASSERT_TRUE(d->FlexCells);
+  d->FlexCells->Each([&](int x, int y, int) { marked.insert({x, y}); });
+  EXPECT_EQ(marked, ring);
+
+  use(doc::New(32, 32));
+  d->Tool.Lasso = true;
+  drag();
+  EXPECT_TRUE(d->Freehand());
+  EXPECT_TRUE(d->Selected(12, 12)) << "the loop's inside";
+  EXPECT_FALSE(d->Selected(25, 12));
+}
+
+// Growing the canvas leftward in the middle of a frame's path moves the
+// cells under the rest of it; the stroke stays whole and in place.
+TEST_F(CanvasTest, AStrokeCrossingTheGrowingEdgeInOneFrameHasNoGap) {
+  d->AutoGrow = true;
+  d->Primary = kInk;
+  c.Pan = {160, 40};
+  frame(AtV(cell(0, 0)));
+  const rl::Vector2 o = c.screenOrigin(area);
+  const float z = c.zoom();
+  // Screen points: in, out past the left edge, and back in further down.
+  const std::pair<int, int> cells[] = {{3, 8}, {-4, 8}, {-4, 14}, {2, 20}, {9, 20}};
+  rl::InjectMouseMove(cell(cells[0].first, cells[0].second));
+  rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+  polled();
+  for (size_t i = 1; i < std::size(cells); ++i) rl::InjectMouseMove(cell(cells[i].first, cells[i].second));
+  rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+  polled();
+  EXPECT_EQ(steps(), 1);
+  const doc::Point shift = d->Shift();
+  ASSERT_EQ(shift.X, 4) << "grown by the cells passed on the left";
+  EXPECT_EQ(c.screenOrigin(area).x, o.x - 4 * z) << "the drawing did not move on screen";
+  std::set<std::pair<int, int>> want;
+  for (size_t i = 1; i < std::size(cells); ++i)
+    for (auto [x, y] : bresenham(cells[i - 1].first, cells[i - 1].second, cells[i].first, cells[i].second))
+      want.insert({x + shift.X, y + shift.Y});
+  EXPECT_EQ(inked(*d, kInk), want);
 }
 
 TEST_F(CanvasTest, ColourRoles) {

@@ -48,6 +48,25 @@ class CanvasPrim : public CanvasTest {
   }
 };
 
+// Many pointer positions between two frames: the shape follows the last
+// one, and the drag still commits once with the button let go.
+TEST_F(CanvasPrim, AFrameOfManyPositionsShapesToTheLast) {
+  d->Tool.Prim = doc::PrimKind::Line;
+  rl::InjectMouseMove(cell(2, 2));
+  rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+  polled();
+  for (int i = 0; i < 50; ++i) rl::InjectMouseMove(cell(3 + i % 20, 20 - i % 7));
+  rl::InjectMouseMove(cell(14, 9));
+  polled();
+  EXPECT_EQ(c.prim.Cursor, (doc::Point{14, 9}));
+  rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+  polled();
+  EXPECT_FALSE(c.prim.Active);
+  EXPECT_EQ(steps(), 1);
+  EXPECT_TRUE(painted().contains({14, 9}));
+  EXPECT_TRUE(painted().contains({2, 2}));
+}
+
 TEST_F(CanvasPrim, ADragIsOneUndoStepAndNoneWhenNothingChanges) {
   d->Tool.Prim = doc::PrimKind::Rectangle;
   frame(PressV(cell(2, 2)));

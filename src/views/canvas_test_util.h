@@ -45,6 +45,16 @@ class CanvasTest : public ui::testing::UiTest {
     Frame(f, [&] { a = c.Draw(ctx, kID, pane, *d, s, in); });
     return a;
   }
+  // A frame of the input injected into the window layer since the last
+  // poll, polled as the program polls it.
+  CanvasAction polled() {
+    rl::PollInputEvents();
+    CanvasAction a;
+    ctx.Begin();
+    a = c.Draw(ctx, kID, pane, *d, s, in);
+    ctx.End();
+    return a;
+  }
   // The screen point a little inside cell (x, y)'s top-left corner.
   rl::Vector2 cell(int x, int y) const {
     const rl::Vector2 o = c.screenOrigin(area);
