@@ -160,26 +160,41 @@ void App::syncModelBudgeted() {
 
 void App::syncModel() {
   const int kind = syncKind();
-  if (kind == 0) return;
   if (kind == 1) {
     doc::Rect r = doc_->TakeDirty();
     model_.Atlas->UpdateRect(*doc_, r);
     gpuMesh_->UpdateAtlasRect(model_, r);
-  } else {
+  } else if (kind == 2) {
     const auto t0 = std::chrono::steady_clock::now();
     doc::Rect r = doc_->TakeDirty();
     model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0);
     lastRebuild_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     gpuMesh_->Update(model_);
   }
-  ++modelGen_;
-  modelRev_ = doc_->Rev();
-  modelShapeRev_ = doc_->ShapeRev();
-  // The first model after the shell forgot its model frames every 3D view;
-  // later rebuilds leave the cameras alone.
-  if (!haveModel_) {
-    haveModel_ = true;
-    frameAll();
+  if (kind != 0) {
+    ++modelGen_;
+    modelRev_ = doc_->Rev();
+    modelShapeRev_ = doc_->ShapeRev();
+    const bool wasEmpty = modelEmpty_;
+    modelEmpty_ = model_.Quads.empty();
+    if (!haveModel_) {
+      // The first model after the shell forgot its model frames every 3D
+      // view; later rebuilds leave the cameras alone.
+      haveModel_ = true;
+      frameFresh_ = false;
+      frameAll();
+    } else if (wasEmpty && !modelEmpty_) {
+      // The first cells of a drawing: framed once the stroke that made them
+      // ends, so the view holds the whole stroke.
+      frameFresh_ = true;
+    } else if (modelEmpty_) {
+      frameFresh_ = false;
+      if (!wasEmpty) forgetCameraMoves();
+    }
+  }
+  if (frameFresh_ && !doc_->EditOpen()) {
+    frameFresh_ = false;
+    frameAll(true);
   }
 }
 

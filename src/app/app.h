@@ -249,9 +249,15 @@ class App {
   // Why no picture of a 3D view can be saved now; empty when one can.
   std::string whyNoShot() const;
   bool hasProjectFolder() const;
-  void frameAll();
-  void framePanes(rl::Vector3 min, rl::Vector3 max);
+  // Frames every camera on the model, except one being dragged; with
+  // unmovedOnly, also except one the user moved since the model was last
+  // empty.
+  void frameAll(bool unmovedOnly = false);
+  void framePanes(rl::Vector3 min, rl::Vector3 max, bool unmovedOnly = false);
   void frameIfModel(views::Orbit& o);
+  // The model is empty now: what the user does to a camera from here on
+  // keeps it from being framed when the model comes back.
+  void forgetCameraMoves();
   // Every model view leaf gets a fresh camera of its layout preset.
   void applyPaneOptions();
   // A live pane's picture moves with time or a gesture this frame.
@@ -585,6 +591,8 @@ class App {
   uint64_t modelGen_ = 0;
   mesh::Model model_;
   bool haveModel_ = false;
+  bool modelEmpty_ = true;   // the last model built had no faces
+  bool frameFresh_ = false;  // a model just stopped being empty: frame it when its edit closes
   uint64_t modelRev_ = 0, modelShapeRev_ = 0;
   double lastRebuild_ = 0;  // seconds
   std::map<int, paneMemo> paneMemos_;

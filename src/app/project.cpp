@@ -45,7 +45,8 @@ void App::adoptDocument(std::unique_ptr<doc::Document> d) {
   // document by itself.
   doc_ = std::move(d);
   givePalette(*doc_);
-  haveModel_ = false;  // the next sync builds the model whole
+  haveModel_ = false;  // the next sync builds the model whole, and frames it
+  forgetCameraMoves();  // an empty one is framed by its first stroke
   // A side-wall stroke or outline of the old document means nothing now.
   rimHasHit_ = false;
   rimStroke_ = false;

@@ -138,17 +138,24 @@ std::string App::whyNoShot() const {
 
 bool App::hasProjectFolder() const { return !projectDir_.empty(); }
 
-void App::frameAll() {
+void App::frameAll(bool unmovedOnly) {
   auto [min, max, ok] = gpuMesh_->SceneBounds();
-  if (ok) framePanes(min, max);
+  if (ok) framePanes(min, max, unmovedOnly);
 }
 
-void App::framePanes(rl::Vector3 min, rl::Vector3 max) {
+void App::framePanes(rl::Vector3 min, rl::Vector3 max, bool unmovedOnly) {
   // Every record the shell keeps belongs to a leaf of some workspace or to
-  // the popped-out pane.
+  // the popped-out pane. A camera in the user's hand stays there.
   paneStates_.Each([&](int, Kind, views::PaneState* st) {
     if (auto* cp = dynamic_cast<views::CameraPane*>(st))
-      if (views::Orbit* o = cp->Cam()) o->Frame(min, max);
+      if (views::Orbit* o = cp->Cam(); o && !o->Dragging() && !(unmovedOnly && o->Moved)) o->Frame(min, max);
+  });
+}
+
+void App::forgetCameraMoves() {
+  paneStates_.Each([&](int, Kind, views::PaneState* st) {
+    if (auto* cp = dynamic_cast<views::CameraPane*>(st))
+      if (views::Orbit* o = cp->Cam()) o->Moved = false;
   });
 }
 

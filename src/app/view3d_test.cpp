@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/app.h"
 #include "app/test_app.h"
@@ -124,6 +125,84 @@ TEST_F(View3D, TheFirstModelFramesEveryCameraAndLaterOnesLeaveThemAlone) {
   column(a->Doc(), 0, 8, 2, 5, {200, 10, 10, 255});
   a->syncModel();
   EXPECT_EQ(o->Dist, 42) << "an ordinary rebuild keeps the camera";
+}
+
+// A new drawing starts empty, so the first model frames nothing. Its first
+// stroke frames every 3D view once that stroke ends; later strokes leave
+// the cameras alone. A camera the user moved since the model was empty, or
+// one being dragged, keeps its place; an adopted document frames them all.
+TEST_F(View3D, TheFirstStrokeOfAnEmptyDrawingFramesEveryViewOnce) {
+  auto a = App::New("en", true);
+  ASSERT_TRUE(a->UseBuiltinLayout("default"));
+  int inLayout = 0;
+  for (ui::Node* n : a->Spaces().Leaves())
+    if (n->Kind == kKindView3D) inLayout = n->ID();
+  ASSERT_NE(inLayout, 0);
+  a->popOutPane(kKindView3D);
+  const int popped = a->Popout().Node()->ID();
+  a->PaneStates().For(popped, kKindView3D);
+  views::Orbit* fresh = a->orbitOf(inLayout);
+  views::Orbit* other = a->orbitOf(popped);
+  ASSERT_TRUE(fresh && other);
+  a->syncModel();
+  ASSERT_EQ(a->Model()->Quads.size(), 0u) << "a new drawing is empty";
+  EXPECT_EQ(fresh->Dist, 6);
+
+  auto framed = [&](const views::Orbit* o) {
+    auto [min, max, ok] = a->GpuMesh().SceneBounds();
+    return ok && o->Target.x == (min.x + max.x) / 2 && o->Target.y == (min.y + max.y) / 2 && o->Dist != 6;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // on the empty drawing
+    bool freshFramed, otherFramed;
+  };
+  const Case cases[] = {
+      {"both untouched", [] {}, true, true},
+      {"one moved by the user", [&] { other->Moved = true; }, true, false},
+      {"one being dragged", [&] { other->dragging = true; }, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Back to an empty drawing: undo everything.
+    while (a->Doc().Undo()) {
+    }
+    a->syncModel();
+    ASSERT_TRUE(a->Model()->Quads.empty());
+    for (views::Orbit* o : {fresh, other}) {
+      o->Target = {0, 0, 0};
+      o->Dist = 6;
+      EXPECT_FALSE(o->Moved) << "an emptied model forgets the moves made before";
+    }
+    k.before();
+    // The first stroke: nothing moves while it is held, then both frame.
+    a->Doc().BeginStroke();
+    ASSERT_TRUE(a->Doc().Paint(3, 2, {200, 10, 10, 255}));
+    a->syncModel();
+    EXPECT_EQ(fresh->Dist, 6) << "not while the stroke is held";
+    for (int y = 3; y <= 9; ++y) a->Doc().Paint(3, y, {200, 10, 10, 255});
+    a->Doc().Commit();
+    a->syncModel();
+    EXPECT_EQ(framed(fresh), k.freshFramed);
+    EXPECT_EQ(framed(other), k.otherFramed);
+    // A second stroke frames nothing.
+    fresh->Dist = 42;
+    other->dragging = false;
+    a->Doc().BeginStroke();
+    for (int x = 4; x <= 12; ++x) a->Doc().Paint(x, 9, {200, 10, 10, 255});
+    a->Doc().Commit();
+    a->syncModel();
+    EXPECT_EQ(fresh->Dist, 42);
+  }
+
+  // An adopted document frames every view, moved or not.
+  other->Moved = true;
+  auto next = doc::New(16, 16);
+  column(*next, 0, 2, 2, 12, {10, 10, 200, 255});
+  a->adoptDocument(std::move(next));
+  a->syncModel();
+  EXPECT_TRUE(framed(fresh));
+  EXPECT_TRUE(framed(other));
 }
 
 TEST_F(View3D, AViewMadeWhileThereIsAModelIsFramedAtOnce) {

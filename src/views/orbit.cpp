@@ -200,6 +200,7 @@ void Orbit::applyPreset() {
 void Orbit::SetPreset(views::Preset p) {
   Preset = p;
   applyPreset();
+  Moved = true;
 }
 
 void Orbit::Recenter(const Scene* scene) {
@@ -208,6 +209,7 @@ void Orbit::Recenter(const Scene* scene) {
   Pitch = 25;
   Target = {0, 0, 0};
   Dist = 6;
+  Moved = false;  // back where a new model would put it
   if (!scene) return;
   auto [min, max, ok] = scene->SceneBounds();
   if (ok) Frame(min, max);
@@ -250,6 +252,7 @@ void Orbit::dolly(float steps) {
 void Orbit::handleScroll(ui::Context& ctx, bool modifier) {
   const float x = ctx.WheelV.x, y = ctx.WheelV.y;
   if (x == 0 && y == 0) return;
+  Moved = true;
   const float s = Prefs.panSign() * Prefs.panScale(ctx.WheelPrecise);
   const float dx = x * s;
   float dy = 0;
@@ -291,6 +294,7 @@ OrbitAction Orbit::handleInput(ui::Context& ctx, std::string_view id, rl::Rectan
       if (ctx.Grabbed(id)) ctx.ReleaseMouse();
     } else if (ctx.Grabbed(id)) {
       ctx.SetCursor(rl::MOUSE_CURSOR_RESIZE_ALL);
+      if (ctx.MouseDelta.x != 0 || ctx.MouseDelta.y != 0) Moved = true;
       panBy(ctx.MouseDelta.x, ctx.MouseDelta.y);
       return act;
     }
@@ -303,6 +307,7 @@ OrbitAction Orbit::handleInput(ui::Context& ctx, std::string_view id, rl::Rectan
     dragging = true;
   }
   if (ctx.MouseDown(orbitBtn) && ctx.Grabbed(id)) {
+    if (ctx.MouseDelta.x != 0 || ctx.MouseDelta.y != 0) Moved = true;
     Yaw -= 0.4f * ctx.MouseDelta.x;
     Pitch = std::clamp(Pitch + 0.4f * ctx.MouseDelta.y, -89.0f, 89.0f);
     if (!std::isfinite(Yaw)) Yaw = 0;

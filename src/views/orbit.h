@@ -150,6 +150,10 @@ struct Orbit : PaneState, PaneResources, CameraPane {
 
   // A camera or pan drag is in progress (the pane's picture moves).
   bool Dragging() const { return panning || dragging; }
+  // The user turned, panned, dollied or chose a preset since the owner last
+  // cleared this ("Reset view" clears it too): a new model does not frame
+  // such a camera.
+  bool Moved = false;
 
   // ---- the steps of a frame (tests call them directly) ----
   OrbitAction handleInput(ui::Context& ctx, std::string_view id, rl::Rectangle r);

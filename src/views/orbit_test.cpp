@@ -3,6 +3,7 @@
 #include "views/orbit.h"
 
 #include <cmath>
+#include <functional>
 
 #include "keys/keys.h"
 #include "ui/select.h"
@@ -215,6 +216,35 @@ TEST_F(OrbitInput, RimPaintingTakesThePrimaryButtonAndPanningClearsIt) {
 
   const OrbitAction out = step(Hold(20, 20, 1));
   EXPECT_FALSE(out.RimHover);
+}
+
+// What the user does to a camera marks it as moved, so that a new model
+// does not take the view away from them; "Reset view" puts it back in the
+// framing's hands. A press without motion and a hover move nothing.
+TEST_F(OrbitInput, TheUsersOwnMovesMarkTheCamera) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    bool moved;
+  };
+  const Case cases[] = {
+      {"an orbit drag", [&] { drag(1, 30, 0); }, true},
+      {"a pan drag", [&] { drag(3, 0, 25); }, true},
+      {"the wheel", [&] { step(wheel(0, 1)); }, true},
+      {"a preset", [&] { o.SetPreset(2); }, true},
+      {"a click without motion", [&] { drag(1, 0, 0); }, false},
+      {"hovering", [&] { step(At(420, 310), 20, 10); }, false},
+      {"reset view", [&] {
+         o.Moved = true;
+         o.Recenter(nullptr);
+       }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    o.Moved = false;
+    k.act();
+    EXPECT_EQ(o.Moved, k.moved);
+  }
 }
 
 TEST_F(OrbitInput, AGrabHeldElsewhereLeavesThePaneAlone) {
