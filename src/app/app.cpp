@@ -305,6 +305,7 @@ void App::worldNowInto(worldStamp& w) const {
   w.docRev = doc_->Rev();
   w.shapeRev = doc_->ShapeRev();
   w.rigRev = doc_->RigRev();
+  w.displayRev = doc_->DisplayRev();
   w.modelGen = modelGen_;
   w.themeGen = uitheme::Generation();
   w.cfgGen = cfgGen_;
@@ -381,10 +382,12 @@ void App::frame() {
   endOrphanRimStroke();
   processMenus(area);
   // The knife joins here.
-  // One modal a frame: the folder picker, the colour picker, the palette,
-  // the setup panel.
+  // One modal a frame: the folder picker, the tag field, the colour picker,
+  // the palette, the setup panel.
   if (dirPicker_.IsOpen() && !quitting_.IsOpen()) {
     processPicker(area);
+  } else if (TagFieldOpen()) {
+    drawTagField(area);
   } else if (picker_.IsOpen()) {
     processColorPicker(area);
   } else if (palette_.IsOpen()) {

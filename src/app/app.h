@@ -3,6 +3,7 @@
 // libraries, the document, the workspaces and the UI context, and runs the
 // frame loop. Subsystems that are not built yet have no fields here; the
 // frame keeps an empty step in their place.
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -38,6 +39,8 @@
 #include "ui/popup.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
+#include "userlib/filter.h"
+#include "userlib/meta.h"
 #include "mesh/model.h"
 #include "ui/popup.h"
 #include "views/canvas.h"
@@ -57,6 +60,18 @@ namespace app {
 
 // The model view's kind.
 inline constexpr Kind kKindView3D = 1;
+// The library panes' kinds.
+inline constexpr Kind kKindPalette = 4;
+inline constexpr Kind kKindMedia = 10;
+
+// The tag field's jobs: tag the items, untag them, respell a tag
+// everywhere, remove a tag from everything.
+inline constexpr int kTagJobTag = 0;
+inline constexpr int kTagJobUntag = 1;
+inline constexpr int kTagJobRespell = 2;
+inline constexpr int kTagJobDrop = 3;
+// Which library a tag job works on.
+enum class tagLibrary { None, Palettes, Media };
 
 // What the folder picker's answer is for (the picker job). Only the first
 // two have openers yet; the others are the palette, texture, picture, pack
@@ -193,6 +208,18 @@ class App {
   const views::ColorPicker& Picker() const { return picker_; }
   // The picker's frame; its live colour goes into its target.
   void processColorPicker(rl::Rectangle area);
+  // Opens the colour picker on a drawing slot, hanging from the chip that
+  // asked (its bottom-left corner), on the slot's colour.
+  void openSlotWheel(doc::Slot s, rl::Rectangle at);
+  // A target's row: the setter run every frame the picker shows, and the
+  // one run when the colour is kept. Either may be empty.
+  struct colorRoute {
+    void (App::*every)(views::ColorTarget, rl::Color) = nullptr;
+    void (App::*kept)(views::ColorTarget, rl::Color) = nullptr;
+  };
+  static const std::array<colorRoute, 7>& colorRoutes();
+  void colorIntoSlot(views::ColorTarget t, rl::Color c);
+  void colorKeptInSlot(views::ColorTarget t, rl::Color c);
 
   // ---- the command palette and its commands (commands.cpp) ----
   struct paneAt {
@@ -307,6 +334,51 @@ class App {
   void kindPicked(Kind k);
   // Every menu of the shell, once a frame after the panes.
   void processMenus(rl::Rectangle area);
+
+  // ---- the library filter menus (libmenus.cpp) ----
+  // A pane by id and kind, as menus and pickers remember it.
+  struct paneRef {
+    int id = 0;
+    Kind kind = 0;
+  };
+  // The library pane whose filter f is (id 0 for none).
+  paneRef paneOfFilter(const userlib::Filter& f);
+  // That pane's filter, null once the pane is gone or shows another kind.
+  userlib::Filter* filterOfPane(paneRef p);
+  // Opens m under the anchor (above it when it would pass the window's
+  // bottom), at the anchor's left edge.
+  void openMenuUnder(ui::Menu& m, std::string_view id, rl::Rectangle at, std::span<const std::string> rows);
+  void openScopeMenu(const userlib::Filter& f, rl::Rectangle at);
+  void openSortMenu(const userlib::Filter& f, rl::Rectangle at);
+  // About one picture when itemID is not empty, else about f's role.
+  void openRoleMenu(std::string_view itemID, const userlib::Filter* f, rl::Rectangle at);
+  // The three menus' picks, once a frame in the menu pass.
+  void processMediaMenus();
+  const ui::Menu* libraryMenu(std::string_view id) const;
+  bool libraryMenuOpen(std::string_view id) const;
+  void setMediaRole(std::string_view id, int role);
+  // Takes the tag (by key) out of the filter of every palette and media
+  // pane, on every workspace and in the popped-out pane.
+  void dropFilterTag(std::string_view tag);
+
+  // ---- the tag field (tagfield.cpp) ----
+  // Jobs 0 and 1 need ids, else the field does not open; job 2 starts with
+  // the old tag as its text.
+  void startTagEntry(tagLibrary lib, int job, std::span<const std::string> ids, std::string_view old);
+  // The field's frame over the pane area while it is open.
+  void drawTagField(rl::Rectangle area);
+  // The library's tags that contain the typed text (any case), the old
+  // tag's key left out while respelling, at most 8.
+  std::vector<userlib::TagCount> tagSuggestions(std::string_view typed) const;
+  std::vector<userlib::TagCount> tagVocabulary() const;
+  // The whole chips that fit the row; the tag of the chip pressed, else "".
+  std::string drawTagSuggestions(rl::Rectangle row, std::string_view typed);
+  // Carries the job out with the trimmed text, then closes the field.
+  void finishTagJob(int job, std::string_view text);
+  void closeTagField();
+  bool TagFieldOpen() const { return !mediaTagFor_.empty(); }
+  static std::string tagFieldTitle(int job, int ids, std::string_view old);
+  static std::string tagFieldHint(int job);
   // Opens a view of kind k in the active workspace: focuses an open one
   // (status text), roots an empty workspace, else queues a split below the
   // focused pane.
@@ -630,6 +702,16 @@ class App {
   bool deckDrag_ = false;
   // ---- the 3D view's fields (view3d.cpp, rim.cpp) ----
   ui::Menu presetMenu_, gridMenu_, modelMenu_;
+  // The library filter menus and what they write into.
+  ui::Menu scopeMenu_, sortMenu_, roleMenu_;
+  paneRef scopeMenuFor_, sortMenuFor_, roleMenuFilter_;
+  std::string mediaMenuFor_;
+  // The tag field: open while mediaTagFor_ is not empty.
+  std::string mediaTagFor_;
+  int tagJob_ = 0;
+  std::vector<std::string> tagIDs_;
+  std::string tagOld_;
+  tagLibrary tagLib_ = tagLibrary::None;
   int presetTarget_ = 0;  // pane id the preset menu is for; 0 none
   bool liveMoving_ = false;  // a camera or rim gesture this frame
   int rimPane_ = 0;          // pane id of the last hit; 0 none

@@ -1,5 +1,7 @@
 // The colour picker's side in the application: opening it on a drawing
-// colour and putting its live colour into the target every frame.
+// colour and sending the colour it shows to its target, one row per target.
+#include <array>
+
 #include "app/app.h"
 #include "doc/palette.h"
 #include "i18n/i18n.h"
@@ -8,28 +10,56 @@ namespace app {
 
 namespace {
 doc::Color toDoc(rl::Color c) { return {c.r, c.g, c.b, c.a}; }
+rl::Color toRl(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 void App::ShowColorWheel() {
-  const doc::Color c = doc_->Primary;
-  picker_.Open(0, {float(rl::GetScreenWidth()) / 2, float(rl::GetScreenHeight()) / 2}, {c.r, c.g, c.b, c.a});
+  picker_.Open(0, {float(rl::GetScreenWidth()) / 2, float(rl::GetScreenHeight()) / 2}, toRl(doc_->Primary));
+}
+
+void App::openSlotWheel(doc::Slot s, rl::Rectangle at) {
+  picker_.Open(views::ColorForSlot(s), {at.x, at.y + at.height}, toRl(doc_->SlotColor(s)));
+}
+
+void App::colorIntoSlot(views::ColorTarget t, rl::Color c) {
+  const std::optional<doc::Slot> slot = views::SlotOf(t);
+  if (!slot) return;
+  const doc::Color dc = toDoc(c);
+  if (doc_->SlotColor(*slot) == dc) return;
+  doc_->SetSlot(*slot, dc);
+  // Saved with the project without an undo step: quitting asks, and every
+  // pane showing the slots redraws.
+  doc_->TouchDisplay();
+}
+
+void App::colorKeptInSlot(views::ColorTarget, rl::Color c) {
+  status_ = i18n::Tf("painting with %s", doc::HexA(toDoc(c)));
+}
+
+// Where the colour of each target goes: every frame the picker shows (so a
+// cancel puts the opening colour back), and once more when it is kept. The
+// theme, shader, vector, recording and generator colours (targets 2 to 6)
+// get their rows with the panes that own those setters; until then nothing
+// opens the picker on them.
+const std::array<App::colorRoute, 7>& App::colorRoutes() {
+  static const std::array<colorRoute, 7> routes = {{
+      {&App::colorIntoSlot, &App::colorKeptInSlot},
+      {&App::colorIntoSlot, &App::colorKeptInSlot},
+      {},
+      {},
+      {},
+      {},
+      {},
+  }};
+  return routes;
 }
 
 void App::processColorPicker(rl::Rectangle area) {
   const views::ColorPickResult r = picker_.Draw(ctx_, area);
-  if (!r.Live) return;
-  // The other targets (theme, shader, vector, recording, generator colours)
-  // come with the panes that own them.
-  if (r.Target == 0 || r.Target == 1) {
-    const doc::Slot slot = r.Target == 0 ? doc::Slot::Primary : doc::Slot::Secondary;
-    const doc::Color c = toDoc(r.Color);
-    if (!(doc_->SlotColor(slot) == c)) {
-      doc_->SetSlot(slot, c);
-      // Saved with the project without an undo step: quitting asks.
-      doc_->TouchDisplay();
-    }
-    if (r.Done && !r.Cancelled) status_ = i18n::Tf("painting with %s", doc::HexA(c));
-  }
+  if (!r.Live || r.Target < 0 || r.Target >= int(colorRoutes().size())) return;
+  const colorRoute& route = colorRoutes()[size_t(r.Target)];
+  if (route.every) (this->*route.every)(r.Target, r.Color);
+  if (r.Done && !r.Cancelled && route.kept) (this->*route.kept)(r.Target, r.Color);
 }
 
 }  // namespace app

@@ -16,6 +16,8 @@ struct worldStamp {
   std::string status;
   int focused = 0;
   int space = 0;
+  // Edits saved without an undo step (the paint colours, the layer chosen).
+  uint64_t displayRev = 0;
   friend bool operator==(const worldStamp&, const worldStamp&) = default;
 };
 

@@ -37,6 +37,7 @@ TEST(PaneDirty, EachRuleAlone) {
       {"the theme", [](Fixture&, bool&, worldStamp& s) { ++s.themeGen; }},
       {"the configuration", [](Fixture&, bool&, worldStamp& s) { ++s.cfgGen; }},
       {"the rig", [](Fixture&, bool&, worldStamp& s) { ++s.rigRev; }},
+      {"the display revision (paint colours, the layer chosen)", [](Fixture&, bool&, worldStamp& s) { ++s.displayRev; }},
       {"the workspace", [](Fixture&, bool&, worldStamp& s) { s.space = 1; }},
       {"the rectangle", [](Fixture& f, bool&, worldStamp&) { f.now.rect.width += 0.5f; }},
       {"the kind", [](Fixture& f, bool&, worldStamp&) { f.now.kind = 5; }},

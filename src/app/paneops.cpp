@@ -90,6 +90,7 @@ void App::processMenus(rl::Rectangle area) {
   // The export, recording, shader, vector, generator, canvas and layer menus
   // join here when they are built.
   processHelp();
+  processMediaMenus();
   processLangMenu();
 }
 

@@ -25,6 +25,8 @@ void App::applyTools(const views::ToolsAction& a) {
   if (!a.PickTexture.empty()) pickMedia(a.PickTexture);
   if (a.Glyph != views::GlyphAction{}) applyGlyphs(a.Glyph);
   applyGenerate(a.Generate);
+  // A colour chip's click stands apart from the requests above.
+  if (a.OpenWheel) openSlotWheel(a.WheelSlot, a.WheelAt);
 }
 
 bool App::raiseFlextrude() {

@@ -167,6 +167,9 @@ class Document {
   uint64_t Rev() const { return rev_; }
   uint64_t ShapeRev() const { return shapeRev_; }
   uint64_t RigRev() const { return rigRev_; }
+  // Rises with edits that are saved but make no undo step (the paint
+  // colours, the layer chosen, the title).
+  uint64_t DisplayRev() const { return dispRev_; }
   void Touch();
   void TouchShape();
   void TouchPaint();

@@ -16,6 +16,14 @@
 
 namespace views {
 
+ColorTarget ColorForSlot(doc::Slot s) { return s == doc::Slot::Secondary ? 1 : 0; }
+
+std::optional<doc::Slot> SlotOf(ColorTarget t) {
+  if (t == 0) return doc::Slot::Primary;
+  if (t == 1) return doc::Slot::Secondary;
+  return std::nullopt;
+}
+
 namespace {
 constexpr const char* kHexID = "colorpick.hex";
 doc::Color toDoc(rl::Color c) { return {c.r, c.g, c.b, c.a}; }

@@ -4,7 +4,10 @@
 // on beside the current one, a hex field, "Use it" and "Cancel"). Its owner
 // applies the live colour to the target every frame, so cancelling restores
 // the target by returning the opening colour.
+#include <optional>
 #include <string>
+
+#include "doc/tool.h"
 
 #include "rl/core/types.h"
 #include "ui/colorwheel.h"
@@ -19,6 +22,11 @@ namespace views {
 // shader's colour, 4 a vector style's colour, 5 the recording background,
 // 6 a generator shelf colour.
 using ColorTarget = int;
+
+// The target of a drawing slot: 1 for the second colour, else 0.
+ColorTarget ColorForSlot(doc::Slot s);
+// The slot of targets 0 and 1; nothing for the others.
+std::optional<doc::Slot> SlotOf(ColorTarget t);
 
 struct ColorPickResult {
   bool Live = false;  // open this frame: apply Color to Target

@@ -158,6 +158,10 @@ std::array<std::string_view, 5> ScopeNames() {
           i18n::TV("Missing")};
 }
 
+std::array<std::string_view, 3> RoleFilterNames() {
+  return {i18n::TV("Any kind"), i18n::TV("Brush texture"), i18n::TV("Reference")};
+}
+
 std::string_view ScopeNote(int scope) {
   switch (scope) {
     case 1: return i18n::TV("what this project pins, and what it has been seen using");

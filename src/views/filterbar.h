@@ -48,6 +48,9 @@ struct chipPlace {
 // The translated names, index = the filter's value.
 std::array<std::string_view, 3> SortNames();
 std::array<std::string_view, 5> ScopeNames();
+// The role choices of the filter and of a picture: "Any kind", "Brush
+// texture", "Reference" (index = the role).
+std::array<std::string_view, 3> RoleFilterNames();
 // A scope's one-line explanation; scope 0's for anything outside 1..4.
 std::string_view ScopeNote(int scope);
 // i when 0 <= i < n, else 0.

@@ -6,6 +6,10 @@
 
 #include "rl/core/camera.h"
 
+namespace userlib {
+struct Filter;
+}
+
 namespace views {
 
 struct Orbit;
@@ -22,6 +26,14 @@ class PaneResources {
  public:
   virtual ~PaneResources() = default;
   virtual void Unload() = 0;
+};
+
+// A library pane (palettes, media) whose list a filter narrows: the shell's
+// filter menus and tag jobs write into it.
+class LibraryPane {
+ public:
+  virtual ~LibraryPane() = default;
+  virtual userlib::Filter& LibraryFilter() = 0;
 };
 
 // A pane with work of its own in flight is redrawn every frame.

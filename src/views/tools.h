@@ -59,6 +59,11 @@ struct ToolsAction {
   GenerateAction Generate;
   bool Flextrude = false;       // raise the marked cells now
   bool ClearFlexCells = false;  // unmark every cell
+  // A colour chip was clicked: the colour picker opens on WheelSlot at the
+  // chip's bottom-left corner.
+  bool OpenWheel = false;
+  doc::Slot WheelSlot = doc::Slot::Primary;
+  rl::Rectangle WheelAt{};
 };
 
 // The thumbnails of the media library's pictures (filled with the library).

@@ -242,22 +242,24 @@ std::string chipTip(const doc::Document& d, doc::Slot s) {
   return doc::Hex(d.SlotColor(s)) + " — " + slotHint(s);
 }
 
-void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d) {
+void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d, ToolsAction& act) {
   st.Skip(theme::GapSection);
   ui::Section s = ui::NewSection(i18n::T("INPUT BINDINGS"));
   struct row {
     std::string text, hoverID, tip;
     rl::Color c;
     bool wedge;
+    doc::Slot slot;
   };
   const row rows[3] = {
-      {i18n::T("left button"), sub(id, ".primary"), chipTip(d, doc::Slot::Primary), rlColor(d.Primary), false},
+      {i18n::T("left button"), sub(id, ".primary"), chipTip(d, doc::Slot::Primary), rlColor(d.Primary), false,
+       doc::Slot::Primary},
       {i18n::T("ctrl + left button"), sub(id, ".secondary"), chipTip(d, doc::Slot::Secondary),
-       rlColor(d.Secondary), true},
-      {i18n::T("shift + left button"), "", "", rl::Color{0, 0, 0, 0}, false},
+       rlColor(d.Secondary), true, doc::Slot::Secondary},
+      {i18n::T("shift + left button"), "", "", rl::Color{0, 0, 0, 0}, false, doc::Slot::Primary},
   };
   for (const row& rw : rows) {
-    s.Row(theme::WidgetH, [&ctx, &rw](rl::Rectangle r) {
+    s.Row(theme::WidgetH, [&ctx, &rw, &act](rl::Rectangle r) {
       const rl::Rectangle chip{r.x, r.y, theme::WidgetH, r.height};
       ui::Chip(chip, rw.c, 3);
       if (rw.wedge) ui::CornerWedge(chip);
@@ -265,6 +267,12 @@ void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::D
       if (rw.hoverID.empty()) return;
       ctx.HoverArea(rw.hoverID, chip);
       ctx.Tooltip(rw.hoverID, rw.tip);
+      // The tooltip promises the wheel: a click opens it on this slot.
+      if (ctx.Clicked(rw.hoverID, chip)) {
+        act.OpenWheel = true;
+        act.WheelSlot = rw.slot;
+        act.WheelAt = chip;
+      }
     });
   }
   s.DrawIn(st);

@@ -56,7 +56,7 @@ void drawFlextrudeSettings(ui::Context& ctx, std::string_view id, ui::Stack& st,
                            ToolsAction& act);
 // The chip tooltip of a paint colour: its hex form or "none", " — ", the hint.
 std::string chipTip(const doc::Document& d, doc::Slot s);
-void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d);
+void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d, ToolsAction& act);
 
 // ---- panels that come with their own libraries: they draw nothing yet ----
 ToolsAction drawTextureSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,

@@ -118,7 +118,7 @@ ToolsAction drawToolSettings(ui::Context& ctx, std::string_view id, rl::Rectangl
     s.Skip(theme::GapSection);
     const std::string warn = mixWarnFor(d.Tool.Kind);
     mixingCard(ctx, id, d, warn).DrawIn(s);
-    if (bindings) drawToolColors(ctx, id, s, d);
+    if (bindings) drawToolColors(ctx, id, s, d, act);
     st.Scroll.End(ctx, id, s);
   });
   return act;
