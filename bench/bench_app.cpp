@@ -1,9 +1,11 @@
 // Frames of the whole shell in a real window (run under Xvfb): the default
 // workspace with every pane redrawn into the doubled-resolution layer, an
-// idle frame (every pane copied from the layer), the full frame with the
-// layer off, and a stroke of 200 queued pointer positions. Idle CPU and the
-// time to the first frame are measured on the program itself by
-// scripts/bench_app.sh.
+// idle frame (nothing new: neither composited nor presented), an idle frame
+// the window system asked for (the layer copied to the window and presented,
+// no pane redrawn), the full frame with the layer off, and a stroke of 200
+// queued pointer positions. Most of a frame's cost is the software
+// renderer's threads: read the wall time. Idle CPU and the time to the first
+// frame are measured on the program itself by scripts/bench_app.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,7 +26,10 @@ app::App* TheApp() {
     if (!mkdtemp(cfg.data())) return static_cast<app::App*>(nullptr);
     setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
     rl::SetTraceLogLevel(rl::LOG_WARNING);
-    rl::SetConfigFlags(0x2064);
+    // BENCH_NO_MSAA=1: the same window without its 4x multisampling, to
+    // tell what the samples cost.
+    const char* noMsaa = std::getenv("BENCH_NO_MSAA");
+    rl::SetConfigFlags(noMsaa && *noMsaa == '1' ? 0x2044 : 0x2064);
     rl::InitWindow(1280, 800, "bench app");
     if (!rl::IsWindowReady()) return static_cast<app::App*>(nullptr);
     rl::SetTargetFPS(0);
@@ -47,6 +52,7 @@ void run(benchmark::State& state, bool layerOff, bool redrawAll) {
   a->frame();
   uint64_t allocs = 0;
   int redrawn = 0;
+  const uint64_t presented = rl::PresentedFrames();
   for (auto _ : state) {
     if (redrawAll) a->forgetPaneMemos();
     testsupport::AllocCounter count;
@@ -56,6 +62,8 @@ void run(benchmark::State& state, bool layerOff, bool redrawAll) {
   }
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
   state.counters["redrawn"] = redrawn;
+  state.counters["presented"] =
+      benchmark::Counter(double(rl::PresentedFrames() - presented), benchmark::Counter::kAvgIterations);
   a->SetLayerOff(false);
 }
 
@@ -152,6 +160,30 @@ void BM_Stroke200(benchmark::State& state) {
   a->Ctx().NoHover = true;
 }
 
+// A frame with nothing new is neither composited nor presented; one the
+// window system asked for (an expose) composites the layer and presents, no
+// pane redrawn.
+void BM_PresentedIdleFrame(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  a->frame();
+  a->frame();
+  uint64_t allocs = 0;
+  const uint64_t presented = rl::PresentedFrames();
+  for (auto _ : state) {
+    rl::InjectExpose();
+    testsupport::AllocCounter count;
+    a->frame();
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  state.counters["presented"] =
+      benchmark::Counter(double(rl::PresentedFrames() - presented), benchmark::Counter::kAvgIterations);
+}
+
 void BM_FullFrameIntoLayer(benchmark::State& state) { run(state, false, true); }
 void BM_IdleFrame(benchmark::State& state) { run(state, false, false); }
 void BM_FullFrameLayerOff(benchmark::State& state) { run(state, true, true); }
@@ -160,6 +192,7 @@ BENCHMARK(BM_HoverFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min"
 BENCHMARK(BM_Stroke200)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_FullFrameIntoLayer)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_PresentedIdleFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_FullFrameLayerOff)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

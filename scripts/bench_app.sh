@@ -1,43 +1,82 @@
 #!/usr/bin/env bash
 # Measures the program itself (needs a display; make bench runs it under
-# Xvfb): idle CPU over 30 s with the window open and nothing changing, for
-# the default workspace and for an empty one, from utime + stime in
-# /proc/<pid>/stat; and the time from start to the first frame, as the
-# median of 10 runs of -screenshot ... -frames 1 (an upper bound: it
-# includes writing the PNG and the exit). Goals: under 1 % of a core idle,
-# under 300 ms to the first frame.
+# Xvfb). Idle CPU: utime + stime from /proc/<pid>/stat over IDLE_SECONDS
+# (30 by default) with the window open, the pointer at rest and nothing
+# changing, in five cases:
+#   - the default layout (canvas | 3D) with the cloud demo, pointer on the canvas;
+#   - the Focus layout with the cloud demo, pointer on the canvas;
+#   - the default layout's 3D view holding the still cloud model on its still
+#     ground, pointer resting in the view, the window focused;
+#   - the same with the focus taken away;
+#   - an empty workspace.
+# Then the time from start to the first frame: the first run with an empty
+# shader cache, and the median of 10 runs of -screenshot ... -frames 1 (an
+# upper bound: it includes writing the PNG and the exit). Goals: under 1 %
+# of a core idle, under 300 ms to the first frame.
 set -euo pipefail
 bin=${1:-build/vorlie}
 secs=${IDLE_SECONDS:-30}
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 hz=$(getconf CLK_TCK)
+have_xdotool=0
+command -v xdotool >/dev/null && have_xdotool=1
+# The shader cache of the driver lives in the run's own cache folder.
+export XDG_CONFIG_HOME="$tmp/cfg" XDG_CACHE_HOME="$tmp/cache" XDG_DATA_HOME="$tmp/data"
+export MESA_SHADER_CACHE_DIR="$tmp/cache/mesa"
 
+cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# idle X Y FOCUS ARGS...: CPU share over $secs s with the pointer resting at
+# (X, Y) in window coordinates; FOCUS is "focus", "blur" or "-".
 idle() {
-  XDG_CONFIG_HOME="$tmp/cfg" "$bin" -width 1280 -height 800 "$@" &
-  local pid=$!
+  local x=$1 y=$2 focus=$3
+  shift 3
+  "$bin" -width 1280 -height 800 "$@" >/dev/null 2>&1 &
+  pid=$!
+  local wid=
+  if [ "$have_xdotool" = 1 ]; then
+    wid=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+  fi
   sleep 2
-  # The pointer rests in a pane body, away from every control.
-  command -v xdotool >/dev/null && xdotool mousemove 300 200 || true
+  if [ -n "$wid" ]; then
+    xdotool mousemove --window "$wid" "$x" "$y" || true
+    case $focus in
+      focus) xdotool windowfocus --sync "$wid" || true ;;
+      # The root window takes the keyboard: the program's window loses it.
+      blur) xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ {print $4}')" || true ;;
+    esac
+  fi
   sleep 2
   local a b
-  a=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  a=$(cpu "$pid")
   sleep "$secs"
-  b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  b=$(cpu "$pid")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
+  pid=
   echo "scale=2; 100 * ($b - $a) / $hz / $secs" | bc
 }
 
-echo "idle CPU, default workspace: $(idle) % of a core (goal < 1)"
-echo "idle CPU, empty workspace:   $(idle -workspaces 2) % of a core (goal < 1)"
+[ "$have_xdotool" = 1 ] || echo "(xdotool missing: the pointer is not placed and the focus is not changed)"
+echo "idle CPU, default layout, cloud demo:        $(idle 300 300 - -layout default -demo cloud) % of a core (goal < 1)"
+echo "idle CPU, Focus layout, cloud demo:          $(idle 300 300 - -layout focus -demo cloud) % of a core (goal < 1)"
+echo "idle CPU, still 3D view, window focused:     $(idle 1000 450 focus -layout default -demo cloud) % of a core (goal < 1)"
+echo "idle CPU, still 3D view, window not focused: $(idle 1000 450 blur -layout default -demo cloud) % of a core (goal < 1)"
+echo "idle CPU, empty workspace:                   $(idle 300 300 - -workspaces 2) % of a core (goal < 1)"
 
-times=()
-for i in $(seq 10); do
+first() {
+  local s e
   s=$(date +%s%N)
-  XDG_CONFIG_HOME="$tmp/cfg" "$bin" -width 1280 -height 800 -screenshot "$tmp/shot.png" -frames 1
+  "$bin" -width 1280 -height 800 -screenshot "$tmp/shot.png" -frames 1 >/dev/null 2>&1
   e=$(date +%s%N)
-  times+=($(((e - s) / 1000000)))
-done
+  echo $(((e - s) / 1000000))
+}
+
+rm -rf "$tmp/cache"
+echo "start to first frame, empty shader cache: $(first) ms"
+times=()
+for i in $(seq 10); do times+=("$(first)"); done
 sorted=($(printf '%s\n' "${times[@]}" | sort -n))
 echo "start to first frame: min ${sorted[0]} ms, median ${sorted[5]} ms (goal < 300)"

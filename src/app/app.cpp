@@ -281,18 +281,23 @@ base::Status App::Run() {
   // captures between frames needs it.
   rl::KeepFramesForCapture(!shotPath_.empty());
   base::Status result;
-  while (!quit_) {
-    if (rl::WindowShouldClose()) requestQuit();
-    frame();
-    ++frameNo_;
-    if (!shotPath_.empty() && frameNo_ >= shotFrames_) {
-      if (base::Status st = rl::TakeScreenshot(shotPath_); !st) result = st;
-      break;
-    }
-    if (frameWasInert()) nap();
+  const Machine m = napMachine();
+  while (!quit_ && turn(m, result)) {
   }
   shutdown();
   return result;
+}
+
+bool App::turn(const Machine& m, base::Status& shot) {
+  if (rl::WindowShouldClose()) requestQuit();
+  frame();
+  ++frameNo_;
+  if (!shotPath_.empty() && frameNo_ >= shotFrames_) {
+    if (base::Status st = rl::TakeScreenshot(shotPath_); !st) shot = st;
+    return false;
+  }
+  if (frameWasInert()) stats_.napAgainst(m);
+  return true;
 }
 
 worldStamp App::worldNow() const {
@@ -343,29 +348,12 @@ void App::frame() {
   syncModelBudgeted();
   // Rig and animation, media thumbnails, picture export and recording: not
   // built yet.
-  rl::BeginDrawing();
-  rl::ClearBackground(theme::Bg);
   const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());
   const rl::Rectangle area{0, 0, W, std::max(0.0f, H - theme::TitleBarH)};
   ui::Tree& tree = spaces_->Panes();
   tree.Layout(area);
-  tree.Dividers(ctx_);
-  const rl::Rectangle bar{0, area.height, W, H - area.height};
-  // A finished drop is carried out with the pending pane operations, by
-  // pane id.
-  if (auto [d, dropped] = spaces_->PaneDragPass(ctx_, area, workspaceStrip(bar)); dropped) requestMove(d);
-  if (tree.Empty()) drawEmptyWorkspace(area);
-  auto [layerOn, rebuilt] = layerOff_ ? std::pair{false, false} : layer_.sync();
-  if (rebuilt) forgetPaneMemos();
-  panesRedrawn_ = 0;
-  livePaneOnScreen_ = false;
-  // The stamp and the leaf list live in members whose capacity an idle frame
-  // reuses, so that it allocates nothing.
-  worldNowInto(stamp_);
-  const bool forced = settling();
-  const lens l{};
-  worldMoved_ = stamp_ != lastWorld_;
-  lastWorld_ = stamp_;
+  // The leaf list lives in a member whose capacity an idle frame reuses, so
+  // that it allocates nothing.
   leaves_.clear();
   for (ui::Node* n = tree.Root.get(); n;) {
     if (n->IsLeaf()) {
@@ -376,6 +364,29 @@ void App::frame() {
       n = n->A.get();
     }
   }
+  // A frame that would show exactly what the window shows runs whole, but
+  // draws nothing to the window and is not presented.
+  presenting_ = framePresents();
+  rl::SetFramePresented(presenting_);
+  const uint64_t passes = rl::TexturePasses();
+  rl::BeginDrawing();
+  rl::ClearBackground(theme::Bg);
+  tree.Dividers(ctx_);
+  const rl::Rectangle bar{0, area.height, W, H - area.height};
+  // A finished drop is carried out with the pending pane operations, by
+  // pane id.
+  if (auto [d, dropped] = spaces_->PaneDragPass(ctx_, area, workspaceStrip(bar)); dropped) requestMove(d);
+  if (tree.Empty()) drawEmptyWorkspace(area);
+  auto [layerOn, rebuilt] = layerOff_ ? std::pair{false, false} : layer_.sync();
+  if (rebuilt) forgetPaneMemos();
+  panesRedrawn_ = 0;
+  livePaneOnScreen_ = false;
+  // The stamp lives in a member whose capacity an idle frame reuses.
+  worldNowInto(stamp_);
+  const bool forced = settling();
+  const lens l{};
+  worldMoved_ = stamp_ != lastWorld_;
+  lastWorld_ = stamp_;
   for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
   drawStatusBar(bar);
   drawPopout(area);
@@ -402,6 +413,7 @@ void App::frame() {
   // The other modal dialogs and the language menu: not built yet.
   ctx_.End();
   rl::EndDrawing();
+  notePresented(presenting_, passes);
   // The replaced trees and their panes' records go now that no loop walks
   // them.
   for (const ui::Tree& t : retired_) releaseTree(t);
@@ -470,7 +482,7 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
     } else {
       keepPaneCursor(n);
     }
-    layer_.blit(n.Rect);
+    if (presenting_) layer_.blit(n.Rect);
   }
   if (showRedraw_ && dirty) ui::Fill(n.Rect, rl::Color{255, 40, 40, 28});
 }
@@ -496,6 +508,8 @@ void App::openHome() {
 
 bool App::frameWasInert() const {
   if (!shotPath_.empty()) return false;
+  // A change the window does not show yet is shown by the next frame.
+  if (presentOwed_) return false;
   if (worldMoved_ || panesRedrawn_ > 0) return false;
   // A live pane keeps a focused window awake only while its picture moves.
   if (livePaneOnScreen_ && windowFocused_ && liveWantsFrames()) return false;
@@ -504,15 +518,68 @@ bool App::frameWasInert() const {
   return !hasQueuedWork();
 }
 
-void App::nap() {
-  Machine m{
-      [this] { return ctx_.Stirred() || rl::WindowShouldClose(); },
+bool App::framePresents() {
+  seen_.w = rl::GetRenderWidth();
+  seen_.h = rl::GetRenderHeight();
+  const rl::Vector2 dpi = rl::GetWindowScaleDPI();
+  seen_.dpiX = dpi.x;
+  seen_.dpiY = dpi.y;
+  seen_.exposures = rl::WindowExposures();
+  seen_.focused = windowFocused_;
+  seen_.pointerIn = rl::IsCursorOnScreen();
+  seen_.fps = cfg_.ShowFPS ? stats_.fps : 0;
+  if (presentOwed_ || !shotPath_.empty() || !seen_.sameWindow(shown_)) return true;
+  // Input, an overlay (they draw straight to the window every frame), a
+  // held press, grab or text focus, an eased value on its way.
+  if (settling() || ctx_.MouseDelta.x != 0 || ctx_.MouseDelta.y != 0) return true;
+  if (overlayUp_ || ctx_.Moving()) return true;
+  worldNowInto(stamp_);
+  if (stamp_ != lastWorld_) return true;
+  // The memo's own rules, asked before the panes are drawn; a live pane
+  // whose picture moves with time or has to be drawn anew.
+  const lens l{};
+  for (const ui::Node* n : leaves_) {
+    if (n->Kind == kKindView3D) {
+      if (liveWantsFrames() || livePictureDue(*n)) return true;
+    } else if (paneDirty(memoOf(n->ID()), paneNowOf(*n), false, stamp_, l)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool App::livePictureDue(const ui::Node& n) {
+  views::Orbit* o = orbitOf(n.ID());
+  if (!o) return true;  // its first draw makes the camera and the picture
+  o->Prefs = prefs();
+  o->SceneKey = view3DSceneKey(n.ID());
+  return !o->pictureCurrent(o->Camera());
+}
+
+void App::notePresented(bool presented, uint64_t texturePasses) {
+  const std::string_view tip = ctx_.TipShown();
+  if (presented) {
+    seen_.tip.assign(tip);
+    std::swap(shown_, seen_);
+    presentOwed_ = false;
+    return;
+  }
+  if (panesRedrawn_ > 0 || rl::TexturePasses() != texturePasses || ctx_.EasedMoved() || ctx_.Moving() ||
+      tip != shown_.tip)
+    presentOwed_ = true;
+}
+
+Machine App::napMachine() {
+  // An uncovered window wakes the nap too: its pixels may be gone.
+  return Machine{
+      [this] { return ctx_.Stirred() || rl::WindowShouldClose() || rl::WindowExposures() != shown_.exposures; },
       [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); },
       [] { ui::PollDevices(); },
       [] { return std::chrono::steady_clock::now(); },
   };
-  stats_.napAgainst(m);
 }
+
+void App::nap() { stats_.napAgainst(napMachine()); }
 
 void App::shutdown() {
   persistWorkspaces();

@@ -127,6 +127,9 @@ class App {
   // ---- the loop ----
   // Runs until quit; a screenshot failure answers its error.
   base::Status Run();
+  // One turn of the loop: a frame, counted; false when a screenshot run is
+  // done (its failure in shot); an inert frame is followed by a nap on m.
+  bool turn(const Machine& m, base::Status& shot);
   // Opens the quit dialog, or ends the run after this frame when nothing is
   // at stake and the user asked not to be asked.
   void requestQuit();
@@ -164,6 +167,18 @@ class App {
   // ---- pieces of the frame ----
   void frame();
   bool frameWasInert() const;
+  // Whether this frame can show anything the window does not show already;
+  // decided after the input, the shortcuts and the model sync, before
+  // anything is drawn. A frame that cannot is neither composited nor
+  // presented.
+  bool framePresents();
+  // After the frame: a presented frame is what the window shows now; one
+  // that was not, yet changed something after all (a pane or a texture
+  // redrawn, a tooltip, an eased value), owes the next frame a present.
+  void notePresented(bool presented, uint64_t texturePasses);
+  // The 3D view of that leaf would draw its scene anew this frame.
+  bool livePictureDue(const ui::Node& n);
+  bool PresentOwed() const { return presentOwed_; }
   bool hasQueuedWork() const { return syncKind() != 0 || nativePick_ != nullptr; }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
@@ -174,6 +189,9 @@ class App {
   // The memo of the pane with that id, null when none (for tests).
   const paneMemo* memoOf(int id) const;
   void nap();
+  // The nap's real machine: wakes on input, a close request or a request
+  // to draw the window again; sleeps the thread; polls the devices.
+  Machine napMachine();
   bool installBuiltinHere(std::string_view id);
   bool applyLayout(const layout::Layout* l);
   bool installWorkspaceSet(const config::WorkspaceSet& set);
@@ -675,6 +693,9 @@ class App {
   int panesRedrawn_ = 0;
   bool windowFocused_ = false;
   bool overlayUp_ = false;
+  bool presenting_ = true;    // this frame is presented
+  bool presentOwed_ = true;   // the window does not show the last changes yet
+  onScreen shown_, seen_;     // the last presented frame; this frame's window
   views::CommandPalette palette_;
   views::QuitDialog quitting_;
   paneStates paneStates_;

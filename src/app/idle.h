@@ -3,7 +3,9 @@
 // drive them with a fake machine and clock.
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace app {
 
@@ -27,6 +29,24 @@ struct FrameStats {
   void napAgainst(const Machine& m);
   // Counts one frame of dt seconds; the frame after a nap is not counted.
   void countFrame(double dt);
+};
+
+// The window's side of what a presented frame showed: a later frame with the
+// same size, scale, focus and pointer presence, and no new request from the
+// window system to draw it again, shows nothing new on that account.
+struct onScreen {
+  int w = 0, h = 0;  // render size
+  float dpiX = 0, dpiY = 0;
+  uint64_t exposures = 0;  // the window system's requests seen
+  bool focused = false;
+  bool pointerIn = false;
+  int fps = 0;      // the figure the status bar shows
+  std::string tip;  // the control whose tooltip shows, empty when none
+  // Equal apart from the tooltip.
+  bool sameWindow(const onScreen& o) const {
+    return w == o.w && h == o.h && dpiX == o.dpiX && dpiY == o.dpiY && exposures == o.exposures &&
+           focused == o.focused && pointerIn == o.pointerIn && fps == o.fps;
+  }
 };
 
 }  // namespace app

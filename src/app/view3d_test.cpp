@@ -299,6 +299,9 @@ TEST_F(View3D, ALivePaneKeepsAFocusedWindowAwakeOnlyWhileItsPictureMoves) {
   auto a = App::New("en", true);
   ASSERT_TRUE(a->UseBuiltinLayout("default"));
   a->Config().SetGrid3D("retro");
+  // The pointer is away: a control under it would show its tooltip, which
+  // keeps any window awake.
+  a->Ctx().NoHover = true;
   auto settle = [&](bool focused) {
     rl::InjectFocus(focused);
     for (int i = 0; i < 30; ++i) {

@@ -224,7 +224,7 @@ unsigned WhiteTexture() { return B().white; }
 void Flush() {
   Batch& b = B();
   if (b.verts.empty()) return;
-  if (!HasGL()) {
+  if (!HasGL() || WindowDropped()) {
     b.verts.clear();
     b.calls.clear();
     return;

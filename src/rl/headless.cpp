@@ -7,7 +7,11 @@ namespace rl {
 namespace detail {
 
 void Record(Call call) {
-  if (Headless()) S().calls.push_back(std::move(call));
+  if (!Headless()) return;
+  // A frame that is not presented records nothing of what it draws to the
+  // window; passes into render textures are recorded whole.
+  if (WindowDropped() && call.kind != CallKind::BeginTextureMode) return;
+  S().calls.push_back(std::move(call));
 }
 
 }  // namespace detail
@@ -45,6 +49,8 @@ void ClearRecordedCalls() { S().calls.clear(); }
 void SetClock(double seconds) { S().clock = seconds; }
 
 void AdvanceClock(double seconds) { S().clock += seconds; }
+
+void InjectExpose() { ++S().exposures; }
 
 int CurrentMouseCursor() { return S().cursorShown; }
 

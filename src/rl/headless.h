@@ -102,6 +102,10 @@ void InjectCursorEnter(bool entered);
 void InjectResize(int width, int height);
 void InjectScaleDPI(Vector2 scale);
 
+// The window system asks for the window's pixels again (WindowExposures
+// counts it at once).
+void InjectExpose();
+
 // The shown cursor (SetMouseCursor) and the window's close request, as a test
 // sees them.
 int CurrentMouseCursor();

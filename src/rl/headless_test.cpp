@@ -130,6 +130,41 @@ TEST_F(Headless, ClockIsSetByTheTestAndPacesFrames) {
   EXPECT_DOUBLE_EQ(GetTime(), t + 1.5);
 }
 
+// A frame not presented records nothing it draws to the window, records its
+// render-texture passes whole, keeps the pace and counts no present.
+TEST_F(Headless, AFrameNotPresentedRecordsOnlyItsTexturePasses) {
+  const RenderTexture2D rt = LoadRenderTexture(4, 4);
+  SetTargetFPS(50);
+  const uint64_t presented = PresentedFrames(), passes = TexturePasses();
+  ClearRecordedCalls();
+  SetFramePresented(false);
+  BeginDrawing();
+  ClearBackground(RED);
+  DrawRectangle(0, 0, 5, 5, RED);
+  BeginTextureMode(rt);
+  DrawRectangle(0, 0, 2, 2, BLUE);
+  EndTextureMode();
+  DrawTexture(rt.texture, 0, 0, WHITE);
+  EndDrawing();
+  std::vector<CallKind> kinds;
+  for (const Call& c : RecordedCalls()) kinds.push_back(c.kind);
+  EXPECT_EQ(kinds, (std::vector<CallKind>{CallKind::BeginTextureMode, CallKind::Rectangle, CallKind::EndTextureMode}));
+  EXPECT_EQ(PresentedFrames(), presented);
+  EXPECT_EQ(TexturePasses(), passes + 1);
+  EXPECT_NEAR(GetFrameTime(), 0.02, 1e-6) << "the pace is kept";
+  EXPECT_TRUE(FramePresented());
+  BeginDrawing();
+  ClearBackground(GREEN);
+  EndDrawing();
+  EXPECT_EQ(PresentedFrames(), presented + 1);
+  EXPECT_EQ(RecordedCalls().back().kind, CallKind::Clear);
+  EXPECT_EQ(GetImageColor(LoadImageFromScreen(), 0, 0), GREEN) << "the window shows what was presented";
+  const uint64_t exposed = WindowExposures();
+  InjectExpose();
+  EXPECT_EQ(WindowExposures(), exposed + 1);
+  UnloadRenderTexture(rt);
+}
+
 TEST_F(Headless, WindowStateComesFromTheTest) {
   EXPECT_EQ(GetScreenWidth(), 800);
   EXPECT_EQ(GetRenderHeight(), 600);

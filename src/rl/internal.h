@@ -101,6 +101,10 @@ struct State {
   bool keepFrames = true;  // copy each finished frame for captures between frames
   bool snapValid = false;
   bool snapBroken = false;  // the driver cannot copy the window's frame
+  bool present = true;      // off: this frame's drawing to the window is dropped
+  uint64_t presented = 0;   // frames EndDrawing presented
+  uint64_t exposures = 0;   // the window system asked for the window's pixels again
+  uint64_t texturePasses = 0;  // BeginTextureMode calls
 
   InputState in;
   std::vector<Injected> injected;
@@ -117,6 +121,8 @@ State& S();
 
 inline bool Headless() { return S().mode == Mode::Headless; }
 inline bool HasGL() { return S().mode == Mode::Window; }
+// Drawing aimed at the window is dropped in this frame (SetFramePresented).
+inline bool WindowDropped() { return !S().present && S().boundFbo == 0; }
 void Record(Call call);
 
 // Time source: the headless clock, or seconds since the window opened.

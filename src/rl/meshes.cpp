@@ -82,7 +82,7 @@ void DrawMesh(const Mesh& mesh, const Material& material, const Matrix& transfor
     Record(std::move(c));
     return;
   }
-  if (!HasGL() || mesh.vaoId == 0 || mesh.vertexCount <= 0) return;
+  if (!HasGL() || WindowDropped() || mesh.vaoId == 0 || mesh.vertexCount <= 0) return;
   Flush();
   const Matrix view = rlGetMatrixModelview();
   const Matrix projection = rlGetMatrixProjection();

@@ -536,6 +536,21 @@ void SetShaderValueMatrix(const Shader& shader, int loc, const Matrix& mat);
 // copy costs a full-screen blit every frame; a program that only captures
 // inside its frames (before EndDrawing) can turn it off.
 void KeepFramesForCapture(bool on);
+// A frame that would show exactly what the window shows already need not be
+// drawn. Off for the frame under way (set before anything of it is drawn):
+// whatever is drawn to the window itself is dropped, drawing into render
+// textures goes on, and EndDrawing neither copies the frame nor swaps, yet
+// keeps the pace and polls input as always. EndDrawing turns it on again.
+void SetFramePresented(bool on);
+bool FramePresented();
+// Frames EndDrawing presented since the window opened.
+uint64_t PresentedFrames();
+// Times the window system asked for the window's pixels again (the window
+// was uncovered or exposed): a program that skips frames presents the next.
+uint64_t WindowExposures();
+// Render-texture passes begun since the window opened (BeginTextureMode):
+// a picture some frame shows may have changed when the count moved.
+uint64_t TexturePasses();
 // The finished frame: inside BeginDrawing/EndDrawing the back buffer as drawn
 // so far; between frames the last frame as it was just before its buffer
 // swap, or an empty image when frames are not kept.

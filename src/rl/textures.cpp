@@ -290,6 +290,7 @@ void BeginTextureMode(const RenderTexture2D& target) {
     Record(std::move(c));
   }
   if (target.id == 0) return;
+  ++S().texturePasses;
   SetupTarget(target.id, target.texture.width, target.texture.height, Vector2{1, 1});
 }
 

@@ -44,6 +44,10 @@ void ErrorCallback(int code, const char* text) {
   TraceLog(code == GLFW_FORMAT_UNAVAILABLE ? LOG_DEBUG : LOG_WARNING, "GLFW: %s (0x%x)", text, code);
 }
 
+// The window was uncovered or exposed: its pixels may be gone until the
+// next frame is presented.
+void RefreshCallback(GLFWwindow*) { ++S().exposures; }
+
 // Copies the back buffer into the snapshot framebuffer, so the frame can be
 // read after the swap.
 void Snapshot() {
@@ -169,6 +173,7 @@ void InitWindow(int width, int height, std::string_view title) {
   s.focused = glfwGetWindowAttrib(w, GLFW_FOCUSED) != 0;
   s.cursorOnScreen = glfwGetWindowAttrib(w, GLFW_HOVERED) != 0;
   InstallCallbacks(w);
+  glfwSetWindowRefreshCallback(w, RefreshCallback);
   double mx = 0, my = 0;
   glfwGetCursorPos(w, &mx, &my);
   int ww = 0, wh = 0;
@@ -441,10 +446,10 @@ void ClearBackground(Color color) {
     c.kind = CallKind::Clear;
     c.color = color;
     Record(std::move(c));
-    if (s.boundFbo == 0) s.lastClear = color;
+    if (s.boundFbo == 0 && s.present) s.lastClear = color;
     return;
   }
-  if (s.mode != Mode::Window) return;
+  if (s.mode != Mode::Window || WindowDropped()) return;
   Flush();
   glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -462,10 +467,14 @@ void BeginDrawing() {
 void EndDrawing() {
   State& s = S();
   Flush();
-  if (s.mode == Mode::Window) {
-    if (s.keepFrames && !s.snapBroken) Snapshot();
-    glfwSwapBuffers(s.window);
+  if (s.present) {
+    ++s.presented;
+    if (s.mode == Mode::Window) {
+      if (s.keepFrames && !s.snapBroken) Snapshot();
+      glfwSwapBuffers(s.window);
+    }
   }
+  s.present = true;
   s.drawing = false;
   s.current = Now();
   s.draw = s.current - s.previous;
@@ -495,6 +504,21 @@ void KeepFramesForCapture(bool on) {
   s.keepFrames = on;
   if (!on) s.snapValid = false;
 }
+
+void SetFramePresented(bool on) {
+  State& s = S();
+  if (s.present == on) return;
+  Flush();  // what was queued before the switch keeps its fate
+  s.present = on;
+}
+
+bool FramePresented() { return S().present; }
+
+uint64_t PresentedFrames() { return S().presented; }
+
+uint64_t WindowExposures() { return S().exposures; }
+
+uint64_t TexturePasses() { return S().texturePasses; }
 
 Image LoadImageFromScreen() {
   State& s = S();

@@ -618,6 +618,63 @@ TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
   EXPECT_FALSE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
 }
 
+// A frame that is not presented leaves the window as the last presented one
+// left it (read back by ImageMagick from the X server), still draws into
+// render textures, and counts no present; the window system's request to
+// draw the window again (unmapped and mapped) is counted.
+TEST_F(Window, AFrameNotPresentedLeavesTheWindowAsItWas) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("import")) {
+    GTEST_SKIP() << "xdotool or ImageMagick is missing";
+  }
+  constexpr const char* kChild = "RL_TEST_PRESENT_CHILD";
+  if (!std::getenv(kChild)) {  // no other test's window may cover this one
+    if (!testsupport::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
+    std::string out;
+    EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, "Window.AFrameNotPresentedLeavesTheWindowAsItWas", &out))
+        << out;
+    return;
+  }
+  const std::string w = std::to_string(glfwGetX11Window(detail::S().window));
+  const auto windowPixel = [&](int x, int y) {
+    return Shell("import -window " + w + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                 " -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\\{6\\}'");
+  };
+  const uint64_t presented = PresentedFrames();
+  BeginDrawing();
+  ClearBackground(kInk);
+  EndDrawing();
+  EXPECT_EQ(PresentedFrames(), presented + 1);
+  EXPECT_EQ(windowPixel(100, 100), "#FF0000");
+
+  const RenderTexture2D rt = LoadRenderTexture(8, 8);
+  const uint64_t passes = TexturePasses();
+  SetFramePresented(false);
+  BeginDrawing();
+  ClearBackground(Color{0, 255, 0, 255});
+  DrawRectangle(0, 0, 320, 240, Color{0, 255, 0, 255});
+  BeginTextureMode(rt);
+  ClearBackground(Color{0, 0, 255, 255});
+  EndTextureMode();
+  DrawRectangle(0, 0, 320, 240, Color{0, 255, 0, 255});
+  EndDrawing();
+  EXPECT_TRUE(FramePresented()) << "the next frame is presented unless told otherwise";
+  EXPECT_EQ(PresentedFrames(), presented + 1);
+  EXPECT_EQ(TexturePasses(), passes + 1);
+  Image tex = LoadImageFromTexture(rt.texture);
+  EXPECT_EQ(Px(tex, 4, 4), (Color{0, 0, 255, 255})) << "drawing into a texture goes on";
+  UnloadRenderTexture(rt);
+  EXPECT_EQ(windowPixel(100, 100), "#FF0000") << "the window shows the last presented frame";
+  EXPECT_EQ(Px(LoadImageFromScreen(), 100, 100), kInk) << "and so does a capture between frames";
+
+  const uint64_t exposed = WindowExposures();
+  Shell("xdotool windowunmap --sync " + w + " && xdotool windowmap --sync " + w);
+  for (int i = 0; i < 50 && WindowExposures() == exposed; ++i) {
+    usleep(20000);
+    PollInputEvents();
+  }
+  EXPECT_GT(WindowExposures(), exposed) << "mapped again, the window asks to be drawn";
+}
+
 // The flags the editor opens its window with: resizable, 4x multisampling,
 // vsync and high DPI.
 class AppWindow : public ::testing::Test {

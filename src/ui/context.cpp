@@ -56,6 +56,7 @@ void Context::BeginWith(input::Frame frame) {
   ResetFrameScratch();
 
   ++animFrame_;
+  easedMoved_ = false;
   std::erase_if(anim_, [&](const auto& e) { return animFrame_ - e.second.frame > 2; });
 
   frameLock_.clear();
@@ -192,6 +193,7 @@ animState* Context::animEntry(std::string_view key, float target) {
 
 float Context::ease(std::string_view key, float target, float speed) {
   animState* a = animEntry(key, target);
+  const float was = a->v;
   const float s = speed * step();
   if (target > a->v) {
     a->v = std::min(a->v + s, target);
@@ -200,21 +202,25 @@ float Context::ease(std::string_view key, float target, float speed) {
   }
   a->vel = 0;
   a->moving = a->v != target;
+  if (a->v != was) easedMoved_ = true;
   return a->v;
 }
 
 float Context::easeExp(std::string_view key, float target, float rate) {
   animState* a = animEntry(key, target);
+  const float was = a->v;
   const double k = 1 - std::exp(-double(rate) * double(step()));
   a->v = float(double(a->v) + double(target - a->v) * k);
   if (std::fabs(target - a->v) < kSnap) a->v = target;
   a->vel = 0;
   a->moving = a->v != target;
+  if (a->v != was) easedMoved_ = true;
   return a->v;
 }
 
 float Context::easeSpring(std::string_view key, float target, float frequency, float damping) {
   animState* e = animEntry(key, target);
+  const float was = e->v;
   const double w = 2 * std::numbers::pi * double(frequency);
   const double acc = -2 * double(damping) * w * double(e->vel) - w * w * double(e->v - target);
   const float dt = step();
@@ -225,6 +231,7 @@ float Context::easeSpring(std::string_view key, float target, float frequency, f
     e->vel = 0;
   }
   e->moving = e->v != target || e->vel != 0;
+  if (e->v != was) easedMoved_ = true;
   return e->v;
 }
 
@@ -235,11 +242,15 @@ rl::Rectangle Context::easeRectExp(std::string_view key, rl::Rectangle r, float 
 
 // ---- pacing --------------------------------------------------------------------------
 
-bool Context::Animating() const {
+bool Context::Moving() const {
   if (!active_.empty() || !grab_.empty() || !dragID_.empty() || !focus_.empty()) return true;
+  return std::any_of(anim_.begin(), anim_.end(), [](const auto& e) { return e.second.moving; });
+}
+
+bool Context::Animating() const {
   if (!hoverID_.empty() && now() - hoverSince_ < kTipDelay) return true;
   if (!tipUp_.empty()) return true;
-  return std::any_of(anim_.begin(), anim_.end(), [](const auto& e) { return e.second.moving; });
+  return Moving();
 }
 
 bool Context::Busy(std::span<const std::string_view> scopes) const {
@@ -247,6 +258,9 @@ bool Context::Busy(std::span<const std::string_view> scopes) const {
   for (std::string_view s : scopes) {
     if (in(active_, s) || in(grab_, s) || in(focus_, s) || in(dragID_, s) || in(tipUp_, s)) return true;
     if (in(hoverID_, s) && now() - hoverSince_ < kTipDelay) return true;
+    // The pointer arrived on this control in this frame: its tooltip timer
+    // starts at End, after the pane's memo is noted.
+    if (hot_ != hoverID_ && in(hot_, s)) return true;
   }
   for (const auto& [key, a] : anim_) {
     if (!a.moving) continue;

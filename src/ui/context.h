@@ -182,6 +182,16 @@ class Context {
 
   // ---- pacing ----
   bool Animating() const;
+  // A press, grab, drag or text focus is held, or an eased value was left
+  // short of its target: the next frame draws something new.
+  bool Moving() const;
+  // Some eased value changed in this frame.
+  bool EasedMoved() const { return easedMoved_; }
+  // The control whose tooltip this frame shows, empty when none.
+  std::string_view TipShown() const { return tipUp_; }
+  // Something of these scopes is live: held, focused, dragged, a tooltip
+  // pending or shown (the pointer just arrived on a control of theirs, or
+  // rests there short of the delay), or an eased value moving.
   bool Busy(std::span<const std::string_view> scopes) const;
   bool Stirred() const { return dev_.Stirred(); }
 
@@ -420,6 +430,7 @@ class Context {
   std::string tipUp_;
   std::map<std::string, animState, std::less<>> anim_;
   uint64_t animFrame_ = 0;
+  bool easedMoved_ = false;
 
   // The tooltip queued this frame (its texts kept here, so that the overlay
   // captures only the context).

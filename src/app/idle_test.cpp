@@ -1,0 +1,173 @@
+// The idle window: a frame that would show exactly what the window shows is
+// neither composited nor presented, and each kind of change presents again.
+// Headless, through the loop's own turn with the nap's machine: its wake
+// test and poll are the real ones, its sleep moves the headless clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "app/test_app.h"
+#include "rl/headless.h"
+#include "ui/header.h"
+#include "views/orbit.h"
+
+namespace app {
+namespace {
+
+std::chrono::steady_clock::time_point clockNow() {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(rl::GetTime())));
+}
+
+class IdleLoop : public WithApp {
+ protected:
+  void SetUp() override {
+    WithApp::SetUp();
+    rl::SetTargetFPS(30);  // each frame moves the headless clock by 1/30 s
+    machine = a->napMachine();
+    machine.sleep = [](std::chrono::milliseconds d) { rl::AdvanceClock(double(d.count()) / 1000); };
+    machine.now = clockNow;
+    ASSERT_TRUE(a->UseBuiltinLayout("default"));
+    // The pointer rests on the status bar's message, away from every control.
+    rl::InjectMouseMove(kRest);
+    for (int i = 0; i < 10; ++i) turn();
+    a->forgetPaneMemos();
+    for (int quiet = 0, i = 0; quiet < 3 && i < 20; ++i) quiet = turn() ? 0 : quiet + 1;
+  }
+  // One turn of the loop; true when its frame was presented. A frame that is
+  // not presented records nothing drawn to the window (no layer copy).
+  bool turn() {
+    rl::ClearRecordedCalls();
+    const uint64_t before = rl::PresentedFrames();
+    base::Status shot;
+    a->turn(machine, shot);
+    const bool presented = rl::PresentedFrames() != before;
+    if (!presented) {
+      for (const rl::Call& c : rl::RecordedCalls()) {
+        EXPECT_NE(c.kind, rl::CallKind::Texture) << "a frame not presented composites nothing";
+        if (c.kind == rl::CallKind::Texture) break;
+      }
+    }
+    return presented;
+  }
+  // Presents over n turns.
+  int presents(int n) {
+    int p = 0;
+    for (int i = 0; i < n; ++i) p += turn() ? 1 : 0;
+    return p;
+  }
+  int view3D() const {
+    for (ui::Node* n : a->Spaces().Leaves())
+      if (n->Kind == kKindView3D) return n->ID();
+    return 0;
+  }
+
+  static constexpr rl::Vector2 kRest{640, 785};
+  Machine machine;
+};
+
+TEST_F(IdleLoop, AtRestNothingIsCompositedOrPresented) {
+  // After the set-up the window is at rest: frames come about every 500 ms
+  // (naps) and none is composited or presented.
+  const double t0 = rl::GetTime();
+  EXPECT_EQ(presents(8), 0);
+  EXPECT_GT(rl::GetTime() - t0, 8 * 0.45) << "the idle loop still naps its 500 ms";
+  EXPECT_FALSE(a->PresentOwed());
+}
+
+struct poke {
+  const char* what;
+  std::function<void()> act;
+  int presents;  // over the next 6 turns
+};
+
+TEST_F(IdleLoop, EachChangePresentsOnceMore) {
+  ui::Context& ctx = a->Ctx();
+  const poke pokes[] = {
+      {"a redrawn pane", [&] { a->forgetPaneMemos(); }, 1},
+      {"a live pane's new picture",
+       [&] {
+         views::Orbit* o = a->orbitOf(view3D());
+         ASSERT_NE(o, nullptr);
+         o->Yaw += 10;  // as a preset picked from its menu turns it
+       },
+       1},
+      {"a resize", [] { rl::InjectResize(1100, 700); }, 1},
+      {"an expose", [] { rl::InjectExpose(); }, 1},
+      // Every frame that starts with the value on its way presents: two, until
+      // the context drops a value that no widget asks for any more.
+      {"an eased value moving",
+       [&] {
+         ctx.easeExp("idle.glide", 0, 20);
+         ctx.easeExp("idle.glide", 100, 20);
+       },
+       2},
+  };
+  for (const poke& p : pokes) {
+    SCOPED_TRACE(p.what);
+    p.act();
+    EXPECT_EQ(presents(6), p.presents);
+    EXPECT_EQ(presents(4), 0) << "quiet again";
+  }
+}
+
+TEST_F(IdleLoop, AnExposeEndsTheNapAndPresents) {
+  // The window is uncovered during a nap: the nap ends within a step.
+  int polls = 0;
+  const auto poll = machine.poll;
+  machine.poll = [&] {
+    if (++polls == 3) rl::InjectExpose();
+    poll();
+  };
+  const double t0 = rl::GetTime();
+  EXPECT_FALSE(turn());
+  EXPECT_LT(rl::GetTime() - t0, 0.2) << "woken after 3 steps of 8 ms, not 500 ms";
+  machine.poll = poll;
+  EXPECT_TRUE(turn());
+  EXPECT_EQ(presents(4), 0);
+}
+
+TEST_F(IdleLoop, ATooltipAppearingPresentsOnce) {
+  // The setup key at the status bar's right end: not in a pane, so no memo
+  // redraws anything while its tooltip is pending.
+  const rl::Vector2 key{float(rl::GetScreenWidth()) - theme::TitleBarH / 2,
+                        float(rl::GetScreenHeight()) - theme::TitleBarH / 2};
+  rl::InjectMouseMove(key);
+  EXPECT_EQ(presents(2), 1) << "the pointer moved (seen by the poll after the next frame)";
+  int p = 0, i = 0;
+  for (; i < 60 && a->Ctx().TipShown().empty(); ++i) p += turn() ? 1 : 0;
+  ASSERT_EQ(a->Ctx().TipShown(), "status.setup") << "after " << i << " turns";
+  p += presents(6);
+  EXPECT_EQ(p, 1) << "the frame that shows it, and no other";
+}
+
+// A single move onto a pane header's button, then no input at all: the pane
+// is redrawn while the tooltip is pending, so the tooltip is drawn once its
+// delay has passed (not after the 30-frame rule, nor never).
+TEST_F(IdleLoop, ATooltipAfterASingleMoveOntoAHeaderButton) {
+  const ui::Node* canvas = nullptr;
+  for (ui::Node* n : a->Spaces().Leaves())
+    if (n->Kind != kKindView3D) canvas = n;
+  ASSERT_NE(canvas, nullptr);
+  const rl::Rectangle head{canvas->Rect.x, canvas->Rect.y, canvas->Rect.width, theme::TitleBarH};
+  const rl::Rectangle close = ui::paneControlSlots(head)[5];
+  rl::InjectMouseMove({close.x + close.width / 2, close.y + close.height / 2});
+  const double t0 = rl::GetTime();
+  turn();
+  bool drawn = false;
+  for (int i = 0; i < 90 && !drawn; ++i) {
+    turn();
+    drawn = !a->Ctx().TipShown().empty();
+    if (drawn) {
+      EXPECT_GT(a->PanesRedrawn(), 0) << "drawn in a frame the memo let through";
+      EXPECT_LT(rl::GetTime() - t0, 1.0) << "right after its delay";
+    }
+  }
+  ASSERT_TRUE(drawn) << "the tooltip never showed";
+  EXPECT_TRUE(turn()) << "the window shows it";
+}
+
+}  // namespace
+}  // namespace app
