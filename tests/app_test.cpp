@@ -60,7 +60,6 @@ const FlagCase kFlagCases[] = {
     {"show_media", "-show-media", 1, "-show-media: "},
     {"show_palette_install", "-show-palette-install", 1, "-show-palette-install: "},
     {"show_vector", "-show-vector", 1, "-show-vector: "},
-    {"show_bones", "-show-bones", 1, "-show-bones: "},
     {"show_rig3d", "-show-rig3d", 1, "-show-rig3d: "},
     {"show_anim", "-show-anim", 1, "-show-anim: "},
     {"show_recorder", "-show-recorder", 1, "-show-recorder: "},

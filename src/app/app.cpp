@@ -428,7 +428,8 @@ paneNow App::paneNowOf(const ui::Node& n) const {
   p.mouse = ctx_.Mouse;
   p.frameNo = frameNo_;
   p.time = ctx_.Frame().Time;
-  // No pane state offers PaneBusy or CameraFollower until the views exist.
+  if (const auto* b = dynamic_cast<const views::PaneBusy*>(paneStates_.Find(n.ID(), n.Kind))) p.stateBusy = b->Busy();
+  // No pane state offers CameraFollower until the views exist.
   return p;
 }
 

@@ -43,6 +43,7 @@
 #include "userlib/meta.h"
 #include "mesh/model.h"
 #include "ui/popup.h"
+#include "views/bones.h"
 #include "views/canvas.h"
 #include "views/colorpicker.h"
 #include "views/dirpicker.h"
@@ -267,6 +268,15 @@ class App {
   keys::Context paneContext() const;
   void cycleSymmetry();
   void equipTool(doc::ToolKind k);
+
+  // ---- the bones pane (bones.cpp) ----
+  // The -show-bones opener: the Bones pane focused or opened, status "bones".
+  void ShowBones();
+  void drawBonesPane(std::string_view id, int paneID, views::Bones& b, rl::Rectangle r);
+  // A non-empty status becomes the status message.
+  void applyBones(const views::BonesAction& a);
+  // Takes "rig.delete" for the focused (or popped-out) bones pane.
+  void takeBonesDelete();
 
   // ---- the status bar (statusbar.cpp) ----
   void drawStatusBar(rl::Rectangle r);
@@ -679,6 +689,7 @@ class App {
   std::vector<ui::Node*> leaves_;
   std::vector<ui::Tree> retired_;  // trees replaced during this frame
   uint64_t modelGen_ = 0;
+  int bonesDelete_ = 0;  // the bones pane whose Delete key went down this frame (pane id)
   mesh::Model model_;
   bool haveModel_ = false;
   bool modelEmpty_ = true;   // the last model built had no faces

@@ -5,6 +5,7 @@
 #include "theme/theme.h"
 #include "ui/draw.h"
 #include "ui/text.h"
+#include "views/bones.h"
 #include "views/choose.h"
 #include "views/credits.h"
 #include "views/grid3d.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr Kind kKindCanvas = 0;
 constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
+constexpr Kind kKindBones = 20;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();
@@ -25,6 +27,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
   if (k == KindChoose) return std::make_unique<views::Choose>();
+  if (k == kKindBones) return views::NewBones();
   return nullptr;
 }
 
@@ -121,6 +124,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   if (auto* o = dynamic_cast<views::Orbit*>(st); o && k == kKindView3D) {
     if (made) frameIfModel(*o);  // a view chosen, split in or popped out shows the model at once
     drawView3D(id, paneID, *o, r);
+    return;
+  }
+  if (auto* b = dynamic_cast<views::Bones*>(st); b && k == kKindBones) {
+    drawBonesPane(id, paneID, *b, r);
     return;
   }
   if (k == kKindTools) {

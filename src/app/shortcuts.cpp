@@ -44,6 +44,7 @@ void App::equipTool(doc::ToolKind k) {
 }
 
 void App::handleKeys() {
+  bonesDelete_ = 0;
   const std::string editing = ctx_.Edit().id;
   const std::string_view owner =
       keyboardOwner(editing, false, [this](size_t i) { return inputOwners()[i].open(*this); });
@@ -102,6 +103,7 @@ void App::handleKeys() {
   if (ctx_.Take("app.exportPNG")) exportPNG();
   if (ctx_.Take("app.quit")) requestQuit();
   if (ctx_.Take("tool.mirrorCycle")) cycleSymmetry();
+  takeBonesDelete();
 }
 
 }  // namespace app

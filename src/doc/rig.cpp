@@ -227,8 +227,15 @@ void Rig::RemapAnchors(int oldW, int oldH, int newW, int newH, int dx, int dy) {
 }
 
 std::vector<Xform> Rig::BoneWorlds(bool posed) const {
+  std::vector<Xform> out;
+  BoneWorlds(posed, &out);
+  return out;
+}
+
+void Rig::BoneWorlds(bool posed, std::vector<Xform>* into) const {
   const size_t n = Bones.size();
-  std::vector<Xform> out(n);
+  std::vector<Xform>& out = *into;
+  out.assign(n, Xform{});
   // 0 unvisited, 1 in progress, 2 done. The visit walks up to the parents on an
   // explicit stack; a parent found in progress is a cycle and counts as the
   // identity.
@@ -254,7 +261,6 @@ std::vector<Xform> Rig::BoneWorlds(bool posed) const {
       --sp;
     }
   }
-  return out;
 }
 
 Xform Rig::BoneWorldOf(int id, bool posed) const {
@@ -293,14 +299,17 @@ Xform Rig::PlacePart(int index, bool posed) const {
 }
 
 std::vector<Xform> Rig::PlaceParts(bool posed) const {
-  std::vector<Xform> worlds = BoneWorlds(posed);
   std::vector<Xform> out;
-  out.reserve(Parts.size());
+  PlaceParts(BoneWorlds(posed), &out);
+  return out;
+}
+
+void Rig::PlaceParts(std::span<const Xform> worlds, std::vector<Xform>* out) const {
+  out->clear();
   for (const doc::Part& p : Parts) {
     int b = BoneIndex(p.Bone);
-    out.push_back(Compose(b >= 0 ? worlds[b] : Xform{}, p.Rest));
+    out->push_back(Compose(b >= 0 && size_t(b) < worlds.size() ? worlds[size_t(b)] : Xform{}, p.Rest));
   }
-  return out;
 }
 
 }  // namespace doc

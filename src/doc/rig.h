@@ -6,6 +6,7 @@
 //
 // Rig is a plain copyable value: the document keeps it behind a unique_ptr
 // (absent until the first bone) and copies it for undo snapshots.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,8 @@ struct Rig {
   // One world transform per bone, indexed like Bones. Parent links that form
   // a cycle still give finite results.
   std::vector<Xform> BoneWorlds(bool posed) const;
+  // The same into a buffer the caller keeps, so a frame reuses its memory.
+  void BoneWorlds(bool posed, std::vector<Xform>* out) const;
   Xform BoneWorldOf(int id, bool posed) const;
   // The world transform of the bone's parent; identity for a root.
   Xform BoneBase(int id, bool posed) const;
@@ -112,6 +115,8 @@ struct Rig {
   // The world placement of a part's cells (by part index).
   Xform PlacePart(int index, bool posed) const;
   std::vector<Xform> PlaceParts(bool posed) const;
+  // The same from the bones' world transforms (BoneWorlds), into a buffer.
+  void PlaceParts(std::span<const Xform> worlds, std::vector<Xform>* out) const;
 
   // Inverse kinematics (ik.cpp).
   // Poses the chain ending in the bone so that its tip reaches toward (x, y);

@@ -83,7 +83,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showMedia, "show-media", "the Media pane is"},
       {f.showPaletteInstall, "show-palette-install", "the palette installer is"},
       {f.showVector, "show-vector", "the Vector pane is"},
-      {f.showBones, "show-bones", "the Bones pane is"},
       {f.showRig3D, "show-rig3d", "the Rig 3D pane is"},
       {f.showAnim, "show-anim", "the Animation pane is"},
       {f.showRecorder, "show-recorder", "the Recorder pane is"},
@@ -99,6 +98,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showNewProject) a.ShowNewProject();
   if (f.showQuit) a.ShowQuit();
   if (f.showUnsaved) a.ShowUnsavedDialog();
+  if (f.showBones) a.ShowBones();
   if (f.showHelp) a.ShowHelp();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);

@@ -26,9 +26,12 @@ doc::Rect boxOf(doc::Point a, doc::Point b) {
   return doc::Rect::Of(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1);
 }
 
-// A press of the role. The toolkit never reports a press for a binding of a
-// bare button (it arms nothing), yet the canvas's middle-button pan and
-// right-button quick panel are such bindings: a bare button's press counts.
+void release(ui::Context& ctx, std::string_view id) {
+  if (ctx.Grabbed(id)) ctx.ReleaseMouse();
+}
+
+}  // namespace
+
 bool rolePressed(const ui::Context& ctx, std::string_view role) {
   if (ctx.RolePressed(role)) return true;
   const keys::Map* m = ui::Keymap();
@@ -39,12 +42,6 @@ bool rolePressed(const ui::Context& ctx, std::string_view role) {
   }
   return false;
 }
-
-void release(ui::Context& ctx, std::string_view id) {
-  if (ctx.Grabbed(id)) ctx.ReleaseMouse();
-}
-
-}  // namespace
 
 doc::Color brushColour(const doc::Document* d) {
   if (!d || ui::RoleArmedNow("mouse.erase")) return {};

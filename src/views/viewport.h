@@ -5,9 +5,14 @@
 // every operation takes the area first, so a resized pane keeps its pan.
 // Shared by the 2D canvas and the bones pane.
 #include <array>
+#include <string_view>
 
 #include "doc/types.h"
 #include "rl/core/types.h"
+
+namespace ui {
+class Context;
+}
 
 namespace views {
 
@@ -47,6 +52,11 @@ float nextZoom(float zoom, int dir);
 // movement v: a reversal drops the partial turn, one event counts for at
 // most one detent, the remainder stays in *acc.
 int wheelDetents(float* acc, float v);
+// A press of a mouse role as both canvas viewers count it. The toolkit never
+// reports a press for a binding of a bare button (it arms nothing), yet the
+// middle-button pan and the right-button quick panel are such bindings: a
+// bare button's press counts.
+bool rolePressed(const ui::Context& ctx, std::string_view role);
 // A floor clamped to the int range in floating point.
 int floorToInt(float v);
 

@@ -1,0 +1,74 @@
+// The bones pane's pointer, view side: the wheel zooms about the pointer by
+// whole detents through the canvas's zoom ladder, the pan role drags the
+// view, and an idle pointer finds the bone and handle under it.
+#include <algorithm>
+#include <cstdlib>
+
+#include "doc/document.h"
+#include "rl/rl.h"
+#include "ui/context.h"
+#include "ui/draw.h"
+#include "views/bones.h"
+
+namespace views {
+
+namespace {
+
+// Far beyond any canvas on any screen, and far from float's limits.
+constexpr float kPanLimit = 1e7f;
+
+float clampPan(float v) { return v == v ? std::clamp(v, -kPanLimit, kPanLimit) : 0.0f; }
+
+}  // namespace
+
+void Bones::handleWheel(ui::Context& ctx, rl::Rectangle work) {
+  const float wy = ctx.WheelV.y;
+  if (wy == 0) {
+    wheelAccum = 0;
+    return;
+  }
+  const int n = wheelDetents(&wheelAccum, wy);
+  for (int i = 0; i < std::abs(n); ++i) ZoomAt(work, ctx.Mouse, nextZoom(zoom(), n > 0 ? 1 : -1));
+  Pan = {clampPan(Pan.x), clampPan(Pan.y)};
+}
+
+void Bones::handleInput(ui::Context& ctx, std::string_view id, rl::Rectangle work, doc::Document& d,
+                        const BonesModel& m) {
+  (void)m;
+  const bool over = ui::Inside(ctx.Mouse, work);
+  dragTo = ctx.Mouse;
+  if (over)
+    handleWheel(ctx, work);
+  else
+    wheelAccum = 0;
+
+  if (panning) {
+    Pan = {clampPan(Pan.x + ctx.MouseDelta.x), clampPan(Pan.y + ctx.MouseDelta.y)};
+    if (!ctx.RoleButtonDown("mouse.panCanvas")) {
+      panning = false;
+      if (ctx.Grabbed(id)) ctx.ReleaseMouse();
+    }
+  } else if (over && rolePressed(ctx, "mouse.panCanvas")) {
+    panning = true;
+    ctx.GrabMouse(id);
+  }
+  if (panning) {
+    ctx.SetCursor(rl::MOUSE_CURSOR_RESIZE_ALL);
+    return;
+  }
+
+  // Drawing and moving bones and parts, and posing, come with their own
+  // code: no gesture is ever in progress yet.
+  hotTip = 0;
+  if (!over) {
+    hotBone = 0;
+    hotWhere = hitNone;
+    return;
+  }
+  const auto [bone, where] = boneAt(d, work, ctx.Mouse);
+  hotBone = bone;
+  hotWhere = where;
+  if (Mode == BonesPose && where == hitTurnOrb) hotTip = bone;
+}
+
+}  // namespace views

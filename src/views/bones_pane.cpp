@@ -1,0 +1,266 @@
+// The bones pane's frame: the toolbar on top (its plan solved first, drawn
+// last), then the bone list at the left and the work area, where the pieces
+// and the skeleton are drawn. Also the edits on the selection that the
+// Delete key and the toolbar call.
+#include <algorithm>
+
+#include "doc/document.h"
+#include "i18n/i18n.h"
+#include "rl/rl.h"
+#include "theme/theme.h"
+#include "ui/context.h"
+#include "ui/draw.h"
+#include "ui/ids.h"
+#include "ui/text.h"
+#include "views/bones.h"
+
+namespace views {
+
+namespace {
+
+constexpr float kListFrom = 396, kListMin = 132, kListMax = 280, kListShare = 0.28f;
+constexpr float kIconItem = 26;
+constexpr ui::Icon kIconRig = 110, kIconPose = 80, kIconFit = 74;
+constexpr int kReadoutSize = 13;
+
+}  // namespace
+
+std::unique_ptr<Bones> NewBones() { return std::make_unique<Bones>(); }
+
+bool Bones::Busy() const {
+  return drawingBone || movingPart || movingBone || movingPose || turningBone || sizingBone || reaching ||
+         limiting || panning;
+}
+
+void Bones::Unload() {
+  for (auto& [id, t] : tex)
+    if (t.id != 0) rl::UnloadTexture(t);
+  tex.clear();
+  ink.clear();
+  box.clear();
+  stamp.clear();
+}
+
+// ---- frame steps --------------------------------------------------------------
+
+void Bones::split(rl::Rectangle body, float paneW, const doc::Rig* rig, rl::Rectangle* list, rl::Rectangle* work) {
+  *list = {};
+  *work = body;
+  if (doc::Rig::Empty(rig) || !(paneW > kListFrom)) return;
+  const float w = std::clamp(kListShare * paneW, kListMin, kListMax);
+  *list = {body.x, body.y, w, body.height};
+  *work = {body.x + w, body.y, std::max(0.0f, body.width - w), body.height};
+}
+
+void Bones::fitFirst(rl::Rectangle work, const doc::Document& d) {
+  // A newly adopted document is fitted like a first show.
+  if (initialised && fitSerial != d.Serial()) initialised = false;
+  if (initialised || !(work.width > 1 && work.height > 1)) return;
+  FitTo(work, d.W, d.H);
+  initialised = true;
+  fitSerial = d.Serial();
+  lastSize = {work.width, work.height};
+}
+
+void Bones::followResize(rl::Rectangle work) {
+  if (!initialised || !(work.width > 1 && work.height > 1)) return;
+  if (work.width == lastSize.x && work.height == lastSize.y) return;
+  Pan.x += (work.width - lastSize.x) * 0.5f;
+  Pan.y += (work.height - lastSize.y) * 0.5f;
+  lastSize = {work.width, work.height};
+}
+
+void Bones::followGrowth(const doc::Document& d) {
+  const doc::Point s = d.Shift();
+  // The shift belongs to its document: a newly adopted one is only noted.
+  if (!shiftSeen || shiftSerial != d.Serial()) {
+    shiftX = s.X;
+    shiftY = s.Y;
+    shiftSeen = true;
+    shiftSerial = d.Serial();
+    return;
+  }
+  const int dx = s.X - shiftX, dy = s.Y - shiftY;
+  if (dx == 0 && dy == 0) return;
+  Pan.x -= float(dx) * Zoom;
+  Pan.y -= float(dy) * Zoom;
+  shiftX = s.X;
+  shiftY = s.Y;
+}
+
+void Bones::abandon(ui::Context& ctx, std::string_view id) {
+  if (ctx.Grabbed(id)) ctx.ReleaseMouse();
+  drawingBone = movingPart = movingBone = movingPose = turningBone = sizingBone = reaching = limiting = panning =
+      false;
+}
+
+void Bones::applyDeleteKey(doc::Document& d, const BonesModel& m) {
+  // Nothing in hand, or only ids that an undo took away: no undo step.
+  if (!m.Delete || Mode != BonesRig || !somethingInHand(d)) return;
+  edit.ChangingRig(d);
+  deleteInHand(d);
+}
+
+BonesAction Bones::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d,
+                        const BonesModel& m) {
+  BonesAction act;
+  ui::Fill(r, theme::Bg);
+  const ui::BarPlan& plan = barPlan(ctx, id, r.width, d, m, &act);
+  const float barH = std::clamp(plan.Height(), 0.0f, std::max(r.height, 0.0f));
+  const rl::Rectangle body{r.x, r.y + barH, std::max(r.width, 0.0f), std::max(0.0f, r.height - barH)};
+  rl::Rectangle list, work;
+  split(body, r.width, d.Rig.get(), &list, &work);
+
+  fitFirst(work, d);
+  followResize(work);
+  followGrowth(d);
+  if (ctx.Available(id))
+    handleInput(ctx, id, work, d, m);
+  else
+    abandon(ctx, id);
+  applyDeleteKey(d, m);
+  sweep(d, m);
+
+  if (work.width > 0 && work.height > 0) {
+    ui::Clip(work, [&] {
+      drawParts(Origin(work), d, m);
+      drawSkeleton(work, d);
+    });
+  }
+  drawBoneList(ctx, id, list, d);
+
+  const rl::Rectangle barRect{r.x, r.y, std::max(r.width, 0.0f), barH};
+  if (barH > 0) {
+    plan.Draw(barRect);
+    const float ox = std::round(barRect.x), oy = std::round(barRect.y);
+    for (const ui::BarSlot& sl : plan.Slots()) {
+      if (sl.Kind != ui::BarFill || !sl.Drawn) continue;
+      const rl::Rectangle q{sl.Rect.x + ox, sl.Rect.y + oy, sl.Rect.width, sl.Rect.height};
+      if (q.width > 0 && q.height > 0)
+        ui::Clip(q, [&] { ui::TextSized(kReadoutSize, q, readout(d), theme::TextMuted()); });
+    }
+  }
+  edit.Settle(ctx, d);
+  barCtx_ = nullptr;
+  return act;
+}
+
+// ---- the toolbar ------------------------------------------------------------------
+
+const ui::BarPlan& Bones::barPlan(ui::Context& ctx, std::string_view id, float w, doc::Document& d,
+                                  const BonesModel& m, BonesAction* act) {
+  (void)d;
+  (void)m;
+  (void)act;
+  barCtx_ = &ctx;
+  if (barID_ != id) barID_.assign(id);
+  const barKey k{w, theme::GapTight, theme::WidgetH, i18n::TV("MODE").data()};
+  if (k == barKey_) return bar_;
+  // The plan is kept while the width, the spacing and the language stay:
+  // its items read the pane's state when they are drawn.
+  ui::Bar b = ui::NewBar();
+  b.Inset(theme::GapTight);
+  b.Group()
+      .Caption(i18n::TV("MODE"))
+      .Item(kIconItem,
+            [this](rl::Rectangle q) {
+              ui::IconOpts o;
+              o.Label = i18n::TV("Rig mode");
+              o.Tip = i18n::TV("build the skeleton: draw bones and bind parts to them");
+              if (barCtx_->ToolButton(ui::IdBuf(barID_).Add(".rig"), q, kIconRig, Mode == BonesRig, o))
+                Mode = BonesRig;
+            })
+      .Item(kIconItem, [this](rl::Rectangle q) {
+        ui::IconOpts o;
+        o.Label = i18n::TV("Pose mode");
+        o.Tip = i18n::TV("move the joints — nothing you do here changes the skeleton");
+        if (barCtx_->ToolButton(ui::IdBuf(barID_).Add(".pose"), q, kIconPose, Mode == BonesPose, o))
+          Mode = BonesPose;
+      });
+  b.Group().Caption(i18n::TV("VIEW")).Item(kIconItem, [this](rl::Rectangle q) {
+    ui::IconOpts o;
+    o.Label = i18n::TV("Fit view");
+    o.Tip = i18n::TV("centres the drawing in the pane at a zoom that fits it");
+    if (barCtx_->IconActionOpts(ui::IdBuf(barID_).Add(".recentre"), q, kIconFit, o)) initialised = false;
+  });
+  b.Fill();
+  bar_ = b.Solve(w);
+  barKey_ = k;
+  return bar_;
+}
+
+std::string_view Bones::readout(const doc::Document& d) {
+  const readoutKey k{d.Serial(), d.RigRev(), bones.Lead, parts.Lead, Mode, i18n::TV("next bone: a root").data()};
+  if (k == readoutKey_) return readout_;
+  readoutKey_ = k;
+  std::string name = selectedName(d);
+  if (Mode == BonesPose) {
+    readout_ = std::move(name);
+    return readout_;
+  }
+  std::string next = i18n::T("next bone: a root");
+  const doc::Rig* rig = d.Rig.get();
+  if (const doc::Bone* b = rig ? rig->Bone(bones.Lead) : nullptr) {
+    next = i18n::Tf("next bone: under %s", b->Name);
+    const doc::Bone* parent = rig->Bone(b->Parent);
+    name += " ";
+    name += parent ? i18n::Tf("(under %s)", parent->Name) : i18n::T("(a root)");
+  }
+  readout_ = name.empty() ? next : name + "  ·  " + next;
+  return readout_;
+}
+
+// ---- the selection's edits ------------------------------------------------------------
+
+bool Bones::somethingInHand(const doc::Document& d) const {
+  const doc::Rig* rig = d.Rig.get();
+  if (!rig) return false;
+  if (bones.Lead != 0) {
+    if (rig->Bone(bones.Lead)) return true;
+    return std::any_of(bones.more.begin(), bones.more.end(), [&](int id) { return rig->Bone(id) != nullptr; });
+  }
+  if (rig->Part(parts.Lead)) return true;
+  return std::any_of(parts.more.begin(), parts.more.end(), [&](int id) { return rig->Part(id) != nullptr; });
+}
+
+bool Bones::deleteInHand(doc::Document& d) {
+  if (!d.Rig) return false;
+  if (bones.Lead != 0) return deleteSelectedBones(d) > 0;
+  return removeSelectedParts(d) > 0;
+}
+
+int Bones::deleteSelectedBones(doc::Document& d) {
+  doc::Rig* rig = d.Rig.get();
+  if (!rig) return 0;
+  // Backwards in list order: every selected descendant goes before its
+  // selected ancestor.
+  const std::vector<boneRow> rows = boneRows(rig);
+  int n = 0;
+  for (size_t i = rows.size(); i-- > 0;)
+    if (bones.Has(rows[i].id) && rig->RemoveBone(rows[i].id)) ++n;
+  bones.Clear();
+  return n;
+}
+
+int Bones::removeSelectedParts(doc::Document& d) {
+  doc::Rig* rig = d.Rig.get();
+  if (!rig) return 0;
+  int n = 0;
+  for (int id : parts.All())
+    if (rig->Part(id) && rig->RemovePart(id)) ++n;
+  parts.Clear();
+  return n;
+}
+
+std::string Bones::selectedName(const doc::Document& d) const {
+  const doc::Rig* rig = d.Rig.get();
+  if (!rig) return {};
+  const doc::Part* p = rig->Part(parts.Lead);
+  const doc::Bone* b = rig->Bone(bones.Lead);
+  const std::string_view pn = p ? std::string_view(p->Name) : std::string_view{};
+  const std::string_view bn = b ? std::string_view(b->Name) : std::string_view{};
+  if (!pn.empty() && !bn.empty()) return i18n::Tf("%s · %s", pn, bn);
+  return std::string(!pn.empty() ? pn : bn);
+}
+
+}  // namespace views
