@@ -194,3 +194,91 @@ BENCHMARK(BM_SurfaceDab)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min"
 BENCHMARK(BM_SurfaceWhole)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- the Bones pane ----
+// The largest canvas with four painted layers, every island a part, and a
+// chain of 20 bones, in a 1280 x 800 pane (list, pieces, skeleton, toolbar)
+// with the pointer resting on the work area, drawn in the real window (the
+// headless recorder would count its own records). BM_BonesPaneIdle: one idle
+// frame after a warm-up; "allocs" is heap allocations per frame.
+// BM_BonesAfterDab: one dab on a layer holding a part, then a frame, which
+// cuts that part's picture again.
+#include "views/bones.h"
+
+namespace {
+
+struct bonesBench {
+  std::unique_ptr<doc::Document> d = bench::WorstCase();
+  std::vector<doc::Island> islands;
+  ui::Context ctx;
+  views::Bones b;
+  views::BonesModel m;
+
+  bool ok = haveWindow();
+
+  bonesBench() {
+    if (!ok) return;
+    theme::SetDefaults();
+    ui::platform = ui::DefaultPlatform();
+    islands = d->Islands();
+    m.Islands = islands;
+    b.partsFromIslands(*d, islands);
+    int parent = 0;
+    for (int i = 0; i < 20; i++)
+      parent = d->Rig->AddBone(parent, "bone " + std::to_string(i + 1), {i == 0 ? 20.0f : 10.0f, 20, 8, 0}, 10);
+    for (size_t i = 0; i < d->Rig->Parts.size(); i++) d->Rig->Parts[i].Bone = int(i) + 1;
+    b.bones.Set(5);
+    frame();
+    frame();
+  }
+  ~bonesBench() { b.Unload(); }
+  // One frame; the heap allocations of the pane's frame (not the window's
+  // buffer swap) go into *allocs.
+  void frame(uint64_t* allocs = nullptr) {
+    rl::BeginDrawing();
+    {
+      testsupport::AllocCounter count;
+      input::Frame in;
+      in.Mouse = {700, 400};
+      ctx.BeginWith(std::move(in));
+      benchmark::DoNotOptimize(b.Draw(ctx, "pane9", {0, 0, 1280, 800}, *d, m));
+      ctx.End();
+      if (allocs) *allocs += count.Allocations();
+    }
+    rl::EndDrawing();
+  }
+};
+
+void BM_BonesPaneIdle(benchmark::State& state) {
+  bonesBench f;
+  if (!f.ok) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  uint64_t allocs = 0, frames = 0;
+  for (auto _ : state) {
+    f.frame(&allocs);
+    frames++;
+  }
+  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+}
+BENCHMARK(BM_BonesPaneIdle)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+void BM_BonesAfterDab(benchmark::State& state) {
+  bonesBench f;
+  if (!f.ok) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  int i = 0;
+  for (auto _ : state) {
+    f.d->BeginStrokeOn(0);
+    f.d->Paint(i % 256, (i / 256) % 256, {uint8_t(i), 20, 30, 255});
+    f.d->Commit();
+    i++;
+    f.frame();
+  }
+}
+BENCHMARK(BM_BonesAfterDab)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace

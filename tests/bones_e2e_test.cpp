@@ -1,0 +1,175 @@
+// The Bones pane end to end: the real program under Xvfb shows the pane
+// (read back with tesseract), a saved workspace of one Bones pane over a
+// project written here shows its pieces in the canvas's own colours and its
+// list, and real input (xdotool) selects a bone in the list, deletes it,
+// switches to Pose mode and pans, checked in the saved file with jq.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+using testsupport::ShellQuote;
+
+// What tesseract reads in a part of a picture, turned grey, dark-on-light,
+// enlarged and stretched to full contrast, as one block of text.
+std::string ocr(const std::string& png, const std::string& crop) {
+  return sh("convert " + ShellQuote(png) + " -crop " + crop +
+            " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 6 "
+            "2>/dev/null");
+}
+
+TEST(BonesShot, ShowBonesOpensThePane) {
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  testsupport::TempDir t;
+  const std::string png = t.Path() + "/b.png";
+  const Outcome o = run(t, "-width 1280 -height 800 -theme organic -layout default -demo rig -show-bones -frames 30 "
+                           "-screenshot " + ShellQuote(png));
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err.find("not built"), std::string::npos) << o.err;
+  keep("bones-show.png", png);
+  // The Bones pane is split in below the canvas; its toolbar under its header.
+  const std::string text = ocr(png, "300x50+0+420");
+  for (const char* want : {"MODE", "VIEW", "next bone: a root"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
+}
+
+// A 32 x 32 project of two islands (the "rig" demo's drawing, saved by the
+// program itself) given bones hip -> elbow -> wrist and a root tail, and two
+// parts: "arm" under elbow and "body" under tail, each placed where it was
+// painted; and a configuration whose saved workspace is one Bones pane.
+void writeFixture(const testsupport::TempDir& t) {
+  const std::string p = t.Path() + "/p";
+  ASSERT_EQ(run(t, "-demo rig -project " + ShellQuote(p) + " -save", "").status, 0);
+  const std::string rig =
+      R"({"bones":[{"id":1,"name":"hip","rest":{"dx":10,"dy":10},"length":5},)"
+      R"({"id":2,"name":"elbow","parent":1,"rest":{"dx":5},"length":5},)"
+      R"({"id":3,"name":"wrist","parent":2,"rest":{"dx":5},"length":4},)"
+      R"({"id":4,"name":"tail","rest":{"dx":25,"dy":25},"length":4}],)"
+      R"("parts":[{"id":1,"name":"arm","refs":[{"layer":0,"anchor":368}],"rest":{"dx":-15,"dy":-10},"bone":2},)"
+      R"({"id":2,"name":"body","refs":[{"layer":0,"anchor":570}],"rest":{"dx":-25,"dy":-25},"bone":4}]})";
+  const std::string file = p + "/project.vorle";
+  ASSERT_EQ(testsupport::Run("jq --argjson rig " + ShellQuote(rig) + " '.rig = $rig' " + ShellQuote(file) + " > " +
+                             ShellQuote(file + ".new") + " && mv " + ShellQuote(file + ".new") + " " +
+                             ShellQuote(file)),
+            0);
+  for (const char* dir : {"/c/vorlie", "/cfg/vorlie"}) {
+    std::filesystem::create_directories(t.Path() + dir);
+    std::ofstream(t.Path() + dir + "/config.json")
+        << R"({"version": 3, "session": {"workspaces": [{"panes": {"kind": 20}}]}})";
+  }
+}
+
+TEST(BonesShot, TheSavedPaneShowsThePiecesInTheCanvasColoursAndTheList) {
+  if (!testsupport::HaveTool("tesseract") || !testsupport::HaveTool("jq"))
+    GTEST_SKIP() << "tesseract or jq is missing";
+  testsupport::TempDir t;
+  writeFixture(t);
+  const std::string png = t.Path() + "/s.png";
+  const Outcome o = run(t, "-no-launcher -project " + ShellQuote(t.Path() + "/p") +
+                               " -width 1280 -height 800 -theme organic -frames 10 -screenshot " + ShellQuote(png));
+  ASSERT_EQ(o.status, 0) << o.err;
+  keep("bones-saved-pane.png", png);
+  // Every colour of the layer shows in the pane, and nothing smoothed: the
+  // pane's work area holds no colour the layer lacks (bar the pane's own
+  // background and the skeleton's greys, which are neutral).
+  const std::string layerPNG = t.Path() + "/layer.png";
+  sh("jq -r '.layers[0].pixels' " + ShellQuote(t.Path() + "/p/project.vorle") + " | base64 -d > " +
+     ShellQuote(layerPNG));
+  const std::string layerColours =
+      sh("convert " + ShellQuote(layerPNG) + " -alpha off -unique-colors txt:- | grep -o '#[0-9A-F]\\{6\\}' | sort");
+  const std::string paneColours = sh("convert " + ShellQuote(png) +
+                                     " -crop 400x420+500+300 -unique-colors txt:- | grep -o '#[0-9A-F]\\{6\\}' | sort");
+  std::istringstream want(layerColours);
+  for (std::string c; std::getline(want, c);) {
+    if (c == "#000000") continue;  // transparent cells
+    EXPECT_NE(paneColours.find(c), std::string::npos) << c << " not among the pane's colours";
+  }
+  const std::string list = ocr(png, "280x100+0+82");
+  size_t at = 0;
+  for (const char* name : {"hip", "elbow", "wrist", "tail"}) {
+    const size_t p = list.find(name, at);
+    EXPECT_NE(p, std::string::npos) << name << " in order in: " << list;
+    if (p != std::string::npos) at = p;
+  }
+}
+
+// ---- under real input (xdotool), on an X server of its own ----
+
+constexpr const char* kChild = "VORLIE_BONES_INPUT_CHILD";
+
+bool inParent(const char* test) {
+  if (std::getenv(kChild)) return false;
+  std::string out;
+  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
+  return true;
+}
+
+// Runs the steps (shell lines with xdotool) on the fixture's project, saving
+// with Ctrl+S after the steps marked "save" (a function the steps call).
+std::string drive(const testsupport::TempDir& t, const std::string& steps) {
+  const std::string file = t.Path() + "/input.sh";
+  std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
+                      << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
+                      << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
+                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
+                      << " -theme organic -width 1280 -height 800 & pid=$!\n"
+                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
+                      << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
+                      << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
+                      << "key() { xdotool keydown \"$1\"; sleep 0.3; xdotool keyup \"$1\"; sleep 0.8; }\n"
+                      << "save() { xdotool keydown ctrl; sleep 0.2; xdotool keydown s; sleep 0.3; xdotool keyup s; xdotool keyup ctrl; "
+                         "sleep 1.5; cp " << ShellQuote(t.Path() + "/p/project.vorle") << " \"" << t.Path()
+                      << "/saved-$1.json\"; }\n"
+                      << steps << "\n"
+                      << "kill $pid; wait $pid\n";
+  std::string out;
+  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
+  return out;
+}
+
+std::string jq(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {
+  return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(t.Path() + "/saved-" + which + ".json"));
+}
+
+TEST(BonesInput, DeleteInTheListPoseAndPan) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
+  if (inParent("BonesInput.DeleteInTheListPoseAndPan")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  const std::string out = drive(t, R"sh(
+click 60 116
+key Delete
+save deleted
+click 50 62
+import -window root "$XDG_CONFIG_HOME/../pose.png"
+save posed
+xdotool mousemove 700 200; sleep 0.3; xdotool mousedown 2; sleep 0.3
+xdotool mousemove 760 240; sleep 0.3; xdotool mousemove 800 260; sleep 0.3; xdotool mouseup 2; sleep 0.8
+import -window root "$XDG_CONFIG_HOME/../panned.png"
+)sh");
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-deleted.json")) << out;
+  EXPECT_EQ(jq(t, "deleted", "[.rig.bones[].name]"), R"(["hip","wrist","tail"])") << out;
+  EXPECT_EQ(jq(t, "deleted", ".rig.bones[] | select(.name == \"wrist\") | .parent"), "1");
+  EXPECT_EQ(jq(t, "deleted", ".rig.parts[] | select(.name == \"arm\") | [.bone, .rest.dx, .rest.dy]"), "[1,-10,-10]")
+      << "the arm moved under hip and stayed where it was";
+  EXPECT_EQ(jq(t, "posed", ".rig"), jq(t, "deleted", ".rig")) << "switching to Pose mode changes nothing";
+  // The middle-button drag moved the drawing by the drag: the picture after
+  // it is the picture before, shifted by (100, 60).
+  const std::string before = t.Path() + "/pose.png", after = t.Path() + "/panned.png";
+  ASSERT_TRUE(std::filesystem::exists(after)) << out;
+  keep("bones-panned.png", after);
+  const std::string diff = sh("compare -metric AE " + ShellQuote(before) + "[400x300+420+300] " +
+                              ShellQuote(after) + "[400x300+520+360] null: 2>&1");
+  EXPECT_EQ(diff, "0") << "the drawing moved by exactly the drag";
+}
+
+}  // namespace
