@@ -158,9 +158,7 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy {
   bool FreePosing = false;
   bool initialised = false;
   rl::Vector2 lastSize{};
-  int shiftX = 0, shiftY = 0;
-  bool shiftSeen = false;
-  uint64_t shiftSerial = 0;  // the document the shift belongs to
+  GrowthSeen shift;  // the document's growth shift last seen
   uint64_t fitSerial = 0;    // the document the view was fitted to
   float listOff = 0;
   DocEdit edit;

@@ -62,31 +62,9 @@ void Bones::fitFirst(rl::Rectangle work, const doc::Document& d) {
   lastSize = {work.width, work.height};
 }
 
-void Bones::followResize(rl::Rectangle work) {
-  if (!initialised || !(work.width > 1 && work.height > 1)) return;
-  if (work.width == lastSize.x && work.height == lastSize.y) return;
-  Pan.x += (work.width - lastSize.x) * 0.5f;
-  Pan.y += (work.height - lastSize.y) * 0.5f;
-  lastSize = {work.width, work.height};
-}
+void Bones::followResize(rl::Rectangle work) { FollowResize(*this, initialised, work, &lastSize); }
 
-void Bones::followGrowth(const doc::Document& d) {
-  const doc::Point s = d.Shift();
-  // The shift belongs to its document: a newly adopted one is only noted.
-  if (!shiftSeen || shiftSerial != d.Serial()) {
-    shiftX = s.X;
-    shiftY = s.Y;
-    shiftSeen = true;
-    shiftSerial = d.Serial();
-    return;
-  }
-  const int dx = s.X - shiftX, dy = s.Y - shiftY;
-  if (dx == 0 && dy == 0) return;
-  Pan.x -= float(dx) * Zoom;
-  Pan.y -= float(dy) * Zoom;
-  shiftX = s.X;
-  shiftY = s.Y;
-}
+void Bones::followGrowth(const doc::Document& d) { FollowGrowth(*this, &shift, d.Shift(), d.Serial()); }
 
 void Bones::abandon(ui::Context& ctx, std::string_view id) {
   if (ctx.Grabbed(id)) ctx.ReleaseMouse();

@@ -117,9 +117,7 @@ struct Canvas : Viewport, PaneState {
   doc::Color strokeColor;
   bool panning = false;
   bool flexing = false, flexAdding = false;
-  int shiftX = 0, shiftY = 0;
-  bool shiftSeen = false;
-  uint64_t shiftSerial = 0;  // the document the recorded shift belongs to
+  GrowthSeen shift;
   bool selecting = false;
   doc::Point selAnchor;
   bool lassoing = false;

@@ -84,33 +84,12 @@ void Canvas::Fit(rl::Rectangle area, const doc::Document& d) {
   fitSerial_ = d.Serial();
 }
 
-void Canvas::followResize(rl::Rectangle area) {
-  if (!initialised || area.width <= 1 || area.height <= 1) return;
-  if (area.width == lastSize.x && area.height == lastSize.y) return;
-  Pan.x += (area.width - lastSize.x) * 0.5f;
-  Pan.y += (area.height - lastSize.y) * 0.5f;
-  lastSize = {area.width, area.height};
-}
+void Canvas::followResize(rl::Rectangle area) { FollowResize(*this, initialised, area, &lastSize); }
 
 void Canvas::followGrowth(const doc::Document& d) {
-  const doc::Point s = d.Shift();
-  // Another document: its shift is recorded, the view does not move by the
-  // difference from the old one's.
-  if (!shiftSeen || shiftSerial != d.Serial()) {
-    shiftX = s.X;
-    shiftY = s.Y;
-    shiftSeen = true;
-    shiftSerial = d.Serial();
-    return;
-  }
-  const int dx = s.X - shiftX, dy = s.Y - shiftY;
-  if (dx == 0 && dy == 0) return;
-  Pan.x -= float(dx) * zoom();
-  Pan.y -= float(dy) * zoom();
-  lastPixel.X += dx;
-  lastPixel.Y += dy;
-  shiftX = s.X;
-  shiftY = s.Y;
+  const doc::Point moved = FollowGrowth(*this, &shift, d.Shift(), d.Serial());
+  lastPixel.X += moved.X;
+  lastPixel.Y += moved.Y;
 }
 
 CanvasAction Canvas::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d, Surface& s,

@@ -335,7 +335,7 @@ TEST_F(CanvasTest, WholePixelOriginAndDocumentSwap) {
   ASSERT_EQ(grown->Shift().X, 5);
   d = std::move(grown);
   frame(At(0, 0));
-  EXPECT_EQ(c.shiftX, 5);
+  EXPECT_EQ(c.shift.X, 5);
   Canvas firstShow;
   ctx.BeginWith(At(0, 0));
   firstShow.Draw(ctx, "pane.9", pane, *d, s, in);

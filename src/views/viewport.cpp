@@ -61,6 +61,28 @@ void Viewport::ZoomAt(rl::Rectangle r, rl::Vector2 p, float z) {
   Pan = {p.x - r.x - c.x * z, p.y - r.y - c.y * z};
 }
 
+void FollowResize(Viewport& v, bool fitted, rl::Rectangle area, rl::Vector2* last) {
+  if (!fitted || !(area.width > 1 && area.height > 1)) return;
+  if (area.width == last->x && area.height == last->y) return;
+  v.Pan.x += (area.width - last->x) * 0.5f;
+  v.Pan.y += (area.height - last->y) * 0.5f;
+  *last = {area.width, area.height};
+}
+
+doc::Point FollowGrowth(Viewport& v, GrowthSeen* seen, doc::Point shift, uint64_t serial) {
+  if (!seen->Seen || seen->Serial != serial) {
+    *seen = {shift.X, shift.Y, true, serial};
+    return {};
+  }
+  const doc::Point d{shift.X - seen->X, shift.Y - seen->Y};
+  if (d.X == 0 && d.Y == 0) return d;
+  v.Pan.x -= float(d.X) * v.zoom();
+  v.Pan.y -= float(d.Y) * v.zoom();
+  seen->X = shift.X;
+  seen->Y = shift.Y;
+  return d;
+}
+
 float nextZoom(float zoom, int dir) {
   if (dir > 0) {
     for (float l : kZoomLevels)

@@ -5,6 +5,7 @@
 // every operation takes the area first, so a resized pane keeps its pan.
 // Shared by the 2D canvas and the bones pane.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "doc/types.h"
@@ -44,6 +45,23 @@ struct Viewport {
   // Nothing when z is 0 or less or already the zoom.
   void ZoomAt(rl::Rectangle r, rl::Vector2 p, float z);
 };
+
+// The growth shift of a document as a view last saw it.
+struct GrowthSeen {
+  int X = 0, Y = 0;
+  bool Seen = false;
+  uint64_t Serial = 0;  // the document the shift belongs to
+};
+
+// Moves the pan by half the change of the area's size since *last, so the
+// drawing stays centred, and remembers the size. Nothing before the view
+// is fitted or while the area is 1 pixel or less across.
+void FollowResize(Viewport& v, bool fitted, rl::Rectangle area, rl::Vector2* last);
+// Follows automatic canvas growth: the pan moves against the cells the
+// content moved since *seen, so the artwork stays where it was on screen;
+// those cells come back. A shift of another document (serial) is only
+// recorded: the view does not move by the difference from the old one's.
+doc::Point FollowGrowth(Viewport& v, GrowthSeen* seen, doc::Point shift, uint64_t serial);
 
 // The next ladder level from zoom: for dir > 0 the first above it (64 at
 // the top), else the last below it (1 at the bottom).
