@@ -2,16 +2,20 @@
 // (read back with tesseract), a saved workspace of one Bones pane over a
 // project written here shows its pieces in the canvas's own colours and its
 // list, and real input (xdotool) selects a bone in the list, deletes it,
-// switches to Pose mode and pans, checked in the saved file with jq.
+// undoes, switches to Pose mode and pans, checked in the saved file with jq.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "e2e.h"
+#include "export/glb/testing_test.h"
 #include "testsupport.h"
 
 namespace {
@@ -102,6 +106,30 @@ TEST(BonesShot, TheSavedPaneShowsThePiecesInTheCanvasColoursAndTheList) {
   }
 }
 
+// The rigged project exports a model the glTF validator passes, whose skin's
+// joints carry the saved bones' names.
+TEST(BonesExport, TheSkinCarriesTheSavedBones) {
+  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is missing";
+  testsupport::TempDir t;
+  writeFixture(t);
+  const std::string p = t.Path() + "/p";
+  const Ran r = runIn(t.Path(), t.Path() + "/x", "-project " + ShellQuote(p) + " -export");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string glb = sh("ls " + ShellQuote(p + "/exports/latest") + "/*.glb");
+  std::ifstream in(glb, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  const exporter::testing::glbFile f = exporter::testing::readGLB(bytes);
+  ASSERT_TRUE(f.json.contains("skins")) << f.jsonText;
+  std::vector<std::string> names;
+  for (const auto& j : f.json["skins"][0]["joints"]) names.push_back(f.json["nodes"][j.get<size_t>()]["name"]);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"elbow", "hip", "tail", "wrist"}));
+  if (exporter::testing::haveValidator()) {
+    const exporter::testing::validation v = exporter::testing::validate(glb);
+    EXPECT_EQ(v.errors, 0) << v.report;
+  }
+}
+
 // ---- under real input (xdotool), on an X server of its own ----
 
 constexpr const char* kChild = "VORLIE_BONES_INPUT_CHILD";
@@ -140,12 +168,16 @@ std::string jq(const testsupport::TempDir& t, const std::string& which, const st
   return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(t.Path() + "/saved-" + which + ".json"));
 }
 
-TEST(BonesInput, DeleteInTheListPoseAndPan) {
+TEST(BonesInput, DeleteInTheListUndoPoseAndPan) {
   if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
-  if (inParent("BonesInput.DeleteInTheListPoseAndPan")) return;
+  if (inParent("BonesInput.DeleteInTheListUndoPoseAndPan")) return;
   testsupport::TempDir t;
   writeFixture(t);
   const std::string out = drive(t, R"sh(
+click 60 116
+key Delete
+xdotool keydown ctrl; sleep 0.2; xdotool keydown z; sleep 0.3; xdotool keyup z; xdotool keyup ctrl; sleep 0.8
+save undone
 click 60 116
 key Delete
 save deleted
@@ -161,6 +193,9 @@ import -window root "$XDG_CONFIG_HOME/../panned.png"
   EXPECT_EQ(jq(t, "deleted", ".rig.bones[] | select(.name == \"wrist\") | .parent"), "1");
   EXPECT_EQ(jq(t, "deleted", ".rig.parts[] | select(.name == \"arm\") | [.bone, .rest.dx, .rest.dy]"), "[1,-10,-10]")
       << "the arm moved under hip and stayed where it was";
+  // Saving empties the undo history, so the undo is checked first: a delete
+  // and Ctrl+Z, saved, then the delete again.
+  EXPECT_EQ(jq(t, "undone", "[.rig.bones[].name]"), R"(["hip","elbow","wrist","tail"])") << "one undo brings it back";
   EXPECT_EQ(jq(t, "posed", ".rig"), jq(t, "deleted", ".rig")) << "switching to Pose mode changes nothing";
   // The middle-button drag moved the drawing by the drag: the picture after
   // it is the picture before, shifted by (100, 60).
