@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "alloc_count.h"
+#include "counted.h"
 #include "fixtures.h"
 #include "keys/keys.h"
 #include "rl/headless.h"
@@ -302,18 +303,7 @@ void PointerFrame(ui::Context& ctx, float x, float y, Fn&& widgets) {
   rl::EndDrawing();
 }
 
-// Warms a frame up, then times it and counts its heap allocations.
-template <class Fn>
-void CountedFrames(benchmark::State& state, Fn&& frame) {
-  for (int i = 0; i < 30; ++i) frame();
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    testsupport::AllocCounter count;
-    frame();
-    allocs += count.Allocations();
-  }
-  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
-}
+using bench::CountedFrames;
 
 // One frame of the file list over 10,000 rows, the pointer resting on a row
 // (the frame's input is made by hand, so the pointer is where it says).

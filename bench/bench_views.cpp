@@ -2,6 +2,9 @@
 // the list's rows rebuilt from the entries and drawn (the folder is read
 // once, when the picker opens).
 //
+// One idle frame of the Tools pane in a real window, for each tool, with its
+// heap allocations.
+//
 // The canvas surface in a real window (run under Xvfb): one 3 × 3 dab on the
 // largest canvas with four painted layers, then the surface brought up to
 // date, by the changed-cells path and by compositing and uploading the
@@ -60,58 +63,14 @@ BENCHMARK(BM_PickerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// ---- the Tools pane ----
-// One idle frame of the Tools pane with each tool in hand in turn (no input
-// but a resting pointer), after a warm-up; "allocs" is heap allocations per
-// frame.
+// ---- the Shapes preview ----
 #include "doc/document.h"
 #include "media/media.h"
 #include "views/tools.h"
 #include "views/tools_gesture.h"
-#include "alloc_count.h"
+#include "counted.h"
 
 namespace {
-
-void BM_ToolsPaneIdle(benchmark::State& state) {
-  rl::SetTraceLogLevel(rl::LOG_ERROR);
-  rl::InitHeadless(1280, 800);
-  theme::SetDefaults();
-  ui::platform = ui::DefaultPlatform();
-  ui::Context ctx;
-  auto d = doc::New(64, 64);
-  views::ToolsState st;
-  const std::vector<media::Item> textures;
-  const views::GlyphModel glyph;
-  const views::GenerateModel gen;
-  auto frame = [&] {
-    rl::ClearRecordedCalls();
-    input::Frame in;
-    in.Mouse = {-100, -100};
-    ctx.BeginWith(std::move(in));
-    benchmark::DoNotOptimize(
-        views::DrawToolsPane(ctx, "tools", {0, 0, 300, 700}, *d, textures, "", nullptr, glyph, gen, st));
-    ctx.End();
-  };
-  for (int k = 0; k < 7; k++) {
-    d->Tool.Kind = doc::ToolKind(k);
-    frame();
-    frame();
-  }
-  uint64_t allocs = 0, frames = 0;
-  int k = 0;
-  for (auto _ : state) {
-    d->Tool.Kind = doc::ToolKind(k);
-    k = (k + 1) % 7;
-    testsupport::AllocCounter count;
-    frame();
-    allocs += count.Allocations();
-    frames++;
-  }
-  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
-  ui::UnloadFonts();
-  rl::CloseWindow();
-}
-BENCHMARK(BM_ToolsPaneIdle)->Unit(benchmark::kMicrosecond);
 
 // The Shapes preview's cells of one frame: a filled 256 x 256 ellipse, and a
 // filled and outlined polygon of 200 corners, over a 256 x 256 canvas.
@@ -149,11 +108,52 @@ bool haveWindow() {
   static const bool ok = [] {
     if (!std::getenv("DISPLAY")) return false;
     rl::SetTraceLogLevel(rl::LOG_WARNING);
-    rl::InitWindow(320, 240, "bench_views");
-    return rl::IsWindowReady();
+    rl::InitWindow(1280, 800, "bench_views");
+    if (!rl::IsWindowReady()) return false;
+    rl::SetTargetFPS(0);
+    rl::KeepFramesForCapture(false);
+    ui::platform = ui::DefaultPlatform();
+    return true;
   }();
   return ok;
 }
+
+// ---- the Tools pane ----
+// One idle frame of the Tools pane in the real window with the tool of the
+// argument in hand (no input, the pointer outside), after a warm-up; "allocs" is heap allocations per frame. In a
+// real window: the headless layer records every call, which allocates by
+// itself.
+void BM_ToolsPaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  ui::Context ctx;
+  auto d = doc::New(64, 64);
+  views::ToolsState st;
+  const std::vector<media::Item> textures;
+  const views::GlyphModel glyph;
+  const views::GenerateModel gen;
+  auto frame = [&] {
+    input::Frame in;
+    in.Mouse = {-100, -100};
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(
+        views::DrawToolsPane(ctx, "tools", {0, 0, 300, 700}, *d, textures, "", nullptr, glyph, gen, st));
+    ctx.End();
+    rl::EndDrawing();
+  };
+  d->Tool.Kind = doc::ToolKind(state.range(0));
+  bench::CountedFrames(state, frame, 10);
+}
+BENCHMARK(BM_ToolsPaneIdle)
+    ->DenseRange(0, 6)
+    ->ArgName("tool")
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", bench::MinOf);
 
 void dabs(benchmark::State& state, bool whole) {
   if (!haveWindow()) {

@@ -24,10 +24,15 @@ constexpr std::string_view kPivotNames[] = {i18n::Mark("Bottom centre"), i18n::M
                                             i18n::Mark("Top left")};
 
 template <size_t N>
-std::string nameOf(const std::string_view (&names)[N], int v) {
+std::string_view nameV(const std::string_view (&names)[N], int v) {
   if (v < 0 || v >= int(N)) return "?";
-  if (names[v] == "Flextrude") return std::string(names[v]);
-  return i18n::T(names[v]);
+  if (names[v] == "Flextrude") return names[v];
+  return i18n::TV(names[v]);
+}
+
+template <size_t N>
+std::string nameOf(const std::string_view (&names)[N], int v) {
+  return std::string(nameV(names, v));
 }
 
 template <size_t N>
@@ -41,6 +46,7 @@ std::array<std::string, N> namesOf(const std::string_view (&names)[N]) {
 
 std::array<std::string, 7> ToolNames() { return namesOf(kToolNames); }
 std::string String(ToolKind k) { return nameOf(kToolNames, int(k)); }
+std::string_view StringV(ToolKind k) { return nameV(kToolNames, int(k)); }
 
 std::optional<ToolKind> ParseToolSlug(std::string_view slug) {
   static constexpr std::string_view kSlugs[] = {"brush",     "bucket", "texture",  "glyph",
@@ -52,15 +58,19 @@ std::optional<ToolKind> ParseToolSlug(std::string_view slug) {
 
 std::array<std::string, 8> BlendNames() { return namesOf(kBlendNames); }
 std::string String(BlendMode m) { return nameOf(kBlendNames, int(m)); }
+std::string_view StringV(BlendMode m) { return nameV(kBlendNames, int(m)); }
 
 std::array<std::string, 2> ShapeNames() { return namesOf(kShapeNames); }
 std::string String(BrushShape s) { return nameOf(kShapeNames, int(s)); }
+std::string_view StringV(BrushShape s) { return nameV(kShapeNames, int(s)); }
 
 std::array<std::string, 4> PrimKindNames() { return namesOf(kPrimKindNames); }
 std::string String(PrimKind k) { return nameOf(kPrimKindNames, int(k)); }
+std::string_view StringV(PrimKind k) { return nameV(kPrimKindNames, int(k)); }
 
 std::array<std::string, 3> PrimFillNames() { return namesOf(kPrimFillNames); }
 std::string String(PrimFill f) { return nameOf(kPrimFillNames, int(f)); }
+std::string_view StringV(PrimFill f) { return nameV(kPrimFillNames, int(f)); }
 
 std::array<std::string, 3> PivotNames() { return namesOf(kPivotNames); }
 

@@ -17,17 +17,20 @@ namespace doc {
 enum class ToolKind : int { Brush = 0, Bucket, TextureBrush, GlyphStamp, Flextrude, Shapes, Generator };
 // "Brush" ... "Generator"; "?" for any other value. "Flextrude" is never translated.
 std::string String(ToolKind k);
+std::string_view StringV(ToolKind k);  // the same, not copied
 std::array<std::string, 7> ToolNames();
 // Exact, case-sensitive: "brush", "bucket", "texture", "glyph", "flextrude", "shapes", "generator".
 std::optional<ToolKind> ParseToolSlug(std::string_view slug);
 
 enum class BlendMode : int { Normal = 0, Multiply, Screen, Darken, Lighten, Overlay, HardLight, SoftLight };
 std::string String(BlendMode m);
+std::string_view StringV(BlendMode m);  // the same, not copied
 std::array<std::string, 8> BlendNames();
 
 // Brush footprint: 0 square, 1 circle.
 enum class BrushShape : int { Square = 0, Circle = 1 };
 std::string String(BrushShape s);
+std::string_view StringV(BrushShape s);  // the same, not copied
 std::array<std::string, 2> ShapeNames();
 // Whether cell (dx, dy) of a size × size brush box belongs to the
 // footprint: every cell for a square; for a circle the cells whose centres
@@ -42,9 +45,11 @@ inline bool Covers(BrushShape s, int dx, int dy, int size) {
 // Shapes tool kinds and fill modes.
 enum class PrimKind : int { Line = 0, Rectangle, Ellipse, Polygon };
 std::string String(PrimKind k);
+std::string_view StringV(PrimKind k);  // the same, not copied
 std::array<std::string, 4> PrimKindNames();
 enum class PrimFill : int { Outline = 0, Filled, FilledOutline };
 std::string String(PrimFill f);
+std::string_view StringV(PrimFill f);  // the same, not copied
 std::array<std::string, 3> PrimFillNames();
 
 // The model's pivot choice.

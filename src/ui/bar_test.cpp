@@ -197,17 +197,26 @@ TEST_F(Groups, ButtonsShareTheLineAndWrap) {
 }
 
 TEST_F(Groups, AClickRunsItsFunctionAfterTheLoopEvenWhenItDropsTheGroup) {
-  auto owner = std::make_unique<ButtonGroup>(NewButtonGroup("acts"));
+  std::unique_ptr<ButtonGroup> owner;
   int ran = 0;
-  owner->Button("a", "Drop", {}, [&] {
-    ++ran;
-    owner.reset();  // the group's owner goes away inside its own function
-  });
-  owner->Button("b", "Other", {}, [&] { ran += 10; });
+  // Described anew in every frame, as panes do.
+  const auto build = [&] {
+    owner = std::make_unique<ButtonGroup>(NewButtonGroup("acts"));
+    owner->Button("a", "Drop", {}, [&] {
+      ++ran;
+      owner.reset();  // the group's owner goes away inside its own function
+    });
+    owner->Button("b", "Other", {}, [&] { ran += 10; });
+  };
+  build();
   const auto rects = owner->Rects({0, 0, 300, 0});
   const float x = rects[0].x + 3, y = rects[0].y + 3;
-  Frame(Press(x, y), [&] { owner->DrawIn(ctx, {0, 0, 300, 0}); });
-  Frame(Release(x, y), [&] { owner->DrawIn(ctx, {0, 0, 300, 0}); });
+  for (const auto& f : {Press(x, y), Release(x, y)}) {
+    Frame(f, [&] {
+      build();
+      owner->DrawIn(ctx, {0, 0, 300, 0});
+    });
+  }
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(owner, nullptr);
 }

@@ -3,57 +3,85 @@
 #include <cmath>
 #include <utility>
 
+#include "flex/flex.h"
 #include "flex/ui_layout.h"
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/ids.h"
+#include "ui/text.h"
 
 namespace ui {
 
+ButtonGroup NewButtonGroup(std::string_view id) {
+  ButtonGroup g;
+  g.id = KeepFrameText(id);
+  return g;
+}
+
 ButtonGroup& ButtonGroup::Button(std::string_view key, std::string_view label, const ui::ButtonOpts& opts,
-                                 std::function<void()> fn) {
-  members.push_back({std::string(key), std::string(label), opts, std::move(fn)});
+                                 FrameFn<void()> fn) {
+  ui::ButtonOpts o = opts;
+  o.Tip = KeepFrameText(opts.Tip);
+  o.Why = KeepFrameText(opts.Why);
+  members.push_back({KeepFrameText(key), KeepFrameText(label), o, fn});
   return *this;
 }
 
-flex::Node ButtonGroup::row(flex::Size w) const {
-  flex::Node n;
+namespace {
+
+// The members as a wrapping row at width w, solved at (x, y) into one tree,
+// solver and layout kept for every group: once warm, no allocation. Boxes
+// are keyed by their index.
+const flex::Layout& solveRow(const ButtonGroup& g, float x, float y, float w, float h) {
+  static flex::Node n;
+  static flex::Solver solver;
+  static flex::Layout lay;
   n.Dir = flex::DirRow;
   n.Wrap = flex::WrapLines;
   n.Gap = theme::Gap;
   n.LineGap = theme::Gap;
-  n.W = w;
-  for (const groupButton& m : members) {
-    flex::Node k;
-    k.Key = m.key;
+  n.W = flex::Fixed(w);
+  n.Kids.resize(g.members.size());
+  for (size_t i = 0; i < g.members.size(); ++i) {
+    const groupButton& m = g.members[i];
+    flex::Node& k = n.Kids[i];
+    IdBuf key;
+    key.Add(int(i));
+    k.Key.assign(key.View());
     k.W = {flex::SizeGrow, 1, ButtonWOpts(m.label, m.opts), 0};
     k.H = flex::Fixed(m.opts.Small ? theme::WidgetHSmall : theme::WidgetH);
-    n.Kids.push_back(std::move(k));
   }
-  return n;
+  solver.Solve(n, x, y, w, h, lay);
+  return lay;
 }
 
-float ButtonGroup::HFor(float w) const { return flex::Solve(row(flex::Fixed(w)), 0, 0, w, 0).root.H; }
+}  // namespace
 
-std::vector<rl::Rectangle> ButtonGroup::Rects(rl::Rectangle r) const {
-  const flex::Layout l = flex::Solve(row(flex::Fixed(r.width)), r);
-  std::vector<rl::Rectangle> out;
-  out.reserve(members.size());
-  for (const groupButton& m : members) out.push_back(flex::Box(l, m.key));
-  return out;
+float ButtonGroup::HFor(float w) const { return solveRow(*this, 0, 0, w, 0).root.H; }
+
+std::span<const rl::Rectangle> ButtonGroup::Rects(rl::Rectangle r) const {
+  const flex::Layout& l = solveRow(*this, r.x, r.y, r.width, r.height);
+  rl::Rectangle* out = FrameArray<rl::Rectangle>(members.size());
+  for (size_t i = 0; i < members.size(); ++i) {
+    IdBuf key;
+    key.Add(int(i));
+    out[i] = flex::Box(l, key.View());
+  }
+  return {out, members.size()};
 }
 
 void ButtonGroup::DrawIn(Context& ctx, rl::Rectangle r) const {
-  const std::vector<rl::Rectangle> rects = Rects(r);
-  std::function<void()> run;
+  const std::span<const rl::Rectangle> rects = Rects(r);
+  FrameFn<void()> run;
   for (size_t i = 0; i < members.size(); ++i) {
     const groupButton& m = members[i];
     IdBuf bid(id);
     bid.Add(".").Add(m.key);
     if (ctx.ButtonOpts(bid, rects[i], m.label, m.opts) && m.do_) run = m.do_;
   }
-  // A copy of the function, called after the loop: it may destroy this group.
+  // Called after the loop (the function lives in frame scratch, not in the
+  // group): it may destroy this group.
   if (run) run();
 }
 

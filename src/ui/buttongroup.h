@@ -2,49 +2,47 @@
 // Rows of action buttons that wrap onto further lines when their column is
 // narrow and share each line's spare width, each member carrying what to do
 // when clicked; and the 3 x 3 anchor picker (Context::AnchorGrid, context.h).
-#include <functional>
-#include <string>
+//
+// Like a section's rows, a group is described anew every frame and lives in
+// frame scratch (ui/scratch.h): its texts are copied there, its functions
+// are FrameFns, and it is valid until the next Context::Begin.
+#include <span>
 #include <string_view>
-#include <vector>
 
-#include "flex/flex.h"
 #include "rl/core/types.h"
 #include "ui/buttons.h"
+#include "ui/scratch.h"
 
 namespace ui {
 
 class Context;
 
 struct groupButton {
-  std::string key;    // layout key and last part of the widget id
-  std::string label;  // already translated
+  std::string_view key;    // last part of the widget id
+  std::string_view label;  // already translated
   ui::ButtonOpts opts;
-  std::function<void()> do_;  // may be empty
+  FrameFn<void()> do_;  // may be empty
 };
 
 class ButtonGroup {
  public:
-  std::string id;
-  std::vector<groupButton> members;
+  std::string_view id;
+  FrameVec<groupButton> members;
 
-  ButtonGroup& Button(std::string_view key, std::string_view label, const ui::ButtonOpts& opts,
-                      std::function<void()> fn);
+  // key, label and opts' texts are copied into frame scratch.
+  ButtonGroup& Button(std::string_view key, std::string_view label, const ui::ButtonOpts& opts, FrameFn<void()> fn);
   // The height the group needs at width w.
   float HFor(float w) const;
-  // One rectangle per member, laid out at r's width from its top-left.
-  std::vector<rl::Rectangle> Rects(rl::Rectangle r) const;
+  // One rectangle per member, laid out at r's width from its top-left; in
+  // frame scratch.
+  std::span<const rl::Rectangle> Rects(rl::Rectangle r) const;
   // Draws every member; a clicked member's function runs once the loop over
   // the members is over, so it may rebuild or drop the group's owner.
   void DrawIn(Context& ctx, rl::Rectangle r) const;
-
-  flex::Node row(flex::Size w) const;
 };
 
-inline ButtonGroup NewButtonGroup(std::string_view id) {
-  ButtonGroup g;
-  g.id.assign(id);
-  return g;
-}
+// id is copied into frame scratch.
+ButtonGroup NewButtonGroup(std::string_view id);
 
 // The grid's square box: cells of trunc(min(w, h) / 3) at r's left edge,
 // centred vertically; and cell i (row by row from the top-left).

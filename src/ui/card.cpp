@@ -41,7 +41,7 @@ void drawAside(std::string_view text, bool dot, rl::Color c, rl::Rectangle r) {
 
 Section NewSection(std::string_view title) {
   Section s;
-  s.title.assign(title);
+  s.title = KeepFrameText(title);
   s.col = NewColumnPad(theme::SectionPad);
   return s;
 }
@@ -52,41 +52,47 @@ Section NewSectionFor(std::string_view title) {
   return s;
 }
 
-Section& Section::Row(float h, std::function<void(rl::Rectangle)> draw) {
-  col.Row(h, std::move(draw));
+Section& Section::Row(float h, DrawFn draw) {
+  col.Row(h, draw);
   return *this;
 }
 
-Section& Section::RowFor(std::function<float(float)> hFor, std::function<void(rl::Rectangle)> draw) {
-  col.RowFor(std::move(draw), std::move(hFor));
+Section& Section::RowFor(HeightFn hFor, DrawFn draw) {
+  col.RowFor(draw, hFor);
   return *this;
 }
 
-Section& Section::SliderRow(std::string_view label, std::function<void(rl::Rectangle)> draw) {
-  col.RowForSlack(std::move(draw), [l = std::string(label)](float w) { return SliderH(l, w); },
-                  [](float w) { return SliderSlack(w); });
+Section& Section::SliderRow(std::string_view label, DrawFn draw) {
+  const std::string_view l = KeepFrameText(label);
+  col.RowForSlack(draw, [l](float w) { return SliderH(l, w); }, [](float w) { return SliderSlack(w); });
   return *this;
 }
 
-Section& Section::SwitchRow(std::string_view label, std::string_view note, std::function<void(rl::Rectangle)> draw) {
-  col.RowFor(std::move(draw),
-             [l = std::string(label), n = std::string(note)](float w) { return SwitchRowHFor(l, n, w); });
+Section& Section::SwitchRow(std::string_view label, std::string_view note, DrawFn draw) {
+  const std::string_view l = KeepFrameText(label), n = KeepFrameText(note);
+  col.RowFor(draw, [l, n](float w) { return SwitchRowHFor(l, n, w); });
   return *this;
 }
 
-Section& Section::CheckboxRow(std::function<void(rl::Rectangle)> draw) {
-  col.CheckboxRow(std::move(draw));
+Section& Section::CheckboxRow(DrawFn draw) {
+  col.CheckboxRow(draw);
   return *this;
 }
 
 Section& Section::Note(std::string_view text) {
-  std::string t(text);
+  const std::string_view t = KeepFrameText(text);
   col.RowForSlack([t](rl::Rectangle r) { Block(r, t, theme::TextNote()); },
                   [t](float w) {
                     const int n = BlockLines(t, w);
                     return n > 1 ? kLineH * float(n) : theme::RowH;
                   },
                   [t](float w) { return BlockLines(t, w) > 1 ? 0.0f : TextSlack(theme::RowH); });
+  return *this;
+}
+
+Section& Section::TextLine(std::string_view text, rl::Color c) {
+  const std::string_view t = KeepFrameText(text);
+  col.Row(theme::RowH, [t, c](rl::Rectangle r) { TextAtSize(r.x, r.y + TextSlack(r.height), t, 13, c); });
   return *this;
 }
 
@@ -97,27 +103,30 @@ Section& Section::Gap(float h) {
 
 // ---- asides ---------------------------------------------------------------------------
 
-void Section::Aside(float w, float h, std::function<void(rl::Rectangle)> draw) { aside = {w, h, std::move(draw)}; }
+void Section::Aside(float w, float h, DrawFn draw) { aside = {w, h, draw}; }
 
 void Section::Status(std::string_view text, rl::Color c) {
-  Aside(StatusW(text), 0, [t = std::string(text), c](rl::Rectangle r) { DrawStatus(r, t, c); });
+  const std::string_view t = KeepFrameText(text);
+  Aside(StatusW(t), 0, [t, c](rl::Rectangle r) { DrawStatus(r, t, c); });
 }
 
 void Section::StatusTip(Context& ctx, std::string_view id, std::string_view text, rl::Color c, std::string_view tip) {
-  Aside(StatusW(text), 0,
-        [&ctx, i = std::string(id), t = std::string(text), c, tp = std::string(tip)](rl::Rectangle r) {
-          DrawStatus(r, t, c);
-          ctx.HoverArea(i, r);
-          ctx.Tooltip(i, tp);
-        });
+  const std::string_view i = KeepFrameText(id), t = KeepFrameText(text), tp = KeepFrameText(tip);
+  Aside(StatusW(t), 0, [&ctx, i, t, c, tp](rl::Rectangle r) {
+    DrawStatus(r, t, c);
+    ctx.HoverArea(i, r);
+    ctx.Tooltip(i, tp);
+  });
 }
 
 void Section::Readout(std::string_view text) {
-  Aside(ReadoutW(text), 0, [t = std::string(text)](rl::Rectangle r) { DrawReadout(r, t); });
+  const std::string_view t = KeepFrameText(text);
+  Aside(ReadoutW(t), 0, [t](rl::Rectangle r) { DrawReadout(r, t); });
 }
 
 void Section::ReadoutTip(Context& ctx, std::string_view id, std::string_view text, std::string_view tip) {
-  Aside(ReadoutW(text), 0, [&ctx, i = std::string(id), t = std::string(text), tp = std::string(tip)](rl::Rectangle r) {
+  const std::string_view i = KeepFrameText(id), t = KeepFrameText(text), tp = KeepFrameText(tip);
+  Aside(ReadoutW(t), 0, [&ctx, i, t, tp](rl::Rectangle r) {
     DrawReadout(r, t);
     ctx.HoverArea(i, r);
     ctx.Tooltip(i, tp);
@@ -125,11 +134,14 @@ void Section::ReadoutTip(Context& ctx, std::string_view id, std::string_view tex
 }
 
 void Section::AsideButton(Context& ctx, std::string_view id, std::string_view label, const ButtonOpts& opts,
-                          std::function<void()> action) {
-  Aside(ButtonWOpts(label, opts), opts.Small ? theme::WidgetHSmall : theme::WidgetH,
-        [&ctx, i = std::string(id), l = std::string(label), opts, action = std::move(action)](rl::Rectangle r) {
-          if (ctx.ButtonOpts(i, r, l, opts) && action) action();
-        });
+                          FrameFn<void()> action) {
+  ButtonOpts o = opts;
+  o.Tip = KeepFrameText(opts.Tip);
+  o.Why = KeepFrameText(opts.Why);
+  const std::string_view i = KeepFrameText(id), l = KeepFrameText(label);
+  Aside(ButtonWOpts(l, o), o.Small ? theme::WidgetHSmall : theme::WidgetH, [&ctx, i, l, o, action](rl::Rectangle r) {
+    if (ctx.ButtonOpts(i, r, l, o) && action) action();
+  });
 }
 
 float StatusW(std::string_view text) { return kDot + theme::Pad + TextWidthAt(13, text); }
@@ -145,31 +157,39 @@ float Section::headH() const {
 }
 
 std::pair<rl::Rectangle, rl::Rectangle> SectionHead(std::string_view title, rl::Rectangle r, const AsideSlot& aside) {
-  flex::Node n;
-  n.Dir = flex::DirRow;
-  n.Justify = flex::JustifyBetween;
-  n.Items = flex::AlignCenter;
+  // One tree, solver and layout for every head: solving them again
+  // allocates nothing.
+  static flex::Node n = [] {
+    flex::Node n;
+    n.Dir = flex::DirRow;
+    n.Justify = flex::JustifyBetween;
+    n.Items = flex::AlignCenter;
+    n.Kids.resize(2);
+    n.Kids[0].Key = "title";
+    n.Kids[1].Key = "aside";
+    return n;
+  }();
+  static flex::Solver solver;
+  static flex::Layout lay;
   n.Gap = theme::Pad;
   n.W = flex::Fixed(r.width);
   n.H = flex::Fixed(r.height);
-  n.Kids.resize(2);
-  n.Kids[0].Key = "title";
   n.Kids[0].W = flex::Fixed(TextWidthAt(13, title));
   n.Kids[0].H = flex::Fixed(13);
-  n.Kids[1].Key = "aside";
   n.Kids[1].W = flex::Fixed(aside.W);
   n.Kids[1].H = flex::Fixed(aside.H > 0 ? aside.H : 13);
-  (aside.H > 0 ? n.Kids[0] : n.Kids[1]).Shrink = 1;
-  flex::Solver solver;
-  flex::Layout lay;
+  n.Kids[0].Shrink = aside.H > 0 ? 1 : 0;
+  n.Kids[1].Shrink = aside.H > 0 ? 0 : 1;
   solver.Solve(n, r.x, r.y, r.width, r.height, lay);
-  const auto t = lay.Rect("title");
-  const auto a = lay.Rect("aside");
-  return {t ? rl::Rectangle{t->X, t->Y, t->W, t->H} : r, a ? rl::Rectangle{a->X, a->Y, a->W, a->H} : rl::Rectangle{}};
+  static constexpr uint32_t kTitle = flex::KeyId("title"), kAside = flex::KeyId("aside");
+  const flex::Solved* t = lay.Find(kTitle);
+  const flex::Solved* a = lay.Find(kAside);
+  const auto box = [](const flex::Solved* s) { return rl::Rectangle{s->Rect.X, s->Rect.Y, s->Rect.W, s->Rect.H}; };
+  return {t ? box(t) : r, a ? box(a) : rl::Rectangle{}};
 }
 
 void Section::drawHead(rl::Rectangle r) const {
-  const std::string text = literal ? title : HeadingCase(title);
+  const std::string_view text = literal ? title : HeadingCaseView(title);
   const auto [t, a] = SectionHead(text, r, aside);
   if (aside.Draw && aside.W > 0) aside.Draw(a);
   TextAtSize(t.x, t.y, EllipsizeTailAt(13, text, t.width), 13, theme::SectionTitle());
@@ -179,15 +199,22 @@ void Section::drawHead(rl::Rectangle r) const {
 // ---- solving and drawing --------------------------------------------------------------
 
 SectionPlan Section::Solve(float w) const {
-  // The head goes first, drawn from copies so that the plan stands alone.
+  // The head goes first, drawn from a copy so that the plan stands alone.
   Column c = NewColumnPad(col.pad);
-  Section head;
-  head.title = title;
-  head.literal = literal;
-  head.aside = aside;
-  const float hh = headH();
-  c.Row(hh, [head = std::move(head)](rl::Rectangle r) { head.drawHead(r); });
-  c.rows.insert(c.rows.end(), col.rows.begin(), col.rows.end());
+  c.rows.reserve(col.rows.size() + 1);
+  const struct head {
+    std::string_view title;
+    bool literal;
+    AsideSlot aside;
+  } h{title, literal, aside};
+  c.Row(headH(), [h](rl::Rectangle r) {
+    Section s;
+    s.title = h.title;
+    s.literal = h.literal;
+    s.aside = h.aside;
+    s.drawHead(r);
+  });
+  for (const columnRow& row : col.rows) c.rows.push_back(row);
   return {c.Solve(w)};
 }
 

@@ -42,10 +42,9 @@ TEST_F(Sections, HeadHeights) {
 }
 
 TEST_F(Sections, AnEmptySectionIsItsHeadWithTheRule) {
-  Section s = NewSection("Grid");
   Stack st = NewStackIn({10, 20, 300, 500});
   rl::ClearRecordedCalls();
-  Frame(At(-100, -100), [&] { s.DrawIn(st); });
+  Frame(At(-100, -100), [&] { NewSection("Grid").DrawIn(st); });
   const float h = 22 + 2 * theme::SectionPad;
   EXPECT_EQ(st.Bottom(), 20 + h);
   EXPECT_EQ(st.Remaining().y, 20 + h + theme::Gap);
@@ -64,10 +63,9 @@ TEST_F(Sections, TitleCase) {
   } cases[] = {{true, false, "LAYER ÉTÉ"}, {true, true, "Layer été"}, {false, false, "Layer été"}};
   for (const auto& c : cases) {
     theme::type.SectionCaps = c.caps;
-    Section s = c.literal ? NewSectionFor("Layer été") : NewSection("Layer été");
     Stack st = NewStackIn({0, 0, 300, 500});
     rl::ClearRecordedCalls();
-    Frame(At(-100, -100), [&] { s.DrawIn(st); });
+    Frame(At(-100, -100), [&] { (c.literal ? NewSectionFor("Layer été") : NewSection("Layer été")).DrawIn(st); });
     EXPECT_TRUE(Drew(c.shown)) << c.shown;
   }
   theme::type.SectionCaps = true;
@@ -107,15 +105,18 @@ TEST_F(Sections, NotesAndGaps) {
 
 TEST_F(Sections, AsideButtonsRunTheirAction) {
   int ran = 0;
-  Section s = NewSection("Grid");
-  s.AsideButton(ctx, "grid.reset", "Reset", {}, [&] { ++ran; });
   const float bw = ButtonWOpts("Reset", {});
   // The button is at the head's right: inside the card's pad.
   const float x = 300 - theme::SectionPad - bw / 2;
   const float y = theme::SectionPad + 18;
   for (const auto& f : {Press(x, y), Release(x, y)}) {
     Stack st = NewStackIn({0, 0, 300, 500});
-    Frame(f, [&] { s.DrawIn(st); });
+    // Described anew in every frame, as panes do.
+    Frame(f, [&] {
+      Section s = NewSection("Grid");
+      s.AsideButton(ctx, "grid.reset", "Reset", {}, [&] { ++ran; });
+      s.DrawIn(st);
+    });
   }
   EXPECT_EQ(ran, 1);
 }

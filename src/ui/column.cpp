@@ -4,13 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "flex/flex.h"
-#include "flex/ui_layout.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/draw.h"
-#include "ui/ids.h"
 #include "ui/section.h"
 
 namespace ui {
@@ -23,33 +20,33 @@ Column NewColumnPad(float pad) {
   return c;
 }
 
-Column& Column::Row(float h, std::function<void(rl::Rectangle)> draw) {
-  rows.push_back({h, std::move(draw), {}, {}});
+Column& Column::Row(float h, DrawFn draw) {
+  rows.push_back({h, draw, {}, {}});
   return *this;
 }
 
-Column& Column::RowFor(std::function<void(rl::Rectangle)> draw, std::function<float(float)> hFor) {
-  rows.push_back({0, std::move(draw), std::move(hFor), {}});
+Column& Column::RowFor(DrawFn draw, HeightFn hFor) {
+  rows.push_back({0, draw, hFor, {}});
   return *this;
 }
 
-Column& Column::RowSlack(float h, std::function<void(rl::Rectangle)> draw, std::function<float(float)> slackFor) {
-  rows.push_back({h, std::move(draw), {}, std::move(slackFor)});
+Column& Column::RowSlack(float h, DrawFn draw, HeightFn slackFor) {
+  rows.push_back({h, draw, {}, slackFor});
   return *this;
 }
 
-Column& Column::RowForSlack(std::function<void(rl::Rectangle)> draw, std::function<float(float)> hFor,
-                            std::function<float(float)> slackFor) {
-  rows.push_back({0, std::move(draw), std::move(hFor), std::move(slackFor)});
+Column& Column::RowForSlack(DrawFn draw, HeightFn hFor, HeightFn slackFor) {
+  rows.push_back({0, draw, hFor, slackFor});
   return *this;
 }
 
-Column& Column::TextRow(float h, std::function<void(rl::Rectangle)> draw) {
-  return RowSlack(h, std::move(draw), [s = TextSlack(h)](float) { return s; });
+Column& Column::TextRow(float h, DrawFn draw) {
+  const float s = TextSlack(h);
+  return RowSlack(h, draw, [s](float) { return s; });
 }
 
-Column& Column::CheckboxRow(std::function<void(rl::Rectangle)> draw) {
-  return RowSlack(theme::WidgetH, std::move(draw), [](float) { return CheckboxSlack(); });
+Column& Column::CheckboxRow(DrawFn draw) {
+  return RowSlack(theme::WidgetH, draw, [](float) { return CheckboxSlack(); });
 }
 
 Column& Column::Gap(float h) {
@@ -57,47 +54,49 @@ Column& Column::Gap(float h) {
   return *this;
 }
 
+// A column of fixed-height boxes padded by pad, GapRow apart, stretched to
+// the inner width; edges rounded to whole pixels from unrounded positions
+// (the layout solver's rule, so rows sit where a solved flex column puts
+// them).
 ColumnPlan Column::Solve(float w) const {
   ColumnPlan plan;
-  plan.col = *this;
+  const size_t n = rows.size();
+  plan.rows = {rows.begin(), n};
   const float inner = w - 2 * pad;
-  std::vector<float> insets(rows.size());
-  flex::Node root;
-  root.Dir = flex::DirColumn;
-  root.Pad = flex::All(pad);
-  root.W = flex::Fixed(w);
-  root.Gap = theme::GapRow;
-  root.Kids.resize(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
+  const float gap = theme::GapRow;
+  rl::Rectangle* rects = FrameArray<rl::Rectangle>(n);
+  rl::Rectangle* inked = FrameArray<rl::Rectangle>(n);
+  const auto edge = [](float a, float len) { return float(std::round(double(a) + double(len))); };
+  const float x0 = edge(pad, 0), x1 = edge(pad, std::max(0.0f, inner));
+  float pos = pad, main = 0;
+  for (size_t i = 0; i < n; ++i) {
     const columnRow& r = rows[i];
     float h = r.hFor ? r.hFor(inner) : r.h;
     const float slack = r.slackFor ? r.slackFor(inner) : 0;
+    float inset = 0;
     if (slack > 0) {
-      insets[i] = std::min(slack, theme::GapRow * 0.5f);
+      inset = std::min(slack, gap * 0.5f);
       h -= 2 * slack;
     }
-    IdBuf key;
-    key.Add(int(i));
-    root.Kids[i].Key.assign(key.View());
-    root.Kids[i].H = flex::Fixed(h);
+    h = std::max(0.0f, h);
+    const float y0 = edge(pos, 0), y1 = edge(pos, h);
+    inked[i] = {x0, y0, x1 - x0, y1 - y0};
+    rects[i] = {x0, y0 - inset, x1 - x0, y1 - y0 + 2 * inset};
+    pos += h + gap;
+    main += h;
   }
-  const flex::Layout l = flex::Solve(root, 0, 0, w, 0);
-  plan.height = l.root.H;
-  plan.rects.reserve(rows.size());
-  plan.inked.reserve(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const rl::Rectangle ink = flex::Box(l, root.Kids[i].Key);
-    plan.inked.push_back(ink);
-    plan.rects.push_back({ink.x, ink.y - insets[i], ink.width, ink.height + 2 * insets[i]});
-  }
+  if (n > 1) main += gap * float(n - 1);
+  plan.height = edge(0, main + pad + pad);
+  plan.rects = {rects, n};
+  plan.inked = {inked, n};
   return plan;
 }
 
 void ColumnPlan::Draw(rl::Rectangle origin) const {
-  for (size_t i = 0; i < col.rows.size() && i < rects.size(); ++i) {
-    if (!col.rows[i].draw) continue;
+  for (size_t i = 0; i < rows.size() && i < rects.size(); ++i) {
+    if (!rows[i].draw) continue;
     const rl::Rectangle r = rects[i];
-    col.rows[i].draw({r.x + origin.x, r.y + origin.y, r.width, r.height});
+    rows[i].draw({r.x + origin.x, r.y + origin.y, r.width, r.height});
   }
 }
 

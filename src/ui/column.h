@@ -7,36 +7,42 @@
 //
 // A column is solved for a width into a plan (row rectangles relative to the
 // column's origin and the total height), then drawn at an origin.
-#include <functional>
-#include <vector>
+//
+// Rows, their callables and plans live in frame scratch (ui/scratch.h):
+// building, solving and drawing a column allocates nothing once warm, and a
+// column and its plans are valid until the next Context::Begin.
+#include <span>
 
 #include "rl/core/types.h"
+#include "ui/scratch.h"
 
 namespace ui {
 
+using DrawFn = FrameFn<void(rl::Rectangle)>;
+using HeightFn = FrameFn<float(float)>;
+
 struct columnRow {
-  float h = 0;                                // used when hFor is absent
-  std::function<void(rl::Rectangle)> draw;    // absent: a spacer
-  std::function<float(float)> hFor;           // height at the inner width
-  std::function<float(float)> slackFor;       // margin above and below the ink
+  float h = 0;        // used when hFor is absent
+  DrawFn draw;        // absent: a spacer
+  HeightFn hFor;      // height at the inner width
+  HeightFn slackFor;  // margin above and below the ink
 };
 
 struct ColumnPlan;
 
 class Column {
  public:
-  std::vector<columnRow> rows;
+  FrameVec<columnRow> rows;
   float pad = 0;
 
-  Column& Row(float h, std::function<void(rl::Rectangle)> draw);
-  Column& RowFor(std::function<void(rl::Rectangle)> draw, std::function<float(float)> hFor);
-  Column& RowSlack(float h, std::function<void(rl::Rectangle)> draw, std::function<float(float)> slackFor);
-  Column& RowForSlack(std::function<void(rl::Rectangle)> draw, std::function<float(float)> hFor,
-                      std::function<float(float)> slackFor);
+  Column& Row(float h, DrawFn draw);
+  Column& RowFor(DrawFn draw, HeightFn hFor);
+  Column& RowSlack(float h, DrawFn draw, HeightFn slackFor);
+  Column& RowForSlack(DrawFn draw, HeightFn hFor, HeightFn slackFor);
   // A fixed row whose slack is TextSlack(h).
-  Column& TextRow(float h, std::function<void(rl::Rectangle)> draw);
+  Column& TextRow(float h, DrawFn draw);
   // A WidgetH row whose slack is CheckboxSlack().
-  Column& CheckboxRow(std::function<void(rl::Rectangle)> draw);
+  Column& CheckboxRow(DrawFn draw);
   // A spacer of max(0, h); callers pass differences such as GapSection -
   // GapRow to widen one gap (a section's own Gap subtracts GapRow itself).
   Column& Gap(float h);
@@ -49,9 +55,9 @@ Column NewColumn();
 Column NewColumnPad(float pad);
 
 struct ColumnPlan {
-  Column col;
-  std::vector<rl::Rectangle> rects;  // where each row draws, ink grown by its inset
-  std::vector<rl::Rectangle> inked;  // each row's ink box
+  std::span<const columnRow> rows;   // the rows as they were when solved
+  std::span<const rl::Rectangle> rects;  // where each row draws, ink grown by its inset
+  std::span<const rl::Rectangle> inked;  // each row's ink box
   float height = 0;
 
   float Height() const { return height; }

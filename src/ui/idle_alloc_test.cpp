@@ -4,22 +4,50 @@
 // allocates by itself.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "alloc_count.h"
+#include "ui/buttongroup.h"
+#include "ui/card.h"
 #include "ui/chips.h"
 #include "ui/modal.h"
 #include "ui/scroll.h"
 #include "ui/select.h"
 #include "ui/context.h"
+#include "ui/ids.h"
+#include "ui/scratch.h"
 #include "ui/test_window.h"
+#include "ui/text.h"
 #include "ui/treerow.h"
 
 namespace ui {
 namespace {
 
 class IdleFrames : public testing::WindowTest<1280, 800> {};
+
+// Window frames of body with the pointer resting at each spot in turn: ten
+// to warm up, then ten that must not allocate.
+template <class Body>
+void idleAt(Context& ctx, const Body& body, std::initializer_list<rl::Vector2> spots) {
+  const auto frame = [&](float x, float y) {
+    input::Frame in;
+    in.Mouse = {x, y};
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(in);
+    body();
+    ctx.End();
+    rl::EndDrawing();
+  };
+  for (const rl::Vector2 p : spots) {
+    for (int i = 0; i < 10; ++i) frame(p.x, p.y);
+    testsupport::AllocCounter count;
+    for (int i = 0; i < 10; ++i) frame(p.x, p.y);
+    EXPECT_EQ(count.Allocations(), 0u) << p.x << "," << p.y;
+  }
+}
 
 TEST_F(IdleFrames, AllocateNothing) {
   Context ctx;
@@ -43,36 +71,71 @@ TEST_F(IdleFrames, AllocateNothing) {
   m.H = 150;
   m.Anchored = true;
   m.At = {900, 500};
-  const auto frame = [&](float x, float y) {
-    input::Frame in;
-    in.Mouse = {x, y};
-    rl::BeginDrawing();
-    rl::ClearBackground(theme::Bg);
-    ctx.BeginWith(in);
-    {
-      ctx.Slider("s", {20, 20, 400, 24}, "Strength", &f, 0, 1);
-      ctx.SliderInt("i", {20, 50, 250, 40}, "Count", &n, 0, 9);
-      ctx.Checkbox("c", {20, 100, 200, 24}, "Snap", &on);
-      ctx.SwitchRow("w", {20, 130, 400, 46}, "Grid", "Lines", &on);
-      ctx.Tree("t", {450, 20, 400, 300}, rows, "k2", &treeOff);
-      box.Draw(ctx, "b", {20, 200, 300, 200}, 900, [&](rl::Rectangle r) { Fill({r.x, r.y, r.width, 10}, theme::Fg); });
-      BeginModal(ctx, {0, 0, 1280, 800}, m);
-      ctx.SplitButton("sp", {20, 420, 43, 24}, IconCheck, {});
-      ctx.LinkOpts("ln", {80, 420, 200, 24}, "home", {});
-      ctx.SelectButtonOpts("sel", {300, 420, 140, 24}, "Everything", {false, "which part", {}, SelectIcon(IconCheck), 16});
-    }
-    ctx.End();
-    rl::EndDrawing();
+  const auto widgets = [&] {
+    ctx.Slider("s", {20, 20, 400, 24}, "Strength", &f, 0, 1);
+    ctx.SliderInt("i", {20, 50, 250, 40}, "Count", &n, 0, 9);
+    ctx.Checkbox("c", {20, 100, 200, 24}, "Snap", &on);
+    ctx.SwitchRow("w", {20, 130, 400, 46}, "Grid", "Lines", &on);
+    ctx.Tree("t", {450, 20, 400, 300}, rows, "k2", &treeOff);
+    box.Draw(ctx, "b", {20, 200, 300, 200}, 900, [&](rl::Rectangle r) { Fill({r.x, r.y, r.width, 10}, theme::Fg); });
+    BeginModal(ctx, {0, 0, 1280, 800}, m);
+    ctx.SplitButton("sp", {20, 420, 43, 24}, IconCheck, {});
+    ctx.LinkOpts("ln", {80, 420, 200, 24}, "home", {});
+    ctx.SelectButtonOpts("sel", {300, 420, 140, 24}, "Everything", {false, "which part", {}, SelectIcon(IconCheck), 16});
   };
-  const struct {
-    float x, y;
-  } spots[] = {{-100, -100}, {200, 32}, {700, 32}, {22, 112}, {300, 150}, {600, 60}, {315, 300}, {30, 430}, {310, 430}};
-  for (const auto& p : spots) {
-    for (int i = 0; i < 10; ++i) frame(p.x, p.y);
-    testsupport::AllocCounter count;
-    for (int i = 0; i < 10; ++i) frame(p.x, p.y);
-    EXPECT_EQ(count.Allocations(), 0u) << p.x << "," << p.y;
-  }
+  idleAt(ctx, widgets,
+         {{-100, -100}, {200, 32}, {700, 32}, {22, 112}, {300, 150}, {600, 60}, {315, 300}, {30, 430}, {310, 430}});
+}
+
+// A settings-like pane built from sections, described anew every frame:
+// heads with every kind of aside, slider, switch, checkbox, note, text and
+// button rows, ids composed on the stack and a formatted text kept for its
+// keys. Warm, its frames allocate nothing, with the pointer away, on a
+// slider, on a switch and on a head's button.
+TEST_F(IdleFrames, SectionPanesAllocateNothing) {
+  Context ctx;
+  float vals[12][2] = {};
+  bool sw[12] = {}, cb[12] = {};
+  int clicks = 0;
+  const auto pane = [&] {
+    Stack st = NewStack({0, 0, 420, 1600});
+    for (int i = 0; i < 12; ++i) {
+      Section s = NewSection(i % 2 ? "Grid and guides" : "Section");
+      switch (i % 4) {
+        case 0: s.Readout(KeptText([&] { return "row " + std::to_string(i) + " of many rows"; }, i)); break;
+        case 1: s.Status("saved a while ago", theme::Green); break;
+        case 2: s.StatusTip(ctx, KeepFrameText("st.", i % 2 ? "a" : "b"), "ready to go", theme::Green, "a tip"); break;
+        default: s.AsideButton(ctx, IdBuf("reset").Add(i), "Reset all", {}, [&] { ++clicks; }); break;
+      }
+      for (int k = 0; k < 2; ++k) {
+        s.SliderRow("Strength of the effect", [&ctx, &vals, i, k](rl::Rectangle r) {
+          IdBuf id("set.s");
+          id.Add(i * 2 + k);
+          ctx.Slider(id, r, "Strength of the effect", &vals[i][k], 0, 1);
+        });
+      }
+      s.SwitchRow("Show the grid", "Lines between the cells of the canvas", [&ctx, &sw, i](rl::Rectangle r) {
+        IdBuf id("set.w");
+        id.Add(i);
+        ctx.SwitchRow(id, r, "Show the grid", "Lines between the cells of the canvas", &sw[i]);
+      });
+      s.CheckboxRow([&ctx, &cb, i](rl::Rectangle r) {
+        IdBuf id("set.c");
+        id.Add(i);
+        ctx.Checkbox(id, r, "Snap to the grid", &cb[i]);
+      });
+      s.Note("Changes apply to the whole project and are saved with it when you save the project.");
+      s.TextLine("a line of text that is long enough", theme::Dim);
+      const ButtonGroup g = NewButtonGroup(IdBuf("grp").Add(i))
+                                .Button("apply", "Apply these settings", {}, [&] { ++clicks; })
+                                .Button("revert", "Revert", {}, nullptr);
+      s.RowFor([&g](float w) { return g.HFor(w); }, [&ctx, &g](rl::Rectangle r) { g.DrawIn(ctx, r); });
+      s.Gap(theme::GapSection);
+      s.DrawIn(st);
+    }
+  };
+  idleAt(ctx, pane, {{-100, -100}, {200, 60}, {390, 140}, {390, 22}});
+  EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ bool AnyBind(const keys::MouseSpec& s, Fn&& fn) {
 void SetKeymap(const keys::Map* map) { keymap = map; }
 const keys::Map* Keymap() { return keymap; }
 
+uint64_t BindingStamp(std::string_view action) {
+  if (!keymap) return 0;
+  const auto b = keymap->Binding(action);
+  if (!b) return 0;
+  return (uint64_t(uint32_t(b->Chord.Key.v)) << 8 | b->Chord.Mods.v) + 1;
+}
+
 bool actionPressed(keys::Context ctx, std::string_view action) {
   bool fired = false;
   router().In(input::Layer{{}, 0, ctx, 0, 0}, [&] { fired = router().Peek(action); });

@@ -5,6 +5,7 @@
 // Widgets never test physical keys for commands: they ask for an action
 // ("modal.cancel") in a binding context, or for a mouse role
 // ("mouse.secondColour"), and the key map decides the chord or button.
+#include <cstdint>
 #include <string_view>
 
 #include "keys/keys.h"
@@ -21,6 +22,9 @@ inline constexpr std::string_view kPlatform = keys::kPlatform;
 // application's map every frame, before Begin). Null: no map.
 void SetKeymap(const keys::Map* map);
 const keys::Map* Keymap();
+// A number that changes when the action's chord in the current key map
+// changes (0 with no map or no binding): a key for texts that show it.
+uint64_t BindingStamp(std::string_view action);
 
 // Whether the action's binding fired this frame in the binding context,
 // without consuming it.

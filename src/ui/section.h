@@ -14,6 +14,9 @@ inline float TextSlack(float h) { return (h - 13) * 0.5f; }
 float CheckboxSlack();
 // Upper case (Unicode) when the theme's SectionCaps is on, else s unchanged.
 std::string HeadingCase(std::string_view s);
+// The same kept in frame scratch (valid until the next Context::Begin), or s
+// itself when SectionCaps is off.
+std::string_view HeadingCaseView(std::string_view s);
 // A one-pixel Divider line across r at its truncated vertical middle.
 void Rule(rl::Rectangle r);
 

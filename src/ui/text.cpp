@@ -10,6 +10,7 @@
 #include "theme/theme.h"
 #include "ui/font.h"
 #include "ui/icons.h"
+#include "ui/scratch.h"
 
 namespace ui {
 namespace {
@@ -27,8 +28,10 @@ struct Arena {
   std::vector<Chunk> chunks;
   size_t cur = 0, used = 0;
 
-  char* Take(size_t n) {
-    while (cur < chunks.size() && used + n > chunks[cur].size) {
+  // Blocks start at the allocator's alignment (16), so align may be up to 16.
+  char* Take(size_t n, size_t align = 1) {
+    const auto at = [&] { return (used + align - 1) & ~(align - 1); };
+    while (cur < chunks.size() && at() + n > chunks[cur].size) {
       ++cur;
       used = 0;
     }
@@ -37,6 +40,7 @@ struct Arena {
       chunks.push_back(Chunk{std::make_unique<char[]>(size), size});
       used = 0;
     }
+    used = at();
     char* p = chunks[cur].data.get() + used;
     used += n;
     return p;
@@ -141,6 +145,8 @@ std::string_view KeepFrameText(std::string_view a, std::string_view b, std::stri
 }
 
 void ResetFrameScratch() { FrameArena().Reset(); }
+
+void* FrameAlloc(size_t n, size_t align) { return FrameArena().Take(std::max<size_t>(n, 1), align); }
 
 // ---- lines ------------------------------------------------------------------
 

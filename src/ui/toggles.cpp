@@ -11,6 +11,8 @@
 #include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/icons.h"
+#include "ui/ids.h"
+#include "ui/scratch.h"
 #include "ui/text.h"
 
 namespace ui {
@@ -54,10 +56,12 @@ void drawSwitchStuck(bool on, rl::Rectangle r) {
 
 void Label(std::string_view text, rl::Rectangle r) { Text(r, text, theme::Dim); }
 
-std::vector<rl::Rectangle> SplitEven(int n, rl::Rectangle r) {
-  std::vector<rl::Rectangle> out;
-  if (n <= 0) return out;
-  flex::Node row;
+std::span<const rl::Rectangle> SplitEven(int n, rl::Rectangle r) {
+  if (n <= 0) return {};
+  // One tree, solver and layout for every split: once warm, no allocation.
+  static flex::Node row;
+  static flex::Solver solver;
+  static flex::Layout lay;
   row.Dir = flex::DirRow;
   row.W = flex::Fixed(r.width);
   row.H = flex::Fixed(r.height);
@@ -65,18 +69,18 @@ std::vector<rl::Rectangle> SplitEven(int n, rl::Rectangle r) {
   row.Items = flex::AlignStretch;
   row.Kids.resize(size_t(n));
   for (int i = 0; i < n; ++i) {
-    row.Kids[size_t(i)].Key = std::to_string(i);
+    IdBuf key;
+    key.Add(i);
+    row.Kids[size_t(i)].Key.assign(key.View());
     row.Kids[size_t(i)].W = flex::Grow(1);
   }
-  flex::Solver solver;
-  flex::Layout lay;
   solver.Solve(row, r.x, r.y, r.width, r.height, lay);
-  out.reserve(size_t(n));
+  rl::Rectangle* out = FrameArray<rl::Rectangle>(size_t(n));
   for (int i = 0; i < n; ++i) {
     const flex::Rect k = lay.Rect(row.Kids[size_t(i)].Key).value_or(flex::Rect{});
-    out.push_back({k.X, k.Y, k.W, k.H});
+    out[i] = {k.X, k.Y, k.W, k.H};
   }
-  return out;
+  return {out, size_t(n)};
 }
 
 std::pair<rl::Rectangle, rl::Rectangle> SplitLeft(rl::Rectangle r, float w) {

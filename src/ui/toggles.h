@@ -5,6 +5,7 @@
 // by side. Each control takes its state from Context::ctlInput, so a
 // disabled one never flips and explains itself in its tooltip ("Tip — Why",
 // or whichever is set). The Context members are declared in context.h.
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -51,8 +52,8 @@ void drawSwitchStuck(bool on, rl::Rectangle r);
 void Label(std::string_view text, rl::Rectangle r);
 
 // n columns of equal width with Gap between them, on whole pixels (a flex
-// row); none for n <= 0.
-std::vector<rl::Rectangle> SplitEven(int n, rl::Rectangle r);
+// row), in frame scratch; none for n <= 0.
+std::span<const rl::Rectangle> SplitEven(int n, rl::Rectangle r);
 // Two parts side by side without a gap; w is not clamped.
 std::pair<rl::Rectangle, rl::Rectangle> SplitLeft(rl::Rectangle r, float w);
 std::pair<rl::Rectangle, rl::Rectangle> SplitRight(rl::Rectangle r, float w);

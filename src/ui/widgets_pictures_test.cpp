@@ -52,10 +52,8 @@ TEST(WidgetPictures, AScreenOfTheWidgets) {
   menu.OpenGroups("gm", {560, 250}, {{"Views", {{"Canvas", 1, IconExpanded, true}, {"Outliner", 2, IconTriangleUp, false}}},
                                      {"Tools", {{"Palette", 3, IconExpanded, false}}}},
                   {0, 0, 900, 520});
-  ButtonGroup group = NewButtonGroup("acts");
   ui::ButtonOpts primary;
   primary.Primary = true;
-  group.Button("ok", "Export", primary, {}).Button("cancel", "Cancel", {}, {}).Button("more", "More options", {}, {});
   int anchor = 4;
   Bar bar;
   bar.Group().Caption("Crop").Item(60, [](rl::Rectangle r) { FillR(r, 3, theme::Selection); }).Label("Zoom", theme::Fg);
@@ -76,7 +74,12 @@ TEST(WidgetPictures, AScreenOfTheWidgets) {
     ctx.FileList("fl", list, rows, 1, true, &st);
     ctx.EditFieldOpts("name", field, {});
     plan.Draw({460, 20, 260, plan.Height()});
-    group.DrawIn(ctx, {20, 320, 400, 0});
+    // A group lives in frame scratch: described in the frame that draws it.
+    NewButtonGroup("acts")
+        .Button("ok", "Export", primary, {})
+        .Button("cancel", "Cancel", {}, {})
+        .Button("more", "More options", {}, {})
+        .DrawIn(ctx, {20, 320, 400, 0});
     ctx.AnchorGrid("ag", {20, 370, 120, 60}, &anchor);
     menu.Process(ctx);
     ctx.End();

@@ -1,8 +1,6 @@
 #include "views/quitdialog.h"
 
 #include <algorithm>
-#include <functional>
-#include <vector>
 
 #include "i18n/i18n.h"
 #include "views/cardrows.h"
@@ -12,6 +10,7 @@
 #include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/keyroles.h"
+#include "ui/scratch.h"
 #include "ui/text.h"
 
 namespace views {
@@ -21,9 +20,9 @@ constexpr int kTextSize = 13;
 
 using row = cardRow;
 
-row textRow(std::string text, rl::Color c) { return cardTextRow(std::move(text), c); }
+row textRow(std::string_view text, rl::Color c) { return cardTextRow(text, c); }
 
-row gapRow() { return {theme::GapSection, [](rl::Rectangle) {}}; }
+row gapRow() { return cardGapRow(theme::GapSection); }
 
 }  // namespace
 
@@ -36,42 +35,42 @@ QuitChoice QuitDialog::Draw(ui::Context& ctx, rl::Rectangle area) {
   QuitChoice answer = 0;
   const float innerW = w - 2 * theme::Pad;
 
-  std::vector<row> rows;
-  rows.push_back(textRow(i18n::T("QUIT VORLIE?"), theme::Accent));
+  cardRows rows;
+  rows.push_back(textRow(i18n::TV("QUIT VORLIE?"), theme::Accent));
   rows.push_back(gapRow());
   if (st_.Dirty) {
-    rows.push_back(textRow(i18n::Tf("%q has unsaved changes.", st_.Name), theme::Orange));
-    rows.push_back(textRow(i18n::T("Saving writes it into the projects folder."), theme::Dim));
+    rows.push_back(textRow(ui::KeptText([&] { return i18n::Tf("%q has unsaved changes.", st_.Name); }, st_.Name), theme::Orange));
+    rows.push_back(textRow(i18n::TV("Saving writes it into the projects folder."), theme::Dim));
   }
-  if (!st_.AtStake()) rows.push_back(textRow(i18n::T("Everything is saved."), theme::Dim));
+  if (!st_.AtStake()) rows.push_back(textRow(i18n::TV("Everything is saved."), theme::Dim));
   if (st_.Writing) {
-    rows.push_back(textRow(i18n::T("A recording is still being written."), theme::Orange));
-    rows.push_back(textRow(i18n::T("Leaving now throws it away."), theme::Dim));
+    rows.push_back(textRow(i18n::TV("A recording is still being written."), theme::Orange));
+    rows.push_back(textRow(i18n::TV("Leaving now throws it away."), theme::Dim));
   }
   rows.push_back(gapRow());
   if (st_.AtStake()) {
-    rows.push_back(textRow(i18n::T("(the reminder cannot be turned off while there is something to lose)"),
+    rows.push_back(textRow(i18n::TV("(the reminder cannot be turned off while there is something to lose)"),
                            theme::Dim));
     rows.back().h = theme::WidgetH;
   } else {
     rows.push_back({theme::WidgetH, [&](rl::Rectangle r) {
-                      const std::string label = i18n::T("don't ask again when there is nothing to save");
+                      const std::string_view label = i18n::TV("don't ask again when there is nothing to save");
                       ctx.CheckboxOpts("quitdialog.dontask", r, label, &st_.DontAsk, {});
                     }});
   }
   rows.push_back(gapRow());
   answerButtons buttons("quitdialog", &answer);
   if (st_.Dirty) {
-    buttons.Add("save", i18n::T("Save and quit"), i18n::T("write the project, then close the app"), true, 3);
-    buttons.Add("discard", i18n::T("Quit without saving"),
-                i18n::T("close the app and lose the changes since the last save"), false, 2);
+    buttons.Add("save", i18n::TV("Save and quit"), i18n::TV("write the project, then close the app"), true, 3);
+    buttons.Add("discard", i18n::TV("Quit without saving"),
+                i18n::TV("close the app and lose the changes since the last save"), false, 2);
   } else {
-    buttons.Add("quit", i18n::T("Quit"),
-        st_.Writing ? i18n::T("close the app and lose the recording being written")
-                    : i18n::T("close the app — everything is saved"),
+    buttons.Add("quit", i18n::TV("Quit"),
+        st_.Writing ? i18n::TV("close the app and lose the recording being written")
+                    : i18n::TV("close the app — everything is saved"),
         !st_.Writing, 2);
   }
-  buttons.Add("cancel", i18n::T("Cancel"), i18n::T("stay where you are"), false, 1);
+  buttons.Add("cancel", i18n::TV("Cancel"), i18n::TV("stay where you are"), false, 1);
   rows.push_back({buttons.group.HFor(innerW), [&](rl::Rectangle r) { buttons.group.DrawIn(ctx, r); }});
   const keys::Segs legend = keys::Join(keys::Hint(ui::Keymap(), "modal.cancel"), keys::Text(" " + i18n::T("or") + " "),
                                        keys::Hint(ui::Keymap(), "app.quit"), keys::Text(" " + i18n::T("to cancel")));

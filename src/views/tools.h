@@ -4,7 +4,9 @@
 // widgets write the document's tool settings (doc::Tool) straight away;
 // anything that touches layers, media, glyphs or generators is asked for
 // through the returned ToolsAction and carried out by the application.
+#include <array>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,12 +89,12 @@ struct GenerateModel {
 struct toolButton {
   doc::ToolKind kind = doc::ToolKind::Brush;
   ui::Icon icon = 0;
-  std::string name;  // translated
-  std::string hint;  // translated
+  std::string_view name;  // translated
+  std::string_view hint;  // translated
 };
 
 // The seven keys in rail order, names and hints translated on each call.
-std::vector<toolButton> toolButtons();
+std::array<toolButton, 7> toolButtons();
 // The rail's content height for n keys: n 44-pixel keys, Gap between them,
 // Pad above and below; 0 without keys.
 float railContentH(int n);
@@ -103,7 +105,7 @@ float toolRailW(int n, float paneH);
 rl::Rectangle railKeyAt(rl::Rectangle rail, int i, float scroll);
 
 // The rail; a click writes only the tool kind.
-void drawToolRail(ui::Context& ctx, std::string_view id, rl::Rectangle r, const std::vector<toolButton>& entries,
+void drawToolRail(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::span<const toolButton> entries,
                   doc::Document& d, ToolsState& st);
 // The settings column: the tool's cards, the mixing card and, for some
 // tools, the input-bindings card.
@@ -118,6 +120,6 @@ ToolsAction DrawToolsPane(ui::Context& ctx, std::string_view id, rl::Rectangle r
 
 // The warning the mixing card shows for a tool while a mode other than
 // Normal is chosen; empty for none.
-std::string mixWarnFor(doc::ToolKind k);
+std::string_view mixWarnFor(doc::ToolKind k);
 
 }  // namespace views

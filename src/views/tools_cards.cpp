@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-
-#include <fmt/format.h>
+#include <string_view>
 
 #include "doc/document.h"
 #include "doc/palette.h"
@@ -17,7 +16,9 @@
 #include "ui/controls.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "ui/ids.h"
 #include "ui/keyroles.h"
+#include "ui/scratch.h"
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
@@ -29,22 +30,22 @@ namespace {
 
 rl::Color rlColor(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 
-std::string sub(std::string_view id, std::string_view part) {
-  std::string s(id);
-  s += part;
-  return s;
-}
-
 int flexCount(const doc::Document& d) { return d.FlexCells ? d.FlexCells->Count() : 0; }
+
+// Keys of a text that shows the brush keys: their bindings and the map.
+struct brushKeyStamp {
+  uint64_t smaller = ui::BindingStamp("tool.brushSmaller"), bigger = ui::BindingStamp("tool.brushBigger");
+  uintptr_t map = reinterpret_cast<uintptr_t>(ui::Keymap());
+};
 
 }  // namespace
 
 // ---- shared pieces ----
 
 void sizeRows(ui::Section& s, ui::Context& ctx, std::string_view id, doc::Document& d, std::string_view label,
-              const std::string* note) {
+              std::string_view note) {
   s.SliderRow(label, [&ctx, id, &d](rl::Rectangle r) { drawBrushSize(ctx, id, r, d); });
-  if (note) s.Note(*note);
+  if (!note.empty()) s.Note(note);
   s.Row(theme::WidgetH, [&ctx, id, &d](rl::Rectangle r) { drawShapeKeys(ctx, id, r, d); });
 }
 
@@ -57,22 +58,27 @@ std::pair<std::string, std::string> brushKeys() {
   return {keys::HintText(m, "tool.brushSmaller"), keys::HintText(m, "tool.brushBigger")};
 }
 
-std::string slotHint(doc::Slot s) {
-  if (s == doc::Slot::Secondary) return i18n::T("the second colour — click for the wheel, or ctrl+click a swatch");
-  return i18n::T("the colour the left button paints — click for the wheel, or click a swatch");
+std::string_view slotHint(doc::Slot s) {
+  if (s == doc::Slot::Secondary) return i18n::TV("the second colour — click for the wheel, or ctrl+click a swatch");
+  return i18n::TV("the colour the left button paints — click for the wheel, or click a swatch");
 }
 
-std::string brushSizeLabel() { return i18n::T("Size"); }
+std::string_view brushSizeLabel() { return i18n::TV("Size"); }
 
-std::string shapeNote(doc::BrushShape s) {
-  if (s == doc::BrushShape::Circle) return i18n::T("the disc inside the footprint; square below 4px");
-  return i18n::T("the whole footprint, edge to edge");
+std::string_view shapeNote(doc::BrushShape s) {
+  if (s == doc::BrushShape::Circle) return i18n::TV("the disc inside the footprint; square below 4px");
+  return i18n::TV("the whole footprint, edge to edge");
 }
 
-std::string sizeNote(const doc::Document& d) {
-  const auto [smaller, bigger] = brushKeys();
+std::string_view sizeNote(const doc::Document& d) {
   const int n = std::clamp(d.Tool.Size, 1, 16);
-  return i18n::Tf("%dx%d px  ·  %s  ·  %s and %s", n, n, doc::String(d.Tool.Shape), smaller, bigger);
+  const brushKeyStamp k;
+  return ui::KeptText(
+      [&] {
+        const auto [smaller, bigger] = brushKeys();
+        return i18n::Tf("%dx%d px  ·  %s  ·  %s and %s", n, n, doc::StringV(d.Tool.Shape), smaller, bigger);
+      },
+      n, d.Tool.Shape, k.smaller, k.bigger, k.map);
 }
 
 void storedSliderInt(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view label,
@@ -84,10 +90,14 @@ void storedSliderInt(ui::Context& ctx, std::string_view id, rl::Rectangle r, std
 }
 
 void drawBrushSize(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d) {
-  const auto [smaller, bigger] = brushKeys();
-  const std::string tip =
-      i18n::Tf("the brush footprint's edge, in canvas pixels  ( %s and %s )", smaller, bigger);
-  storedSliderInt(ctx, sub(id, ".size"), r, brushSizeLabel(), tip, &d.Tool.Size, 1, 16);
+  const brushKeyStamp k;
+  const std::string_view tip = ui::KeptText(
+      [] {
+        const auto [smaller, bigger] = brushKeys();
+        return i18n::Tf("the brush footprint's edge, in canvas pixels  ( %s and %s )", smaller, bigger);
+      },
+      k.smaller, k.bigger, k.map);
+  storedSliderInt(ctx, subID(id, ".size"), r, brushSizeLabel(), tip, &d.Tool.Size, 1, 16);
 }
 
 void drawShapeKeys(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d) {
@@ -95,10 +105,11 @@ void drawShapeKeys(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::
   for (int k = 0; k < 2; k++) {
     const auto shape = doc::BrushShape(k);
     const rl::Rectangle key = ui::Inset({r.x + half * float(k), r.y, half, r.height}, 1);
-    const std::string kid = fmt::format("{}.shape{}", id, k);
-    const std::string name = doc::String(shape);
+    ui::IdBuf kid(id);
+    kid.Add(".shape").Add(k);
+    const std::string_view name = doc::StringV(shape);
     if (ctx.Toggle(kid, key, name, d.Tool.Shape == shape)) d.Tool.Shape = shape;
-    ctx.Tooltip(kid, name + " — " + shapeNote(shape));
+    ctx.Tooltip(kid, ui::KeepFrameText(name, " — ", shapeNote(shape)));
   }
 }
 
@@ -137,129 +148,127 @@ void drawBrushPreview(const doc::Document& d, rl::Rectangle r) {
 // ---- Brush ----
 
 void drawBrushSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d) {
-  ui::Section s = ui::NewSection(doc::String(doc::ToolKind::Brush));
-  const std::string label = brushSizeLabel();
-  const std::string note = sizeNote(d);
-  sizeRows(s, ctx, id, d, label, &note);
+  ui::Section s = ui::NewSection(doc::StringV(doc::ToolKind::Brush));
+  sizeRows(s, ctx, id, d, brushSizeLabel(), sizeNote(d));
   s.Row(72, [&d](rl::Rectangle r) { drawBrushPreview(d, r); });
   s.DrawIn(st);
 }
 
 // ---- Bucket ----
 
-std::string toleranceNote(int t) {
-  if (t <= 0) return i18n::T("exact match — flat colour, hard edges");
-  if (t >= 255) return i18n::T("everything matches — fills the layer");
-  return i18n::Tf("within %d per channel", t);
+std::string_view toleranceNote(int t) {
+  if (t <= 0) return i18n::TV("exact match — flat colour, hard edges");
+  if (t >= 255) return i18n::TV("everything matches — fills the layer");
+  return ui::KeptText([t] { return i18n::Tf("within %d per channel", t); }, t);
 }
 
-std::string contiguousNote(bool on) {
-  return on ? i18n::T("stops at the edges of the region clicked") : i18n::T("takes every matching colour on the layer");
+std::string_view contiguousNote(bool on) {
+  return on ? i18n::TV("stops at the edges of the region clicked") : i18n::TV("takes every matching colour on the layer");
 }
 
 void drawBucketSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d) {
-  ui::Section s = ui::NewSection(doc::String(doc::ToolKind::Bucket));
-  const std::string label = i18n::T("Tolerance");
-  const std::string tip = i18n::T("how far a colour may differ from the one clicked and still be filled");
+  ui::Section s = ui::NewSection(doc::StringV(doc::ToolKind::Bucket));
+  const std::string_view label = i18n::TV("Tolerance");
+  const std::string_view tip = i18n::TV("how far a colour may differ from the one clicked and still be filled");
   s.SliderRow(label, [&](rl::Rectangle r) {
-    storedSliderInt(ctx, sub(id, ".tol"), r, label, tip, &d.Tool.Tolerance, 0, 255);
+    storedSliderInt(ctx, subID(id, ".tol"), r, label, tip, &d.Tool.Tolerance, 0, 255);
   });
-  const std::string note = toleranceNote(d.Tool.Tolerance);
-  s.Note(note);
-  const std::string sw = i18n::T("Only what it touches");
-  const std::string swNote = contiguousNote(d.Tool.Contiguous);
+  s.Note(toleranceNote(d.Tool.Tolerance));
+  const std::string_view sw = i18n::TV("Only what it touches");
+  const std::string_view swNote = contiguousNote(d.Tool.Contiguous);
   // At least the switch row's 46 px; taller when a narrow column wraps its texts.
-  s.SwitchRow(sw, swNote, [&](rl::Rectangle r) { ctx.SwitchRow(sub(id, ".contig"), r, sw, swNote, &d.Tool.Contiguous); });
+  s.SwitchRow(sw, swNote, [&](rl::Rectangle r) { ctx.SwitchRow(subID(id, ".contig"), r, sw, swNote, &d.Tool.Contiguous); });
   s.DrawIn(st);
 }
 
 // ---- Flextrude ----
 
-std::string flextrudeNote(const doc::Document& d) {
+std::string_view flextrudeNote(const doc::Document& d) {
   const int n = flexCount(d);
   if (n == 0) {
-    return d.Tool.FlexInstant ? i18n::T("paint over the drawing — each stroke pops out as you finish it")
-                              : i18n::T("paint over the drawing to mark what should stand out");
+    return d.Tool.FlexInstant ? i18n::TV("paint over the drawing — each stroke pops out as you finish it")
+                              : i18n::TV("paint over the drawing to mark what should stand out");
   }
-  return i18n::Tf("%s raised by %d px", i18n::N("%d pixel", "%d pixels", n, n), d.Tool.FlexDepth);
+  const int depth = d.Tool.FlexDepth;
+  return ui::KeptText(
+      [n, depth] { return i18n::Tf("%s raised by %d px", i18n::N("%d pixel", "%d pixels", n, n), depth); }, n, depth);
 }
 
-std::string raiseWhy(const doc::Document& d) {
-  if (d.Floating()) return i18n::T("finish placing what is in your hands first");
-  if (d.Tool.FlexInstant) return i18n::T("Instant punch is on — a stroke raises itself as you let go");
-  if (flexCount(d) == 0) return i18n::T("paint over the drawing first — a raise needs something to lift");
+std::string_view raiseWhy(const doc::Document& d) {
+  if (d.Floating()) return i18n::TV("finish placing what is in your hands first");
+  if (d.Tool.FlexInstant) return i18n::TV("Instant punch is on — a stroke raises itself as you let go");
+  if (flexCount(d) == 0) return i18n::TV("paint over the drawing first — a raise needs something to lift");
   return {};
 }
 
-std::string clearWhy(const doc::Document& d) { return flexCount(d) == 0 ? i18n::T("nothing is painted") : ""; }
+std::string_view clearWhy(const doc::Document& d) {
+  return flexCount(d) == 0 ? i18n::TV("nothing is painted") : std::string_view();
+}
 
 void drawFlextrudeSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
                            ToolsAction& act) {
-  ui::Section first = ui::NewSection(doc::String(doc::ToolKind::Flextrude));
-  const std::string label = brushSizeLabel();
-  sizeRows(first, ctx, id, d, label, nullptr);
+  ui::Section first = ui::NewSection(doc::StringV(doc::ToolKind::Flextrude));
+  sizeRows(first, ctx, id, d, brushSizeLabel(), {});
   first.Row(72, [&d](rl::Rectangle r) { drawBrushPreview(d, r); });
   first.DrawIn(st);
   st.Skip(theme::GapSection);
 
-  ui::Section s = ui::NewSection(i18n::T("RAISE"));
-  const std::string depth = i18n::T("Depth");
-  const std::string depthTip = i18n::T("how far the painted pixels are raised, in canvas pixels");
+  ui::Section s = ui::NewSection(i18n::TV("RAISE"));
+  const std::string_view depth = i18n::TV("Depth");
+  const std::string_view depthTip = i18n::TV("how far the painted pixels are raised, in canvas pixels");
   s.SliderRow(depth, [&](rl::Rectangle r) {
-    storedSliderInt(ctx, sub(id, ".flexdepth"), r, depth, depthTip, &d.Tool.FlexDepth, 1, 32);
+    storedSliderInt(ctx, subID(id, ".flexdepth"), r, depth, depthTip, &d.Tool.FlexDepth, 1, 32);
   });
-  const std::string punch = i18n::T("Instant punch");
-  const std::string punchNote = d.Tool.FlexInstant ? i18n::T("a stroke raises itself the moment you let go")
-                                                   : i18n::T("paint as much as you like, then press Raise");
+  const std::string_view punch = i18n::TV("Instant punch");
+  const std::string_view punchNote = d.Tool.FlexInstant ? i18n::TV("a stroke raises itself the moment you let go")
+                                                        : i18n::TV("paint as much as you like, then press Raise");
   s.SwitchRow(punch, punchNote, [&](rl::Rectangle r) {
-    ctx.SwitchRow(sub(id, ".flexinstant"), r, punch, punchNote, &d.Tool.FlexInstant);
+    ctx.SwitchRow(subID(id, ".flexinstant"), r, punch, punchNote, &d.Tool.FlexInstant);
   });
-  const std::string note = flextrudeNote(d);
-  s.Note(note);
+  s.Note(flextrudeNote(d));
 
-  const std::string rWhy = raiseWhy(d), cWhy = clearWhy(d);
-  const std::string rTip = i18n::T("lift the painted pixels into a slab of their own, in front of the drawing");
-  const std::string cTip = i18n::T("unpaint every cell, leaving the drawing as it is");
+  const std::string_view rWhy = raiseWhy(d), cWhy = clearWhy(d);
   ui::ButtonOpts ro;
   ro.Primary = true;
   ro.Disabled = !rWhy.empty();
-  ro.Tip = rTip;
+  ro.Tip = i18n::TV("lift the painted pixels into a slab of their own, in front of the drawing");
   ro.Why = rWhy;
   ui::ButtonOpts co;
   co.Disabled = !cWhy.empty();
-  co.Tip = cTip;
+  co.Tip = i18n::TV("unpaint every cell, leaving the drawing as it is");
   co.Why = cWhy;
-  ui::ButtonGroup g = ui::NewButtonGroup(sub(id, ".flex"));
-  g.Button("raise", i18n::T("Raise"), ro, [&act] { act.Flextrude = true; });
-  g.Button("clear", i18n::T("Clear"), co, [&act] { act.ClearFlexCells = true; });
+  const ui::ButtonGroup g = ui::NewButtonGroup(subID(id, ".flex"))
+                                .Button("raise", i18n::TV("Raise"), ro, [&act] { act.Flextrude = true; })
+                                .Button("clear", i18n::TV("Clear"), co, [&act] { act.ClearFlexCells = true; });
   s.RowFor([&g](float w) { return g.HFor(w); }, [&](rl::Rectangle r) { g.DrawIn(ctx, r); });
   s.DrawIn(st);
 }
 
 // ---- input bindings ----
 
-std::string chipTip(const doc::Document& d, doc::Slot s) {
-  return doc::Hex(d.SlotColor(s)) + " — " + slotHint(s);
+std::string_view chipTip(const doc::Document& d, doc::Slot s) {
+  const doc::Color c = d.SlotColor(s);
+  return ui::KeptText([&] { return doc::Hex(c) + " — " + std::string(slotHint(s)); }, s, c.r, c.g, c.b, c.a);
 }
 
 void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d, ToolsAction& act) {
   st.Skip(theme::GapSection);
-  ui::Section s = ui::NewSection(i18n::T("INPUT BINDINGS"));
+  ui::Section s = ui::NewSection(i18n::TV("INPUT BINDINGS"));
   struct row {
-    std::string text, hoverID, tip;
+    std::string_view text, hoverID, tip;
     rl::Color c;
     bool wedge;
     doc::Slot slot;
   };
   const row rows[3] = {
-      {i18n::T("left button"), sub(id, ".primary"), chipTip(d, doc::Slot::Primary), rlColor(d.Primary), false,
-       doc::Slot::Primary},
-      {i18n::T("ctrl + left button"), sub(id, ".secondary"), chipTip(d, doc::Slot::Secondary),
+      {i18n::TV("left button"), ui::KeepFrameText(id, ".primary"), chipTip(d, doc::Slot::Primary), rlColor(d.Primary),
+       false, doc::Slot::Primary},
+      {i18n::TV("ctrl + left button"), ui::KeepFrameText(id, ".secondary"), chipTip(d, doc::Slot::Secondary),
        rlColor(d.Secondary), true, doc::Slot::Secondary},
-      {i18n::T("shift + left button"), "", "", rl::Color{0, 0, 0, 0}, false, doc::Slot::Primary},
+      {i18n::TV("shift + left button"), "", "", rl::Color{0, 0, 0, 0}, false, doc::Slot::Primary},
   };
   for (const row& rw : rows) {
-    s.Row(theme::WidgetH, [&ctx, &rw, &act](rl::Rectangle r) {
+    s.Row(theme::WidgetH, [&ctx, rw, &act](rl::Rectangle r) {
       const rl::Rectangle chip{r.x, r.y, theme::WidgetH, r.height};
       ui::Chip(chip, rw.c, 3);
       if (rw.wedge) ui::CornerWedge(chip);

@@ -1,15 +1,14 @@
 // The Tools pane's frame: the rail of tool keys, the settings column and
 // the order of its cards.
 #include <algorithm>
-#include <string>
-
-#include <fmt/format.h>
+#include <string_view>
 
 #include "doc/document.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/ids.h"
 #include "ui/scroll.h"
 #include "views/tools.h"
 #include "views/tools_cards.h"
@@ -22,22 +21,22 @@ constexpr float kKey = 44;
 
 }  // namespace
 
-std::vector<toolButton> toolButtons() {
+std::array<toolButton, 7> toolButtons() {
   using K = doc::ToolKind;
-  return {
-      {K::Brush, ui::IconBrush, i18n::T("Brush"), i18n::T("drag to lay colour down")},
-      {K::Bucket, ui::IconBucket, i18n::T("Bucket"), i18n::T("click to flood a region with one colour")},
-      {K::TextureBrush, ui::IconTextureBrush, i18n::T("Texture Brush"),
-       i18n::T("drag to work a texture into pixels that are already there")},
-      {K::GlyphStamp, ui::IconGlyphStamp, i18n::T("Glyph Stamp"),
-       i18n::T("click to press a character from any font on your machine into the canvas")},
+  return {{
+      {K::Brush, ui::IconBrush, i18n::TV("Brush"), i18n::TV("drag to lay colour down")},
+      {K::Bucket, ui::IconBucket, i18n::TV("Bucket"), i18n::TV("click to flood a region with one colour")},
+      {K::TextureBrush, ui::IconTextureBrush, i18n::TV("Texture Brush"),
+       i18n::TV("drag to work a texture into pixels that are already there")},
+      {K::GlyphStamp, ui::IconGlyphStamp, i18n::TV("Glyph Stamp"),
+       i18n::TV("click to press a character from any font on your machine into the canvas")},
       // The tool's name is never translated (doc::String says so too).
-      {K::Flextrude, ui::IconFlextrude, doc::String(K::Flextrude),
-       i18n::T("paint over the drawing, then raise what you painted into a slab of its own")},
-      {K::Shapes, ui::IconShapes, i18n::T("Shapes"),
-       i18n::T("drag out a line, a rectangle or an ellipse, or click out a polygon")},
-      {K::Generator, ui::IconGenerator, i18n::T("Generator"), i18n::T("click to grow one item, drag to sow a handful")},
-  };
+      {K::Flextrude, ui::IconFlextrude, doc::StringV(K::Flextrude),
+       i18n::TV("paint over the drawing, then raise what you painted into a slab of its own")},
+      {K::Shapes, ui::IconShapes, i18n::TV("Shapes"),
+       i18n::TV("drag out a line, a rectangle or an ellipse, or click out a polygon")},
+      {K::Generator, ui::IconGenerator, i18n::TV("Generator"), i18n::TV("click to grow one item, drag to sow a handful")},
+  }};
 }
 
 float railContentH(int n) {
@@ -54,7 +53,7 @@ rl::Rectangle railKeyAt(rl::Rectangle rail, int i, float scroll) {
   return {rail.x + theme::Pad, rail.y + theme::Pad - scroll + float(i) * (kKey + theme::Gap), kKey, kKey};
 }
 
-void drawToolRail(ui::Context& ctx, std::string_view id, rl::Rectangle r, const std::vector<toolButton>& entries,
+void drawToolRail(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::span<const toolButton> entries,
                   doc::Document& d, ToolsState& st) {
   const float content = railContentH(int(entries.size()));
   if (content <= r.height) st.RailScroll = 0;
@@ -64,28 +63,27 @@ void drawToolRail(ui::Context& ctx, std::string_view id, rl::Rectangle r, const 
       ui::IconOpts o;
       o.Label = b.name;
       o.Tip = b.hint;
-      const std::string key = fmt::format("{}.tool{}", id, int(b.kind));
+      ui::IdBuf key(id);
+      key.Add(".tool").Add(int(b.kind));
       if (ctx.ToolButton(key, railKeyAt(r, int(i), st.RailScroll), b.icon, d.Tool.Kind == b.kind, o)) {
         d.Tool.Kind = b.kind;
       }
     }
-    const std::string wheel = fmt::format("{}.rail", id);
-    ctx.ScrollByWheel(wheel, r, &st.RailScroll, content, r.height, kKey + theme::Gap);
-    const std::string bar = fmt::format("{}.railsb", id);
-    ctx.Scrollbar(bar, r, &st.RailScroll, content);
+    ctx.ScrollByWheel(subID(id, ".rail"), r, &st.RailScroll, content, r.height, kKey + theme::Gap);
+    ctx.Scrollbar(subID(id, ".railsb"), r, &st.RailScroll, content);
   });
 }
 
-std::string mixWarnFor(doc::ToolKind k) {
+std::string_view mixWarnFor(doc::ToolKind k) {
   switch (k) {
     case doc::ToolKind::Bucket:
     case doc::ToolKind::TextureBrush:
     case doc::ToolKind::Flextrude: return {};
     case doc::ToolKind::GlyphStamp:
-      return i18n::T("a mixing mode recolours existing pixels — the stamp cannot cut a new letter");
+      return i18n::TV("a mixing mode recolours existing pixels — the stamp cannot cut a new letter");
     case doc::ToolKind::Generator:
-      return i18n::T("a mixing mode recolours existing pixels — a grown item cannot add new ground");
-    default: return i18n::T("recolours existing pixels only");
+      return i18n::TV("a mixing mode recolours existing pixels — a grown item cannot add new ground");
+    default: return i18n::TV("recolours existing pixels only");
   }
 }
 
@@ -116,8 +114,7 @@ ToolsAction drawToolSettings(ui::Context& ctx, std::string_view id, rl::Rectangl
       default: drawBrushSettings(ctx, id, s, d); break;
     }
     s.Skip(theme::GapSection);
-    const std::string warn = mixWarnFor(d.Tool.Kind);
-    mixingCard(ctx, id, d, warn).DrawIn(s);
+    mixingCard(ctx, id, d, mixWarnFor(d.Tool.Kind)).DrawIn(s);
     if (bindings) drawToolColors(ctx, id, s, d, act);
     st.Scroll.End(ctx, id, s);
   });
@@ -128,7 +125,7 @@ ToolsAction DrawToolsPane(ui::Context& ctx, std::string_view id, rl::Rectangle r
                           const std::vector<media::Item>& textures, std::string_view texID, const MediaThumbs* thumbs,
                           const GlyphModel& glyph, const GenerateModel& gen, ToolsState& st) {
   if (!(r.width > 0 && r.height > 0)) return {};
-  const std::vector<toolButton> entries = toolButtons();
+  const std::array<toolButton, 7> entries = toolButtons();
   const float railW = std::min(r.width, toolRailW(int(entries.size()), r.height));
   const rl::Rectangle rail{r.x, r.y, railW, r.height};
   const rl::Rectangle col{r.x + railW, r.y, r.width - railW, r.height};

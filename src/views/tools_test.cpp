@@ -213,13 +213,12 @@ TEST_F(ToolsTest, TheWarningRowShowsOnlyForAWarningAndAModeOtherThanNormal) {
       {1, B::Multiply, ""},
       {5, B::Darken, "recolours existing pixels only"},
   };
-  const std::vector<std::string> warnings = {mixWarnFor(K::Brush), mixWarnFor(K::GlyphStamp),
-                                             mixWarnFor(K::Generator)};
+  const std::string_view warnings[] = {mixWarnFor(K::Brush), mixWarnFor(K::GlyphStamp), mixWarnFor(K::Generator)};
   for (const Case& c : cases) {
     d->Tool.Kind = K(c.kind);
     d->Tool.Blend = c.mode;
     Pane(At(0, 0));
-    for (const std::string& w : warnings) EXPECT_EQ(Drew(w), w == c.row) << c.kind << " " << w;
+    for (const std::string_view w : warnings) EXPECT_EQ(Drew(w), w == c.row) << c.kind << " " << w;
   }
 }
 

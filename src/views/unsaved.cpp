@@ -1,7 +1,5 @@
 #include "views/unsaved.h"
 
-#include <functional>
-#include <vector>
 
 #include "i18n/i18n.h"
 #include "views/cardrows.h"
@@ -11,6 +9,7 @@
 #include "ui/context.h"
 #include "ui/keyroles.h"
 #include "ui/modal.h"
+#include "ui/scratch.h"
 #include "ui/text.h"
 
 namespace views {
@@ -20,27 +19,27 @@ constexpr int kTextSize = 13;
 
 using row = cardRow;
 
-row textRow(std::string text, rl::Color c) { return cardTextRow(std::move(text), c); }
+row textRow(std::string_view text, rl::Color c) { return cardTextRow(text, c); }
 
 }  // namespace
 
-std::pair<std::string, std::string> UnsavedDialog::saveLabel() const {
-  if (hasFolder_) return {i18n::T("Save first"), i18n::T("write this project, then carry on")};
-  return {i18n::T("Save as..."), i18n::T("choose where this project lives and write it there")};
+std::pair<std::string_view, std::string_view> UnsavedDialog::saveLabel() const {
+  if (hasFolder_) return {i18n::TV("Save first"), i18n::TV("write this project, then carry on")};
+  return {i18n::TV("Save as..."), i18n::TV("choose where this project lives and write it there")};
 }
 
-std::string UnsavedDialog::discardLabel() const {
-  return what_ == 1 ? i18n::T("Start new without saving") : i18n::T("Open without saving");
+std::string_view UnsavedDialog::discardLabel() const {
+  return what_ == 1 ? i18n::TV("Start new without saving") : i18n::TV("Open without saving");
 }
 
-std::string UnsavedDialog::consequence() const {
-  return what_ == 1 ? i18n::T("Starting a new project will lose the changes since the last save.")
-                    : i18n::T("Opening another project will lose the changes since the last save.");
+std::string_view UnsavedDialog::consequence() const {
+  return what_ == 1 ? i18n::TV("Starting a new project will lose the changes since the last save.")
+                    : i18n::TV("Opening another project will lose the changes since the last save.");
 }
 
 UnsavedChoice UnsavedDialog::Draw(ui::Context& ctx, rl::Rectangle area) {
   if (!open_) return 0;
-  const std::string title = i18n::T("UNSAVED CHANGES");
+  const std::string_view title = i18n::TV("UNSAVED CHANGES");
   ui::ModalSpec spec;
   spec.Title = title;
   spec.W = kUnsavedW;
@@ -48,19 +47,19 @@ UnsavedChoice UnsavedDialog::Draw(ui::Context& ctx, rl::Rectangle area) {
   const float innerW = std::max(0.0f, bodyW - 2 * theme::Pad);
   UnsavedChoice answer = 0;
 
-  std::vector<row> rows;
-  rows.push_back(textRow(i18n::Tf("%q has unsaved changes.", name_), theme::Orange));
+  cardRows rows;
+  rows.push_back(textRow(ui::KeptText([&] { return i18n::Tf("%q has unsaved changes.", name_); }, name_), theme::Orange));
   rows.push_back(textRow(consequence(), theme::Dim));
   if (!hasFolder_) {
     rows.push_back({0, [](rl::Rectangle) {}});
-    rows.push_back(textRow(i18n::T("It has no folder yet, so saving asks where it lives and stops there."), theme::Dim));
+    rows.push_back(textRow(i18n::TV("It has no folder yet, so saving asks where it lives and stops there."), theme::Dim));
   }
   rows.push_back({theme::GapSection, [](rl::Rectangle) {}});
   answerButtons buttons("unsaveddialog", &answer);
   auto [saveText, saveTip] = saveLabel();
-  buttons.Add("save", std::move(saveText), std::move(saveTip), true, 3);
-  buttons.Add("discard", discardLabel(), i18n::T("go ahead and lose the changes since the last save"), false, 2);
-  buttons.Add("cancel", i18n::T("Cancel"), i18n::T("stay where you are"), false, 1);
+  buttons.Add("save", saveText, saveTip, true, 3);
+  buttons.Add("discard", discardLabel(), i18n::TV("go ahead and lose the changes since the last save"), false, 2);
+  buttons.Add("cancel", i18n::TV("Cancel"), i18n::TV("stay where you are"), false, 1);
   rows.push_back({buttons.group.HFor(innerW), [&](rl::Rectangle r) { buttons.group.DrawIn(ctx, r); }});
   const keys::Segs legend =
       keys::Join(keys::Hint(ui::Keymap(), "modal.cancel"), keys::Text(" " + i18n::T("to cancel")));

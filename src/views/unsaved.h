@@ -38,9 +38,9 @@ class UnsavedDialog {
   UnsavedChoice Draw(ui::Context& ctx, rl::Rectangle area);
 
   // The save button's label and tooltip, translated.
-  std::pair<std::string, std::string> saveLabel() const;
-  std::string discardLabel() const;
-  std::string consequence() const;
+  std::pair<std::string_view, std::string_view> saveLabel() const;
+  std::string_view discardLabel() const;
+  std::string_view consequence() const;
 
  private:
   bool open_ = false;
