@@ -76,7 +76,13 @@ void App::drawWorkspaceStrip(rl::Rectangle r) {
     drawWorkspaceRename(r);
     return;
   }
-  const auto names = spaces_->Names();
+  // The names kept from frame to frame: copied again only when one changes.
+  static std::vector<std::string> names;
+  names.resize(size_t(spaces_->Len()));
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& n = spaces_->All()[i].Name;
+    if (names[i] != n) names[i] = n;
+  }
   const ui::WorkspaceBarAnswer ws =
       ui::WorkspaceBar(ctx_, "status.ws", r, names, spaces_->ActiveIndex(), spaces_->CanAdd(), spaces_->DragTab());
   if (ws.clicked >= 0) {

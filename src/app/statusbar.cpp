@@ -10,58 +10,70 @@
 #include "theme/theme.h"
 #include "ui/draw.h"
 #include "ui/icons.h"
+#include "ui/scratch.h"
 #include "ui/text.h"
 
 namespace app {
 namespace {
 
-flex::Node cell(std::string key, float w) {
-  flex::Node n;
-  n.Key = std::move(key);
+// Sets a cell of the bar's row; its key is short, so assigning it again
+// allocates nothing.
+void cell(flex::Node& n, std::string_view key, float w) {
+  n = flex::Node{};
+  n.Key.assign(key);
   n.W = flex::Fixed(w);
   n.H = flex::Grow(1);
-  return n;
 }
 
 constexpr ui::Icon kIconHelp = 20, kIconSetup = 94;
 
 }  // namespace
 
-std::string statusStats(const mesh::Model* model, int fps, bool showModelStats, bool showFPS) {
-  std::string out;
-  if (showModelStats && model) {
-    out = i18n::Tf("%d islands · %d quads · %d tris", int(model->Islands.size()), int(model->Quads.size()),
-                   model->TriangleCount());
-  }
-  if (showFPS) {
-    if (!out.empty()) out += " · ";
-    out += i18n::Tf("%d fps", fps);
-  }
-  return out;
+std::string_view statusStats(const mesh::Model* model, int fps, bool showModelStats, bool showFPS) {
+  const bool stats = showModelStats && model;
+  const int islands = stats ? int(model->Islands.size()) : -1, quads = stats ? int(model->Quads.size()) : -1;
+  const int tris = stats ? model->TriangleCount() : -1;
+  return ui::KeptText(
+      [&] {
+        std::string out;
+        if (stats) out = i18n::Tf("%d islands · %d quads · %d tris", islands, quads, tris);
+        if (showFPS) {
+          if (!out.empty()) out += " · ";
+          out += i18n::Tf("%d fps", fps);
+        }
+        return out;
+      },
+      islands, quads, tris, showFPS ? fps : -1);
 }
 
 float statusStatsW(std::string_view stats) {
   return stats.empty() ? 0 : ui::TextWidthAt(kStatusTextSize, stats) + 2 * theme::Pad;
 }
 
-flex::Node statusBarRow(float barW, float stripW, std::string_view stats, bool recordKeys) {
-  flex::Node row;
+void statusBarRowInto(flex::Node& row, float barW, float stripW, std::string_view stats, bool recordKeys) {
   row.Dir = flex::DirRow;
   row.W = flex::Fixed(barW);
   row.H = flex::Grow(1);
-  row.Kids.push_back(cell("spaces", stripW));
-  flex::Node msg = cell("message", 0);
+  row.Kids.resize(recordKeys ? 9 : 6);
+  size_t i = 0;
+  cell(row.Kids[i++], "spaces", stripW);
+  flex::Node& msg = row.Kids[i++];
+  cell(msg, "message", 0);
   msg.W = flex::Grow(1);
   msg.W.Min = kStatusMessageMinW;
-  row.Kids.push_back(std::move(msg));
-  flex::Node st = cell("stats", statusStatsW(stats));
+  flex::Node& st = row.Kids[i++];
+  cell(st, "stats", statusStatsW(stats));
   st.Shrink = 1;
-  row.Kids.push_back(std::move(st));
   if (recordKeys)
-    for (const char* k : {"rec", "recpause", "recstop"}) row.Kids.push_back(cell(k, theme::TitleBarH));
-  row.Kids.push_back(cell("lang", views::LangButtonWOpts(i18n::Current(), true) + 4));
-  row.Kids.push_back(cell("help", theme::TitleBarH));
-  row.Kids.push_back(cell("setup", theme::TitleBarH));
+    for (std::string_view k : {"rec", "recpause", "recstop"}) cell(row.Kids[i++], k, theme::TitleBarH);
+  cell(row.Kids[i++], "lang", views::LangButtonWOpts(i18n::Current(), true) + 4);
+  cell(row.Kids[i++], "help", theme::TitleBarH);
+  cell(row.Kids[i++], "setup", theme::TitleBarH);
+}
+
+flex::Node statusBarRow(float barW, float stripW, std::string_view stats, bool recordKeys) {
+  flex::Node row;
+  statusBarRowInto(row, barW, stripW, stats, recordKeys);
   return row;
 }
 
@@ -75,17 +87,23 @@ void App::drawStatusText(rl::Rectangle r, std::string_view t) {
 void App::drawStatusBar(rl::Rectangle r) {
   ui::Fill(r, theme::Panel);
   ui::Fill({r.x, r.y, r.width, 1}, theme::Divider);
-  const std::string stats = statusStats(haveModel_ ? &model_ : nullptr, stats_.fps, cfg_.ShowModelStats, cfg_.ShowFPS);
+  const std::string_view stats =
+      statusStats(haveModel_ ? &model_ : nullptr, stats_.fps, cfg_.ShowModelStats, cfg_.ShowFPS);
   const float stripW = workspaceStrip(r).width;
-  const flex::Layout l = flex::Solve(statusBarRow(r.width, stripW, stats, cfg_.RecordKeysInFooter), r.x, r.y,
-                                     r.width, r.height);
+  // One row, solver and layout kept for the bar: solving again allocates
+  // nothing.
+  static flex::Node row;
+  static flex::Solver solver;
+  static flex::Layout l;
+  statusBarRowInto(row, r.width, stripW, stats, cfg_.RecordKeysInFooter);
+  solver.Solve(row, r.x, r.y, r.width, r.height, l);
   auto at = [&](std::string_view key) {
     const auto f = l.Rect(key);
     return f ? rl::Rectangle{f->X, f->Y, f->W, f->H} : rl::Rectangle{};
   };
   drawWorkspaceStrip(at("spaces"));
   // The recording keys join when they are built.
-  drawStatusText(at("message"), doc_->Dirty() ? "* " + status_ : status_);
+  drawStatusText(at("message"), doc_->Dirty() ? ui::KeepFrameText("* ", status_) : std::string_view(status_));
   drawStatusText(at("stats"), stats);
   // The language button: a key-row rectangle in the cell inset by 2, at
   // most 20 high, centred.
@@ -97,14 +115,12 @@ void App::drawStatusBar(rl::Rectangle r) {
     if (views::LangButtonOpts(ctx_, "status.lang", key, i18n::Current(), true)) openLangMenu(key);
   }
   ui::IconOpts help;
-  const std::string helpLabel = i18n::T("Help");
-  const std::string helpTip = i18n::T("what all this is, and the keys that work everywhere");
-  help.Label = helpLabel;
-  help.Tip = helpTip;
+  help.Label = i18n::TV("Help");
+  help.Tip = i18n::TV("what all this is, and the keys that work everywhere");
   if (ctx_.PaneButtonOpts("status.help", at("help"), kIconHelp, theme::KeyTintHelp(), help))
     openHelp(-1, at("help"), true, screenRect());
   ui::IconOpts setup;
-  const std::string setupLabel = i18n::T("Setup");
+  const std::string_view setupLabel = i18n::TV("Setup");
   const rl::Rectangle setupKey = at("setup");
   // The tip names the current key: made only while the pointer is on the
   // key, so that an idle frame does not format it.
