@@ -280,5 +280,56 @@ void BM_BonesAfterDab(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BonesAfterDab)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+// ---- the palette installer ----
+// One frame of the installer over the 87 shipped palettes with the query
+// unchanged, the pointer resting, in a real window (run under Xvfb);
+// "allocs" is heap allocations per frame.
+#include "palette/library.h"
+#include "views/paletteinstall.h"
+
+namespace {
+
+void BM_PaletteInstallerFrame(benchmark::State& state) {
+  bench::TempDir dir;
+  ::setenv("XDG_CONFIG_HOME", (dir.path + "/c").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (dir.path + "/d").c_str(), 1);
+  rl::SetTraceLogLevel(rl::LOG_ERROR);
+  // A real window (run under Xvfb): the headless layer's call recorder
+  // copies every long text it is given, which would count here.
+  rl::InitWindow(1280, 800, "bench_views");
+  if (!rl::IsWindowReady()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  theme::SetDefaults();
+  ui::platform = ui::DefaultPlatform();
+  ui::Context ctx;
+  const palette::Library lib = palette::New("");
+  const std::vector<palette::CatalogueEntry> cat = lib.Catalogue();
+  views::PaletteInstaller in;
+  in.Open();
+  auto frame = [&] {
+    rl::BeginDrawing();
+    input::Frame f;
+    f.Mouse = {640, 400};
+    ctx.BeginWith(std::move(f));
+    benchmark::DoNotOptimize(in.Draw(ctx, {0, 0, 1280, 770}, cat));
+    ctx.End();
+    rl::EndDrawing();
+  };
+  for (int i = 0; i < 5; i++) frame();
+  uint64_t allocs = 0, frames = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    frame();
+    allocs += count.Allocations();
+    frames++;
+  }
+  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  state.counters["cards"] = double(cat.size());
+  ui::UnloadFonts();
+  rl::CloseWindow();
+}
+BENCHMARK(BM_PaletteInstallerFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

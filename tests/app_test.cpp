@@ -58,7 +58,6 @@ const FlagCase kFlagCases[] = {
     {"show_layouts", "-show-layouts", 1, "-show-layouts: "},
     {"show_keys", "-show-keys", 1, "-show-keys: "},
     {"show_media", "-show-media", 1, "-show-media: "},
-    {"show_palette_install", "-show-palette-install", 1, "-show-palette-install: "},
     {"show_vector", "-show-vector", 1, "-show-vector: "},
     {"show_rig3d", "-show-rig3d", 1, "-show-rig3d: "},
     {"show_anim", "-show-anim", 1, "-show-anim: "},
@@ -99,6 +98,17 @@ class Shot : public testing::Test {
     return keep(name + ".png", png);
   }
 };
+
+// The installer of the shipped palettes over the pane area: its title and
+// the cards' buttons, read back by tesseract.
+TEST_F(Shot, ShowPaletteInstallListsTheShippedPalettes) {
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  const std::string png = shoot("palette-install", "-no-launcher -theme organic -show-palette-install -frames 10",
+                                "LANG=C.UTF-8");
+  const std::string text = readText(png, "", 100);
+  EXPECT_NE(text.find("PALETTES THAT COME WITH VORLIE"), std::string::npos) << text;
+  EXPECT_NE(text.find("Install"), std::string::npos) << text;
+}
 
 TEST_F(Shot, OrganicWorkspace) {
   std::string png = shoot("organic", "-theme organic -frames 5", "LANG=pl_PL.UTF-8");

@@ -51,6 +51,7 @@
 #include "views/help.h"
 #include "views/setup.h"
 #include "views/palette.h"
+#include "views/paletteinstall.h"
 #include "views/prefs.h"
 #include "views/quitdialog.h"
 #include "views/tools.h"
@@ -388,6 +389,15 @@ class App {
   // Takes the tag (by key) out of the filter of every palette and media
   // pane, on every workspace and in the popped-out pane.
   void dropFilterTag(std::string_view tag);
+
+  // ---- the installer of the shipped palettes (libmenus.cpp) ----
+  // Opens it, as the palette pane's Install... button does.
+  void ShowPaletteInstall() { paletteInstall_.Open(); }
+  bool PaletteInstallOpen() const { return paletteInstall_.IsOpen(); }
+  views::PaletteInstaller& PaletteInstall() { return paletteInstall_; }
+  // Its frame over the pane area while open, and the install or restore it
+  // asks for, in the menu pass after the library menus.
+  void processPaletteInstall(rl::Rectangle area);
 
   // ---- the tag field (tagfield.cpp) ----
   // Jobs 0 and 1 need ids, else the field does not open; job 2 starts with
@@ -744,6 +754,9 @@ class App {
   std::vector<std::string> tagIDs_;
   std::string tagOld_;
   tagLibrary tagLib_ = tagLibrary::None;
+  views::PaletteInstaller paletteInstall_;
+  // The catalogue the installer shows, refilled in place every frame.
+  std::vector<palette::CatalogueEntry> installCat_;
   int presetTarget_ = 0;  // pane id the preset menu is for; 0 none
   bool liveMoving_ = false;  // a camera or rim gesture this frame
   int rimPane_ = 0;          // pane id of the last hit; 0 none

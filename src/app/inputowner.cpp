@@ -55,7 +55,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the theme role menu", "themerolemenu"),
     row("the role menu", "rolemenu", true, [](const App& a) { return a.libraryMenuOpen("rolemenu"); }),
     row("the font picker", "fontpicker"),
-    row("the palette installer", "paletteinstall"),
+    row("the palette installer", "paletteinstall", true, [](const App& a) { return a.PaletteInstallOpen(); }),
     row("the shader menu", "shadermenu"),
     row("the workspace menu", "wsmenu", true, [](const App& a) { return a.WorkspaceMenuOpen(); }),
     row("the vector menu", "vectormenu"),

@@ -104,4 +104,18 @@ void App::dropFilterTag(std::string_view tag) {
   eachPaneState<views::LibraryPane>(kKindMedia, drop);
 }
 
+void App::processPaletteInstall(rl::Rectangle area) {
+  if (!paletteInstall_.IsOpen()) return;
+  installCat_ = palettes_->Catalogue();
+  const auto [installID, restoreID] = paletteInstall_.Draw(ctx_, area, installCat_);
+  if (!installID.empty()) {
+    const base::Result<palette::Item*> r = palettes_->Install(installID);
+    status_ = r ? i18n::Tf("%q is in your library", (*r)->Name) : i18n::Tf("could not install it: %s", r.error().What());
+  } else if (!restoreID.empty()) {
+    const base::Result<palette::Item*> r = palettes_->Restore(restoreID);
+    status_ = r ? i18n::Tf("%q is back the way it shipped", (*r)->Name)
+                : i18n::Tf("could not update it: %s", r.error().What());
+  }
+}
+
 }  // namespace app

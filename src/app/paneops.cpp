@@ -83,7 +83,6 @@ void App::kindPicked(Kind k) {
 }
 
 void App::processMenus(rl::Rectangle area) {
-  (void)area;
   if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
   processWorkspaceMenu();
   processView3DMenus();
@@ -91,6 +90,7 @@ void App::processMenus(rl::Rectangle area) {
   // join here when they are built.
   processHelp();
   processMediaMenus();
+  processPaletteInstall(area);
   processLangMenu();
 }
 

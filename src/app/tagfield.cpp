@@ -131,8 +131,8 @@ void App::drawTagField(rl::Rectangle area) {
   ui::KeyHintSegsIn(st.Row(theme::RowH), legend, theme::Dim);
   // The field owns the pointer under its edit id; its chips and buttons
   // have ids of their own, and take the pointer while they are drawn.
-  const std::string_view lockID = ctx_.Available("tagfield") ? std::string_view() : kTagEdit;
-  if (!lockID.empty()) ctx_.SetFrameLock("tagfield");
+  const bool owns = ctx_.FrameLockID() == kTagEdit;
+  if (owns) ctx_.SetFrameLock("tagfield");
   const std::string sug = drawTagSuggestions(st.Row(theme::RowH), typed);
 
   bool dropClicked = false;
@@ -153,7 +153,7 @@ void App::drawTagField(rl::Rectangle area) {
   const bool cancelClicked =
       ctx_.Button("tagfield.cancel", {buttons.x + buttons.width / 2, buttons.y, bw, buttons.height}, i18n::T("Cancel"));
 
-  if (!lockID.empty()) ctx_.SetFrameLock(lockID);
+  if (owns) ctx_.SetFrameLock(kTagEdit);
   // A press outside the text ends its edit (out 2) in the very frame it
   // lands on one of the field's own controls: the control under it decides.
   const std::string_view hot = out == 2 ? ctx_.HotID() : std::string_view();

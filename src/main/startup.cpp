@@ -81,7 +81,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showLayouts, "show-layouts", "the Layout pane is"},
       {f.showKeys, "show-keys", "the Keys pane is"},
       {f.showMedia, "show-media", "the Media pane is"},
-      {f.showPaletteInstall, "show-palette-install", "the palette installer is"},
       {f.showVector, "show-vector", "the Vector pane is"},
       {f.showRig3D, "show-rig3d", "the Rig 3D pane is"},
       {f.showAnim, "show-anim", "the Animation pane is"},
@@ -103,6 +102,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
   if (f.showWheel) a.ShowColorWheel();
+  if (f.showPaletteInstall) a.ShowPaletteInstall();
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) {
     // The launcher is not built yet: one the configuration wants opens
     // nothing; asking for it outright is refused.
