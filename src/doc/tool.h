@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,8 @@ std::string String(ToolKind k);
 std::array<std::string, 7> ToolNames();
 // Exact, case-sensitive: "brush", "bucket", "texture", "glyph", "flextrude", "shapes", "generator".
 std::optional<ToolKind> ParseToolSlug(std::string_view slug);
+// The slugs ParseToolSlug accepts, in tool-kind order.
+std::span<const std::string_view> ToolSlugs();
 
 enum class BlendMode : int { Normal = 0, Multiply, Screen, Darken, Lighten, Overlay, HardLight, SoftLight };
 std::string String(BlendMode m);
