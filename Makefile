@@ -17,7 +17,10 @@ run: deps build
 # test running at the time; on a loaded machine one of them can, rarely, lose
 # its window. A failed test is run once more (the first failure stays in the
 # log), so only a failure that repeats fails the run.
+# Before the tests, every source is also checked by clang (the fuzz build's
+# compiler), syntax only, so a construct g++ alone accepts fails here.
 test: test-deps build
+	cmake --build build --target clang_check -j $(JOBS)
 	$(XVFB) ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS) --repeat until-pass:2
 
 deps:

@@ -45,8 +45,9 @@ TEST_P(FlagRun, StatusAndMessage) {
 const FlagCase kFlagCases[] = {
     {"theme_unknown", "-theme nope", 2, "no theme called \"nope\" — have: organic, night-wave, "},
     {"theme_before_save", "-theme nope -save", 2, "no theme called \"nope\""},
-    {"layout_unknown", "-layout nope", 1, "no built-in layout called \"nope\""},
-    {"tool_unknown", "-tool nope", 1, "no tool called \"nope\""},
+    {"layout_unknown", "-layout nope", 1, "no built-in layout called \"nope\" — have: focus, default, full, vask-full\n"},
+    {"tool_unknown", "-tool nope", 1,
+     "no tool called \"nope\" — have: brush, bucket, texture, glyph, flextrude, shapes, generator\n"},
     {"save_alone", "-save", 1, "-save and -export need -project <folder> or -open <project>"},
     {"export_alone", "-export", 1, "-save and -export need -project <folder> or -open <project>"},
     {"stray_word", "myproject/", 2, "\"myproject/\""},
@@ -75,12 +76,36 @@ const FlagCase kFlagCases[] = {
 INSTANTIATE_TEST_SUITE_P(Vorlie, FlagRun, testing::ValuesIn(kFlagCases),
                          [](const auto& info) { return info.param.name; });
 
-TEST(Vorlie, HelpNeedsNoDisplay) {
+// The help names everything the flags that take a name accept.
+TEST(Vorlie, HelpNeedsNoDisplayAndNamesWhatTheFlagsAccept) {
   std::string out;
   int st = testsupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(kBin) + " -h", &out);
   EXPECT_EQ(st, 0);
   EXPECT_NE(out.find("-screenshot string"), std::string::npos);
-  EXPECT_NE(out.find("\n  -tool string"), std::string::npos);
+  struct Case {
+    const char* flag;
+    std::vector<const char*> names;
+  } cases[] = {
+      {"theme",
+       {"organic", "night-wave", "night-wave-jungle", "night-wave-kapuccino", "night-wave-soft",
+        "night-wave-soft-jungle", "night-wave-soft-kapuccino"}},
+      {"demo",
+       {"cloud", "layers", "mirror", "clip", "texture", "lasso", "palettes", "rig", "deck", "deckdrag", "deckback",
+        "decksolo"}},
+      {"layout", {"focus", "default", "full", "vask-full"}},
+      {"tool", {"brush", "bucket", "texture", "glyph", "flextrude", "shapes", "generator"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    const size_t at = out.find("\n  -" + std::string(c.flag) + " string\n");
+    ASSERT_NE(at, std::string::npos);
+    const std::string help = out.substr(at + 1, out.find("\n  -", at + 1) - at);
+    // Every name quoted, and no other.
+    std::vector<std::string> quoted;
+    for (size_t q = help.find('"'); q != std::string::npos; q = help.find('"', help.find('"', q + 1) + 1))
+      quoted.push_back(help.substr(q + 1, help.find('"', q + 1) - q - 1));
+    EXPECT_EQ(quoted, std::vector<std::string>(c.names.begin(), c.names.end())) << help;
+  }
 }
 
 class Shot : public testing::Test {

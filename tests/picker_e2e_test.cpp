@@ -49,7 +49,8 @@ TEST(PickerRun, ShowNewProjectSuggestsTheTitle) {
   for (const char* want : {"NEW PROJECT", "untitled", "Create"}) {
     EXPECT_NE(text.find(want), std::string::npos) << want << " in:\n" << text;
   }
-  EXPECT_TRUE(fs::is_directory(home + "/Vorlie")) << "the parent of new projects is made";
+  EXPECT_FALSE(fs::exists(home + "/Vorlie")) << "opening the picker makes no folder";
+  EXPECT_EQ(text.find("cannot read"), std::string::npos) << "the parent to be made opens empty:\n" << text;
 }
 
 // Real input (xdotool through XTEST) goes to whichever window has the

@@ -497,7 +497,7 @@ void App::drawPane(ui::Node& n, rl::Rectangle area) {
   const std::string name = kindName(n.Kind);
   auto [ev, body] = ui::PaneHeader(ctx_, n, name, kindIcon(n.Kind), focused);
   if (body.width > 0 && body.height > 0)
-    ctx_.WithHitBox(body, [&] { drawPaneBody(scope, n.ID(), n.Kind, body); });
+    ctx_.WithHitBox(body, [&, body = body] { drawPaneBody(scope, n.ID(), n.Kind, body); });
   if (pressed) tree.Focused = &n;
   actOnPaneEvents(n, ev, area);
 }

@@ -531,6 +531,8 @@ class App {
   // Fills the document with the named demo drawing ("cloud" for any name
   // it does not know).
   void SeedDemo(std::string_view name);
+  // The names SeedDemo knows, "cloud" first.
+  static std::span<const std::string_view> DemoNames();
   // Set by "deckdrag": the next layer deck starts a drag of the active layer.
   bool DeckDrag() const { return deckDrag_; }
   void ClearDeckDrag() { deckDrag_ = false; }

@@ -122,6 +122,13 @@ void disc(doc::Document& d, int cx, int cy, int r, doc::Color c) {
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) d.Paint(x, y, c);
 }
 
+namespace {
+constexpr std::string_view kDemos[] = {"cloud",    "layers", "mirror", "clip",     "texture",  "lasso",
+                                       "palettes", "rig",    "deck",   "deckdrag", "deckback", "decksolo"};
+}  // namespace
+
+std::span<const std::string_view> App::DemoNames() { return kDemos; }
+
 void App::SeedDemo(std::string_view name) {
   if (name == "layers") return seedLayers();
   if (name == "mirror") return seedMirror();

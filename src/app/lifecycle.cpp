@@ -28,8 +28,9 @@ void App::browseForProject() {
 
 void App::newProjectPrompt(std::string_view title) {
   std::string parent = browseStart();
-  // A parent that cannot be made leaves the picker to find its own start.
-  if (!fsbrowse::EnsureDir(parent)) parent.clear();
+  // The parent is made only when a project is created in it; one that never
+  // could be (a file in its way) leaves the picker to find its own start.
+  if (!fsbrowse::CanMakeDir(parent)) parent.clear();
   pickerJob_ = kJobCreateProject;
   dirPicker_.OpenNewProject(parent, title, suggestedProjectName(), pickerModel());
 }

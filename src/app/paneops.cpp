@@ -103,7 +103,7 @@ void App::tagPaneRecords() {
     if (recordTag* t = n->State.Get<recordTag>()) {
       t->id = n->ID();
     } else {
-      n->State = ui::PaneState::Make<recordTag>(n->ID());
+      n->State = ui::PaneState::Make<recordTag>(recordTag{n->ID()});
     }
   };
   for (const ui::Workspace& w : spaces_->All()) eachLeaf(w.Tree.Root.get(), tag);

@@ -236,7 +236,9 @@ TEST_F(Picking, NewDocumentKeepsSizeAndGrowthAndAsksWhere) {
   EXPECT_FALSE(a->hasProject());
   ASSERT_TRUE(a->DirPickerOpen());
   EXPECT_EQ(a->FolderPicker().Title(), "NEW PROJECT");
-  EXPECT_EQ(a->FolderPicker().Path(), dir.Join("home/Vorlie")) << "made when missing";
+  EXPECT_EQ(a->FolderPicker().Path(), dir.Join("home/Vorlie"));
+  EXPECT_EQ(a->FolderPicker().Err(), "") << "the parent to be made opens empty";
+  EXPECT_FALSE(base::Exists(dir.Join("home/Vorlie"))) << "opening the picker makes no folder";
   EXPECT_EQ(a->PickerJob(), 1);
 
   // A start parent that cannot be made: the picker finds its own start.
@@ -244,6 +246,16 @@ TEST_F(Picking, NewDocumentKeepsSizeAndGrowthAndAsksWhere) {
   a->Config().SetNewProjectParent(dir.Join("home/blocker/sub"));
   a->newProjectPrompt("NEW PROJECT");
   EXPECT_EQ(a->FolderPicker().Path(), dir.Join("home"));
+
+  // Save As from a document without a project opens where new projects go,
+  // and still makes nothing; creating the project makes its parent with it.
+  a->Config().SetNewProjectParent(dir.Join("home/Vorlie"));
+  a->SaveProjectAs();
+  EXPECT_EQ(a->FolderPicker().Title(), "SAVE PROJECT AS");
+  EXPECT_EQ(a->FolderPicker().Path(), dir.Join("home/Vorlie"));
+  EXPECT_FALSE(base::Exists(dir.Join("home/Vorlie")));
+  a->dispatchPick(dir.Join("home/Vorlie/untitled"));
+  EXPECT_TRUE(project::IsProject(dir.Join("home/Vorlie/untitled"))) << a->Status();
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ void App::drawPopout(rl::Rectangle area) {
   const std::string title = kindName(n.Kind);
   auto [panel, body] = ui::BeginModal(ctx_, area, popoutSpec(n.Kind, title));
   const std::string id = popoutBodyID(n.ID());
-  ctx_.WithHitBox(body, [&] {
+  ctx_.WithHitBox(body, [&, body = body] {
     if (body.width > 0 && body.height > 0) drawPaneBody(id, n.ID(), n.Kind, body);
   });
   if (popoutHasTheFrame() && ctx_.MousePressed(1) && !ui::Inside(ctx_.Mouse, panel)) popout_.Close(paneStates_);

@@ -48,10 +48,14 @@ std::array<std::string, 7> ToolNames() { return namesOf(kToolNames); }
 std::string String(ToolKind k) { return nameOf(kToolNames, int(k)); }
 std::string_view StringV(ToolKind k) { return nameV(kToolNames, int(k)); }
 
+namespace {
+constexpr std::string_view kSlugs[] = {"brush", "bucket", "texture", "glyph", "flextrude", "shapes", "generator"};
+}  // namespace
+
+std::span<const std::string_view> ToolSlugs() { return kSlugs; }
+
 std::optional<ToolKind> ParseToolSlug(std::string_view slug) {
-  static constexpr std::string_view kSlugs[] = {"brush",     "bucket", "texture",  "glyph",
-                                                "flextrude", "shapes", "generator"};
-  for (int i = 0; i < 7; i++)
+  for (size_t i = 0; i < std::size(kSlugs); i++)
     if (slug == kSlugs[i]) return ToolKind(i);
   return std::nullopt;
 }

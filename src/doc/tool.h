@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,8 @@ std::string_view StringV(ToolKind k);  // the same, not copied
 std::array<std::string, 7> ToolNames();
 // Exact, case-sensitive: "brush", "bucket", "texture", "glyph", "flextrude", "shapes", "generator".
 std::optional<ToolKind> ParseToolSlug(std::string_view slug);
+// The slugs ParseToolSlug accepts, in tool-kind order.
+std::span<const std::string_view> ToolSlugs();
 
 enum class BlendMode : int { Normal = 0, Multiply, Screen, Darken, Lighten, Overlay, HardLight, SoftLight };
 std::string String(BlendMode m);

@@ -144,7 +144,7 @@ TEST(ModelFormats, StanceChoosesTheSheet) {
   for (const auto& [ext, run] : writers) {
     SCOPED_TRACE(ext);
     testsupport::TempDir tmp("vorlie-export");
-    auto bytes = [&](const std::string& stem, Stance s) {
+    auto bytes = [&, &run = run](const std::string& stem, Stance s) {
       auto path = run({tmp.Join(stem), ""}, mesh::Build(*d), s);
       EXPECT_TRUE(path.has_value()) << path.error().What();
       return path ? text(*path) : "";

@@ -116,6 +116,16 @@ std::string StartDir() {
 
 std::vector<Place> Roots() { return {{"/", "/"}}; }
 
+bool CanMakeDir(const std::string& folder) {
+  std::string p = base::CleanPath(folder);
+  while (!base::Exists(p)) {
+    const std::string up = base::DirName(p);
+    if (up == p) return false;
+    p = up;
+  }
+  return base::IsDir(p);
+}
+
 base::Status EnsureDir(const std::string& folder) {
   if (auto st = base::MakeDirs(folder, 0755); !st) {
     return base::Fail(base::Errorf("%s: %w", i18n::Tf("creating %s", folder), st.error()));

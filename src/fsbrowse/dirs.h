@@ -51,6 +51,9 @@ std::string StartDir();
 // The roots of the file system: one, "/".
 std::vector<Place> Roots();
 
+// Whether folder is one, or could be made: the nearest part of its path
+// that exists is a folder. Nothing is made.
+bool CanMakeDir(const std::string& folder);
 // Makes folder and its missing parents, each 0755 (an existing one is fine).
 base::Status EnsureDir(const std::string& folder);
 // True when folder has any entry (hidden ones too) or cannot be read for any

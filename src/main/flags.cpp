@@ -6,16 +6,39 @@
 #include <charconv>
 #include <optional>
 #include <variant>
+#include <vector>
+
+#include "app/app.h"
+#include "app/layouts.h"
+#include "doc/tool.h"
+#include "uitheme/uitheme.h"
 
 namespace startup {
 namespace {
 
 using Field = std::variant<std::string Flags::*, int Flags::*, bool Flags::*>;
 
+// The names a flag accepts, from the table it is checked against.
+using Names = std::vector<std::string_view> (*)();
+
 struct Entry {
-  FlagDef def;
+  FlagDef def;  // a flag with names: the help up to them
   Field field;
+  Names names = nullptr;
 };
+
+std::vector<std::string_view> demos() {
+  auto d = app::App::DemoNames();
+  return {d.begin(), d.end()};
+}
+std::vector<std::string_view> layouts() {
+  auto l = app::builtinIDs();
+  return {l.begin(), l.end()};
+}
+std::vector<std::string_view> tools() {
+  auto t = doc::ToolSlugs();
+  return {t.begin(), t.end()};
+}
 
 constexpr FlagType S = FlagType::String, I = FlagType::Int, B = FlagType::Bool;
 
@@ -24,19 +47,10 @@ const std::array<Entry, 43> kFlags{{
     {{"frames", I, "frames to render before -screenshot fires"}, &Flags::frames},
     {{"width", I, "window width (0 = fill the monitor)"}, &Flags::width},
     {{"height", I, "window height (0 = fill the monitor)"}, &Flags::height},
-    {{"demo", S,
-      "seed test artwork: \"cloud\", \"layers\", \"mirror\" (symmetry), \"clip\" (a paste in flight) or "
-      "\"texture\" (the texture brush, with a library to pick from)"},
-     &Flags::demo},
-    {{"layout", S,
-      "start with a built-in layout instead of the saved workspaces: \"focus\" (Focus 11, what a fresh install "
-      "opens on), \"default\" (Simple: canvas | 3D), \"full\" (Tobble: tools and palette, the model over the "
-      "canvas, the layer stack) or \"vask-full\" (Vask: Tobble plus the vector preview and the layer deck)"},
-     &Flags::layout},
-    {{"theme", S,
-      "interface theme for this run only, without changing the saved setting: \"organic\" (the default) or "
-      "\"night-wave\""},
-     &Flags::theme},
+    {{"demo", S, "seed test artwork: "}, &Flags::demo, demos},
+    {{"layout", S, "start with a built-in layout instead of the saved workspaces: "}, &Flags::layout, layouts},
+    {{"theme", S, "interface theme for this run only, without changing the saved setting: "}, &Flags::theme,
+     uitheme::BuiltinIDs},
     {{"lang", S,
       "interface language for this run only, without changing the saved setting: \"en\", \"pl\", \"es\", "
       "\"de\" or \"pt\""},
@@ -90,17 +104,62 @@ const std::array<Entry, 43> kFlags{{
     {{"show-recorder", B, "open the Recorder pane at startup, as a pane's title menu does"}, &Flags::showRecorder},
     {{"record", B, "start a recording at startup and leave when it is written; needs -project or -open"},
      &Flags::record},
-    {{"tool", S,
-      "put a tool in hand, as the tool rail does: \"brush\", \"bucket\", \"texture\", \"glyph\", \"flextrude\", "
-      "\"shapes\" or \"generator\""},
-     &Flags::tool},
+    {{"tool", S, "put a tool in hand, as the tool rail does: "}, &Flags::tool, tools},
 }};
 
-const std::array<FlagDef, 43> kDefs = [] {
-  std::array<FlagDef, 43> d{};
-  for (size_t i = 0; i < kFlags.size(); ++i) d[i] = kFlags[i].def;
+// What a few names in the lists below stand for.
+struct note {
+  std::string_view flag, name, text;
+};
+constexpr note kNotes[] = {
+    {"demo", "mirror", "symmetry"},
+    {"demo", "clip", "a paste in flight"},
+    {"demo", "texture", "the texture brush, with a library to pick from"},
+    {"demo", "lasso", "a lasso selection over the cloud"},
+    {"demo", "palettes", "the example palettes imported"},
+    {"demo", "rig", "the cloud with a posed bone"},
+    {"demo", "deck", "layers at several depths, for the layer deck"},
+    {"demo", "deckdrag", "the deck with its active card picked up"},
+    {"demo", "deckback", "the deck with its back layer active"},
+    {"demo", "decksolo", "the deck with its back layer solo"},
+    {"layout", "focus", "Focus 11, what a fresh install opens on"},
+    {"layout", "default", "Simple: canvas | 3D"},
+    {"layout", "full", "Tobble: tools and palette, the model over the canvas, the layer stack"},
+    {"layout", "vask-full", "Vask: Tobble plus the vector preview and the layer deck"},
+    {"theme", "organic", "the default"},
+};
+
+// The help of a flag that names what it accepts ends in those names, taken
+// from the table the flag is checked against: "a", "b" (note) or "c".
+std::string listed(std::string_view flag, std::span<const std::string_view> names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out += fmt::format("\"{}\"", names[i]);
+    for (const note& n : kNotes)
+      if (n.flag == flag && n.name == names[i]) out += fmt::format(" ({})", n.text);
+  }
+  return out;
+}
+
+// Every flag's definition, the help of those with names completed.
+const std::array<FlagDef, 43>& defs() {
+  static const std::array<std::string, 43> texts = [] {
+    std::array<std::string, 43> t;
+    for (size_t i = 0; i < kFlags.size(); ++i)
+      if (kFlags[i].names) t[i] = std::string(kFlags[i].def.help) + listed(kFlags[i].def.name, kFlags[i].names());
+    return t;
+  }();
+  static const std::array<FlagDef, 43> d = [] {
+    std::array<FlagDef, 43> out{};
+    for (size_t i = 0; i < kFlags.size(); ++i) {
+      out[i] = kFlags[i].def;
+      if (kFlags[i].names) out[i].help = texts[i];
+    }
+    return out;
+  }();
   return d;
-}();
+}
 
 const Entry* find(std::string_view name) {
   for (const Entry& e : kFlags)
@@ -151,12 +210,13 @@ Parsed malformed(std::string message) {
 
 }  // namespace
 
-std::span<const FlagDef> FlagDefs() { return kDefs; }
+std::span<const FlagDef> FlagDefs() { return defs(); }
 
 std::string Usage() {
   std::string u = "Usage of vorlie:\n";
   Flags defaults;
-  for (const Entry& e : kFlags) {
+  for (size_t i = 0; i < kFlags.size(); ++i) {
+    const Entry& e = kFlags[i];
     u += fmt::format("  -{}", e.def.name);
     std::string def;
     if (auto* s = std::get_if<std::string Flags::*>(&e.field)) {
@@ -166,7 +226,7 @@ std::string Usage() {
       u += " int";
       if (defaults.*(*n) != 0) def = std::to_string(defaults.*(*n));
     }
-    u += fmt::format("\n    \t{}", e.def.help);
+    u += fmt::format("\n    \t{}", defs()[i].help);
     if (!def.empty()) u += fmt::format(" (default {})", def);
     u += "\n";
   }
@@ -214,6 +274,8 @@ Parsed Parse(std::span<const std::string_view> args) {
 }
 
 bool Scripted(const Flags& f) { return !f.project.empty() || !f.screenshot.empty() || f.record; }
+
+bool Headless(const Flags& f) { return f.save || f.exportNow; }
 
 bool LauncherWanted(const Flags& f, bool configShows) {
   return configShows && !f.noLauncher && f.project.empty() && f.open.empty() && f.demo.empty() &&

@@ -61,6 +61,9 @@ std::string Usage();
 // -record. Decided right after parsing, before anything could write.
 bool Scripted(const Flags& f);
 
+// A run with -save or -export draws no frame and needs no window.
+bool Headless(const Flags& f);
+
 // The start-up project chooser is wanted when the configuration does not
 // turn it off, -no-launcher is not given and no project, demo or screenshot
 // is asked for; -show-launcher opens it in any case.

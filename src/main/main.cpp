@@ -64,8 +64,15 @@ int main(int argc, char** argv) {
 
   rl::SetConfigFlags(0x2064);
   rl::SetTraceLogLevel(rl::LOG_WARNING);
-  rl::InitWindow(1280, 800, "Vorlie");
-  if (!rl::IsWindowReady()) fail("cannot open the window: " + startup::WindowFailure(), 1);
+  if (startup::Headless(f)) {
+    // A save or an export draws no frame: the layer starts without a window
+    // (meshes and shaders are recorded, not compiled), so a run with no
+    // display at all writes the same files as one with a window.
+    rl::InitHeadless(1280, 800);
+  } else {
+    rl::InitWindow(1280, 800, "Vorlie");
+    if (!rl::IsWindowReady()) fail("cannot open the window: " + startup::WindowFailure(), 1);
+  }
   startup::SizeWindow(f.width, f.height);
   rl::SetTargetFPS(frameCap());
   rl::SetExitKey(0);

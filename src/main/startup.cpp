@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/layouts.h"
+#include "doc/tool.h"
 #include "rl/rl.h"
 
 namespace startup {
@@ -44,7 +45,8 @@ Stop Apply(app::App& a, const Flags& f) {
     return {2, fmt::format("no theme called \"{}\" — have: {}\n", f.theme, names)};
   }
   if (!f.layout.empty()) {
-    if (!a.UseBuiltinLayout(f.layout)) return {1, fmt::format("no built-in layout called \"{}\"\n", f.layout)};
+    if (!a.UseBuiltinLayout(f.layout))
+      return {1, fmt::format("no built-in layout called \"{}\" — have: {}\n", f.layout, fmt::join(app::builtinIDs(), ", "))};
   } else {
     a.RestoreWorkspaces();
   }
@@ -53,7 +55,8 @@ Stop Apply(app::App& a, const Flags& f) {
   }
   if (!f.palette.empty()) return notBuilt("palette", "palette import is");
   if (!f.demo.empty()) a.SeedDemo(f.demo);
-  if (!f.tool.empty() && !a.UseTool(f.tool)) return {1, fmt::format("no tool called \"{}\"\n", f.tool)};
+  if (!f.tool.empty() && !a.UseTool(f.tool))
+    return {1, fmt::format("no tool called \"{}\" — have: {}\n", f.tool, fmt::join(doc::ToolSlugs(), ", "))};
   if (f.save || f.exportNow) {
     if (f.project.empty() && f.open.empty()) return {1, "-save and -export need -project <folder> or -open <project>"};
     // Headless: no frame is drawn; what was written goes to standard output.

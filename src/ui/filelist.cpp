@@ -105,7 +105,8 @@ FileListResult Context::FileList(std::string_view id, rl::Rectangle r, std::span
   // Rows: only those inside the body, which is also the only place they take
   // the pointer (a row scrolled under the header never takes its press).
   if (body.height > 0 && body.width > 0) {
-    Surface(body, [&] {
+    // A plain copy: clang 14 lets no lambda name a structured binding.
+    Surface(body, [&, body = body] {
       const size_t first = size_t(std::max(0.0f, std::floor(st->Scroll / rowH)));
       for (size_t i = first; i < rows.size(); ++i) {
         const rl::Rectangle row{body.x, body.y + float(i) * rowH - st->Scroll, body.width, rowH};

@@ -75,11 +75,12 @@ void stripButton(Context& ctx, Node& n, Node& strip, rl::Rectangle r, PaneEvents
   if (ctx.hover(id, r)) {
     static tipMemo noteMemo, whyMemo;
     const void* lang = i18n::TV("this whole %s becomes a %s").data();
-    note = noteMemo.get(tipMemo::addr(lang), noun, all ? "all" : "", [&] {
+    // Plain copies: clang 14 lets no lambda name a structured binding.
+    note = noteMemo.get(tipMemo::addr(lang), noun, all ? "all" : "", [&, noun = noun, foldedNoun = foldedNoun] {
       return all ? i18n::Tf("this whole %s comes back", noun) : i18n::Tf("this whole %s becomes a %s", noun, foldedNoun);
     });
     why = whyMemo.get(tipMemo::addr(lang), noun, {},
-                      [&] { return i18n::Tf("folding this %s would leave nothing open", noun); });
+                      [noun = noun] { return i18n::Tf("folding this %s would leave nothing open", noun); });
   }
   IconOpts o;
   o.Disabled = !n.CanFoldStrip();

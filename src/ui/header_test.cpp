@@ -124,6 +124,24 @@ TEST_F(Header, AChipWiderThanTheTitleAreaLeavesNoGrip) {
   EXPECT_EQ(ctx.ActiveID(), PaneID("kind", Pane(0)->id));
 }
 
+// The kind chip keeps the start of a name it has to shorten ("Pal...",
+// never "...e").
+TEST_F(Header, AShortenedKindNameKeepsItsBeginning) {
+  struct Case {
+    float paneW;
+    const char* want;
+  } cases[] = {{400, "Palette"}, {235, "Pal..."}, {225, "Pa..."}, {220, "P..."}, {210, "..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paneW);
+    Use(Leaf(4), {0, 0, c.paneW, 300});
+    rl::ClearRecordedCalls();
+    Frame({}, [&] { PaneHeader(ctx, *Pane(0), "Palette", IconCanvas, false); });
+    std::vector<std::string> texts;
+    for (const rl::Call& call : CallsOf(rl::CallKind::Text)) texts.push_back(call.text);
+    EXPECT_EQ(texts, std::vector<std::string>{c.want});
+  }
+}
+
 TEST_F(Header, GripDragsOnPressAndFoldsOnADoubleClick) {
   Use(Split(0, 0.5f, Leaf(1), Leaf(2)), {0, 0, 804, 600});
   const float x = 200, y = 15;  // right of the chip, left of the buttons

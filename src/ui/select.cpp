@@ -51,7 +51,8 @@ void SelectBody(std::string_view label, rl::Color c, const painter& lead, rl::Re
   DrawIconSized(IconChevronDown, s.chevron, 14, c);
   if (leadW > 0) lead(s.lead, c);
   if (s.text.width > 0) {
-    TextAtSize(s.text.x, r.y + (r.height - kTextSize) / 2, Ellipsize(label, s.text.width), kTextSize, c);
+    // A name is read from its start: shortened, it keeps its beginning.
+    TextAtSize(s.text.x, r.y + (r.height - kTextSize) / 2, EllipsizeTail(label, s.text.width), kTextSize, c);
   }
 }
 

@@ -39,9 +39,7 @@ base::Result<Theme> DecodeEmbedded(std::string_view id) {
 const std::vector<Theme>& List() {
   static const std::vector<Theme> list = [] {
     std::vector<Theme> out;
-    std::vector<std::string_view> ids(std::begin(kEmbedded), std::end(kEmbedded));
-    for (const auto& v : Variants()) ids.push_back(v.ID);
-    for (std::string_view id : ids) {
+    for (std::string_view id : BuiltinIDs()) {
       auto t = BuildBuiltin(id);
       if (!t) Fatal(base::Sprintf("uitheme: built-in %s: %v", id, t.error()));
       out.push_back(std::move(*t));
@@ -73,6 +71,12 @@ const Theme& Default() {
 }
 
 std::vector<Theme> Builtins() { return List(); }
+
+std::vector<std::string_view> BuiltinIDs() {
+  std::vector<std::string_view> ids(std::begin(kEmbedded), std::end(kEmbedded));
+  for (const auto& v : Variants()) ids.push_back(v.ID);
+  return ids;
+}
 
 std::optional<Theme> FindBuiltin(std::string_view id) {
   for (const Theme& t : List())

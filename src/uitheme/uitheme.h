@@ -105,6 +105,8 @@ base::Result<std::string> Encode(const Theme& t);
 const Theme& Default();
 // The seven built-in themes in their fixed order, as fresh copies.
 std::vector<Theme> Builtins();
+// Their ids in the same order, without building any of them.
+std::vector<std::string_view> BuiltinIDs();
 // A fresh copy of the built-in theme with that id, or nothing.
 std::optional<Theme> FindBuiltin(std::string_view id);
 

@@ -68,7 +68,7 @@ void crayon::scribble(Scene& s, const Loops& loops, RGBA ink, const crayonSettin
   bool havePrev = false;
   Pt prev;
   uint32_t row = 0;
-  eachRow(loops, md, e.lo1, e.hi1, spacing, offset, [&](float t, const std::vector<float>& xs) {
+  eachRow(loops, md, e.lo1, e.hi1, spacing, offset, [&, step = step](float t, const std::vector<float>& xs) {
     const float e0 = 0.3f + 0.9f * hash2(row, 7), e1 = 0.3f + 0.9f * hash2(row, 19);
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
       const float x0 = xs[k], x1 = xs[k + 1];

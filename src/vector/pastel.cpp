@@ -41,7 +41,7 @@ void pastel::lay(Scene& s, const Loops& loops, RGBA ink, float breadth, float to
     c.a = fade(ink.a, 0.55f * (0.6f + 0.4f * mean));
     s.Shapes.push_back({{std::move(rib)}, c, {}, 0, false});
   };
-  eachRow(loops, md, e.lo1, e.hi1, spacing, offset, [&](float t, const std::vector<float>& xs) {
+  eachRow(loops, md, e.lo1, e.hi1, spacing, offset, [&, step = step](float t, const std::vector<float>& xs) {
     for (size_t k = 0; k + 1 < xs.size(); k += 2)
       dashRun(rowPoint(md, xs[k], t), rowPoint(md, xs[k + 1], t), breadth, step, 0.62f * tooth, 2.2f, 0, emit);
   });

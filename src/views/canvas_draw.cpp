@@ -265,9 +265,10 @@ void Canvas::drawReadout(const ui::Context& ctx, const doc::Document& d, rl::Rec
   if (ui::TextWidthAt(kReadoutSize, "...") > slot.width) return;
   const std::string_view text = ui::EllipsizeTailAt(kReadoutSize, statusLine(ctx, d, area), slot.width);
   const float w = ui::TextWidthAt(kReadoutSize, text);
-  ui::TextSized(kReadoutSize,
-                {slot.x + slot.width - w, slot.y + (slot.height - float(kReadoutSize)) / 2, w, float(kReadoutSize)},
-                text, theme::Dim);
+  // Flush with the slot's right edge (the bar's padding keeps it off the
+  // pane's edge), not shifted by a text padding.
+  ui::TextAtSize(slot.x + slot.width - w, slot.y + (slot.height - float(kReadoutSize)) / 2, text, kReadoutSize,
+                 theme::Dim);
 }
 
 }  // namespace views

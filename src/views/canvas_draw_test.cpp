@@ -216,6 +216,10 @@ TEST_F(CanvasTest, ReadoutIsShortenedOrLeftOut) {
   rl::ClearRecordedCalls();
   c.drawReadout(ctx, *d, {0, 0, 400, 20}, area);
   EXPECT_EQ(texts(), std::vector<std::string>{"32x32  8x  (3, 4)"});
+  // Right-aligned in its slot: its last glyph ends at the slot's edge, not
+  // beyond it (where the pane's edge cut it).
+  for (const rl::Call& k : rl::RecordedCalls())
+    if (k.kind == rl::CallKind::Text) EXPECT_FLOAT_EQ(k.rec.x + k.rec.width, 400);
   rl::ClearRecordedCalls();
   c.drawReadout(ctx, *d, {0, 0, 60, 20}, area);
   ASSERT_EQ(texts().size(), 1u);

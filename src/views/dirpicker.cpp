@@ -143,6 +143,17 @@ void DirPicker::goTo(std::string_view folder) {
   const std::string dir = absolute(folder.empty() ? std::string_view(fsbrowse::StartDir()) : folder);
   auto listed = fsbrowse::List(dir, exts_, showHidden_, dirsOnly(mode_));
   if (!listed) {
+    // Where a new project is to go may not exist yet (the default parent
+    // before the first project): it opens empty, and is made only when a
+    // project or a folder is created in it.
+    if (path_.empty() && mode_ == PickNewProject && !base::Exists(dir) && fsbrowse::CanMakeDir(dir)) {
+      path_ = dir;
+      entries_.clear();
+      projects_.clear();
+      pathIsProject_ = false;
+      err_.clear();
+      return;
+    }
     err_ = listed.error().What();
     if (path_.empty()) {
       path_ = dir;

@@ -26,7 +26,7 @@ class ToolsTest : public UiTest {
   std::unique_ptr<doc::Document> d = doc::New(16, 16);
   ToolsState st;
   ToolsAction act;
-  const std::vector<media::Item> none;
+  const std::vector<media::Item> none{};
 
   void Pane(const input::Frame& in, rl::Rectangle r = {0, 0, 400, 700}) {
     rl::ClearRecordedCalls();
