@@ -72,7 +72,7 @@ void App::handleKeys() {
   }
   const bool undo = ctx_.Take("app.undo");
   const bool redo = ctx_.Take("app.redo");
-  if ((undo || redo) && floatOwnsTheKeyboard()) doc_->CancelFloat();
+  if ((undo || redo) && floatOwnsTheKeyboard()) cancelFloat();
   else if (undo) doc_->Undo();
   else if (redo || ctx_.Take("app.redoAlt")) doc_->Redo();
   if (ctx_.Take("tool.swapColours")) {
@@ -102,6 +102,7 @@ void App::handleKeys() {
   if (ctx_.Take("app.exportPNG")) exportPNG();
   if (ctx_.Take("app.quit")) requestQuit();
   if (ctx_.Take("tool.mirrorCycle")) cycleSymmetry();
+  handleClipboardKeys();
 }
 
 }  // namespace app
