@@ -311,6 +311,7 @@ void App::worldNowInto(worldStamp& w) const {
   w.shapeRev = doc_->ShapeRev();
   w.rigRev = doc_->RigRev();
   w.displayRev = doc_->DisplayRev();
+  w.pasteRev = doc_->PasteRev();
   w.modelGen = modelGen_;
   w.themeGen = uitheme::Generation();
   w.cfgGen = cfgGen_;

@@ -517,11 +517,22 @@ class App {
   bool hasProject() const { return !projectDir_.empty(); }
   const std::string& ProjectDir() const { return projectDir_; }
   const std::string& LastWrite() const { return lastWrite_; }
+  // ---- selection, copy buffer and floating paste (clipboard.cpp) ----
   // The floating paste, else the selection, else the painted part of the
   // active layer, into the copy buffer.
   void copySelection();
+  void cutSelection();
+  void floatSelection();
+  void pasteClip();
+  void pasteAsLayer();
   // Lands a floating paste on its layer (one undo step).
   void dropFloat();
+  void cancelFloat();
+  void clearSelection();
+  void deleteFloat();
+  void deleteSelection();
+  // The selection, copy buffer and paste keys, once per frame.
+  void handleClipboardKeys();
   const std::shared_ptr<doc::Clip>& Clip() const { return clip_; }
   palette::Library& Palettes() { return *palettes_; }
   media::Library& Media() { return *media_; }

@@ -20,24 +20,28 @@ void App::drawCanvasPane(std::string_view id, views::Canvas& c, rl::Rectangle r)
 void App::applyCanvas(const views::CanvasAction& a) {
   if (a.Picked) status_ = i18n::Tf("picked %s", doc::HexA(a.PickedColour));
   if (a.OpenKnife) knifeAsked_ = true;
-  // At most one request, in this order. The handlers of cutting, pasting,
-  // the picture import, clearing and floating come with their own code;
-  // their branches keep the order meanwhile.
+  // At most one request, in this order. Placing a picture comes with the
+  // picture import; its branches keep the order meanwhile.
   if (a.Flextrude) {
     raiseFlextrude();
   } else if (a.Copy) {
     copySelection();
   } else if (a.Cut) {
+    cutSelection();
   } else if (a.Paste) {
+    pasteClip();
   } else if (a.PasteAsLayer) {
+    pasteAsLayer();
   } else if (a.PlaceImage) {
   } else if (a.PlaceImageAsLayer) {
   } else if (a.DropFloat) {
     dropFloat();
   } else if (a.ClearSelection) {
+    clearSelection();
   } else if (a.TurnFloat != 0) {
     doc_->TurnFloat(a.TurnFloat);
   } else if (a.FloatSelection) {
+    floatSelection();
   }
 }
 

@@ -100,14 +100,6 @@ TEST_F(Commands, RunningThem) {
   EXPECT_EQ(a->Spaces().Panes().Leaves()[0]->Kind, 13);
 }
 
-// One frame with the chord held down: modifiers first, released after.
-void Chord(App& a, std::initializer_list<int> keys) {
-  for (int k : keys) rl::InjectKey(k, 1);
-  a.frame();
-  for (int k : keys) rl::InjectKey(k, 0);
-  a.frame();
-}
-
 TEST_F(Commands, GlobalShortcuts) {
   a->ShowWorkspaces(2);
   a->frame();

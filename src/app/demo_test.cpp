@@ -289,7 +289,7 @@ TEST_F(Demo, ClipFloatsTheCopyMoved) {
   EXPECT_EQ(d().Layers[1]->Depth, 8);
   const doc::Float* f = d().Floating();
   ASSERT_NE(f, nullptr) << "left floating";
-  EXPECT_EQ(f->Layer, 1);
+  EXPECT_EQ(d().FloatLayer(), 1);
   EXPECT_EQ(d().FloatPos(), (doc::Point{10, 6}));
   ASSERT_NE(a->Clip(), nullptr);
   EXPECT_EQ(a->Clip()->W, 14);

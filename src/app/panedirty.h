@@ -18,6 +18,7 @@ struct worldStamp {
   int space = 0;
   // Edits saved without an undo step (the paint colours, the layer chosen).
   uint64_t displayRev = 0;
+  uint64_t pasteRev = 0;  // moves, scales and turns of a floating paste
   friend bool operator==(const worldStamp&, const worldStamp&) = default;
 };
 

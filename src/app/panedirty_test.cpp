@@ -38,6 +38,7 @@ TEST(PaneDirty, EachRuleAlone) {
       {"the configuration", [](Fixture&, bool&, worldStamp& s) { ++s.cfgGen; }},
       {"the rig", [](Fixture&, bool&, worldStamp& s) { ++s.rigRev; }},
       {"the display revision (paint colours, the layer chosen)", [](Fixture&, bool&, worldStamp& s) { ++s.displayRev; }},
+      {"a floating paste moved", [](Fixture&, bool&, worldStamp& s) { ++s.pasteRev; }},
       {"the workspace", [](Fixture&, bool&, worldStamp& s) { s.space = 1; }},
       {"the rectangle", [](Fixture& f, bool&, worldStamp&) { f.now.rect.width += 0.5f; }},
       {"the kind", [](Fixture& f, bool&, worldStamp&) { f.now.kind = 5; }},

@@ -110,25 +110,4 @@ void App::SaveProject() {
   lastWrite_ = i18n::Tf("saved to %s/", base::BaseName(projectDir_));
 }
 
-void App::copySelection() {
-  std::shared_ptr<doc::Clip> c = doc_->Floating() ? doc_->CopyFloat() : doc_->Copy();
-  if (!c || c->Empty() || c->Blank()) {
-    status_ = i18n::T("nothing to copy — this layer is empty");
-    return;
-  }
-  clip_ = std::move(c);
-  status_ = i18n::Tf("copied %dx%d, %d pixels%s", clip_->W, clip_->H, clip_->Opaque(),
-                     clip_->Full ? i18n::T(" (overwrite)") : std::string());
-}
-
-void App::dropFloat() {
-  const doc::Float* f = doc_->Floating();
-  if (!f) return;
-  doc_->BeginStrokeOn(f->Layer);
-  const bool changed = doc_->DropFloat();
-  doc_->Commit();
-  doc_->ClearSelectMode();
-  status_ = changed ? i18n::T("paste dropped") : i18n::T("the paste landed outside the canvas");
-}
-
 }  // namespace app

@@ -73,7 +73,7 @@ void App::handleKeys() {
   }
   const bool undo = ctx_.Take("app.undo");
   const bool redo = ctx_.Take("app.redo");
-  if ((undo || redo) && floatOwnsTheKeyboard()) doc_->CancelFloat();
+  if ((undo || redo) && floatOwnsTheKeyboard()) cancelFloat();
   else if (undo) doc_->Undo();
   else if (redo || ctx_.Take("app.redoAlt")) doc_->Redo();
   if (ctx_.Take("tool.swapColours")) {
@@ -104,6 +104,7 @@ void App::handleKeys() {
   if (ctx_.Take("app.quit")) requestQuit();
   if (ctx_.Take("tool.mirrorCycle")) cycleSymmetry();
   takeBonesDelete();
+  handleClipboardKeys();
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // empty shader value store; all of it undone after the test.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 #include "app/app.h"
@@ -44,6 +45,15 @@ class HeadlessApp : public ::testing::Test {
   testsupport::TempDir dir;
   testsupport::ScopedEnv env;
 };
+
+// One frame with the chord held down (modifiers first), then one with it
+// released.
+inline void Chord(App& a, std::initializer_list<int> keys) {
+  for (int k : keys) rl::InjectKey(k, 1);
+  a.frame();
+  for (int k : keys) rl::InjectKey(k, 0);
+  a.frame();
+}
 
 // The same with an application of its own, English and scripted, made
 // after the set-up and dropped before it is undone.

@@ -62,7 +62,7 @@ bool Document::resizeTo(int w, int h, int dx, int dy) {
   int oldW = W, oldH = H;
   for (auto& l : Layers) {
     l->Pixels = remapGrid(l->Pixels, oldW, oldH, w, h, dx, dy);
-    l->contentRev++;
+    stampLayer(*l);
     if (!l->SideColors.empty()) l->SideColors = remapGrid(l->SideColors, oldW, oldH, w, h, dx, dy);
   }
   for (auto& [id, track] : islands_) {

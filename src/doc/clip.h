@@ -39,11 +39,12 @@ enum class floatOrigin : int { pasted = 0, lifted = 1 };
 
 struct Float {
   std::shared_ptr<doc::Clip> Clip;  // shared with whoever made it, never copied
-  int Layer = 0;                          // index of the layer it belongs to
+  int LayerID = 0;                        // id of the layer it lands on
+  int SourceID = 0;                       // id of the layer a lifted float came from
   Point at;                               // top-left cell of the unturned box
   Point Size;                             // scaled size, each at least 1
   double Angle = 0;                       // degrees in (-180, 180]
-  uint64_t rev = 0;
+  uint64_t rev = 0;                       // the cells of Clip; not raised by moves
   floatOrigin origin = floatOrigin::pasted;
 
   bool FromLayer() const { return origin == floatOrigin::lifted; }
@@ -59,6 +60,9 @@ struct Float {
   // top-left corner. An untransformed float gives its own clip.
   std::pair<std::shared_ptr<doc::Clip>, Point> bake() const;
 };
+
+// The largest side of a scaled float, in cells.
+inline constexpr int kMaxFloatSide = 1024;
 
 // The cells a box touches.
 Rect footprintOf(const gizmo::Box& box);

@@ -91,7 +91,7 @@ void Document::compositeInto(uint8_t* out, Rect r) const {
     const float op = std::min(l.Opacity, 1.0f);
     // Cells a lifted float holds are left out: the rows it covers go cell
     // run by cell run.
-    const Rect held = hide && hide->Layer == li ? hide->SourceRect().Intersect(r) : Rect{};
+    const Rect held = hide && hide->SourceID == l.ID ? hide->SourceRect().Intersect(r) : Rect{};
     for (int y = r.Min.Y; y < r.Max.Y; y++) {
       const size_t row = size_t(y) * w;
       uint8_t* dst = out + row * 4;

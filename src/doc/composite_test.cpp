@@ -30,7 +30,7 @@ std::vector<uint8_t> plainComposite(const Document& d) {
     for (size_t i = 0; i < n; i++, px += 4) {
       Color c = l.Pixels[i];
       if (c.a == 0) continue;
-      if (hide && hide->Layer == li && hide->holds(int(i % size_t(w)), int(i / size_t(w)))) continue;
+      if (hide && hide->SourceID == l.ID && hide->holds(int(i % size_t(w)), int(i / size_t(w)))) continue;
       unsigned a = op >= 1 ? c.a : unsigned(float(c.a) * op);
       if (a == 255) {
         px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = 255;

@@ -299,7 +299,19 @@ class Document {
   bool BeginPaste(std::shared_ptr<Clip> clip);
   bool PlaceClip(std::shared_ptr<Clip> clip);
   const doc::Float* Floating() const { return float_.get(); }
+  // The revision of the float's cells (its picture), 0 without one.
   uint64_t FloatRev() const { return float_ ? float_->rev : 0; }
+  // Raised by every move, scale, turn and overwrite switch of the float;
+  // neither the composite nor the model depends on it.
+  uint64_t PasteRev() const { return pasteRev_; }
+  // List indices of the layer the float lands on and of the layer a lifted
+  // float came from; -1 when there is none.
+  int FloatLayer() const;
+  int FloatSource() const;
+  // Opens a pixel edit on the float's landing layer and, when it was lifted
+  // from another layer, on that one too, so that landing or deleting it is
+  // one undo step. Nothing when an edit is open or nothing floats.
+  void BeginFloatEdit();
   Rect FloatFootprint() const;
   Point FloatPos() const { return FloatFootprint().Min; }
   std::shared_ptr<Clip> CopyFloat() const;
@@ -318,10 +330,18 @@ class Document {
   friend std::unique_ptr<Document> New(int w, int h);
   // Undo and redo of a structural step put a snapshot back.
   friend class structEdit;
+  friend class gridEdit;
 
   // The cell writer and the revision step after cell writes, shared by every
   // painting tool.
   void touchCells();
+  // The next value of the document's one content counter: every pixel
+  // write stamps its layer with it, so (layer ID, revision) names one grid.
+  uint64_t nextContentRev() { return ++contentSeq_; }
+  void stampLayer(doc::Layer& l) { l.contentRev = nextContentRev(); }
+  void touchFloat() { pasteRev_++; }
+  // Discards a float whose landing or source layer is gone.
+  void dropOrphanFloat();
   bool writeCell(int layer, int i, Color c, bool mix, float amount);
   // The cells a brush dab at (x, y) reaches with its mirror images, as
   // inclusive corners.
@@ -380,6 +400,8 @@ class Document {
   bool surfWhole_ = true;
   std::unique_ptr<doc::Float> float_;
   uint64_t floatRev_ = 0;
+  uint64_t pasteRev_ = 0;
+  uint64_t contentSeq_ = 0;
   uint64_t rev_ = 0;
   uint64_t shapeRev_ = 0;
   bool shapeDirty_ = false;

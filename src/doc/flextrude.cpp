@@ -64,7 +64,7 @@ bool Document::Flextrude(CellSet* cells, int depth) {
   Layer& raised = AddLayer("raised", depth);
   raised.ZOffset = slabBackAt(front, depth);
   raised.Pixels = std::move(grid);
-  raised.contentRev++;
+  stampLayer(raised);
   return true;
 }
 

@@ -49,7 +49,7 @@ bool Document::eraseRegion(int layer, Rect r, const std::vector<bool>* mask) {
       int i = Index(x, y);
       if (l.Pixels[size_t(i)].a == 0) continue;
       l.Pixels[size_t(i)] = Color{};
-      l.contentRev++;
+      stampLayer(l);
       dropRim(l, layer, i);
       any = true;
     }
@@ -102,7 +102,7 @@ bool Document::PasteClip(int layer, const Clip& clip, int x, int y) {
       Color& dst = l.Pixels[size_t(Index(int(tx), int(ty)))];
       if (dst == c) continue;
       dst = c;
-      l.contentRev++;
+      stampLayer(l);
       any = true;
     }
   if (any) Touch();
@@ -116,12 +116,37 @@ Layer* Document::AddLayerFromClip(std::string name, int depth, const Clip* clip)
 
 // ---- floats --------------------------------------------------------------
 
+int Document::FloatLayer() const { return float_ ? indexOfID(float_->LayerID) : -1; }
+
+int Document::FloatSource() const { return float_ && float_->FromLayer() ? indexOfID(float_->SourceID) : -1; }
+
+void Document::BeginFloatEdit() {
+  const int land = FloatLayer();
+  if (pending_ || land < 0) return;
+  BeginStrokeOn(land);
+  const int src = FloatSource();
+  if (src < 0 || src == land || !pending_) return;
+  auto g = std::make_unique<gridEdit>();
+  g->layer = src;
+  g->kind = gridKind::pixels;
+  g->before = grids_.copy(Layers[size_t(src)]->Pixels);
+  pending_->side = std::move(g);
+}
+
+void Document::dropOrphanFloat() {
+  if (!float_) return;
+  if (FloatLayer() < 0 || (float_->FromLayer() && FloatSource() < 0)) float_.reset();
+}
+
 bool Document::beginFloat(std::shared_ptr<Clip> clip, floatOrigin origin) {
   if (!clip || clip->Empty()) return false;
+  const Layer* active = ActiveLayer();
+  if (!active) return false;
+  const int activeID = active->ID;
   if (float_) {
     // The drop of the old float is an undo step of its own.
     if (!pending_) {
-      BeginStrokeOn(float_->Layer);
+      BeginFloatEdit();
       DropFloat();
       Commit();
     } else {
@@ -132,7 +157,8 @@ bool Document::beginFloat(std::shared_ptr<Clip> clip, floatOrigin origin) {
   floatRev_++;
   auto f = std::make_unique<doc::Float>();
   f->Clip = std::move(clip);
-  f->Layer = Active;
+  f->LayerID = activeID;
+  f->SourceID = origin == floatOrigin::lifted ? activeID : 0;
   f->at = pos;
   f->Size = {f->Clip->W, f->Clip->H};
   f->rev = floatRev_;
@@ -164,6 +190,9 @@ Rect Document::FloatFootprint() const { return float_ ? footprintOf(float_->Box(
 
 std::shared_ptr<Clip> Document::CopyFloat() const {
   if (!float_ || !float_->Clip) return nullptr;
+  // A float neither turned nor scaled copies to its own clip, where it was
+  // taken from included.
+  if (!float_->Transformed()) return std::make_shared<Clip>(*float_->Clip);
   auto [clip, at] = float_->bake();
   if (!clip) return nullptr;
   auto out = std::make_shared<Clip>(*clip);
@@ -173,9 +202,11 @@ std::shared_ptr<Clip> Document::CopyFloat() const {
 
 void Document::MoveFloat(int dx, int dy) {
   if (!float_ || (dx == 0 && dy == 0)) return;
-  float_->at.X += dx;
-  float_->at.Y += dy;
-  Touch();
+  // Far-off positions stay far off without wrapping around.
+  auto step = [](int v, int d) { return int(std::clamp<int64_t>(int64_t(v) + d, -(1 << 28), 1 << 28)); };
+  float_->at.X = step(float_->at.X, dx);
+  float_->at.Y = step(float_->at.Y, dy);
+  touchFloat();
 }
 
 void Document::SetFloatPos(int x, int y) {
@@ -186,10 +217,10 @@ void Document::SetFloatPos(int x, int y) {
 
 void Document::SetFloatSize(int w, int h) {
   if (!float_) return;
-  Point s{std::max(w, 1), std::max(h, 1)};
+  Point s{std::clamp(w, 1, kMaxFloatSide), std::clamp(h, 1, kMaxFloatSide)};
   if (float_->Size == s) return;
   float_->Size = s;
-  Touch();
+  touchFloat();
 }
 
 namespace {
@@ -207,7 +238,7 @@ void Document::SetFloatAngle(double a) {
   a = normalAngle(a);
   if (float_->Angle == a) return;
   float_->Angle = a;
-  Touch();
+  touchFloat();
 }
 
 void Document::TurnFloat(int quarters) {
@@ -221,23 +252,24 @@ void Document::ResetFloatTransform() {
   int w = float_->Clip->W, h = float_->Clip->H;
   float_->Size = {w, h};
   float_->Angle = 0;
-  float_->at = {int(std::round(c.X - 0.5 * w)), int(std::round(c.Y - 0.5 * h))};
-  Touch();
+  auto cell = [](double v) { return int(std::clamp(std::round(v), -1e9, 1e9)); };
+  float_->at = {cell(c.X - 0.5 * w), cell(c.Y - 0.5 * h)};
+  touchFloat();
 }
 
 void Document::SetFullBlit(bool on) {
   Tool.FullBlit = on;
   if (float_ && float_->Clip) float_->Clip->Full = on;
-  Touch();
+  touchFloat();
 }
 
 bool Document::DropFloat() {
   if (!float_) return false;
+  const int layer = FloatLayer(), source = FloatSource();
   std::unique_ptr<doc::Float> f = std::move(float_);
   Touch();
-  int layer = f->Layer;
-  if (layer < 0 || layer >= int(Layers.size()) || !f->Clip) return false;
-  if (f->FromLayer()) eraseRegion(layer, f->SourceRect(), &f->Clip->Mask);
+  if (layer < 0 || !f->Clip || (f->FromLayer() && source < 0)) return false;
+  if (f->FromLayer()) eraseRegion(source, f->SourceRect(), &f->Clip->Mask);
   auto [baked, pos] = f->bake();
   if (!baked) return false;
   if (auto ink = baked->inkBounds()) {
@@ -252,10 +284,11 @@ bool Document::DropFloat() {
 
 bool Document::DeleteFloat() {
   if (!float_) return false;
+  const int source = FloatSource();
   std::unique_ptr<doc::Float> f = std::move(float_);
   Touch();
-  if (!f->FromLayer() || !f->Clip || f->Layer < 0 || f->Layer >= int(Layers.size())) return false;
-  return eraseRegion(f->Layer, f->SourceRect(), &f->Clip->Mask);
+  if (!f->FromLayer() || !f->Clip || source < 0) return false;
+  return eraseRegion(source, f->SourceRect(), &f->Clip->Mask);
 }
 
 void Document::CancelFloat() {

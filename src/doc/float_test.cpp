@@ -117,7 +117,7 @@ TEST(Float, LiftMoveDropIsOneStep) {
 
   d->MoveFloat(3, 4);
   EXPECT_EQ(d->FloatPos(), (Point{4, 5}));
-  d->BeginStrokeOn(d->Floating()->Layer);
+  d->BeginFloatEdit();
   EXPECT_TRUE(d->DropFloat());
   d->Commit();
   EXPECT_EQ(d->Floating(), nullptr);
@@ -251,11 +251,12 @@ TEST(Float, FollowsTheActiveLayer) {
   d->Select(Rect::Of(1, 1, 2, 2));
   d->FloatSelection();
   d->SetActive(1);
-  EXPECT_EQ(d->Floating()->Layer, 1);
+  EXPECT_EQ(d->FloatLayer(), 1) << "it now lands on the active layer";
+  EXPECT_EQ(d->FloatSource(), 0) << "and still comes from its own";
   d->MoveFloat(2, 0);
   EXPECT_TRUE(d->DropFloat());
-  EXPECT_EQ(at(*d, 1, 1, 0), kInk) << "the layer it came from keeps its cells";
-  EXPECT_EQ(at(*d, 1, 1, 1), Color{}) << "erased on the float's new layer";
+  EXPECT_EQ(at(*d, 1, 1, 0), Color{}) << "erased on the layer it came from";
+  EXPECT_EQ(at(*d, 1, 1, 1), kRed) << "the landing layer keeps its own cells";
   EXPECT_EQ(at(*d, 3, 1, 1), kInk);
 
   d->BeginPaste(solid(1, 1, kInk));
@@ -269,7 +270,7 @@ TEST(Float, DropGrowsTheCanvasAsOneStep) {
   put(*d, 0, 0, kInk);
   d->BeginPaste(solid(2, 1, kRed));
   d->MoveFloat(-3, 0);
-  d->BeginStrokeOn(d->Floating()->Layer);
+  d->BeginFloatEdit();
   EXPECT_TRUE(d->DropFloat());
   d->Commit();
   EXPECT_EQ(d->W, 7);

@@ -57,7 +57,7 @@ void gridEdit::apply(Document& d, const std::vector<Color>& grid) const {
   bool absent = kind == gridKind::sides && grid.empty();
   if (!cur || (!absent && grid.size() != size_t(std::max(d.W, 0)) * size_t(std::max(d.H, 0)))) return;
   *cur = grid;
-  if (kind == gridKind::pixels) d.Layers[size_t(layer)]->contentRev++;
+  if (kind == gridKind::pixels) d.stampLayer(*d.Layers[size_t(layer)]);
 }
 
 int64_t structState::size() const {
@@ -92,8 +92,20 @@ void Document::applyState(const structState& s) {
   };
   std::map<int, viewFlags> flags;
   for (const auto& l : Layers) flags[l->ID] = {l->Solo, l->Visible};
+  // A restored layer takes a fresh content revision unless it is the very
+  // grid the same layer holds now, so no revision ever names two grids.
+  std::vector<std::unique_ptr<Layer>> old = std::move(Layers);
   Layers.clear();
-  for (const Layer& l : s.layers) Layers.push_back(std::make_unique<Layer>(l));
+  for (const Layer& l : s.layers) {
+    auto nl = std::make_unique<Layer>(l);
+    auto same = std::find_if(old.begin(), old.end(), [&](const auto& o) { return o->ID == l.ID; });
+    if (same != old.end() && (*same)->Pixels == l.Pixels)
+      nl->contentRev = (*same)->contentRev;
+    else
+      stampLayer(*nl);
+    Layers.push_back(std::move(nl));
+  }
+  old.clear();
   Active = s.active;
   if (Active >= int(Layers.size())) Active = int(Layers.size()) - 1;
   if (s.w > 0 && s.h > 0 && (s.w != W || s.h != H)) {
@@ -118,6 +130,7 @@ void Document::applyState(const structState& s) {
       l->Solo = it->second.solo;
       l->Visible = it->second.visible;
     }
+  dropOrphanFloat();
 }
 
 void Document::BeginStrokeOn(int layer) {
@@ -156,19 +169,21 @@ void Document::promoteToStructural() {
   }
   if (!pending_->grid) return;
   auto s = snapshotState();
-  const gridEdit& g = *pending_->grid;
-  if (g.layer >= 0 && g.layer < int(s->layers.size())) {
-    Layer& l = s->layers[size_t(g.layer)];
-    if (g.kind == gridKind::pixels) {
-      l.Pixels = g.before;
-      l.contentRev++;
+  // The grids as they were when the edit opened come back with the
+  // snapshot: the stroke's own, and the second one (side colours erased
+  // earlier in the stroke, or the source layer of a lifted paste).
+  auto restore = [&](const gridEdit* g) {
+    if (!g || g->layer < 0 || g->layer >= int(s->layers.size())) return;
+    Layer& l = s->layers[size_t(g->layer)];
+    if (g->kind == gridKind::pixels) {
+      l.Pixels = g->before;
+      stampLayer(l);
     } else {
-      l.SideColors = g.before;
+      l.SideColors = g->before;
     }
-  }
-  // Side colours erased earlier in the stroke come back with the snapshot.
-  if (pending_->side && pending_->side->layer >= 0 && pending_->side->layer < int(s->layers.size()))
-    s->layers[size_t(pending_->side->layer)].SideColors = pending_->side->before;
+  };
+  restore(pending_->grid.get());
+  restore(pending_->side.get());
   pending_ = std::make_unique<pendingEdit>();
   pending_->before = std::move(s);
 }

@@ -69,7 +69,8 @@ class gridEdit final : public edit {
   void apply(Document& d, const std::vector<Color>& grid) const;
 };
 
-// The pixels and the side colours changed by one stroke.
+// Two grids changed by one step: the pixels and the side colours of a
+// stroke, or the landing and the source layer of a lifted paste.
 class pairEdit final : public edit {
  public:
   std::unique_ptr<gridEdit> a, b;
@@ -125,8 +126,9 @@ struct history {
   int64_t limit() const { return budget > 0 ? budget : kDefaultUndoBudget; }
 };
 
-// The edit being recorded: a cell edit (grid, maybe side) or a structural
-// edit (before).
+// The edit being recorded: a cell edit (grid, and maybe a second grid in
+// side: the side colours, or a paste's source layer) or a structural edit
+// (before).
 struct pendingEdit {
   std::unique_ptr<gridEdit> grid;
   std::unique_ptr<gridEdit> side;

@@ -38,12 +38,8 @@ bool Document::RemoveLayer(int i) {
   Layers.erase(Layers.begin() + i);
   if (i < Active) Active--;
   if (Active >= int(Layers.size())) Active = int(Layers.size()) - 1;
-  if (float_) {
-    if (float_->Layer == i)
-      float_.reset();
-    else if (float_->Layer > i)
-      float_->Layer--;
-  }
+  // A float whose landing or source layer went is discarded with it.
+  dropOrphanFloat();
   Touch();
   return true;
 }
@@ -67,7 +63,6 @@ bool Document::MoveLayer(int from, int to) {
   Layers.erase(Layers.begin() + from);
   Layers.insert(Layers.begin() + to, std::move(l));
   Active = shiftIndex(Active, from, to);
-  if (float_) float_->Layer = shiftIndex(float_->Layer, from, to);
   Touch();
   return true;
 }
@@ -150,7 +145,8 @@ void Document::SetActive(int i) {
     selAnchor_ = id;
   }
   Active = i;
-  if (float_) float_->Layer = i;
+  // Only where the float lands changes; a lifted one keeps its source.
+  if (float_) float_->LayerID = id;
 }
 
 bool Document::SetLayerVisible(int i, bool visible) {
@@ -210,7 +206,7 @@ void Document::pinSelection() {
 void Document::setActiveWithin(int i) {
   if (i < 0 || i >= int(Layers.size())) return;
   Active = i;
-  if (float_) float_->Layer = i;
+  if (float_) float_->LayerID = Layers[size_t(i)]->ID;
 }
 
 bool Document::LayerSelected(int i) const {

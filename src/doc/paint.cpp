@@ -95,7 +95,7 @@ bool Document::writeCell(int layer, int i, Color c, bool mix, float amount) {
   if ((cur.a == 0) != (c.a == 0)) shapeDirty_ = true;
   growDirty(i);
   l.Pixels[size_t(i)] = c;
-  l.contentRev++;
+  stampLayer(l);
   if (c.a == 0) dropRim(l, layer, i);
   return true;
 }

@@ -35,7 +35,7 @@ bool Document::SquashLayers() {
   Layer& kept = *Layers[size_t(order.front())];
   int keptID = kept.ID;
   kept.Pixels = std::move(cells);
-  kept.contentRev++;
+  stampLayer(kept);
   if (std::any_of(sides.begin(), sides.end(), [](Color c) { return c.a > 0; }))
     kept.SideColors = std::move(sides);
   else
@@ -50,8 +50,9 @@ bool Document::SquashLayers() {
   layerSel_.clear();
   selAnchor_ = keptID;
   if (floating) {
-    floating->Layer = k;
+    floating->LayerID = keptID;
     float_ = std::move(floating);
+    dropOrphanFloat();
   }
   Touch();
   return true;

@@ -129,11 +129,11 @@ TEST(Squash, FloatingPasteFollowsTheKeptLayer) {
   clip->W = clip->H = 1;
   clip->Pixels = {kRed};
   ASSERT_TRUE(d->BeginPaste(clip));
-  ASSERT_EQ(d->Floating()->Layer, 0);
+  ASSERT_EQ(d->FloatLayer(), 0);
   ASSERT_TRUE(d->SquashLayers());
   ASSERT_EQ(d->Layers.size(), 1u);
   ASSERT_NE(d->Floating(), nullptr);
-  EXPECT_EQ(d->Floating()->Layer, 0);
+  EXPECT_EQ(d->FloatLayer(), 0);
   EXPECT_EQ(d->Layers[0]->Name, "top");
 }
 

@@ -7,6 +7,7 @@
 //
 // Drawing is in canvas_draw.cpp, the pointer and the gestures in
 // canvas_input.cpp, the cursor in canvas_cursor.cpp.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "doc/document.h"
+#include "gizmo/gizmo.h"
 #include "rl/core/types.h"
 #include "ui/bar.h"
 #include "ui/context.h"
@@ -83,6 +85,8 @@ GlyphGesture glyphInput(GlyphGesture g, doc::Point cell, bool pressed, bool held
 void dashedLine(rl::Vector2 a, rl::Vector2 b, rl::Color c);
 // The four sides clockwise from the top-left corner.
 void dashedRect(rl::Rectangle r, rl::Color c);
+// The four corners joined in order, back to the first.
+void dashedQuad(const std::array<gizmo::Point, 4>& corners, rl::Color c);
 
 // The eyedropper's mark: big (0.7 × zoom, at most 40, from zoom 20) or small
 // (14), and the slot it fills.
@@ -127,6 +131,11 @@ struct Canvas : Viewport, PaneState {
   PrimGesture prim;
   doc::Color primPrimary, primSecondary;
   float wheelAccum = 0, sizeAccum = 0;
+  // The floating paste's drag: the handle held (none when idle), the
+  // pointer in cells and the paste's box when it began.
+  gizmo::Handle grip;
+  gizmo::Point gripFrom;
+  gizmo::Box gripStart;
 
   // One frame of the pane in its body rectangle r.
   CanvasAction Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d, Surface& s,
@@ -168,7 +177,20 @@ struct Canvas : Viewport, PaneState {
   void handlePrim(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area);
   void drawPrimPreview(const doc::Document& d, rl::Rectangle screen);
   // A selection, a lasso, a pan or a paste grip is held.
-  bool busy() const { return selecting || lassoing || panning; }
+  bool busy() const { return selecting || lassoing || panning || grip != gizmo::HandleNone; }
+
+  // ---- the floating paste (canvas_float.cpp) ----
+  // The paste's box on screen, from the whole-pixel origin.
+  gizmo::Box floatBoxOnScreen(rl::Rectangle area, const doc::Document& d) const;
+  // The pointer in cells, not floored.
+  gizmo::Point cellPoint(rl::Rectangle area, rl::Vector2 p) const;
+  void drawFloat(rl::Rectangle area, const doc::Document& d, Surface& s);
+  void drawFloatGrips(const gizmo::Box& screenBox);
+  void drawFloatReadout(const doc::Document& d, const gizmo::Box& screenBox);
+  // inside: the pointer is in the area and not over the selection bar.
+  void handleFloat(ui::Context& ctx, std::string_view id, rl::Rectangle area, doc::Document& d, bool inside,
+                   CanvasAction* a);
+  void dragFloat(ui::Context& ctx, std::string_view id, rl::Rectangle area, doc::Document& d);
 
   // ---- drawing (canvas_draw.cpp) ----
   void drawGrid(rl::Rectangle screen);

@@ -137,7 +137,7 @@ CanvasAction Canvas::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
       if (in.View.PixelGrid && Zoom >= 6) drawGrid(screen);
       ui::Stroke(screen, theme::Selection);
     }
-    // The floating paste is drawn here by its own code.
+    drawFloat(area, d, s);
     drawMirrorGuides(d, screen);
     drawFlexCells(d, screen);
     drawSelection(d, screen);

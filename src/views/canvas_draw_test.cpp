@@ -139,7 +139,11 @@ TEST_F(CursorTest, NoCursorWhileSelectingFloatingOrPanning) {
   d->Select(doc::Rect::Of(1, 1, 2, 2));
   ASSERT_NE(d->FloatSelection(), nullptr);
   hover(5, 5);
-  EXPECT_TRUE(linesIn(theme::Bg).empty());
+  const size_t outline = linesIn(theme::Bg).size();
+  frame(At(0, 0));
+  rl::ClearRecordedCalls();
+  frame(At(0, 0));
+  EXPECT_EQ(linesIn(theme::Bg).size(), outline) << "only the paste's own outline";
   d->CancelFloat();
 
   frame(PressV(cell(5, 5), 3));

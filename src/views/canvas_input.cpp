@@ -172,8 +172,12 @@ CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Doc
     return a;
   }
 
-  // A floating paste takes the pointer; its gestures are its own code's.
-  if (d.Floating()) return a;
+  // A floating paste takes the pointer, and a drag of its grip outlives it
+  // for a frame to end cleanly.
+  if (d.Floating() || grip != gizmo::HandleNone) {
+    handleFloat(ctx, id, area, d, inside, &a);
+    return a;
+  }
 
   if (d.Tool.Lasso) {
     handleLasso(ctx, id, d, inside, area, &a);
@@ -219,6 +223,7 @@ void Canvas::abandonDrag(ui::Context& ctx, std::string_view id, doc::Document& d
   lassoing = false;
   lassoPath.clear();
   prim.Drop();
+  grip = gizmo::HandleNone;
   release(ctx, id);
 }
 

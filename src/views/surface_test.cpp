@@ -64,9 +64,9 @@ TEST_F(SurfaceTest, EveryChangeEndsInAFullComposite) {
         case 0:
         case 1:
           name = "stroke";
-          // A paste's layer follows the active layer, and the composite
-          // hides the lifted cells on that layer: keep it while one floats.
-          if (!d->Floating()) d->SetActive(pick(n));
+          // Switching layers while a paste floats changes only where it
+          // lands; the lifted cells stay hidden on their own layer.
+          d->SetActive(pick(n));
           d->Tool.Size = 1 + pick(3);
           d->BeginStroke();
           d->StrokeAt(x, y, c);
@@ -123,7 +123,7 @@ TEST_F(SurfaceTest, EveryChangeEndsInAFullComposite) {
         case 11:
           name = "lift or land a paste";
           if (d->Floating()) {
-            d->BeginStrokeOn(d->Floating()->Layer);
+            d->BeginFloatEdit();
             d->DropFloat();
             d->Commit();
           } else {
