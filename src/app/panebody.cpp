@@ -18,12 +18,14 @@ namespace {
 constexpr Kind kKindCanvas = 0;
 constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
+constexpr Kind kKindPalette = 4;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
+  if (k == kKindPalette) return std::make_unique<views::PaletteState>();
   if (k == KindChoose) return std::make_unique<views::Choose>();
   return nullptr;
 }
@@ -130,6 +132,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
       const std::vector<media::Item> textures = brushTextures();
       applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, {}, nullptr, glyphModel(), generateModel(), *ts));
     });
+    return;
+  }
+  if (auto* ps = dynamic_cast<views::PaletteState*>(st); ps && k == kKindPalette) {
+    drawPalettePane(id, paneID, *ps, r);
     return;
   }
   drawPlaceholderBody(k, r);

@@ -21,6 +21,7 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
+#include "views/palettepane.h"
 #include "views/tools_cards.h"
 
 namespace views {
@@ -55,11 +56,6 @@ void warnLine(rl::Rectangle r, std::string_view text) {
 std::pair<std::string, std::string> brushKeys() {
   const keys::Map* m = ui::Keymap();
   return {keys::HintText(m, "tool.brushSmaller"), keys::HintText(m, "tool.brushBigger")};
-}
-
-std::string slotHint(doc::Slot s) {
-  if (s == doc::Slot::Secondary) return i18n::T("the second colour — click for the wheel, or ctrl+click a swatch");
-  return i18n::T("the colour the left button paints — click for the wheel, or click a swatch");
 }
 
 std::string brushSizeLabel() { return i18n::T("Size"); }
