@@ -16,8 +16,6 @@ namespace app {
 
 namespace {
 
-constexpr Kind kKindPalette = 4;
-
 bool sameFilter(const userlib::Filter& a, const userlib::Filter& b) {
   return a.Text == b.Text && a.Tags == b.Tags && a.Scope == b.Scope && a.Role == b.Role && a.Sort == b.Sort;
 }
@@ -165,20 +163,23 @@ void App::applyPalette(views::PaletteState* st, const views::PaletteAction& a) {
       renamePalette(a.RenameID, a.NewName);
       break;
     case Scope:
+      if (st) openScopeMenu(st->Filter, a.MenuAt);
+      break;
     case Sort:
-      // The filter menus join here.
+      if (st) openSortMenu(st->Filter, a.MenuAt);
       break;
     case Tag:
+      startTagEntry(tagLibrary::Palettes, kTagJobTag, a.TagIDs, {});
+      break;
     case Untag:
+      startTagEntry(tagLibrary::Palettes, kTagJobUntag, a.TagIDs, {});
+      break;
     case FocusTag:
-      // The tag field joins here.
+      startTagEntry(tagLibrary::Palettes, kTagJobRespell, {}, a.OldTag);
       break;
-    case Wheel: {
-      const doc::Color c = doc_->SlotColor(a.WheelSlot);
-      picker_.Open(a.WheelSlot == doc::Slot::Secondary ? 1 : 0, {a.WheelAt.x, a.WheelAt.y + a.WheelAt.height},
-                   {c.r, c.g, c.b, c.a});
+    case Wheel:
+      openSlotWheel(a.WheelSlot, a.WheelAt);
       break;
-    }
     case CopyHex:
       copyHex(a.Hex);
       break;

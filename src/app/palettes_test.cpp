@@ -223,6 +223,24 @@ TEST_F(Palettes, StatusesOfTheActions) {
   EXPECT_FALSE(a->DirPickerOpen());
 }
 
+TEST_F(Palettes, RequestsThatOpenSomething) {
+  views::PaletteAction tag;
+  tag.Tag = true;
+  tag.TagIDs = {lib().ActiveID()};
+  a->applyPalette(nullptr, tag);
+  EXPECT_TRUE(a->TagFieldOpen());
+  a->closeTagField();
+
+  a->Doc().Secondary = {1, 2, 3, 255};
+  views::PaletteAction wheel;
+  wheel.OpenWheel = true;
+  wheel.WheelSlot = doc::Slot::Secondary;
+  wheel.WheelAt = {10, 20, 30, 40};
+  a->applyPalette(nullptr, wheel);
+  ASSERT_TRUE(a->PickerOpen());
+  EXPECT_EQ(a->Picker().Target(), 1) << "the second colour";
+}
+
 TEST_F(Palettes, TheLastPaletteStays) {
   while (lib().All().size() > 1) a->deletePalette(other());
   const std::string last = lib().ActiveID();

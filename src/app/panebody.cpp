@@ -18,7 +18,6 @@ namespace {
 constexpr Kind kKindCanvas = 0;
 constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
-constexpr Kind kKindPalette = 4;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();

@@ -178,7 +178,6 @@ class Document {
     surfWhole_ = true;
   }
   void TouchDisplay() { dispRev_++; }
-  uint64_t DisplayRev() const { return dispRev_; }
   void TouchRig() { rigRev_++; }
   // The cells changed since the last call; resets it.
   Rect TakeDirty();

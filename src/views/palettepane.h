@@ -63,7 +63,7 @@ struct textMemo {
 struct PaletteAction;
 
 // What the pane keeps from frame to frame (zeroed on its first draw).
-struct PaletteState : PaneState {
+struct PaletteState : PaneState, LibraryPane {
   PaletteTab Tab = kTabPick;
   std::string SelectedID;  // the manager's selection; empty until Manage first shows
   float scroll = 0;        // the manager's library list
@@ -87,6 +87,8 @@ struct PaletteState : PaneState {
   // What the manager's buttons write into during its frame.
   PaletteAction* frameAct = nullptr;
   std::span<palette::Item* const> frameLib;
+
+  userlib::Filter& LibraryFilter() override { return Filter; }
 };
 
 // What one frame of the pane asks the shell to do; the shell carries out
