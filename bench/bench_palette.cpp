@@ -63,7 +63,7 @@ BENCHMARK(BM_Export)->DenseRange(0, 3);
 void BM_PaletteFileRoundTrip(benchmark::State& state) {
   palette::Item it;
   it.Name = "Big";
-  it.Pal = Big();
+  *it.Pal = Big();
   for (auto _ : state) {
     auto bytes = palette::Encode(it);
     benchmark::DoNotOptimize(palette::Decode("big.json", *bytes));

@@ -318,6 +318,50 @@ void BM_PaletteInstallerFrame(benchmark::State& state) {
     rl::EndDrawing();
   };
   for (int i = 0; i < 5; i++) frame();
+// ---- the Palette pane ----
+// One idle frame of the Palette pane (in the real window, under xvfb-run) at 400 x 700, its Pick tab (arg 0) and
+// its Manage tab (arg 1), with a 512-colour palette in use and 100 palettes
+// in the library, after a warm-up; "allocs" is heap allocations per frame.
+#include "palette/item.h"
+#include "views/palettepane.h"
+
+namespace {
+
+void BM_PalettePaneIdle(benchmark::State& state) {
+  // In the real window, so that no recorded call is counted.
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  ui::platform = ui::DefaultPlatform();
+  ui::Context ctx;
+  auto d = doc::New(64, 64);
+  std::vector<palette::Item> items(100);
+  std::vector<palette::Item*> lib;
+  for (int i = 0; i < 100; ++i) {
+    palette::Item& it = items[size_t(i)];
+    it.ID = "palette-" + std::to_string(i);
+    it.Name = "Palette number " + std::to_string(i);
+    const int n = i == 0 ? 512 : 16 + i % 48;
+    for (int c = 0; c < n; ++c) it.Pal->Colors.push_back({uint8_t(c * 7), uint8_t(c / 2), uint8_t(255 - c % 256), 255});
+    it.Pal->Name = it.Name;
+    lib.push_back(&it);
+  }
+  d->Palette = items[0].Pal;
+  d->PaletteID = items[0].ID;
+  views::PaletteState st;
+  st.Tab = int(state.range(0));
+  const std::vector<userlib::TagCount> tags{{"warm", "warm", 3}, {"pixel", "pixel", 12}};
+  auto frame = [&] {
+    input::Frame in;
+    in.Mouse = {-100, -100};
+    ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(
+        views::DrawPalettePane(ctx, "palette", {0, 0, 400, 700}, d.get(), lib, items[0].ID, tags, st));
+    ctx.End();
+  };
+  for (int i = 0; i < 4; i++) frame();
   uint64_t allocs = 0, frames = 0;
   for (auto _ : state) {
     testsupport::AllocCounter count;
@@ -331,5 +375,12 @@ void BM_PaletteInstallerFrame(benchmark::State& state) {
   rl::CloseWindow();
 }
 BENCHMARK(BM_PaletteInstallerFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+}
+BENCHMARK(BM_PalettePaneIdle)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"manage"})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

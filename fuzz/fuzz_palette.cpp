@@ -41,14 +41,14 @@ void CheckImport(std::span<const uint8_t> data) {
 void CheckFile(std::span<const uint8_t> data) {
   auto it = palette::Decode("fuzz.json", data);
   if (!it) return;
-  if (it->Pal.Colors.empty() || it->Pal.Colors.size() > size_t(palette::kMaxColors) || it->Pal.Name != it->Name)
+  if (it->Pal->Colors.empty() || it->Pal->Colors.size() > size_t(palette::kMaxColors) || it->Pal->Name != it->Name)
     __builtin_trap();
   auto bytes = palette::Encode(*it);
   if (!bytes) return;  // non-finite numbers cannot occur, but invalid text is replaced
   auto back = palette::Decode("fuzz.json", *bytes);
   if (!back) __builtin_trap();
-  if (back->Pal.Colors != it->Pal.Colors || back->Pal.Columns != it->Pal.Columns ||
-      back->Pal.OnKnife != it->Pal.OnKnife || back->Origin.has_value() != it->Origin.has_value())
+  if (back->Pal->Colors != it->Pal->Colors || back->Pal->Columns != it->Pal->Columns ||
+      back->Pal->OnKnife != it->Pal->OnKnife || back->Origin.has_value() != it->Origin.has_value())
     __builtin_trap();
   auto again = palette::Encode(*back);
   if (!again || *again != *bytes) __builtin_trap();

@@ -15,7 +15,7 @@ test_pkgs=(
   xvfb xauth libgl1-mesa-dri
   imagemagick jq pngcheck xdotool assimp-utils admesh gifsicle giflib-tools ffmpeg librsvg2-bin libxml2-utils glslang-tools
   nodejs npm clang-14 libclang-rt-14-dev
-  mypaint-data
+  mypaint-data gimp-data
   fonts-wqy-microhei fonts-urw-base35 fontconfig python3-fonttools
   python3-brotli
   tesseract-ocr tesseract-ocr-eng

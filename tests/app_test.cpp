@@ -53,7 +53,6 @@ const FlagCase kFlagCases[] = {
     {"stray_word", "myproject/", 2, "\"myproject/\""},
     {"bad_number", "-frames abc", 2, "-frames"},
     {"open", "-open p", 1, "open failed: "},
-    {"palette", "-palette p.gpl", 1, "-palette: "},
     {"show_knife", "-show-knife", 1, "-show-knife: "},
     {"show_texture_picker", "-show-texture-picker", 1, "-show-texture-picker: "},
     {"show_layouts", "-show-layouts", 1, "-show-layouts: "},
@@ -158,9 +157,9 @@ TEST_F(Shot, OrganicWorkspace) {
 TEST_F(Shot, PlaceholderNamesEachKind) {
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   std::string png = shoot("placeholders", "-theme organic -layout vask-full -frames 2");
-  // The 2D canvas and the Tools pane show their views, not their names. The
-  // right half is read once more on its own: beside the checkerboard and the
-  // 3D grid the reader may miss a word there.
+  // The 2D canvas, the Tools pane and the Palette pane show their views, not
+  // their names. The right half is read once more on its own: beside the
+  // checkerboard and the 3D grid the reader may miss a word there.
   std::string text;
   for (const char* crop : {"1280x800+0+0", "630x770+650+0"}) {
     std::string part;
@@ -169,7 +168,7 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
                      &part);
     text += part;
   }
-  for (std::string_view name : {"Palette", "Vector", "Layer Deck", "Outliner", "Glyphs"})
+  for (std::string_view name : {"Vector", "Layer Deck", "Outliner", "Glyphs"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
 }
 

@@ -15,28 +15,6 @@ namespace {
 
 using namespace e2e;
 
-// The colours of a one-pixel line of the picture, as "#RRGGBB".
-std::vector<std::string> lineOf(const std::string& png, const std::string& crop) {
-  std::string txt;
-  testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop + " +repage txt:-", &txt);
-  std::vector<std::string> out;
-  static const std::regex hex("#([0-9A-F]{6})");
-  for (auto it = std::sregex_iterator(txt.begin(), txt.end(), hex); it != std::sregex_iterator(); ++it)
-    out.push_back("#" + (*it)[1].str());
-  return out;
-}
-
-// First and last index holding colour c.
-std::pair<int, int> span(const std::vector<std::string>& v, const std::string& c) {
-  int lo = -1, hi = -1;
-  for (int i = 0; i < int(v.size()); i++) {
-    if (v[size_t(i)] != c) continue;
-    if (lo < 0) lo = i;
-    hi = i;
-  }
-  return {lo, hi};
-}
-
 // The top row of the canvas frame in the column x.
 int top(const std::string& png, int x) {
   return span(lineOf(png, "1x770+" + std::to_string(x + 4) + "+0"), organic("selection")).first;

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "testsupport.h"
 
@@ -89,6 +92,28 @@ inline std::string readText(const std::string& png, const std::string& crop, int
                        std::to_string(scale) + "% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
                    &text);
   return text;
+}
+
+// The colours of a one-pixel line of the picture, as "#RRGGBB".
+inline std::vector<std::string> lineOf(const std::string& png, const std::string& crop) {
+  std::string txt;
+  testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop + " +repage txt:-", &txt);
+  std::vector<std::string> out;
+  static const std::regex hex("#([0-9A-F]{6})");
+  for (auto it = std::sregex_iterator(txt.begin(), txt.end(), hex); it != std::sregex_iterator(); ++it)
+    out.push_back("#" + (*it)[1].str());
+  return out;
+}
+
+// First and last index holding colour c.
+inline std::pair<int, int> span(const std::vector<std::string>& v, const std::string& c) {
+  int lo = -1, hi = -1;
+  for (int i = 0; i < int(v.size()); i++) {
+    if (v[size_t(i)] != c) continue;
+    if (lo < 0) lo = i;
+    hi = i;
+  }
+  return {lo, hi};
 }
 
 inline std::string keep(const std::string& name, const std::string& png) {

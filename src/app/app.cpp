@@ -34,7 +34,7 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   // palette, and the canvas surface at its size.
   a->buildLibraries();
   a->doc_ = doc::New(32, 32);
-  a->givePalette(*a->doc_);
+  a->useActivePalette();
   views::NewSurface(a->surface_, *a->doc_);
   a->gpuMesh_ = std::make_unique<gpu::Mesh>();
   a->layouts_ = layout::New();
@@ -341,6 +341,7 @@ void App::frame() {
     overlayUp_ = !owner.empty();
   }
   windowFocused_ = ctx_.WindowFocused();
+  flushPaletteWrites();
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   // Keys panes: not built yet. The popped-out pane's cancel key is the
@@ -585,6 +586,7 @@ void App::nap() { stats_.napAgainst(napMachine()); }
 
 void App::shutdown() {
   persistWorkspaces();
+  if (heldPaletteWrite_) savePaletteNow(*heldPaletteWrite_);
   // Stopping recordings and the fonts come with the code that owns them.
   popout_.Close(paneStates_);
   endNativePick();

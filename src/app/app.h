@@ -52,6 +52,7 @@
 #include "views/setup.h"
 #include "views/palette.h"
 #include "views/paletteinstall.h"
+#include "views/palettepane.h"
 #include "views/prefs.h"
 #include "views/quitdialog.h"
 #include "views/tools.h"
@@ -80,6 +81,8 @@ enum class tagLibrary { None, Palettes, Media };
 // and theme pickers'.
 inline constexpr int kJobOpenProject = 0;
 inline constexpr int kJobCreateProject = 1;
+inline constexpr int kJobImportPalette = 2;
+inline constexpr int kJobExportPalette = 3;
 // The title of the system file dialog for a picker mode.
 std::string nativePickTitle(views::PickMode mode);
 
@@ -536,7 +539,6 @@ class App {
   const std::shared_ptr<doc::Clip>& Clip() const { return clip_; }
   palette::Library& Palettes() { return *palettes_; }
   media::Library& Media() { return *media_; }
-  void saveActivePalette();
   // Puts a media item into the texture brush.
   void pickMedia(std::string_view id);
   // Fills the document with the named demo drawing ("cloud" for any name
@@ -547,6 +549,41 @@ class App {
   // Set by "deckdrag": the next layer deck starts a drag of the active layer.
   bool DeckDrag() const { return deckDrag_; }
   void ClearDeckDrag() { deckDrag_ = false; }
+  // ---- the palette pane and its actions (palettes.cpp) ----
+  // The open project's pinned tags and items and the ids it uses.
+  userlib::ProjectRefs projectRefs() const;
+  // The library's palettes that pass f, in its order.
+  std::vector<palette::Item*> paletteItems(const userlib::Filter& f) const;
+  // One frame of a palette pane: its palettes, drawing and actions.
+  void drawPalettePane(std::string_view id, int paneID, views::PaletteState& st, rl::Rectangle r);
+  // Carries out the first request of the record (st is null when the
+  // request does not come from a palette pane).
+  void applyPalette(views::PaletteState* st, const views::PaletteAction& a);
+  // The document takes the library's active palette (the same record).
+  void useActivePalette();
+  void selectPaletteEverywhere(std::string_view id);
+  // Writes the active palette's id to the configuration when it moved.
+  void saveActivePalette();
+  void newPalette();
+  void duplicatePalette(std::string_view id);
+  void deletePalette(std::string_view id);
+  void usePalette(std::string_view id);
+  void renamePalette(std::string_view id, std::string_view name);
+  // Writes a palette's file (empty: the active one); while a slider is
+  // held the write waits for its release.
+  void savePalette(std::string_view id);
+  void copyHex(std::string_view hex);
+  void restorePalette(std::string_view id);
+  void openPaletteImport();
+  void importPalette(const std::string& path);
+  void openPaletteExport(std::string_view id);
+  void exportPalette(std::string_view id, const std::string& path);
+  // -palette: imports a palette file as importPalette does.
+  void LoadPalette(const std::string& path);
+  // The writes and edits put off to this frame, before the panes draw.
+  void flushPaletteWrites();
+  const std::string& ExportID() const { return exportID_; }
+
   // ---- help cards (help.cpp) ----
   // Opens the card of kind k (-1: the application's) beside anchor, below
   // it or above it, kept inside screen; replaces any open card.
@@ -738,8 +775,6 @@ class App {
 
   // ---- the project folder, the copy buffer and the demo artwork ----
   void buildLibraries();
-  // The palette library's active palette, in place of the one d carried.
-  void givePalette(doc::Document& d);
   void seedCloud();
   void seedLayers();
   void seedMirror();
@@ -755,6 +790,31 @@ class App {
   std::unique_ptr<palette::Library> palettes_;
   std::unique_ptr<media::Library> media_;
   bool deckDrag_ = false;
+  // ---- the palette pane (palettes.cpp) ----
+  // A pane's filtered palette list, kept while the library, the project's
+  // references and the filter are as they were.
+  struct paletteView {
+    uint64_t stamp = 0;
+    bool valid = false;
+    userlib::Filter filter;
+    std::vector<palette::Item*> items;
+  };
+  uint64_t paletteStamp() const;
+  void savePaletteNow(const std::string& id);
+  std::span<palette::Item* const> paletteItemsFor(int paneID, const userlib::Filter& f);
+  std::span<const userlib::TagCount> paletteTags();
+  std::map<int, paletteView> paletteViews_;
+  uint64_t tagsStamp_ = 0;
+  bool tagsValid_ = false;
+  std::vector<userlib::TagCount> paletteTags_;
+  std::string exportID_;
+  // An edit or rename outranked in its frame, carried out in the next.
+  struct paletteCarry {
+    bool rename = false, edited = false;
+    std::string renameID, newName, editedID;
+  } paletteCarry_;
+  // A palette whose write waits for the slider to be let go.
+  std::optional<std::string> heldPaletteWrite_;
   // ---- the 3D view's fields (view3d.cpp, rim.cpp) ----
   ui::Menu presetMenu_, gridMenu_, modelMenu_;
   // The library filter menus and what they write into.

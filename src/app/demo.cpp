@@ -220,7 +220,7 @@ void App::seedPalettes() {
     if (auto added = palettes_->Import(base::JoinPath("palette-examples", file)); !added)
       status_ = i18n::Tf("demo: %s", added.error().What());
   }
-  givePalette(*doc_);
+  useActivePalette();
   // The palette pane's Manage tab showing the active palette joins with the
   // palette pane.
   saveActivePalette();

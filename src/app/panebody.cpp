@@ -26,6 +26,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
+  if (k == kKindPalette) return std::make_unique<views::PaletteState>();
   if (k == KindChoose) return std::make_unique<views::Choose>();
   if (k == kKindBones) return views::NewBones();
   return nullptr;
@@ -137,6 +138,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
       const std::vector<media::Item> textures = brushTextures();
       applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, {}, nullptr, glyphModel(), generateModel(), *ts));
     });
+    return;
+  }
+  if (auto* ps = dynamic_cast<views::PaletteState*>(st); ps && k == kKindPalette) {
+    drawPalettePane(id, paneID, *ps, r);
     return;
   }
   drawPlaceholderBody(k, r);

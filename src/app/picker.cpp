@@ -26,7 +26,13 @@ void App::dispatchPick(const std::string& path) {
     case kJobCreateProject:
       createPickedProject(path);
       break;
-    // Palettes, textures, pictures, packing and themes have no opener yet;
+    case kJobImportPalette:
+      importPalette(path);
+      break;
+    case kJobExportPalette:
+      exportPalette(exportID_, path);
+      break;
+    // Textures, pictures, packing and themes have no opener yet;
     // every other value opens a project, as job 0 does.
     default:
       openPickedProject(path);

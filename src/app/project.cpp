@@ -29,22 +29,12 @@ void App::buildLibraries() {
   media_ = std::make_unique<media::Library>(media::New());
 }
 
-void App::givePalette(doc::Document& d) {
-  d.Palette = std::make_unique<doc::Palette>(palettes_->Active());
-  d.PaletteID = palettes_->ActiveID();
-}
-
-void App::saveActivePalette() {
-  cfg_.SetActivePalette(palettes_->ActiveID());
-  saveConfig();
-}
-
 void App::adoptDocument(std::unique_ptr<doc::Document> d) {
   // Recordings are not built yet: there is none to end for the swap. The
   // canvas keys its picture by the document's serial, so it notices the new
   // document by itself.
   doc_ = std::move(d);
-  givePalette(*doc_);
+  useActivePalette();
   haveModel_ = false;  // the next sync builds the model whole, and frames it
   forgetCameraMoves();  // an empty one is framed by its first stroke
   // A side-wall stroke or outline of the old document means nothing now.

@@ -17,7 +17,7 @@ std::unique_ptr<Document> New(int w, int h) {
   d->SlugAuto = true;
   d->W = w;
   d->H = h;
-  d->Palette = std::make_unique<doc::Palette>(FallbackPalette());
+  d->Palette = std::make_shared<doc::Palette>(FallbackPalette());
   d->Sym = DefaultSymmetry(w, h);
   d->Layers.push_back(d->newLayer("base", 2));
   d->Active = 0;

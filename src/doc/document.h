@@ -91,7 +91,7 @@ class Document {
   int W = 0, H = 0;
   std::vector<std::unique_ptr<doc::Layer>> Layers;
   int Active = 0;
-  std::unique_ptr<doc::Palette> Palette;
+  std::shared_ptr<doc::Palette> Palette;  // never null; shared with the palette library while in use
   std::string PaletteID;
   std::vector<std::string> PinnedTags;
   std::vector<std::string> PinnedItems;

@@ -1,5 +1,6 @@
 #pragma once
 // The palette record, the text forms of colours and the palette fingerprint.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,6 @@ std::optional<Color> ParseHex(std::string_view text);
 // description, columns and colours); empty for no palette.
 std::string PaletteRev(const Palette* p);
 inline std::string PaletteRev(const Palette& p) { return PaletteRev(&p); }
+inline std::string PaletteRev(const std::shared_ptr<Palette>& p) { return PaletteRev(p.get()); }
 
 }  // namespace doc

@@ -53,7 +53,8 @@ Stop Apply(app::App& a, const Flags& f) {
   if (!f.open.empty()) {
     if (auto st = a.OpenProject(f.open); !st) return {1, "open failed: " + st.error().What()};
   }
-  if (!f.palette.empty()) return notBuilt("palette", "palette import is");
+  // A palette that cannot be read is said in the status line; the run goes on.
+  if (!f.palette.empty()) a.LoadPalette(f.palette);
   if (!f.demo.empty()) a.SeedDemo(f.demo);
   if (!f.tool.empty() && !a.UseTool(f.tool))
     return {1, fmt::format("no tool called \"{}\" — have: {}\n", f.tool, fmt::join(doc::ToolSlugs(), ", "))};

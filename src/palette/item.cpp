@@ -71,7 +71,7 @@ const std::vector<Item>& Shipped() {
       auto bytes = embed::Get(key);
       if (!bytes) continue;
       auto it = Decode(key.substr(kBuiltinPrefix.size()), *bytes);
-      if (!it || it->Pal.Colors.empty()) continue;
+      if (!it || it->Pal->Colors.empty()) continue;
       if (!it->Installed()) it->Origin = palette::Origin{it->ID, doc::PaletteRev(it->Pal)};
       out.push_back(std::move(*it));
     }
@@ -113,13 +113,13 @@ base::Result<Item> Decode(std::string_view fileName, std::string_view text) {
   r("generator", generator);
   userlib::StoredMeta stored = userlib::StoredMeta::Read(r);
   Item it;
-  r("description", it.Pal.Description);
-  r("author", it.Pal.Author);
+  r("description", it.Pal->Description);
+  r("author", it.Pal->Author);
   int64_t columns = 0;
   r("columns", columns);
-  r("onKnife", it.Pal.OnKnife);
+  r("onKnife", it.Pal->OnKnife);
   (void)ReadOrigin(r, it.Origin);
-  (void)ReadColors(r, it.Pal.Colors);
+  (void)ReadColors(r, it.Pal->Colors);
   if (auto st = r.Status(); !st) return base::Fail(Invalid(fileName, st.error()));
   if (version > kVersion) {
     return base::Fail(base::ErrorfK(base::ErrKind::Newer,
@@ -127,8 +127,8 @@ base::Result<Item> Decode(std::string_view fileName, std::string_view text) {
                                     version, kVersion));
   }
   // A column count the swatch grid cannot use reads as "no preference".
-  it.Pal.Columns = columns > 0 && columns <= INT_MAX ? int(columns) : 0;
-  if (it.Pal.Colors.empty()) it.Pal.Colors.push_back(doc::Color{255, 255, 255, 255});
+  it.Pal->Columns = columns > 0 && columns <= INT_MAX ? int(columns) : 0;
+  if (it.Pal->Colors.empty()) it.Pal->Colors.push_back(doc::Color{255, 255, 255, 255});
 
   stored.Into(it);
   it.ID = std::string(Stem(fileName));
@@ -142,7 +142,7 @@ base::Result<std::vector<uint8_t>> Encode(const Item& item) {
   j["version"] = kVersion;
   j["generator"] = "Vorlie";
   item.Store().AppendTo(j);
-  const doc::Palette& p = item.Pal;
+  const doc::Palette& p = *item.Pal;
   if (!p.Description.empty()) j["description"] = p.Description;
   if (!p.Author.empty()) j["author"] = p.Author;
   if (p.Columns != 0) j["columns"] = p.Columns;

@@ -4,6 +4,7 @@
 // from. The palette file codec, the built-in palettes embedded in the program
 // and the state of an installed built-in against the one now shipped.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,13 +35,28 @@ struct Origin {
 inline bool Installed(const std::optional<Origin>& o) { return o && !o->Builtin.empty(); }
 
 struct Item : userlib::Meta {
-  doc::Palette Pal;
+  // Shared with the document while the palette is in use, never null. A
+  // copy of the item copies the palette's contents, never the pointer.
+  std::shared_ptr<doc::Palette> Pal = std::make_shared<doc::Palette>();
   std::optional<palette::Origin> Origin;
+
+  Item() = default;
+  Item(const Item& o) : userlib::Meta(o), Pal(std::make_shared<doc::Palette>(*o.Pal)), Origin(o.Origin) {}
+  Item& operator=(const Item& o) {
+    if (this != &o) {
+      userlib::Meta::operator=(o);
+      Pal = std::make_shared<doc::Palette>(*o.Pal);
+      Origin = o.Origin;
+    }
+    return *this;
+  }
+  Item(Item&&) noexcept = default;
+  Item& operator=(Item&&) noexcept = default;
 
   bool Installed() const { return palette::Installed(Origin); }
   // Copies the item's name into the palette's (done before the palette is
   // used or written).
-  void sync() { Pal.Name = Name; }
+  void sync() { Pal->Name = Name; }
 };
 
 // The state of an item against the palette the program ships under its

@@ -48,19 +48,19 @@ TEST(PaletteFile, Decode) {
     ASSERT_TRUE(it) << it.error().What();
     EXPECT_EQ(it->ID, c.id);
     EXPECT_EQ(it->Name, c.name);
-    EXPECT_EQ(it->Pal.Name, c.name);
-    ASSERT_EQ(it->Pal.Colors.size(), c.count);
+    EXPECT_EQ(it->Pal->Name, c.name);
+    ASSERT_EQ(it->Pal->Colors.size(), c.count);
     if (c.colors.size() <= 4 && !c.colors.empty()) {
-      EXPECT_EQ(it->Pal.Colors, c.colors);
+      EXPECT_EQ(it->Pal->Colors, c.colors);
     }
   }
   // A column count the swatch grid cannot use reads as none.
   for (std::string cols : {"-3", "0", "4294967296"}) {
     auto it = Decode("c.json", R"({"columns": )" + cols + "}");
     ASSERT_TRUE(it) << cols;
-    EXPECT_EQ(it->Pal.Columns, 0) << cols;
+    EXPECT_EQ(it->Pal->Columns, 0) << cols;
   }
-  EXPECT_EQ(Decode("c.json", R"({"columns": 12})")->Pal.Columns, 12);
+  EXPECT_EQ(Decode("c.json", R"({"columns": 12})")->Pal->Columns, 12);
 }
 
 TEST(PaletteFile, DecodeFailures) {
@@ -118,11 +118,11 @@ TEST(PaletteFile, EncodeExactAndBack) {
   full.Name = "Full";
   full.Tags = {"warm", " Warm ", "sky"};
   full.Added = 86400;
-  full.Pal.Description = "Evening";
-  full.Pal.Author = "Ana";
-  full.Pal.Columns = 8;
-  full.Pal.OnKnife = true;
-  full.Pal.Colors = {{1, 2, 3, 255}};
+  full.Pal->Description = "Evening";
+  full.Pal->Author = "Ana";
+  full.Pal->Columns = 8;
+  full.Pal->OnKnife = true;
+  full.Pal->Colors = {{1, 2, 3, 255}};
   full.Origin = Origin{"ceiling-bright", "0123456789ab"};
   bytes = Encode(full);
   ASSERT_TRUE(bytes);
@@ -153,12 +153,12 @@ TEST(PaletteFile, EncodeExactAndBack) {
   EXPECT_EQ(back->Name, "Full");
   EXPECT_EQ(back->Tags, (std::vector<std::string>{"warm", "sky"}));
   EXPECT_EQ(back->Added, 86400);
-  EXPECT_EQ(back->Pal.Description, "Evening");
-  EXPECT_EQ(back->Pal.Author, "Ana");
-  EXPECT_EQ(back->Pal.Columns, 8);
-  EXPECT_TRUE(back->Pal.OnKnife);
+  EXPECT_EQ(back->Pal->Description, "Evening");
+  EXPECT_EQ(back->Pal->Author, "Ana");
+  EXPECT_EQ(back->Pal->Columns, 8);
+  EXPECT_TRUE(back->Pal->OnKnife);
   EXPECT_EQ(back->Origin, full.Origin);
-  EXPECT_EQ(back->Pal.Colors, full.Pal.Colors);
+  EXPECT_EQ(back->Pal->Colors, full.Pal->Colors);
 }
 
 // The tag group of every shipped palette.
@@ -226,18 +226,18 @@ TEST(Builtins, EveryFileMeetsTheRules) {
     EXPECT_EQ(config::Slug(it.Name), it.ID);
     EXPECT_TRUE(names.insert(it.Name).second) << "name used twice: " << it.Name;
     EXPECT_EQ(it.Tags, std::vector<std::string>{groups.at(it.ID)});
-    EXPECT_FALSE(it.Pal.Description.empty());
-    EXPECT_EQ(it.Pal.Description.find('\n'), std::string::npos);
-    EXPECT_EQ(it.Pal.Author, "Vorlie");
-    EXPECT_FALSE(it.Pal.OnKnife);
-    four += it.Pal.Columns == 4;
-    eight += it.Pal.Columns == 8;
-    EXPECT_TRUE(it.Pal.Columns == 4 || it.Pal.Columns == 8) << it.Pal.Columns;
-    EXPECT_GE(it.Pal.Colors.size(), 8u);
-    EXPECT_LE(it.Pal.Colors.size(), 64u);
-    EXPECT_EQ(it.Pal.Colors.size(), j["colors"].size()) << "every entry is a colour";
+    EXPECT_FALSE(it.Pal->Description.empty());
+    EXPECT_EQ(it.Pal->Description.find('\n'), std::string::npos);
+    EXPECT_EQ(it.Pal->Author, "Vorlie");
+    EXPECT_FALSE(it.Pal->OnKnife);
+    four += it.Pal->Columns == 4;
+    eight += it.Pal->Columns == 8;
+    EXPECT_TRUE(it.Pal->Columns == 4 || it.Pal->Columns == 8) << it.Pal->Columns;
+    EXPECT_GE(it.Pal->Colors.size(), 8u);
+    EXPECT_LE(it.Pal->Colors.size(), 64u);
+    EXPECT_EQ(it.Pal->Colors.size(), j["colors"].size()) << "every entry is a colour";
     std::set<uint32_t> seen;
-    for (Color c : it.Pal.Colors) {
+    for (Color c : it.Pal->Colors) {
       EXPECT_EQ(c.a, 255);
       EXPECT_TRUE(seen.insert(uint32_t(c.r) << 16 | c.g << 8 | c.b).second) << "colour twice: " << doc::HexA(c);
     }
@@ -260,9 +260,9 @@ TEST(Builtins, CeilingBright) {
   auto it = FindBuiltin("ceiling-bright");
   ASSERT_TRUE(it);
   EXPECT_EQ(it->Name, "Ceiling Bright");
-  EXPECT_EQ(it->Pal.Columns, 8);
+  EXPECT_EQ(it->Pal->Columns, 8);
   std::vector<std::string> hex;
-  for (Color c : it->Pal.Colors) hex.push_back(doc::HexA(c));
+  for (Color c : it->Pal->Colors) hex.push_back(doc::HexA(c));
   EXPECT_EQ(hex, (std::vector<std::string>{"#120A07", "#8C3B4A", "#C0697A", "#6E3C2C", "#A05B36", "#CE8A4C", "#E6AFA9",
                                            "#E9BD7E", "#4C5B32", "#7E8F4A", "#B7C07A", "#2E3350", "#4B6A9E", "#7FA0C8",
                                            "#B9CDE2", "#F6EEDD"}));
@@ -273,19 +273,19 @@ TEST(Builtins, CopiesAreIndependent) {
   ASSERT_EQ(first.size(), 87u);
   EXPECT_EQ(first.front().ID, "airbrush");
   EXPECT_EQ(first.back().ID, "workbench-bloom");
-  const auto before = first[0].Pal.Colors;
-  first[0].Pal.Colors.clear();
+  const auto before = first[0].Pal->Colors;
+  first[0].Pal->Colors.clear();
   first[0].Tags.push_back("mine");
   first[0].Origin->Rev = "changed";
   auto second = Builtins();
-  EXPECT_EQ(second[0].Pal.Colors, before);
+  EXPECT_EQ(second[0].Pal->Colors, before);
   EXPECT_EQ(second[0].Tags, std::vector<std::string>{"techniques"});
   EXPECT_EQ(second[0].Origin->Rev, doc::PaletteRev(second[0].Pal));
 
   auto found = FindBuiltin("airbrush");
   ASSERT_TRUE(found);
-  found->Pal.Colors[0] = Color{1, 2, 3, 255};
-  EXPECT_EQ(FindBuiltin("airbrush")->Pal.Colors, before);
+  found->Pal->Colors[0] = Color{1, 2, 3, 255};
+  EXPECT_EQ(FindBuiltin("airbrush")->Pal->Colors, before);
 
   EXPECT_FALSE(FindBuiltin("no-such-palette"));
   EXPECT_FALSE(FindBuiltin("Airbrush"));
@@ -296,9 +296,9 @@ TEST(PaletteState, StateOf) {
   Item shipped = *FindBuiltin("grid");
   const std::string rev = shipped.Origin->Rev;
   Item edited = shipped;
-  edited.Pal.Colors[0].r ^= 1;
+  edited.Pal->Colors[0].r ^= 1;
   Item renamed = shipped;
-  renamed.Pal.Name += " 2";  // the name is part of the fingerprint
+  renamed.Pal->Name += " 2";  // the name is part of the fingerprint
   Item mine = shipped;
   mine.Origin.reset();
   Item blank = shipped;

@@ -28,7 +28,7 @@ void Library::seed() {
   for (std::string_view id : kSeedIDs) {
     auto b = FindBuiltin(id);
     if (!b) continue;
-    b->Pal.OnKnife = true;
+    b->Pal->OnKnife = true;
     if (!write(*b)) return;
   }
 }
@@ -49,9 +49,13 @@ void Library::setActive(std::string_view saved) {
 }
 
 doc::Palette& Library::Active() {
+  return *ActivePal();
+}
+
+const std::shared_ptr<doc::Palette>& Library::ActivePal() {
   if (Item* it = Find(activeID_)) return it->Pal;
   if (!All().empty()) return All().front()->Pal;
-  fallback_ = doc::FallbackPalette();
+  if (!fallback_) fallback_ = std::make_shared<doc::Palette>(doc::FallbackPalette());
   return fallback_;
 }
 
@@ -106,7 +110,7 @@ std::string Library::uniqueName(std::string_view name) const {
 
 base::Result<Item*> Library::write(const Item& builtin) {
   Item it;
-  it.Pal = builtin.Pal;
+  *it.Pal = *builtin.Pal;
   it.Name = uniqueName(builtin.Name);
   it.Tags = builtin.Tags;
   it.Origin = builtin.Origin;
@@ -128,7 +132,7 @@ base::Result<Item*> Library::Add(doc::Palette p) {
   if (p.Colors.size() > size_t(kMaxColors)) p.Colors.resize(size_t(kMaxColors));
   Item it;
   it.Name = uniqueName(p.Name);
-  it.Pal = std::move(p);
+  *it.Pal = std::move(p);
   auto added = store_.Add(std::move(it));
   if (!added) return added;
   (*added)->sync();
@@ -147,7 +151,7 @@ base::Result<Item*> Library::NewPalette(std::string_view name) {
 base::Result<Item*> Library::Duplicate(std::string_view id) {
   Item* src = Find(id);
   if (!src) return base::Fail(base::ErrorfK(base::ErrKind::NotFound, "no palette %q to copy", id));
-  doc::Palette p = src->Pal.Clone();
+  doc::Palette p = src->Pal->Clone();
   p.Name = src->Name + " copy";
   return Add(std::move(p));
 }
@@ -158,7 +162,7 @@ base::Result<Item*> Library::Restore(std::string_view id) {
   if (!it->Installed()) return base::Fail(errNotOurs(id));
   auto shipped = FindBuiltin(it->Origin->Builtin);
   if (!shipped) return base::Fail(base::Errorf("the app no longer ships the palette %q came from", it->Name));
-  it->Pal = shipped->Pal;
+  *it->Pal = *shipped->Pal;  // in place: whoever shares it sees the shipped colours
   it->Tags = shipped->Tags;
   it->Origin = palette::Origin{shipped->ID, doc::PaletteRev(shipped->Pal)};
   if (it->Name != shipped->Name) {
@@ -195,7 +199,7 @@ base::Status Library::Export(std::string_view id, const std::string& path) {
   Item* it = Find(id);
   if (!it) return base::Fail(base::ErrorfK(base::ErrKind::NotFound, "no palette %q to export", id));
   it->sync();
-  return SavePalette(path, it->Pal, FormatFor(path));
+  return SavePalette(path, *it->Pal, FormatFor(path));
 }
 
 bool Library::Delete(std::string_view id) {

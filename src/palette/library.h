@@ -51,6 +51,8 @@ class Library {
   // The active palette; else the first palette's by name; else the program's
   // fallback palette. Never null; valid until the library next changes.
   doc::Palette& Active();
+  // The same palette as the shared record the document holds.
+  const std::shared_ptr<doc::Palette>& ActivePal();
   // Whether the active palette changed since the last call (clears the flag).
   bool ActiveMoved();
   // The first palette in name order installed from that built-in.
@@ -90,7 +92,7 @@ class Library {
   userlib::Store<Item> store_;
   std::string activeID_;
   bool activeChanged_ = false;
-  doc::Palette fallback_;
+  std::shared_ptr<doc::Palette> fallback_;  // made on first need, then kept
 };
 
 // The library in the user's palettes folder, with the saved active id. When

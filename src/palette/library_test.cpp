@@ -65,11 +65,11 @@ TEST_F(PaletteLib, FirstRunSeedsTenPalettes) {
     ASSERT_NE(it, nullptr);
     EXPECT_GT(it->Added, last) << "seeded in order";
     last = it->Added;
-    EXPECT_TRUE(it->Pal.OnKnife);
+    EXPECT_TRUE(it->Pal->OnKnife);
     ASSERT_TRUE(it->Installed());
     EXPECT_EQ(it->Origin->Builtin, id);
     EXPECT_EQ(it->Origin->Rev, BuiltinRev(id));
-    EXPECT_EQ(it->Pal.Name, it->Name);
+    EXPECT_EQ(it->Pal->Name, it->Name);
     EXPECT_EQ(it->Name, FindBuiltin(id)->Name);
     EXPECT_EQ(it->Tags, FindBuiltin(id)->Tags);
     EXPECT_TRUE(base::Exists(dir + "/" + std::string(id) + ".json"));
@@ -98,7 +98,7 @@ TEST_F(PaletteLib, FirstRunSeedsTenPalettes) {
   EXPECT_FALSE(again.ActiveMoved());
   Item* cb = again.Find("ceiling-bright");
   ASSERT_NE(cb, nullptr);
-  EXPECT_TRUE(cb->Pal.OnKnife);
+  EXPECT_TRUE(cb->Pal->OnKnife);
   EXPECT_EQ(StateOf(cb, BuiltinRev("ceiling-bright")), State::AsShipped);
 }
 
@@ -167,9 +167,9 @@ TEST_F(PaletteLib, Install) {
   auto grid = lib.Install("grid");
   ASSERT_TRUE(grid) << grid.error().What();
   EXPECT_EQ((*grid)->Name, "Grid 2");
-  EXPECT_EQ((*grid)->Pal.Name, "Grid 2");
+  EXPECT_EQ((*grid)->Pal->Name, "Grid 2");
   EXPECT_EQ((*grid)->ID, "grid-2");
-  EXPECT_FALSE((*grid)->Pal.OnKnife);
+  EXPECT_FALSE((*grid)->Pal->OnKnife);
   EXPECT_EQ((*grid)->Origin->Builtin, "grid");
   EXPECT_EQ(lib.InstalledFrom("grid"), *grid);
   EXPECT_EQ(lib.ActiveID(), "grid") << "installing leaves the active palette";
@@ -186,14 +186,14 @@ TEST_F(PaletteLib, AddNewAndDuplicate) {
   for (int i = 0; i < 700; ++i) big.Colors.push_back(Color{uint8_t(i), uint8_t(i >> 8), 0, 255});
   auto added = lib.Add(big);
   ASSERT_TRUE(added) << added.error().What();
-  EXPECT_EQ((*added)->Pal.Colors.size(), 512u);
+  EXPECT_EQ((*added)->Pal->Colors.size(), 512u);
   EXPECT_EQ((*added)->Name, "Big");
-  EXPECT_EQ((*added)->Pal.Name, "Big");
+  EXPECT_EQ((*added)->Pal->Name, "Big");
   EXPECT_EQ(lib.ActiveID(), (*added)->ID);
   EXPECT_TRUE(lib.ActiveMoved());
   auto onDisk = Load(dir + "/big.json");
   ASSERT_TRUE(onDisk);
-  EXPECT_EQ(onDisk->Pal.Colors.size(), 512u);
+  EXPECT_EQ(onDisk->Pal->Colors.size(), 512u);
 
   auto none = lib.Add(doc::Palette{});
   ASSERT_FALSE(none);
@@ -203,7 +203,7 @@ TEST_F(PaletteLib, AddNewAndDuplicate) {
   auto fresh = lib.NewPalette("");
   ASSERT_TRUE(fresh);
   EXPECT_EQ((*fresh)->Name, "untitled");
-  EXPECT_EQ((*fresh)->Pal.Colors, (std::vector<Color>{{0, 0, 0, 255}, {255, 255, 255, 255}}));
+  EXPECT_EQ((*fresh)->Pal->Colors, (std::vector<Color>{{0, 0, 0, 255}, {255, 255, 255, 255}}));
 
   doc::Palette sun;
   sun.Name = "Sunset";
@@ -233,11 +233,11 @@ TEST_F(PaletteLib, AddNewAndDuplicate) {
   for (Item* c : {*c1, *c2}) {
     EXPECT_TRUE(c->Tags.empty());
     EXPECT_FALSE(c->Origin);
-    EXPECT_TRUE(c->Pal.OnKnife);
-    EXPECT_EQ(c->Pal.Description, "Evening");
-    EXPECT_EQ(c->Pal.Author, "Ana");
-    EXPECT_EQ(c->Pal.Columns, 4);
-    EXPECT_EQ(c->Pal.Colors, sun.Colors);
+    EXPECT_TRUE(c->Pal->OnKnife);
+    EXPECT_EQ(c->Pal->Description, "Evening");
+    EXPECT_EQ(c->Pal->Author, "Ana");
+    EXPECT_EQ(c->Pal->Columns, 4);
+    EXPECT_EQ(c->Pal->Colors, sun.Colors);
   }
   auto dup = lib.Duplicate("gone");
   ASSERT_FALSE(dup);
@@ -279,13 +279,13 @@ TEST_F(PaletteLib, RestoreRenameAndSave) {
 
   // Edited by the user, and installed from an older version than the one
   // now shipped.
-  cb->Pal.Colors[0] = Color{1, 2, 3, 255};
+  cb->Pal->Colors[0] = Color{1, 2, 3, 255};
   cb->Origin->Rev = "000000000000";
   ASSERT_TRUE(lib.Save("ceiling-bright"));
   auto renamed = lib.Rename("ceiling-bright", "  My Ceiling ");
   ASSERT_TRUE(renamed);
   EXPECT_EQ((*renamed)->Name, "My Ceiling");
-  EXPECT_EQ((*renamed)->Pal.Name, "My Ceiling");
+  EXPECT_EQ((*renamed)->Pal->Name, "My Ceiling");
   const std::vector<std::string> ids{"ceiling-bright"}, tags{"mine"};
   ASSERT_TRUE(lib.Store().TagAll(ids, tags).Err.has_value());
   {
@@ -293,7 +293,7 @@ TEST_F(PaletteLib, RestoreRenameAndSave) {
     Item* r = reread.Find("ceiling-bright");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Name, "My Ceiling");
-    EXPECT_EQ(r->Pal.Colors[0], (Color{1, 2, 3, 255}));
+    EXPECT_EQ(r->Pal->Colors[0], (Color{1, 2, 3, 255}));
     EXPECT_EQ(StateOf(r, shippedRev), State::EditedNewer);
   }
   for (const CatalogueEntry& e : lib.Catalogue()) {
@@ -306,16 +306,16 @@ TEST_F(PaletteLib, RestoreRenameAndSave) {
   ASSERT_TRUE(restored) << restored.error().What();
   EXPECT_EQ(*restored, cb);
   EXPECT_EQ(cb->Name, "Ceiling Bright");
-  EXPECT_EQ(cb->Pal.Name, "Ceiling Bright");
-  EXPECT_EQ(cb->Pal.Colors, FindBuiltin("ceiling-bright")->Pal.Colors);
-  EXPECT_FALSE(cb->Pal.OnKnife);
+  EXPECT_EQ(cb->Pal->Name, "Ceiling Bright");
+  EXPECT_EQ(cb->Pal->Colors, FindBuiltin("ceiling-bright")->Pal->Colors);
+  EXPECT_FALSE(cb->Pal->OnKnife);
   EXPECT_EQ(cb->Tags, std::vector<std::string>{"painters"});
   EXPECT_EQ(cb->Origin->Rev, shippedRev);
   EXPECT_EQ(StateOf(cb, shippedRev), State::AsShipped);
   {
     Library reread = NewIn(dir, "");
     EXPECT_EQ(StateOf(reread.Find("ceiling-bright"), shippedRev), State::AsShipped);
-    EXPECT_FALSE(reread.Find("ceiling-bright")->Pal.OnKnife);
+    EXPECT_FALSE(reread.Find("ceiling-bright")->Pal->OnKnife);
   }
 
   struct Case {
@@ -352,8 +352,8 @@ TEST_F(PaletteLib, ImportAndExport) {
   auto imported = lib.Import(out);
   ASSERT_TRUE(imported) << imported.error().What();
   EXPECT_EQ((*imported)->Name, "Ceiling Bright 2");
-  EXPECT_EQ((*imported)->Pal.Colors, lib.Find("ceiling-bright")->Pal.Colors);
-  EXPECT_EQ((*imported)->Pal.Description, lib.Find("ceiling-bright")->Pal.Description);
+  EXPECT_EQ((*imported)->Pal->Colors, lib.Find("ceiling-bright")->Pal->Colors);
+  EXPECT_EQ((*imported)->Pal->Description, lib.Find("ceiling-bright")->Pal->Description);
   EXPECT_FALSE((*imported)->Origin);
   EXPECT_EQ(lib.ActiveID(), (*imported)->ID);
   EXPECT_TRUE(lib.ActiveMoved());

@@ -713,7 +713,7 @@ void applyColours(record& rec, doc::Document& d) {
     if (auto col = scanARGB(c)) colors.push_back(*col);
   }
   if (!colors.empty()) {
-    auto p = std::make_unique<doc::Palette>();
+    auto p = std::make_shared<doc::Palette>();
     p->Name = std::move(rec.paletteName);
     p->Colors = std::move(colors);
     d.Palette = std::move(p);

@@ -128,7 +128,7 @@ std::unique_ptr<doc::Document> RichDocument() {
   d->Sym.On = {true, false, false, true};
   d->Sym.AxisX2 = 5;
   d->Sym.AxisY2 = 1;
-  d->Palette = std::make_unique<doc::Palette>();
+  d->Palette = std::make_shared<doc::Palette>();
   d->Palette->Name = "Mine";
   d->Palette->Colors = {{255, 0, 0, 255}, {0, 0, 0, 128}, {0x12, 0xab, 0xcd, 0xef}};
   d->Primary = {255, 0, 0, 255};

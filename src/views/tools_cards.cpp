@@ -22,6 +22,7 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
+#include "views/palettepane.h"
 #include "views/tools_cards.h"
 
 namespace views {
@@ -64,6 +65,7 @@ std::string_view slotHint(doc::Slot s) {
 }
 
 std::string_view brushSizeLabel() { return i18n::TV("Size"); }
+std::string brushSizeLabel() { return i18n::T("Size"); }
 
 std::string_view shapeNote(doc::BrushShape s) {
   if (s == doc::BrushShape::Circle) return i18n::TV("the disc inside the footprint; square below 4px");
