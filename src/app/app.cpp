@@ -393,10 +393,30 @@ void App::frame() {
   endOrphanRimStroke();
   processMenus(area);
   // The knife joins here.
-  // One modal a frame: the folder picker, the tag field, the colour picker,
-  // the palette, the setup panel.
-  if (dirPicker_.IsOpen() && !quitting_.IsOpen()) {
+  applyPending();
+  processModal(area);
+  // After the modal, so that the menu a dialog opened draws over it.
+  processLangMenu();
+  ctx_.End();
+  rl::EndDrawing();
+  notePresented(presenting_, passes);
+  // The replaced trees and their panes' records go now that no loop walks
+  // them.
+  for (const ui::Tree& t : retired_) releaseTree(t);
+  retired_.clear();
+}
+
+void App::processModal(rl::Rectangle area) {
+  // One modal a frame, the first open one of the chain: a dialog lower down
+  // is neither drawn nor sees a key until the ones above it close, so one
+  // key never reaches two dialogs.
+  if (quitting_.IsOpen()) {
+    processQuit(area);
+  } else if (unsaved_.IsOpen()) {
+    processUnsaved(area);
+  } else if (dirPicker_.IsOpen()) {
     processPicker(area);
+    // The image editor and the launcher come next, in that order.
   } else if (TagFieldOpen()) {
     drawTagField(area);
   } else if (picker_.IsOpen()) {
@@ -406,18 +426,6 @@ void App::frame() {
   } else if (setupPanel_.IsOpen()) {
     processSetupPanel(area);
   }
-  applyPending();
-  processQuit(area);
-  // One dialog of the guards a frame: the quit dialog ranks first.
-  if (!quitting_.IsOpen()) processUnsaved(area);
-  // The other modal dialogs and the language menu: not built yet.
-  ctx_.End();
-  rl::EndDrawing();
-  notePresented(presenting_, passes);
-  // The replaced trees and their panes' records go now that no loop walks
-  // them.
-  for (const ui::Tree& t : retired_) releaseTree(t);
-  retired_.clear();
 }
 
 paneNow App::paneNowOf(const ui::Node& n) const {

@@ -166,6 +166,10 @@ class App {
 
   // ---- pieces of the frame ----
   void frame();
+  // The one modal of the frame: the first open one of quit, unsaved
+  // changes, folder picker, media tag field, colour picker, command palette,
+  // setup panel.
+  void processModal(rl::Rectangle area);
   bool frameWasInert() const;
   // Whether this frame can show anything the window does not show already;
   // decided after the input, the shortcuts and the model sync, before

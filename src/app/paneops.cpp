@@ -91,7 +91,6 @@ void App::processMenus(rl::Rectangle area) {
   // join here when they are built.
   processHelp();
   processMediaMenus();
-  processLangMenu();
 }
 
 void App::requestMove(const ui::Drop& d) {
