@@ -52,7 +52,7 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->spaces_ = std::make_unique<ui::Workspaces>();
   a->installBuiltinHere("focus");
   if (a->status_.empty()) a->status_ = i18n::T("click a pane's title to change what it shows");
-  // The recent-project list is built when its first reader exists.
+  a->refreshRecents();
   return a;
 }
 
@@ -416,7 +416,9 @@ void App::processModal(rl::Rectangle area) {
     processUnsaved(area);
   } else if (dirPicker_.IsOpen()) {
     processPicker(area);
-    // The image editor and the launcher come next, in that order.
+    // The image editor comes next.
+  } else if (launcher_.IsOpen()) {
+    processLauncher(area);
   } else if (TagFieldOpen()) {
     drawTagField(area);
   } else if (picker_.IsOpen()) {

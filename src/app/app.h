@@ -48,6 +48,7 @@
 #include "views/dirpicker.h"
 #include "views/orbit.h"
 #include "views/help.h"
+#include "views/launcher.h"
 #include "views/setup.h"
 #include "views/palette.h"
 #include "views/prefs.h"
@@ -167,8 +168,8 @@ class App {
   // ---- pieces of the frame ----
   void frame();
   // The one modal of the frame: the first open one of quit, unsaved
-  // changes, folder picker, media tag field, colour picker, command palette,
-  // setup panel.
+  // changes, folder picker, launcher, media tag field, colour picker, command
+  // palette, setup panel.
   void processModal(rl::Rectangle area);
   bool frameWasInert() const;
   // Whether this frame can show anything the window does not show already;
@@ -475,6 +476,19 @@ class App {
   void setLanguage(std::string_view lang);
   bool LangMenuOpen() const { return langMenu_.popup().IsOpen(); }
 
+  // ---- recents and the launcher (launcher.cpp) ----
+  // Rebuilds the recent-projects list from the configuration; a snapshot
+  // until the next rebuild.
+  void refreshRecents();
+  const std::vector<views::RecentEntry>& Recents() const { return recents_; }
+  // Opens the launcher, its "don't show" box the opposite of the setting.
+  void ShowLauncher();
+  bool LauncherOpen() const { return launcher_.IsOpen(); }
+  views::Launcher& LauncherCard() { return launcher_; }
+  void processLauncher(rl::Rectangle area);
+  // Writes the "don't show" box as the setting when it differs.
+  void storeLauncherChoice();
+
   // ---- the quit guard (guards.cpp) ----
   views::QuitState quitState() const;
   void ShowQuit();
@@ -769,6 +783,10 @@ class App {
   views::UnsavedDialog unsaved_;
   swapJob pendingSwap_;
   swapTargets swapTargets_;
+
+  // ---- recents and the launcher (launcher.cpp) ----
+  std::vector<views::RecentEntry> recents_;
+  views::Launcher launcher_;
 
   // ---- the language menu (langmenu.cpp) ----
   ui::Menu langMenu_;

@@ -17,13 +17,14 @@ struct Below {
 };
 
 const Below kBelow[] = {
-    {"unsaved dialog", [](App& a) { a.ShowUnsavedDialog(); }, [](App& a) { return a.UnsavedOpen(); }},
+    {"unsaved dialog", [](App& a) { a.ShowUnsavedDialog(); }, [](App& a) { return a.UnsavedOpen(); }, nullptr},
     // An empty folder lists nothing for Escape to reach.
     {"folder picker", [](App& a) { a.ShowPicker(); }, [](App& a) { return a.DirPickerOpen(); },
      [](App& a) { a.FolderPicker().Close(); }},
-    {"colour picker", [](App& a) { a.ShowColorWheel(); }, [](App& a) { return a.PickerOpen(); }},
-    {"command palette", [](App& a) { a.ShowCommands(); }, [](App& a) { return a.PaletteOpen(); }},
-    {"setup panel", [](App& a) { a.ShowSetup(); }, [](App& a) { return a.SetupOpen(); }},
+    {"launcher", [](App& a) { a.ShowLauncher(); }, [](App& a) { return a.LauncherOpen(); }, nullptr},
+    {"colour picker", [](App& a) { a.ShowColorWheel(); }, [](App& a) { return a.PickerOpen(); }, nullptr},
+    {"command palette", [](App& a) { a.ShowCommands(); }, [](App& a) { return a.PaletteOpen(); }, nullptr},
+    {"setup panel", [](App& a) { a.ShowSetup(); }, [](App& a) { return a.SetupOpen(); }, nullptr},
 };
 
 TEST_F(ModalChain, EscapeReachesOnlyTheFirstOpenDialog) {
