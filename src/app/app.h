@@ -52,6 +52,7 @@
 #include "views/setup.h"
 #include "views/palette.h"
 #include "views/prefs.h"
+#include "views/project.h"
 #include "views/quitdialog.h"
 #include "views/tools.h"
 #include "views/surface.h"
@@ -488,6 +489,14 @@ class App {
   void processLauncher(rl::Rectangle area);
   // Writes the "don't show" box as the setting when it differs.
   void storeLauncherChoice();
+
+  // ---- the Project pane (projectpane.cpp) ----
+  views::ProjectModel projectModel() const;
+  // The pivot and orientation steps, then only the first of save, save as,
+  // new, browse, forget, resize and open.
+  void applyProject(const views::ProjectAction& a);
+  // One undo step; the status counts the painted pixels cropped.
+  void resizeCanvas(int w, int h, doc::Anchor anchor);
 
   // ---- the quit guard (guards.cpp) ----
   views::QuitState quitState() const;

@@ -16,6 +16,7 @@ namespace app {
 namespace {
 
 constexpr Kind kKindCanvas = 0;
+constexpr Kind kKindProject = 5;
 constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
 
@@ -24,6 +25,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
+  if (k == kKindProject) return views::NewProject();
   if (k == KindChoose) return std::make_unique<views::Choose>();
   return nullptr;
 }
@@ -130,6 +132,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
       const std::vector<media::Item> textures = brushTextures();
       applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, {}, nullptr, glyphModel(), generateModel(), *ts));
     });
+    return;
+  }
+  if (auto* p = dynamic_cast<views::Project*>(st); p && k == kKindProject) {
+    ui::Clip(r, [&] { applyProject(p->Draw(ctx_, id, r, *doc_, lastWrite_, projectModel())); });
     return;
   }
   drawPlaceholderBody(k, r);
