@@ -80,6 +80,7 @@ enum class tagLibrary { None, Palettes, Media };
 // and theme pickers'.
 inline constexpr int kJobOpenProject = 0;
 inline constexpr int kJobCreateProject = 1;
+inline constexpr int kJobPack = 7;
 // The title of the system file dialog for a picker mode.
 std::string nativePickTitle(views::PickMode mode);
 
@@ -497,6 +498,20 @@ class App {
   void applyProject(const views::ProjectAction& a);
   // One undo step; the status counts the painted pixels cropped.
   void resizeCanvas(int w, int h, doc::Anchor anchor);
+
+  // ---- packing for sharing (pack.cpp) ----
+  // The picker asking where to pack (job 7), beside the project's folder.
+  void openPackPicker();
+  std::string packStartDir() const;
+  // The project folder as it is on disk and the library items it uses,
+  // into dest (new or empty, outside the project); the outcome in the status.
+  void packProject(const std::string& dest);
+  // One library item (and its metadata with sidecar) into dstDir, never
+  // over a file already there; the files copied.
+  int packAsset(const std::string& srcDir, const std::string& dstDir, const std::string& id, const std::string& ext,
+                bool sidecar);
+  // What the open document pins and uses in the libraries.
+  userlib::ProjectRefs projectRefs() const;
 
   // ---- the quit guard (guards.cpp) ----
   views::QuitState quitState() const;

@@ -26,6 +26,9 @@ void App::dispatchPick(const std::string& path) {
     case kJobCreateProject:
       createPickedProject(path);
       break;
+    case kJobPack:
+      packProject(path);
+      break;
     // Palettes, textures, pictures, packing and themes have no opener yet;
     // every other value opens a project, as job 0 does.
     default:
