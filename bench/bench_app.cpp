@@ -196,3 +196,42 @@ BENCHMARK(BM_PresentedIdleFrame)->Unit(benchmark::kMillisecond)->ComputeStatisti
 BENCHMARK(BM_FullFrameLayerOff)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- packing ----
+// app::copyTree over a folder of 2,000 small files in 20 folders; the
+// counter is files copied per second.
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "app/pack.h"
+
+namespace {
+
+void BM_CopyTree(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("vorlie-bench-pack-" + std::to_string(::getpid()));
+  const fs::path src = root / "src";
+  for (int d = 0; d < 20; ++d) {
+    fs::create_directories(src / ("d" + std::to_string(d)));
+    for (int f = 0; f < 100; ++f)
+      std::ofstream(src / ("d" + std::to_string(d)) / ("f" + std::to_string(f) + ".png")) << std::string(600, 'x');
+  }
+  int run = 0;
+  int64_t files = 0;
+  for (auto _ : state) {
+    const fs::path dst = root / ("out" + std::to_string(run++));
+    auto [n, st] = app::copyTree(src.string(), dst.string());
+    if (!st) state.SkipWithError(st.error().What().c_str());
+    files += n;
+    state.PauseTiming();
+    fs::remove_all(dst);
+    state.ResumeTiming();
+  }
+  state.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+  fs::remove_all(root);
+}
+BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace

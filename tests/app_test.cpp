@@ -65,7 +65,6 @@ const FlagCase kFlagCases[] = {
     {"show_glyphs", "-show-glyphs", 1, "-show-glyphs: "},
     {"edit_image", "-edit-image a.png", 1, "-edit-image: "},
     {"place_image", "-place-image a.png", 1, "-place-image: "},
-    {"show_launcher", "-show-launcher", 1, "-show-launcher: "},
     {"record", "-record", 1, "-record: "},
     {"shot_below_file", "-screenshot plain/x.png -frames 1", 1, "screenshot failed: "},
     {"shot_is_folder", "-screenshot . -frames 1", 1, "screenshot failed: "},

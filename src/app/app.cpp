@@ -52,7 +52,7 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->spaces_ = std::make_unique<ui::Workspaces>();
   a->installBuiltinHere("focus");
   if (a->status_.empty()) a->status_ = i18n::T("click a pane's title to change what it shows");
-  // The recent-project list is built when its first reader exists.
+  a->refreshRecents();
   return a;
 }
 
@@ -395,10 +395,32 @@ void App::frame() {
   endOrphanRimStroke();
   processMenus(area);
   // The knife joins here.
-  // One modal a frame: the folder picker, the tag field, the colour picker,
-  // the palette, the setup panel.
-  if (dirPicker_.IsOpen() && !quitting_.IsOpen()) {
+  applyPending();
+  processModal(area);
+  // After the modal, so that the menu a dialog opened draws over it.
+  processLangMenu();
+  ctx_.End();
+  rl::EndDrawing();
+  notePresented(presenting_, passes);
+  // The replaced trees and their panes' records go now that no loop walks
+  // them.
+  for (const ui::Tree& t : retired_) releaseTree(t);
+  retired_.clear();
+}
+
+void App::processModal(rl::Rectangle area) {
+  // One modal a frame, the first open one of the chain: a dialog lower down
+  // is neither drawn nor sees a key until the ones above it close, so one
+  // key never reaches two dialogs.
+  if (quitting_.IsOpen()) {
+    processQuit(area);
+  } else if (unsaved_.IsOpen()) {
+    processUnsaved(area);
+  } else if (dirPicker_.IsOpen()) {
     processPicker(area);
+    // The image editor comes next.
+  } else if (launcher_.IsOpen()) {
+    processLauncher(area);
   } else if (TagFieldOpen()) {
     drawTagField(area);
   } else if (picker_.IsOpen()) {
@@ -408,18 +430,6 @@ void App::frame() {
   } else if (setupPanel_.IsOpen()) {
     processSetupPanel(area);
   }
-  applyPending();
-  processQuit(area);
-  // One dialog of the guards a frame: the quit dialog ranks first.
-  if (!quitting_.IsOpen()) processUnsaved(area);
-  // The other modal dialogs and the language menu: not built yet.
-  ctx_.End();
-  rl::EndDrawing();
-  notePresented(presenting_, passes);
-  // The replaced trees and their panes' records go now that no loop walks
-  // them.
-  for (const ui::Tree& t : retired_) releaseTree(t);
-  retired_.clear();
 }
 
 paneNow App::paneNowOf(const ui::Node& n) const {

@@ -49,11 +49,13 @@
 #include "views/dirpicker.h"
 #include "views/orbit.h"
 #include "views/help.h"
+#include "views/launcher.h"
 #include "views/setup.h"
 #include "views/palette.h"
 #include "views/paletteinstall.h"
 #include "views/palettepane.h"
 #include "views/prefs.h"
+#include "views/project.h"
 #include "views/quitdialog.h"
 #include "views/tools.h"
 #include "views/surface.h"
@@ -83,6 +85,7 @@ inline constexpr int kJobOpenProject = 0;
 inline constexpr int kJobCreateProject = 1;
 inline constexpr int kJobImportPalette = 2;
 inline constexpr int kJobExportPalette = 3;
+inline constexpr int kJobPack = 7;
 // The title of the system file dialog for a picker mode.
 std::string nativePickTitle(views::PickMode mode);
 
@@ -171,6 +174,10 @@ class App {
 
   // ---- pieces of the frame ----
   void frame();
+  // The one modal of the frame: the first open one of quit, unsaved
+  // changes, folder picker, launcher, media tag field, colour picker, command
+  // palette, setup panel.
+  void processModal(rl::Rectangle area);
   bool frameWasInert() const;
   // Whether this frame can show anything the window does not show already;
   // decided after the input, the shortcuts and the model sync, before
@@ -493,6 +500,41 @@ class App {
   // in the new language.
   void setLanguage(std::string_view lang);
   bool LangMenuOpen() const { return langMenu_.popup().IsOpen(); }
+
+  // ---- recents and the launcher (launcher.cpp) ----
+  // Rebuilds the recent-projects list from the configuration; a snapshot
+  // until the next rebuild.
+  void refreshRecents();
+  const std::vector<views::RecentEntry>& Recents() const { return recents_; }
+  // Opens the launcher, its "don't show" box the opposite of the setting.
+  void ShowLauncher();
+  bool LauncherOpen() const { return launcher_.IsOpen(); }
+  views::Launcher& LauncherCard() { return launcher_; }
+  void processLauncher(rl::Rectangle area);
+  // Writes the "don't show" box as the setting when it differs.
+  void storeLauncherChoice();
+
+  // ---- the Project pane (projectpane.cpp) ----
+  views::ProjectModel projectModel() const;
+  // The pivot and orientation steps, then only the first of save, save as,
+  // new, browse, forget, resize and open.
+  void applyProject(const views::ProjectAction& a);
+  // One undo step; the status counts the painted pixels cropped.
+  void resizeCanvas(int w, int h, doc::Anchor anchor);
+
+  // ---- packing for sharing (pack.cpp) ----
+  // The picker asking where to pack (job 7), beside the project's folder.
+  void openPackPicker();
+  std::string packStartDir() const;
+  // The project folder as it is on disk and the library items it uses,
+  // into dest (new or empty, outside the project); the outcome in the status.
+  void packProject(const std::string& dest);
+  // One library item (and its metadata with sidecar) into dstDir, never
+  // over a file already there; the files copied.
+  int packAsset(const std::string& srcDir, const std::string& dstDir, const std::string& id, const std::string& ext,
+                bool sidecar);
+  // What the open document pins and uses in the libraries.
+  userlib::ProjectRefs projectRefs() const;
 
   // ---- the quit guard (guards.cpp) ----
   views::QuitState quitState() const;
@@ -862,6 +904,10 @@ class App {
   views::UnsavedDialog unsaved_;
   swapJob pendingSwap_;
   swapTargets swapTargets_;
+
+  // ---- recents and the launcher (launcher.cpp) ----
+  std::vector<views::RecentEntry> recents_;
+  views::Launcher launcher_;
 
   // ---- the language menu (langmenu.cpp) ----
   ui::Menu langMenu_;

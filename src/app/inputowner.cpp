@@ -24,7 +24,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the folder picker", "dirpicker", true, dirPickerOpen),
     row("the language menu", "langmenu", true, [](const App& a) { return a.LangMenuOpen(); }),
     row("the image editor", "imgeditor"),
-    row("the launcher", "launcher"),
+    row("the launcher", "launcher", true, [](const App& a) { return a.LauncherOpen(); }),
     row("the colour picker", "colorpick", true, pickerOpen),
     row("the media tag field", "mediatag", true, [](const App& a) { return a.TagFieldOpen(); }),
     {"the command palette", "cmdpalette", [](const App& a) { return a.PaletteOpen(); }, true, true},

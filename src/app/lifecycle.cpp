@@ -49,7 +49,7 @@ void App::openPickedProject(std::string_view path) {
     status_ = i18n::Tf("could not open: %s", st.error().What());
     return;
   }
-  // The launcher, which an opening closes, is not built yet.
+  launcher_.Close();
 }
 
 void App::createPickedProject(std::string_view picked) {
@@ -78,6 +78,7 @@ void App::createPickedProject(std::string_view picked) {
     status_ = i18n::Tf("could not create the project: %s", st.error().What());
     return;
   }
+  launcher_.Close();
 }
 
 base::Status App::createProject(std::string_view folder, std::string_view title) {

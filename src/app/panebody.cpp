@@ -17,6 +17,7 @@ namespace app {
 namespace {
 
 constexpr Kind kKindCanvas = 0;
+constexpr Kind kKindProject = 5;
 constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
 constexpr Kind kKindBones = 20;
@@ -27,6 +28,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
   if (k == kKindPalette) return std::make_unique<views::PaletteState>();
+  if (k == kKindProject) return views::NewProject();
   if (k == KindChoose) return std::make_unique<views::Choose>();
   if (k == kKindBones) return views::NewBones();
   return nullptr;
@@ -142,6 +144,8 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* ps = dynamic_cast<views::PaletteState*>(st); ps && k == kKindPalette) {
     drawPalettePane(id, paneID, *ps, r);
+  if (auto* p = dynamic_cast<views::Project*>(st); p && k == kKindProject) {
+    ui::Clip(r, [&] { applyProject(p->Draw(ctx_, id, r, *doc_, lastWrite_, projectModel())); });
     return;
   }
   drawPlaceholderBody(k, r);

@@ -46,7 +46,7 @@ void App::adoptProjectDir(std::string_view dir, std::string_view title) {
   projectDir_ = absoluteDir(std::string(dir));
   cfg_.NoteRecentProject(projectDir_, title);
   saveConfig();
-  // The recent-projects list is rebuilt when its first reader exists.
+  refreshRecents();
 }
 
 base::Status App::UseProject(std::string_view path) {
@@ -82,6 +82,7 @@ base::Result<std::string> App::SaveProjectTo() {
   doc_->MarkSaved();
   cfg_.NoteRecentProject(projectDir_, doc_->Title);
   saveConfig();
+  refreshRecents();
   return written;
 }
 

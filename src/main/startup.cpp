@@ -112,6 +112,7 @@ Stop Apply(app::App& a, const Flags& f) {
     // nothing; asking for it outright is refused.
     if (f.showLauncher) return notBuilt("show-launcher", "the launcher is");
   }
+  if (LauncherOpens(f, a.Config().LauncherAtStartup())) a.ShowLauncher();
   if (!f.screenshot.empty()) a.Screenshot(f.screenshot, f.frames);
   if (f.record) return notBuilt("record", "recording is");
   return {};
