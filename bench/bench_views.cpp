@@ -280,6 +280,9 @@ void BM_BonesAfterDab(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BonesAfterDab)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
 // ---- the palette installer ----
 // One frame of the installer over the 87 shipped palettes with the query
 // unchanged, the pointer resting, in a real window (run under Xvfb);
@@ -318,6 +321,22 @@ void BM_PaletteInstallerFrame(benchmark::State& state) {
     rl::EndDrawing();
   };
   for (int i = 0; i < 5; i++) frame();
+  uint64_t allocs = 0, frames = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    frame();
+    allocs += count.Allocations();
+    frames++;
+  }
+  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  state.counters["cards"] = double(cat.size());
+  ui::UnloadFonts();
+  rl::CloseWindow();
+}
+BENCHMARK(BM_PaletteInstallerFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
 // ---- the Palette pane ----
 // One idle frame of the Palette pane (in the real window, under xvfb-run) at 400 x 700, its Pick tab (arg 0) and
 // its Manage tab (arg 1), with a 512-colour palette in use and 100 palettes
@@ -362,6 +381,24 @@ void BM_PalettePaneIdle(benchmark::State& state) {
     ctx.End();
   };
   for (int i = 0; i < 4; i++) frame();
+  uint64_t allocs = 0, frames = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    frame();
+    allocs += count.Allocations();
+    frames++;
+  }
+  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+}
+BENCHMARK(BM_PalettePaneIdle)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"manage"})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
 // ---- the Project pane and the launcher ----
 // Idle frames (a resting pointer, no input) after a warm-up: the Project
 // pane over a 256 x 256 document of eight painted layers with a shrink
@@ -392,18 +429,6 @@ void idleFrames(benchmark::State& state, Draw&& draw) {
     frames++;
   }
   state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
-  state.counters["cards"] = double(cat.size());
-  ui::UnloadFonts();
-  rl::CloseWindow();
-}
-BENCHMARK(BM_PaletteInstallerFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
-}
-BENCHMARK(BM_PalettePaneIdle)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgNames({"manage"})
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", bench::MinOf);
 }
 
 void BM_ProjectPaneIdle(benchmark::State& state) {

@@ -593,7 +593,6 @@ class App {
   void ClearDeckDrag() { deckDrag_ = false; }
   // ---- the palette pane and its actions (palettes.cpp) ----
   // The open project's pinned tags and items and the ids it uses.
-  userlib::ProjectRefs projectRefs() const;
   // The library's palettes that pass f, in its order.
   std::vector<palette::Item*> paletteItems(const userlib::Filter& f) const;
   // One frame of a palette pane: its palettes, drawing and actions.

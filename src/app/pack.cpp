@@ -143,16 +143,6 @@ std::pair<int, base::Status> copyTree(const std::string& src, const std::string&
   return {count, base::Status{}};
 }
 
-userlib::ProjectRefs App::projectRefs() const {
-  userlib::ProjectRefs r;
-  r.Tags = doc_->PinnedTags;
-  r.Items = doc_->PinnedItems;
-  r.UsedIDs = doc_->UsedMediaIDs();
-  for (std::string& id : doc_->UsedPaletteIDs()) r.UsedIDs.push_back(std::move(id));
-  if (!doc_->PaletteID.empty()) r.UsedIDs.push_back(doc_->PaletteID);
-  return r;
-}
-
 std::string App::packStartDir() const {
   if (hasProject()) return base::DirName(projectDir_);
   return cfg_.StartParent();

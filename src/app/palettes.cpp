@@ -154,7 +154,7 @@ void App::applyPalette(views::PaletteState* st, const views::PaletteAction& a) {
       restorePalette(a.RestoreID);
       break;
     case Install:
-      // The installer of the built-in palettes joins here.
+      ShowPaletteInstall();
       break;
     case Use:
       usePalette(a.UseID);

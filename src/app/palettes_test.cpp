@@ -231,6 +231,11 @@ TEST_F(Palettes, RequestsThatOpenSomething) {
   EXPECT_TRUE(a->TagFieldOpen());
   a->closeTagField();
 
+  views::PaletteAction install;
+  install.Install = true;
+  a->applyPalette(nullptr, install);
+  EXPECT_TRUE(a->PaletteInstallOpen()) << "Install opens the installer of the shipped palettes";
+
   a->Doc().Secondary = {1, 2, 3, 255};
   views::PaletteAction wheel;
   wheel.OpenWheel = true;

@@ -17,20 +17,20 @@ namespace app {
 namespace {
 
 constexpr Kind kKindCanvas = 0;
-constexpr Kind kKindProject = 5;
 constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
 constexpr Kind kKindBones = 20;
+constexpr Kind kKindProject = 5;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
-  if (k == kKindPalette) return std::make_unique<views::PaletteState>();
-  if (k == kKindProject) return views::NewProject();
   if (k == KindChoose) return std::make_unique<views::Choose>();
   if (k == kKindBones) return views::NewBones();
+  if (k == kKindPalette) return std::make_unique<views::PaletteState>();
+  if (k == kKindProject) return views::NewProject();
   return nullptr;
 }
 
@@ -142,10 +142,12 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
     });
     return;
   }
-  if (auto* ps = dynamic_cast<views::PaletteState*>(st); ps && k == kKindPalette) {
-    drawPalettePane(id, paneID, *ps, r);
   if (auto* p = dynamic_cast<views::Project*>(st); p && k == kKindProject) {
     ui::Clip(r, [&] { applyProject(p->Draw(ctx_, id, r, *doc_, lastWrite_, projectModel())); });
+    return;
+  }
+  if (auto* ps = dynamic_cast<views::PaletteState*>(st); ps && k == kKindPalette) {
+    drawPalettePane(id, paneID, *ps, r);
     return;
   }
   drawPlaceholderBody(k, r);

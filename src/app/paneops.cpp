@@ -91,7 +91,6 @@ void App::processMenus(rl::Rectangle area) {
   processHelp();
   processMediaMenus();
   processPaletteInstall(area);
-  processLangMenu();
 }
 
 void App::requestMove(const ui::Drop& d) {

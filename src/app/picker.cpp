@@ -32,11 +32,10 @@ void App::dispatchPick(const std::string& path) {
     case kJobExportPalette:
       exportPalette(exportID_, path);
       break;
-    // Textures, pictures, packing and themes have no opener yet;
     case kJobPack:
       packProject(path);
       break;
-    // Palettes, textures, pictures, packing and themes have no opener yet;
+    // Textures, pictures and themes have no opener yet;
     // every other value opens a project, as job 0 does.
     default:
       openPickedProject(path);

@@ -107,11 +107,6 @@ Stop Apply(app::App& a, const Flags& f) {
   if (!f.popout.empty()) a.ShowPopout(f.popout);
   if (f.showWheel) a.ShowColorWheel();
   if (f.showPaletteInstall) a.ShowPaletteInstall();
-  if (LauncherOpens(f, a.Config().LauncherAtStartup())) {
-    // The launcher is not built yet: one the configuration wants opens
-    // nothing; asking for it outright is refused.
-    if (f.showLauncher) return notBuilt("show-launcher", "the launcher is");
-  }
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) a.ShowLauncher();
   if (!f.screenshot.empty()) a.Screenshot(f.screenshot, f.frames);
   if (f.record) return notBuilt("record", "recording is");

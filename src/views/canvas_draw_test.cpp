@@ -223,7 +223,9 @@ TEST_F(CanvasTest, ReadoutIsShortenedOrLeftOut) {
   // Right-aligned in its slot: its last glyph ends at the slot's edge, not
   // beyond it (where the pane's edge cut it).
   for (const rl::Call& k : rl::RecordedCalls())
-    if (k.kind == rl::CallKind::Text) EXPECT_FLOAT_EQ(k.rec.x + k.rec.width, 400);
+    if (k.kind == rl::CallKind::Text) {
+      EXPECT_FLOAT_EQ(k.rec.x + k.rec.width, 400);
+    }
   rl::ClearRecordedCalls();
   c.drawReadout(ctx, *d, {0, 0, 60, 20}, area);
   ASSERT_EQ(texts().size(), 1u);

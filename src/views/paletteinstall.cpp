@@ -55,7 +55,7 @@ bool hasTag(const userlib::Meta& m, std::string_view tag) {
 }
 
 std::string installTitle(const palette::Item& b) {
-  const int n = int(b.Pal.Colors.size());
+  const int n = int(b.Pal->Colors.size());
   if (!b.Tags.empty()) return i18n::Tf("%s — %s, %d colours", b.Name, b.Tags.front(), n);
   return i18n::Tf("%s — %d colours", b.Name, n);
 }
@@ -88,27 +88,27 @@ installButton installAction(palette::State s) {
 }
 
 std::string_view installNote(const palette::Item& b) {
-  return b.Pal.Description.empty() ? std::string_view(b.Name) : std::string_view(b.Pal.Description);
+  return b.Pal->Description.empty() ? std::string_view(b.Name) : std::string_view(b.Pal->Description);
 }
 
-int installCols(const palette::Item& b) { return b.Pal.Columns > 0 ? b.Pal.Columns : 8; }
+int installCols(const palette::Item& b) { return b.Pal->Columns > 0 ? b.Pal->Columns : 8; }
 
 float installCardH(const palette::CatalogueEntry& e) {
   const int cols = installCols(e.Builtin);
-  const int n = int(e.Builtin.Pal.Colors.size());
+  const int n = int(e.Builtin.Pal->Colors.size());
   const int rows = (n + cols - 1) / cols;
   return theme::GapTight + theme::RowH + float(rows) * kPitch + 2 * theme::SectionPad;
 }
 
 void drawInstallSwatches(ui::Context& ctx, std::string_view cardID, rl::Rectangle area, const palette::Item& b) {
   const int cols = installCols(b);
-  for (size_t i = 0; i < b.Pal.Colors.size(); ++i) {
+  for (size_t i = 0; i < b.Pal->Colors.size(); ++i) {
     const rl::Rectangle sq{area.x + float(int(i) % cols) * kPitch, area.y + float(int(i) / cols) * kPitch, kSwatch,
                            kSwatch};
     if (sq.x + sq.width > area.x + area.width) continue;
     ui::IdBuf id(cardID);
     id.Add(".s").Add(int(i));
-    const doc::Color c = b.Pal.Colors[i];
+    const doc::Color c = b.Pal->Colors[i];
     ctx.Swatch(id, sq, {c.r, c.g, c.b, c.a}, 0);
   }
 }

@@ -22,8 +22,8 @@ palette::Item builtin(std::string id, std::string name, std::vector<std::string>
   it.ID = std::move(id);
   it.Name = std::move(name);
   it.Tags = std::move(tags);
-  it.Pal.Columns = cols;
-  for (int i = 0; i < colours; ++i) it.Pal.Colors.push_back({uint8_t(i * 9), 40, 90, 255});
+  it.Pal->Columns = cols;
+  for (int i = 0; i < colours; ++i) it.Pal->Colors.push_back({uint8_t(i * 9), 40, 90, 255});
   return it;
 }
 

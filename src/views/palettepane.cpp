@@ -97,9 +97,9 @@ float paletteListShare(float h) {
   return std::max(2 * row, std::min(0.4f * h, kListRows * row));
 }
 
-std::string slotHint(doc::Slot s) {
-  if (s == doc::Slot::Secondary) return i18n::T("the second colour — click for the wheel, or ctrl+click a swatch");
-  return i18n::T("the colour the left button paints — click for the wheel, or click a swatch");
+std::string_view slotHint(doc::Slot s) {
+  if (s == doc::Slot::Secondary) return i18n::TV("the second colour — click for the wheel, or ctrl+click a swatch");
+  return i18n::TV("the colour the left button paints — click for the wheel, or click a swatch");
 }
 
 doc::Color firstOpaque(const doc::Palette& pal) {
@@ -192,7 +192,7 @@ void colourRow(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Docu
     act.WheelAt = chip;
   }
   if (ctx.Hot(base)) {
-    const std::string hint = slotHint(s);  // only while pointed at
+    const std::string_view hint = slotHint(s);  // only while pointed at
     ctx.Tooltip(base, hint);
   }
   const float keysW = inHandKeysW();

@@ -153,7 +153,7 @@ doc::Color swatchOf(const doc::Palette& pal, int i);
 // The height of a palette list in a body h high: 40 % of it, two to six rows.
 float paletteListShare(float h);
 // The hint of a paint colour's chip.
-std::string slotHint(doc::Slot s);
+std::string_view slotHint(doc::Slot s);
 // The first colour with alpha above 0, else the transparent colour.
 doc::Color firstOpaque(const doc::Palette& pal);
 // Sets a slot from the pane: a real change raises the display revision (the

@@ -59,13 +59,7 @@ std::pair<std::string, std::string> brushKeys() {
   return {keys::HintText(m, "tool.brushSmaller"), keys::HintText(m, "tool.brushBigger")};
 }
 
-std::string_view slotHint(doc::Slot s) {
-  if (s == doc::Slot::Secondary) return i18n::TV("the second colour — click for the wheel, or ctrl+click a swatch");
-  return i18n::TV("the colour the left button paints — click for the wheel, or click a swatch");
-}
-
 std::string_view brushSizeLabel() { return i18n::TV("Size"); }
-std::string brushSizeLabel() { return i18n::T("Size"); }
 
 std::string_view shapeNote(doc::BrushShape s) {
   if (s == doc::BrushShape::Circle) return i18n::TV("the disc inside the footprint; square below 4px");

@@ -30,8 +30,6 @@ struct subID : ui::IdBuf {
 // The plain-text legends of "tool.brushSmaller" and "tool.brushBigger" on
 // the toolkit's current key map.
 std::pair<std::string, std::string> brushKeys();
-// The hint of a paint colour's chip.
-std::string_view slotHint(doc::Slot s);
 // A whole-number slider over a stored value: drawn clamped to lo .. hi, the
 // stored value written only when the user changes it.
 void storedSliderInt(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view label,
