@@ -24,7 +24,7 @@ class LauncherShell : public WithApp {
     beta = makeProject("beta");
   }
   std::string makeProject(const std::string& name) {
-    const std::string p = dir.Path() + "/work/" + name;
+    const std::string p = dir.Path() + "/projects/" + name;
     auto d = doc::New(16, 16);
     d->SetTitle(name == "alpha" ? "Alpha" : "");
     EXPECT_TRUE(project::SaveTo(p, *d));
@@ -79,8 +79,8 @@ class LauncherShell : public WithApp {
 };
 
 TEST_F(LauncherShell, RecentsComeFromTheConfiguration) {
-  const std::string gone = dir.Path() + "/work/gone";
-  const std::string file = dir.Path() + "/work/file";
+  const std::string gone = dir.Path() + "/projects/gone";
+  const std::string file = dir.Path() + "/projects/file";
   fs::create_directories(gone);
   std::ofstream(file) << "x";
   start(true, {gone, alpha, beta, file});
@@ -172,9 +172,9 @@ TEST_F(LauncherShell, PickersOpenedFromItStackAboveIt) {
   EXPECT_FALSE(a->LauncherOpen());
   // So does a project created through the picker New project opened.
   a->ShowLauncher();
-  a->createPickedProject(dir.Path() + "/work/fresh");
+  a->createPickedProject(dir.Path() + "/projects/fresh");
   EXPECT_FALSE(a->LauncherOpen());
-  EXPECT_TRUE(project::IsProject(dir.Path() + "/work/fresh"));
+  EXPECT_TRUE(project::IsProject(dir.Path() + "/projects/fresh"));
 }
 
 TEST_F(LauncherShell, TheLanguageMenuDrawsOverTheCard) {
