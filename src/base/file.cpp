@@ -135,18 +135,31 @@ Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, u
   return {};
 }
 
-Status WriteAtomic(const std::string& path, std::span<const uint8_t> data) {
+namespace {
+
+Status writeWorded(const std::string& path, std::span<const uint8_t> data, std::string_view prefix) {
   auto st = writeAtomic(path, data, 0600);
   if (st) return {};
   const Error& e = st.error().err;
   const std::string dir = DirName(path);
   switch (st.error().step) {
-    case WriteStep::Folder: return Fail(Errorf("config: creating %s: %w", dir, e));
-    case WriteStep::Create: return Fail(Errorf("config: creating a temporary file in %s: %w", dir, e));
-    case WriteStep::Rename: return Fail(Errorf("config: replacing %s: %w", path, e));
+    case WriteStep::Folder: return Fail(Errorf("%screating %s: %w", prefix, dir, e));
+    case WriteStep::Create: return Fail(Errorf("%screating a temporary file in %s: %w", prefix, dir, e));
+    case WriteStep::Rename: return Fail(Errorf("%sreplacing %s: %w", prefix, path, e));
     case WriteStep::Write: break;
   }
-  return Fail(Errorf("config: writing %s: %w", path, e));
+  return Fail(Errorf("%swriting %s: %w", prefix, path, e));
+}
+
+}  // namespace
+
+Status WriteAtomic(const std::string& path, std::span<const uint8_t> data) {
+  return writeWorded(path, data, "config: ");
+}
+
+Status WriteAtomicWorded(const std::string& path, std::string_view data, std::string_view prefix) {
+  return writeWorded(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()),
+                     prefix);
 }
 
 Status WriteAtomic(const std::string& path, std::string_view data) {

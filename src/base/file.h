@@ -26,6 +26,9 @@ Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned 
 // "config: writing %s: %w", "config: replacing %s: %w").
 Status WriteAtomic(const std::string& path, std::span<const uint8_t> data);
 Status WriteAtomic(const std::string& path, std::string_view data);
+// The same with the failures worded after another prefix than "config: "
+// (empty: "creating %s: %w" ...), for files a user writes out (exports).
+Status WriteAtomicWorded(const std::string& path, std::string_view data, std::string_view prefix);
 
 // Leftovers of atomic writes that were cut short (a killed or crashed
 // program): removes the temporary files of path's atomic writes, named

@@ -5,59 +5,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <limits>
-#include <stdexcept>
+#include <span>
 
 #include "base/file.h"
 #include "base/json.h"
+#include "base/jsonfield.h"
 #include "base/sprintf.h"
 #include "base/timefmt.h"
 #include "glyph/scan.h"
 
 namespace glyph {
-
-
-namespace {
-
-// Reads the cache; a wrong type anywhere throws, and the caller gives the
-// empty cache.
-struct reader {
-  static const base::Json& field(const base::Json& obj, const char* key) {
-    static const base::Json null;
-    auto it = obj.find(key);
-    return it == obj.end() ? null : *it;
-  }
-  static std::string text(const base::Json& obj, const char* key) {
-    const base::Json& v = field(obj, key);
-    if (v.is_null()) return "";
-    if (!v.is_string()) throw std::runtime_error(key);
-    return v.get<std::string>();
-  }
-  template <class Int>
-  static Int whole(const base::Json& obj, const char* key) {
-    const base::Json& v = field(obj, key);
-    if (v.is_null()) return 0;
-    if (v.is_number_unsigned()) {
-      const uint64_t u = v.get<uint64_t>();
-      if (u > uint64_t(std::numeric_limits<Int>::max())) throw std::runtime_error(key);
-      return Int(u);
-    }
-    if (v.is_number_integer()) {
-      const int64_t n = v.get<int64_t>();
-      if (n < int64_t(std::numeric_limits<Int>::min()) || n > int64_t(std::numeric_limits<Int>::max()))
-        throw std::runtime_error(key);
-      return Int(n);
-    }
-    throw std::runtime_error(key);
-  }
-  static const base::Json& array(const base::Json& obj, const char* key) {
-    const base::Json& v = field(obj, key);
-    if (!v.is_null() && !v.is_array()) throw std::runtime_error(key);
-    return v;
-  }
-};
-
-}  // namespace
 
 FaceCache LoadFaceCache(const std::string& path) {
   if (!detail::CheckRegularFile(path)) return {};
@@ -65,36 +22,49 @@ FaceCache LoadFaceCache(const std::string& path) {
   if (!text) return {};
   auto j = base::ParseJson(*text);
   if (!j || !j->is_object()) return {};
+  // A wrong type anywhere gives the empty cache: everything is scanned again.
+  base::FieldReader top(*j);
+  int version = 0;
+  top("version", version);
+  if (!top.Ok() || version != 1) return {};
+  // A list member: absent or null reads as none, anything but a list fails.
+  const auto list = [](const base::FieldReader& r, std::string_view key, bool& ok) {
+    const base::Json* v = r.Get(key);
+    if (v && !v->is_array()) ok = false;
+    return v && v->is_array() ? std::span<const base::Json>(v->get_ref<const base::Json::array_t&>())
+                              : std::span<const base::Json>();
+  };
+  bool ok = true;
   FaceCache c;
-  try {
-    if (reader::whole<int>(*j, "version") != 1) return {};
-    for (const base::Json& fj : reader::array(*j, "files")) {
-      if (!fj.is_object()) return {};
-      FileFaces f;
-      f.Path = reader::text(fj, "path");
-      f.Size = reader::whole<int64_t>(fj, "size");
-      const base::Json& mt = reader::field(fj, "modTime");
-      if (!mt.is_null()) {
-        if (!mt.is_string()) return {};
-        auto t = base::ParseTime(mt.get<std::string>());
-        if (!t) return {};
-        f.ModTime = *t;
-      }
-      for (const base::Json& face : reader::array(fj, "faces")) {
-        if (!face.is_object()) return {};
-        Face fc;
-        fc.ID = reader::text(face, "id");
-        fc.Family = reader::text(face, "family");
-        fc.Style = reader::text(face, "style");
-        fc.Path = reader::text(face, "path");
-        fc.Index = reader::whole<int>(face, "index");
-        f.Faces.push_back(std::move(fc));
-      }
-      c.Files.push_back(std::move(f));
+  for (const base::Json& fj : list(top, "files", ok)) {
+    if (!fj.is_object()) return {};
+    base::FieldReader r(fj);
+    FileFaces f;
+    r("path", f.Path);
+    r("size", f.Size);
+    if (r.Get("modTime")) {
+      std::string when;
+      r("modTime", when);
+      auto t = base::ParseTime(when);
+      if (!r.Ok() || !t) return {};
+      f.ModTime = *t;
     }
-  } catch (const std::exception&) {
-    return {};
+    for (const base::Json& face : list(r, "faces", ok)) {
+      if (!face.is_object()) return {};
+      base::FieldReader fr(face);
+      Face fc;
+      fr("id", fc.ID);
+      fr("family", fc.Family);
+      fr("style", fc.Style);
+      fr("path", fc.Path);
+      fr("index", fc.Index);
+      if (!fr.Ok()) return {};
+      f.Faces.push_back(std::move(fc));
+    }
+    if (!r.Ok() || !ok) return {};
+    c.Files.push_back(std::move(f));
   }
+  if (!ok) return {};
   return c;
 }
 

@@ -1,11 +1,5 @@
 #include "palette/export.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-
 #include <fmt/format.h>
 
 #include "base/file.h"
@@ -116,42 +110,9 @@ base::Status SavePalette(const std::string& path, const doc::Palette& p, Format 
   auto text = WritePalette(p, f);
   if (!text) return base::Fail(text.error());
 
-  std::string dir = base::DirName(path);
-  if (auto st = base::MakeDirs(dir, 0755); !st) return base::Fail(base::Errorf("creating %s: %w", dir, st.error()));
-
-  std::string tmp = base::JoinPath(dir, base::BaseName(path) + ".XXXXXX");
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);  // created readable and writable by the owner only
-  if (fd < 0) {
-    return base::Fail(base::Errorf("creating a temporary file in %s: %w", dir, base::ErrnoError("mkstemp", errno)));
-  }
-  auto writeFailed = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return base::Fail(base::Errorf("writing %s: %w", tmp, base::ErrnoError("write", err)));
-  };
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return writeFailed(errno);
-    }
-    rest.remove_prefix(size_t(n));
-  }
-  // On disk before the rename, so a crash cannot leave an empty file behind
-  // the target's name.
-  if (::fsync(fd) != 0) return writeFailed(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return base::Fail(base::ErrnoError("close " + tmp, err));
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return base::Fail(base::Errorf("replacing %s: %w", path, base::ErrnoError("rename", err)));
-  }
-  return {};
+  // The shared atomic writer: owner-only, its temporary file removed on
+  // failure and, left by a killed run, cleaned as every other one is.
+  return base::WriteAtomicWorded(path, *text, "");
 }
 
 }  // namespace palette

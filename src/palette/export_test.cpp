@@ -1,5 +1,7 @@
 #include "palette/export.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,30 @@ TEST_F(ExportDir, FailuresLeaveNothingBehind) {
     ASSERT_FALSE(st);
     EXPECT_EQ(st.error().What().rfind("creating a temporary file in " + dir + ": ", 0), 0u) << st.error().What();
   }
+}
+
+// A write cut short (the file size limit reached half-way): the old file is
+// untouched and no temporary file is left beside it.
+TEST_F(ExportDir, AWriteCutShortLeavesTheOldFileAndNoTemporary) {
+  ASSERT_TRUE(SavePalette(dir + "/big.gpl", Orange(), kGPL));
+  const std::string before = base::ReadFileText(dir + "/big.gpl").value_or("");
+  doc::Palette big = Orange();
+  big.Colors.assign(500, Color{1, 2, 3, 255});
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+  rlimit lim{}, was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  lim = was;
+  lim.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+  const base::Status st = SavePalette(dir + "/big.gpl", big, kGPL);
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  ::sigaction(SIGXFSZ, &old, nullptr);
+  ASSERT_FALSE(st);
+  EXPECT_EQ(st.error().What().rfind("writing " + dir + "/big.gpl: ", 0), 0u) << st.error().What();
+  EXPECT_EQ(base::ReadFileText(dir + "/big.gpl").value_or(""), before);
+  EXPECT_EQ(testsupport::ListDir(dir), std::vector<std::string>{"big.gpl"});
 }
 
 }  // namespace
