@@ -320,15 +320,7 @@ void BM_PaletteInstallerFrame(benchmark::State& state) {
     ctx.End();
     rl::EndDrawing();
   };
-  for (int i = 0; i < 5; i++) frame();
-  uint64_t allocs = 0, frames = 0;
-  for (auto _ : state) {
-    testsupport::AllocCounter count;
-    frame();
-    allocs += count.Allocations();
-    frames++;
-  }
-  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  bench::CountedFrames(state, frame, 5);
   state.counters["cards"] = double(cat.size());
   ui::UnloadFonts();
   rl::CloseWindow();
@@ -380,15 +372,7 @@ void BM_PalettePaneIdle(benchmark::State& state) {
         views::DrawPalettePane(ctx, "palette", {0, 0, 400, 700}, d.get(), lib, items[0].ID, tags, st));
     ctx.End();
   };
-  for (int i = 0; i < 4; i++) frame();
-  uint64_t allocs = 0, frames = 0;
-  for (auto _ : state) {
-    testsupport::AllocCounter count;
-    frame();
-    allocs += count.Allocations();
-    frames++;
-  }
-  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  bench::CountedFrames(state, frame, 4);
 }
 BENCHMARK(BM_PalettePaneIdle)
     ->Arg(0)
