@@ -50,6 +50,7 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   // Media thumbnails, recent glyphs and the font scan: not built yet.
   a->swapTargets_ = a->defaultSwapTargets();
   a->spaces_ = std::make_unique<ui::Workspaces>();
+  a->paneStates_.BeforeRelease = [app = a.get()](views::PaneState* st) { app->endPaneEdits(st); };
   a->installBuiltinHere("focus");
   if (a->status_.empty()) a->status_ = i18n::T("click a pane's title to change what it shows");
   a->refreshRecents();
@@ -393,6 +394,7 @@ void App::frame() {
   drawStatusBar(bar);
   drawPopout(area);
   endOrphanRimStroke();
+  endUndrawnPaneEdits();
   processMenus(area);
   // The knife joins here.
   applyPending();

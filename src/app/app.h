@@ -44,6 +44,7 @@
 #include "mesh/model.h"
 #include "ui/popup.h"
 #include "views/bones.h"
+#include "views/reachpanel.h"
 #include "views/canvas.h"
 #include "views/colorpicker.h"
 #include "views/dirpicker.h"
@@ -284,10 +285,18 @@ class App {
   // The -show-bones opener: the Bones pane focused or opened, status "bones".
   void ShowBones();
   void drawBonesPane(std::string_view id, int paneID, views::Bones& b, rl::Rectangle r);
-  // A non-empty status becomes the status message.
+  // A non-empty status becomes the status message; OpenReach opens the reach
+  // popup at the button for the bone.
   void applyBones(const views::BonesAction& a);
   // Takes "rig.delete" for the focused (or popped-out) bones pane.
   void takeBonesDelete();
+  bool ReachOpen() const { return reach_.IsOpen(); }
+  views::ReachPanel& Reach() { return reach_; }
+  // After the pane loop: a pane that was not drawn this frame ends its
+  // gesture and commits its open undo step.
+  void endUndrawnPaneEdits();
+  // Before a pane record is released: the same for that record.
+  void endPaneEdits(views::PaneState* st);
 
   // ---- the status bar (statusbar.cpp) ----
   void drawStatusBar(rl::Rectangle r);
@@ -791,6 +800,7 @@ class App {
   std::vector<ui::Tree> retired_;  // trees replaced during this frame
   uint64_t modelGen_ = 0;
   int bonesDelete_ = 0;  // the bones pane whose Delete key went down this frame (pane id)
+  views::ReachPanel reach_;
   mesh::Model model_;
   bool haveModel_ = false;
   bool modelEmpty_ = true;   // the last model built had no faces

@@ -1,5 +1,6 @@
 // The bones pane's side of the shell: its model (the model's islands and the
-// Delete key), its answer, the opener and the pane's Delete key.
+// Delete key), its answer (the status and the reach popup), the opener, the
+// pane's Delete key, and the rule that nothing a pane opened outlives it.
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"
@@ -39,8 +40,19 @@ void App::drawBonesPane(std::string_view id, int paneID, views::Bones& b, rl::Re
 }
 
 void App::applyBones(const views::BonesAction& a) {
-  // The reach popup comes with the posing tools; nothing asks for it yet.
   if (!a.Status.empty()) status_ = a.Status;
+  if (a.OpenReach) reach_.Open(a.ReachAt, ui::MenuBelow, a.ReachBone, screenRect());
+}
+
+void App::endUndrawnPaneEdits() {
+  paneStates_.Each([&](int, Kind, views::PaneState* st) {
+    auto* e = dynamic_cast<views::PaneEdits*>(st);
+    if (e && !e->TakeDrawn()) e->EndEdits(ctx_, *doc_);
+  });
+}
+
+void App::endPaneEdits(views::PaneState* st) {
+  if (auto* e = dynamic_cast<views::PaneEdits*>(st); e && doc_) e->EndEdits(ctx_, *doc_);
 }
 
 }  // namespace app

@@ -48,7 +48,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the mirror axes panel", "axispanel"),
     row("the canvas options panel", "canvasoptions"),
     row("the layer opacity panel", "opacitypanel"),
-    row("the reach panel", "reachpanel"),
+    row("the reach panel", "reachpanel", true, [](const App& a) { return a.ReachOpen(); }),
     row("the insert panel", "insertpanel"),
     row("the sort menu", "sortmenu", true, [](const App& a) { return a.libraryMenuOpen("sortmenu"); }),
     row("the scope menu", "scopemenu", true, [](const App& a) { return a.libraryMenuOpen("scopemenu"); }),

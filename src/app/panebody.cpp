@@ -34,11 +34,13 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   return nullptr;
 }
 
-void release(views::PaneState* st) {
+}  // namespace
+
+void paneStates::release(views::PaneState* st) const {
+  if (!st) return;
+  if (BeforeRelease) BeforeRelease(st);
   if (auto* r = dynamic_cast<views::PaneResources*>(st)) r->Unload();
 }
-
-}  // namespace
 
 views::PaneState* paneStates::For(int id, Kind k) {
   auto it = slots_.find(id);

@@ -1,6 +1,7 @@
 #pragma once
 // A pane's body by its kind, wherever the pane shows (in the split tree or
 // popped out), and the records the panes keep between frames.
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -36,8 +37,11 @@ class paneStates {
     for (auto& [id, slot] : slots_) fn(id, slot.kind, slot.state.get());
   }
   size_t Size() const { return slots_.size(); }
+  // Called with each record before it is released (its open edits end).
+  std::function<void(views::PaneState*)> BeforeRelease;
 
  private:
+  void release(views::PaneState* st) const;
   struct slot {
     Kind kind = 0;
     std::unique_ptr<views::PaneState> state;

@@ -88,6 +88,7 @@ void App::processMenus(rl::Rectangle area) {
   processView3DMenus();
   // The export, recording, shader, vector, generator, canvas and layer menus
   // join here when they are built.
+  reach_.Process(ctx_, *doc_, area);
   processHelp();
   processMediaMenus();
   processPaletteInstall(area);

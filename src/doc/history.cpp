@@ -141,6 +141,7 @@ void Document::BeginStrokeOn(int layer) {
   g->before = grids_.copy(Layers[size_t(layer)]->Pixels);
   pending_ = std::make_unique<pendingEdit>();
   pending_->grid = std::move(g);
+  pending_->rigSaved = rigRev_ == savedRigRev_;
   beginStampPass();
 }
 
@@ -154,12 +155,14 @@ void Document::BeginSideStroke(int layer) {
   g->before = grids_.copy(Layers[size_t(layer)]->SideColors);
   pending_ = std::make_unique<pendingEdit>();
   pending_->grid = std::move(g);
+  pending_->rigSaved = rigRev_ == savedRigRev_;
 }
 
 void Document::BeginStructural() {
   if (pending_) return;
   pending_ = std::make_unique<pendingEdit>();
   pending_->before = snapshotState();
+  pending_->rigSaved = rigRev_ == savedRigRev_;
 }
 
 void Document::promoteToStructural() {
@@ -184,8 +187,10 @@ void Document::promoteToStructural() {
   };
   restore(pending_->grid.get());
   restore(pending_->side.get());
+  const bool rigSaved = pending_->rigSaved;
   pending_ = std::make_unique<pendingEdit>();
   pending_->before = std::move(s);
+  pending_->rigSaved = rigSaved;
 }
 
 void Document::Commit() {
@@ -194,7 +199,14 @@ void Document::Commit() {
   if (!p->grid) {
     if (!p->before) return;
     auto after = snapshotState();
-    if (sameStruct(*p->before, *after)) return;
+    if (sameStruct(*p->before, *after)) {
+      // A step that wrote the rig's own values back (a click held on a
+      // bone, a press on a piece that already is a part) leaves a saved
+      // rig saved. The revision itself stays up, so caches keyed by it
+      // stay right.
+      if (p->rigSaved) savedRigRev_ = rigRev_;
+      return;
+    }
     auto e = std::make_unique<structEdit>();
     e->before = std::move(p->before);
     e->after = std::move(after);

@@ -133,6 +133,8 @@ struct pendingEdit {
   std::unique_ptr<gridEdit> grid;
   std::unique_ptr<gridEdit> side;
   std::unique_ptr<structState> before;
+  // The rig revision equalled the saved one when the step opened.
+  bool rigSaved = false;
 };
 
 }  // namespace doc

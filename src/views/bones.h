@@ -151,7 +151,18 @@ void drawArrowHead(rl::Vector2 from, rl::Vector2 to, rl::Color c, bool plain);
 void drawGrowNode(rl::Vector2 p, float r, bool hot);
 void drawPivot(rl::Vector2 p, bool hot);
 
-struct Bones : Viewport, PaneState, PaneResources, PaneBusy {
+// The frame in which a bone's pose offset is expressed: its posed parent
+// frame composed with its rest; zeros for a missing bone.
+doc::Xform poseBase(const doc::Rig* rig, int id);
+// The document's rig, made empty when it has none.
+doc::Rig& ensureRig(doc::Document& d);
+// The length of a new root bone on a w × h canvas: a fifth of the shorter
+// side, at least a quarter cell.
+float newRootLen(int w, int h);
+// The reason every skeleton edit gives in Pose mode.
+std::string_view whyPosingHere();
+
+struct Bones : Viewport, PaneState, PaneResources, PaneBusy, PaneEdits {
   BonesMode Mode = BonesRig;
   idSet bones;  // its lead is the bone in hand
   idSet parts;  // its lead is the part in hand
@@ -186,6 +197,8 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy {
   BonesAction Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d, const BonesModel& m);
   bool Busy() const override;
   void Unload() override;
+  bool TakeDrawn() override;
+  void EndEdits(ui::Context& ctx, doc::Document& d) override;
 
   // ---- frame steps ----
   // The list's and the work area's rectangles for a body (no list: zeros).
@@ -200,10 +213,42 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy {
   void handleInput(ui::Context& ctx, std::string_view id, rl::Rectangle work, doc::Document& d, const BonesModel& m);
   void handleWheel(ui::Context& ctx, rl::Rectangle work);
 
+  // ---- gestures ----
+  // One of the eight gestures (not panning) is in progress.
+  bool gestureOn() const;
+  // Remembers the grab point and document, and grabs the mouse.
+  void grab(ui::Context& ctx, std::string_view id, const doc::Document& d, rl::Vector2 cell);
+  // The pointer's cell less the grab point plus the anchor.
+  rl::Vector2 target(rl::Vector2 cell) const;
+  // When the primary button is up: clears *flag, lets the mouse go, true.
+  bool released(ui::Context& ctx, std::string_view id, bool* flag);
+  void stepGesture(ui::Context& ctx, std::string_view id, rl::Rectangle work, rl::Vector2 cell, doc::Document& d);
+  void pressRig(ui::Context& ctx, std::string_view id, rl::Rectangle work, rl::Vector2 cell, doc::Document& d,
+                const BonesModel& m);
+  void beginBone(ui::Context& ctx, std::string_view id, const doc::Document& d, int parent, rl::Vector2 from);
+  void continueBone(ui::Context& ctx, std::string_view id, rl::Vector2 cell, doc::Document& d);
+  void beginSizeBone(ui::Context& ctx, std::string_view id, const doc::Document& d, rl::Vector2 cell);
+  void continueSizeBone(rl::Vector2 cell, doc::Document& d);
+  void beginMoveBone(ui::Context& ctx, std::string_view id, const doc::Document& d, rl::Vector2 cell);
+  void continueMoveBone(ui::Context& ctx, std::string_view id, rl::Rectangle work, rl::Vector2 cell,
+                        doc::Document& d);
+  void beginMovePart(ui::Context& ctx, std::string_view id, const doc::Document& d, rl::Vector2 cell);
+  void continueMovePart(rl::Vector2 cell, doc::Document& d);
+  void pressPose(ui::Context& ctx, std::string_view id, rl::Rectangle work, rl::Vector2 cell, const doc::Document& d);
+  void beginMoveBonePose(ui::Context& ctx, std::string_view id, const doc::Document& d, rl::Vector2 cell);
+  void continueMovePose(rl::Vector2 cell, doc::Document& d);
+  void beginTurnBone(ui::Context& ctx, std::string_view id, const doc::Document& d, rl::Vector2 cell);
+  void continueTurnBone(rl::Vector2 cell, doc::Document& d);
+  void beginReach(ui::Context& ctx, std::string_view id, const doc::Document& d, rl::Vector2 cell);
+  void continueReach(rl::Vector2 cell, doc::Document& d);
+  void continueLimit(rl::Vector2 cell, doc::Document& d);
+
   // ---- the selection's edits ----
   bool deleteInHand(doc::Document& d);
   int deleteSelectedBones(doc::Document& d);
   int removeSelectedParts(doc::Document& d);
+  // Binds every selected part to the bone in hand (0: unbinds); the count.
+  int bindSelection(doc::Document& d);
   // "part · bone", either alone, or "".
   std::string selectedName(const doc::Document& d) const;
   // Whether deleteInHand would remove anything.
@@ -253,6 +298,27 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy {
                              BonesAction* act);
   // The readout at the bar's end (kept while nothing it names changes).
   std::string_view readout(const doc::Document& d);
+  // The bone in hand: null without a rig, with lead 0 or a lead naming no
+  // bone.
+  const doc::Bone* boneInHand(const doc::Document& d) const;
+  bool boundPartSelected(const doc::Document& d) const;
+  std::string_view whyNoBind() const;
+  std::string_view whyNoUnbind() const;
+  std::string_view whyNoDetach(const doc::Document& d) const;
+  std::string_view whyNoRemovePart() const;
+  std::string_view whyNoDeleteBone() const;
+  // Switches the bone in hand's limit (the first one −90..90) and applies
+  // its pose angle again.
+  void toggleLimit(doc::Document& d);
+  std::string_view limitTip(const doc::Document& d) const;
+  std::string_view reachTip(const doc::Document& d) const;
+  // The bone in hand's name, else the part in hand's; false when neither.
+  bool nameInHand(const doc::Document& d, std::string_view* name) const;
+  // A typed name, trimmed of white space; an empty result changes nothing.
+  // True when something was renamed.
+  bool rename(doc::Document& d, std::string_view typed);
+  // Adds the root bone of the toolbar's "Add root bone".
+  int addRoot(doc::Document& d);
 
   // Frame scratch, kept so that an idle frame reuses its memory.
   std::vector<piece> pieceBuf_;
@@ -276,10 +342,25 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy {
   struct barKey {
     float w = -1, gap = 0, h = 0;
     const void* lang = nullptr;
+    bool named = false, free = false;
     bool operator==(const barKey&) const = default;
   } barKey_;
   std::string barID_;
   ui::Context* barCtx_ = nullptr;
+  doc::Document* barDoc_ = nullptr;
+  const BonesModel* barModel_ = nullptr;
+  BonesAction* barAct_ = nullptr;
+  // What the bar's items show this frame, decided when the bar is declared:
+  // each button's disabled reason (empty: enabled) and the tooltips that
+  // depend on the bone in hand. Views into frame scratch or the catalog.
+  struct barNow {
+    std::string_view parts, bind, unbind, removePart, detach, limit, del, rest, reach;
+    std::string_view limitTip, reachTip;
+    bool limitOn = false;
+  } now_;
+  void declareBar(doc::Document& d);
+  bool drawn_ = false;          // drawn since the shell last asked
+  uint64_t gestureDoc_ = 0;     // the document the gesture in progress began on
 
   std::string readout_;
   struct readoutKey {

@@ -1,6 +1,8 @@
-// The bones pane's pointer, view side: the wheel zooms about the pointer by
-// whole detents through the canvas's zoom ladder, the pan role drags the
-// view, and an idle pointer finds the bone and handle under it.
+// The bones pane's pointer: the wheel zooms about the pointer by whole
+// detents through the canvas's zoom ladder, the pan role drags the view (and
+// holds any gesture meanwhile), a gesture in progress takes its step, an idle
+// pointer finds the bone and handle under it, and a primary press starts
+// what the mode does there.
 #include <algorithm>
 #include <cstdlib>
 
@@ -34,7 +36,6 @@ void Bones::handleWheel(ui::Context& ctx, rl::Rectangle work) {
 
 void Bones::handleInput(ui::Context& ctx, std::string_view id, rl::Rectangle work, doc::Document& d,
                         const BonesModel& m) {
-  (void)m;
   const bool over = ui::Inside(ctx.Mouse, work);
   dragTo = ctx.Mouse;
   if (over)
@@ -57,8 +58,11 @@ void Bones::handleInput(ui::Context& ctx, std::string_view id, rl::Rectangle wor
     return;
   }
 
-  // Drawing and moving bones and parts, and posing, come with their own
-  // code: no gesture is ever in progress yet.
+  const rl::Vector2 cell = CellPoint(work, ctx.Mouse);
+  if (gestureOn()) {
+    stepGesture(ctx, id, work, cell, d);
+    return;
+  }
   hotTip = 0;
   if (!over) {
     hotBone = 0;
@@ -69,6 +73,11 @@ void Bones::handleInput(ui::Context& ctx, std::string_view id, rl::Rectangle wor
   hotBone = bone;
   hotWhere = where;
   if (Mode == BonesPose && where == hitTurnOrb) hotTip = bone;
+  if (!ctx.MousePressed(1)) return;
+  if (Mode == BonesPose)
+    pressPose(ctx, id, work, cell, d);
+  else
+    pressRig(ctx, id, work, cell, d, m);
 }
 
 }  // namespace views

@@ -19,8 +19,6 @@ namespace views {
 namespace {
 
 constexpr float kListFrom = 396, kListMin = 132, kListMax = 280, kListShare = 0.28f;
-constexpr float kIconItem = 26;
-constexpr ui::Icon kIconRig = 110, kIconPose = 80, kIconFit = 74;
 constexpr int kReadoutSize = 13;
 
 }  // namespace
@@ -72,6 +70,17 @@ void Bones::abandon(ui::Context& ctx, std::string_view id) {
       false;
 }
 
+bool Bones::TakeDrawn() {
+  const bool was = drawn_;
+  drawn_ = false;
+  return was;
+}
+
+void Bones::EndEdits(ui::Context& ctx, doc::Document& d) {
+  if (gestureOn() || panning) abandon(ctx, barID_);
+  edit.End(d);
+}
+
 void Bones::applyDeleteKey(doc::Document& d, const BonesModel& m) {
   // Nothing in hand, or only ids that an undo took away: no undo step.
   if (!m.Delete || Mode != BonesRig || !somethingInHand(d)) return;
@@ -82,6 +91,10 @@ void Bones::applyDeleteKey(doc::Document& d, const BonesModel& m) {
 BonesAction Bones::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d,
                         const BonesModel& m) {
   BonesAction act;
+  drawn_ = true;
+  // A gesture begun on another document is dropped; its edit was dropped
+  // with that document.
+  if (gestureOn() && gestureDoc_ != d.Serial()) abandon(ctx, id);
   ui::Fill(r, theme::Bg);
   const ui::BarPlan& plan = barPlan(ctx, id, r.width, d, m, &act);
   const float barH = std::clamp(plan.Height(), 0.0f, std::max(r.height, 0.0f));
@@ -121,71 +134,6 @@ BonesAction Bones::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
   edit.Settle(ctx, d);
   barCtx_ = nullptr;
   return act;
-}
-
-// ---- the toolbar ------------------------------------------------------------------
-
-const ui::BarPlan& Bones::barPlan(ui::Context& ctx, std::string_view id, float w, doc::Document& d,
-                                  const BonesModel& m, BonesAction* act) {
-  (void)d;
-  (void)m;
-  (void)act;
-  barCtx_ = &ctx;
-  if (barID_ != id) barID_.assign(id);
-  const barKey k{w, theme::GapTight, theme::WidgetH, i18n::TV("MODE").data()};
-  if (k == barKey_) return bar_;
-  // The plan is kept while the width, the spacing and the language stay:
-  // its items read the pane's state when they are drawn.
-  ui::Bar b = ui::NewBar();
-  b.Inset(theme::GapTight);
-  b.Group()
-      .Caption(i18n::TV("MODE"))
-      .Item(kIconItem,
-            [this](rl::Rectangle q) {
-              ui::IconOpts o;
-              o.Label = i18n::TV("Rig mode");
-              o.Tip = i18n::TV("build the skeleton: draw bones and bind parts to them");
-              if (barCtx_->ToolButton(ui::IdBuf(barID_).Add(".rig"), q, kIconRig, Mode == BonesRig, o))
-                Mode = BonesRig;
-            })
-      .Item(kIconItem, [this](rl::Rectangle q) {
-        ui::IconOpts o;
-        o.Label = i18n::TV("Pose mode");
-        o.Tip = i18n::TV("move the joints — nothing you do here changes the skeleton");
-        if (barCtx_->ToolButton(ui::IdBuf(barID_).Add(".pose"), q, kIconPose, Mode == BonesPose, o))
-          Mode = BonesPose;
-      });
-  b.Group().Caption(i18n::TV("VIEW")).Item(kIconItem, [this](rl::Rectangle q) {
-    ui::IconOpts o;
-    o.Label = i18n::TV("Fit view");
-    o.Tip = i18n::TV("centres the drawing in the pane at a zoom that fits it");
-    if (barCtx_->IconActionOpts(ui::IdBuf(barID_).Add(".recentre"), q, kIconFit, o)) initialised = false;
-  });
-  b.Fill();
-  bar_ = b.Solve(w);
-  barKey_ = k;
-  return bar_;
-}
-
-std::string_view Bones::readout(const doc::Document& d) {
-  const readoutKey k{d.Serial(), d.RigRev(), bones.Lead, parts.Lead, Mode, i18n::TV("next bone: a root").data()};
-  if (k == readoutKey_) return readout_;
-  readoutKey_ = k;
-  std::string name = selectedName(d);
-  if (Mode == BonesPose) {
-    readout_ = std::move(name);
-    return readout_;
-  }
-  std::string next = i18n::T("next bone: a root");
-  const doc::Rig* rig = d.Rig.get();
-  if (const doc::Bone* b = rig ? rig->Bone(bones.Lead) : nullptr) {
-    next = i18n::Tf("next bone: under %s", b->Name);
-    const doc::Bone* parent = rig->Bone(b->Parent);
-    name += " ";
-    name += parent ? i18n::Tf("(under %s)", parent->Name) : i18n::T("(a root)");
-  }
-  readout_ = name.empty() ? next : name + "  ·  " + next;
-  return readout_;
 }
 
 // ---- the selection's edits ------------------------------------------------------------

@@ -772,12 +772,12 @@ TEST_F(BonesTest, TheModeButtonsAndFitView) {
   pane = {0, 0, 390, 600};
   frame(At(0, 0));
   const auto& slots = b.bar_.Slots();
-  ASSERT_GE(slots.size(), 3u);
   const auto click = [&](rl::Rectangle r) {
     frame(Press(r.x + r.width / 2, r.y + r.height / 2));
     frame(Release(r.x + r.width / 2, r.y + r.height / 2));
   };
-  const rl::Rectangle rig = slots[0].Rect, pose = slots[1].Rect, fit = slots[2].Rect;
+  ASSERT_GE(slots.size(), 14u);
+  const rl::Rectangle rig = slots[0].Rect, pose = slots[1].Rect, fit = slots[13].Rect;
   click(pose);
   EXPECT_EQ(b.Mode, BonesPose);
   click(rig);

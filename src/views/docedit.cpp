@@ -6,11 +6,13 @@
 namespace views {
 
 void DocEdit::begin(doc::Document& d) {
+  if (editing && serial != d.Serial()) editing = false;
   if (!editing) {
     // Another open edit (a stroke, another control's step) takes this
     // change along instead of being snapshotted over.
     if (!d.EditOpen()) d.BeginStructural();
     editing = true;
+    serial = d.Serial();
   }
   changed = true;
 }
@@ -33,10 +35,17 @@ void DocEdit::ChangingRig(doc::Document& d) {
 }
 
 void DocEdit::Settle(const ui::Context& ctx, doc::Document& d) {
+  if (editing && serial != d.Serial()) editing = false;
   if (editing && !changed && !ctx.MouseDown(1)) {
     d.Commit();
     editing = false;
   }
+  changed = false;
+}
+
+void DocEdit::End(doc::Document& d) {
+  if (editing && serial == d.Serial()) d.Commit();
+  editing = false;
   changed = false;
 }
 

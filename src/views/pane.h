@@ -9,6 +9,12 @@
 namespace userlib {
 struct Filter;
 }
+namespace doc {
+class Document;
+}
+namespace ui {
+class Context;
+}
 
 namespace views {
 
@@ -41,6 +47,20 @@ class PaneBusy {
  public:
   virtual ~PaneBusy() = default;
   virtual bool Busy() const = 0;
+};
+
+// A pane whose gestures and open undo step are settled in its own draw.
+// Nothing it opened may outlive it: the shell ends them after the pane loop
+// of a frame in which the pane was not drawn, and before its record is
+// released.
+class PaneEdits {
+ public:
+  virtual ~PaneEdits() = default;
+  // Whether the pane was drawn since the last call; clears the mark.
+  virtual bool TakeDrawn() = 0;
+  // Ends any gesture without its release action (the mouse grab let go) and
+  // commits the open step.
+  virtual void EndEdits(ui::Context& ctx, doc::Document& d) = 0;
 };
 
 // A pane that looks through an orbit camera: the shell reaches it for
