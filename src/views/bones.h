@@ -186,6 +186,7 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy, PaneEdits {
   boneHit hotWhere = hitNone;
   int hotTip = 0;
   float wheelAccum = 0;  // a partial wheel turn
+  int panButton_ = 0;    // the button that started the pan
 
   // The piece cache, by piece id.
   std::map<int, rl::Texture2D> tex;

@@ -10,6 +10,7 @@
 #include "rl/rl.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/keyroles.h"
 #include "views/bones.h"
 
 namespace views {
@@ -20,6 +21,18 @@ namespace {
 constexpr float kPanLimit = 1e7f;
 
 float clampPan(float v) { return v == v ? std::clamp(v, -kPanLimit, kPanLimit) : 0.0f; }
+
+// The button whose press started a pan: the pan ends when that one is up,
+// so a gesture whose button is still held resumes.
+int panButtonOf(const ui::Context& ctx) {
+  const input::Frame& f = ctx.Frame();
+  if (const keys::Map* km = ui::Keymap()) {
+    const keys::MouseSpec s = km->Mouse("mouse.panCanvas");
+    for (const keys::MouseBind& b : {s.Primary, s.Alt})
+      if (!b.None() && f.BtnPressed.Has(b.Button)) return b.Button;
+  }
+  return ctx.RoleButton("mouse.panCanvas");
+}
 
 }  // namespace
 
@@ -45,12 +58,13 @@ void Bones::handleInput(ui::Context& ctx, std::string_view id, rl::Rectangle wor
 
   if (panning) {
     Pan = {clampPan(Pan.x + ctx.MouseDelta.x), clampPan(Pan.y + ctx.MouseDelta.y)};
-    if (!ctx.RoleButtonDown("mouse.panCanvas")) {
+    if (!ctx.Frame().BtnDown.Has(panButton_)) {
       panning = false;
       if (ctx.Grabbed(id)) ctx.ReleaseMouse();
     }
   } else if (over && rolePressed(ctx, "mouse.panCanvas")) {
     panning = true;
+    panButton_ = panButtonOf(ctx);
     ctx.GrabMouse(id);
   }
   if (panning) {
