@@ -220,3 +220,41 @@ TEST(History, CellCommitsNoteUsedIds) {
 
 }  // namespace
 }  // namespace doc
+
+namespace doc {
+namespace {
+
+// A structural step that commits unchanged after raising the rig revision
+// (a gesture writing the rig's own values back) leaves a saved rig saved;
+// a rig changed before the step, or by it, stays unsaved.
+TEST(History, AnUnchangedRigStepLeavesASavedDocumentSaved) {
+  struct Case {
+    const char* name;
+    bool dirtyBefore;  // the rig changed since the save, before the step
+    bool change;       // the step really changes the rig
+    bool wantDirty;
+  };
+  const Case cases[] = {
+      {"unchanged on a saved rig", false, false, false},
+      {"unchanged on an unsaved rig", true, false, true},
+      {"a real change", false, true, true},
+  };
+  for (const Case& c : cases) {
+    auto d = New(8, 8);
+    d->Rig = std::make_unique<Rig>();
+    d->Rig->AddBone(0, "a", {}, 2);
+    d->MarkSaved();
+    if (c.dirtyBefore) d->TouchRig();
+    const uint64_t rev = d->RigRev();
+    d->BeginStructural();
+    for (int i = 0; i < 30; ++i) d->TouchRig();
+    if (c.change) d->Rig->Bones[0].Length = 3;
+    d->Commit();
+    EXPECT_EQ(d->Dirty(), c.wantDirty) << c.name;
+    EXPECT_EQ(d->RigRev(), rev + 30) << c.name << ": the revision never goes back";
+    EXPECT_EQ(d->HistoryUse().steps, c.change ? 1 : 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace doc

@@ -3,6 +3,7 @@
 // random gestures and toolbar clicks, the toolbar's reasons, statuses and
 // edits, the reach popup, and the rule that a step changing nothing leaves a
 // saved document saved.
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "doc/document.h"
 #include "i18n/i18n.h"
+#include "ui/section.h"
 #include "ui/slider.h"
 #include "views/bones.h"
 #include "views/bones_test_util.h"
@@ -64,6 +66,9 @@ class EditTest : public BonesTest {
     frame(At(p.x, p.y));
   }
   int steps() const { return d->HistoryUse().steps; }
+  static bool SameRectish(rl::Rectangle a, rl::Rectangle b) {
+    return std::fabs(a.x - b.x) < 1 && std::fabs(a.y - b.y) < 1 && std::fabs(a.width - b.width) < 1;
+  }
   const doc::Bone& bone(int id) const { return *d->Rig->Bone(id); }
   void saved() {
     frame(At(0, 0));
@@ -546,6 +551,331 @@ TEST_F(EditTest, RandomGesturesUndoAndRedoExactly) {
     }
     EXPECT_TRUE(doc::Rig::Equal(&end, d->Rig.get())) << "redo gives the end";
   }
+}
+
+
+// ---- the toolbar ------------------------------------------------------------------------------
+
+TEST_F(EditTest, DisabledReasons) {
+  struct Case {
+    BonesMode mode;
+    bool part, bone, bound, root;
+    // parts, bind, unbind, removePart, detach, limit, delete, reach ("" enabled)
+    std::array<const char*, 8> why;
+  };
+  const char* pose = "switch to Rig to change the skeleton";
+  const Case cases[] = {
+      {BonesRig, false, false, false, false,
+       {"", "choose a part and a bone first", "choose a part first", "no part is in hand", "choose a bone first",
+        "no bone is in hand", "no bone is in hand", "no bone is in hand"}},
+      {BonesRig, true, false, false, false,
+       {"", "choose a bone first", "that part is not under a bone", "", "choose a bone first", "no bone is in hand",
+        "no bone is in hand", "no bone is in hand"}},
+      {BonesRig, false, true, false, true,
+       {"", "choose a part first", "choose a part first", "no part is in hand", "that bone is already a root", "", "",
+        ""}},
+      {BonesRig, true, true, true, false, {"", "", "", "", "", "", "", ""}},
+      {BonesRig, true, true, false, true, {"", "", "that part is not under a bone", "", "that bone is already a root",
+                                           "", "", ""}},
+      {BonesPose, true, true, true, false, {pose, pose, pose, pose, pose, "", pose, ""}},
+      {BonesPose, false, false, false, false,
+       {pose, pose, pose, pose, pose, "no bone is in hand", pose, "no bone is in hand"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << c.part << c.bone << c.bound << c.root);
+    reset();
+    doc::Rig& rig = rigOf(*d);
+    const int root = rig.AddBone(0, "root", {5, 5, 0, 0}, 4);
+    const int child = rig.AddBone(root, "child", {4, 0, 0, 0}, 4);
+    const int p = rig.AddPart("p", {});
+    if (c.bound) rig.BindPart(p, child);
+    b.Mode = c.mode;
+    b.parts.Set(c.part ? p : 0);
+    b.bones.Set(c.bone ? (c.root ? root : child) : 0);
+    frame(At(0, 0));
+    const std::array<std::string_view, 8> got{b.now_.parts,  b.now_.bind,  b.now_.unbind, b.now_.removePart,
+                                              b.now_.detach, b.now_.limit, b.now_.del,    b.now_.reach};
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], c.why[i]) << i;
+  }
+  // Without a rig: Back to rest has nothing to do.
+  reset();
+  frame(At(0, 0));
+  EXPECT_EQ(b.now_.rest, "nothing is off its rest");
+}
+
+TEST_F(EditTest, ToolbarEditsAndStatuses) {
+  // Parts from blobs with 0, 1 and 2 new islands.
+  reset();
+  saved();
+  EXPECT_EQ(click(slotParts).Status, "every island already belongs to a part");
+  paintRect(*d, 0, 2, 2, 4, 4, kRed);
+  EXPECT_EQ(click(slotParts).Status, "made 1 part");
+  paintRect(*d, 0, 10, 10, 12, 12, kRed);
+  paintRect(*d, 0, 20, 20, 22, 22, kRed);
+  EXPECT_EQ(click(slotParts).Status, "made 2 parts");
+  ASSERT_EQ(d->Rig->Parts.size(), 3u);
+
+  // Bind one and two; unbind two of which one was bound reports 2.
+  const int hip = d->Rig->AddBone(0, "hip", {16, 16, 0, 0}, 4);
+  b.bones.Set(hip);
+  b.parts.Set(1);
+  const doc::Xform place = d->Rig->PlacePart(0, false);
+  EXPECT_EQ(click(slotBind).Status, "bound 1 part");
+  EXPECT_EQ(d->Rig->Parts[0].Bone, hip);
+  EXPECT_NEAR(d->Rig->PlacePart(0, false).DX, place.DX, 1e-4) << "bound where it is";
+  b.parts.Toggle(2);
+  EXPECT_EQ(click(slotBind).Status, "bound 2 parts");
+  d->Rig->BindPart(2, 0);
+  b.parts.Set(2);
+  b.parts.Toggle(1);  // lead 1 (bound), 2 (not bound) with it
+  EXPECT_EQ(click(slotUnbind).Status, "unbound 2 parts");
+  EXPECT_EQ(b.bones.Lead, 0) << "Unbind empties the bone selection";
+
+  // Remove part: a lead naming nothing leaves the status empty; two report 2.
+  b.parts.Set(99);
+  EXPECT_EQ(click(slotRemovePart).Status, "");
+  b.parts.Set(1);
+  b.parts.Toggle(2);
+  EXPECT_EQ(click(slotRemovePart).Status, "2 parts are back to plain artwork — nothing was erased");
+
+  // Detach and delete.
+  const int knee = d->Rig->AddBone(hip, "knee", {4, 0, 0, 0}, 4);
+  b.bones.Set(knee);
+  EXPECT_EQ(click(slotDetach).Status, "detached");
+  EXPECT_EQ(d->Rig->Bone(knee)->Parent, 0);
+  EXPECT_EQ(click(slotDelete).Status, "1 bone deleted");
+  EXPECT_EQ(d->Rig->Bone(knee), nullptr);
+
+  // Back to rest.
+  d->Rig->Bone(hip)->Pose.Angle = 30;
+  EXPECT_EQ(click(slotRest).Status, "back at rest");
+  EXPECT_FALSE(d->Rig->Posed());
+
+  // Every click is one undo step.
+  const int n = steps();
+  b.bones.Set(hip);
+  click(slotLimit);
+  EXPECT_EQ(steps(), n + 1);
+}
+
+TEST(BonesBar, AddRootBone) {
+  struct Case {
+    int w, h;
+    float x, y, len;
+  };
+  for (Case c : {Case{32, 20, 16, 10, 4}, Case{1, 1, 0.5f, 0.5f, 0.25f}, Case{256, 100, 128, 50, 20}}) {
+    auto d = doc::New(c.w, c.h);
+    Bones b;
+    b.bones.Set(0);
+    b.bones.more = {7};
+    b.parts.Set(3);
+    const int id = b.addRoot(*d);
+    const doc::Bone& bone = *d->Rig->Bone(id);
+    EXPECT_EQ(bone.Name, "root");
+    EXPECT_EQ(bone.Parent, 0);
+    EXPECT_EQ(bone.Rest, (doc::Xform{c.x, c.y, 0, 0}));
+    EXPECT_FLOAT_EQ(bone.Length, c.len);
+    EXPECT_EQ(b.bones.Lead, id);
+    EXPECT_EQ(b.bones.more, std::vector<int>{7}) << "the others stay";
+    EXPECT_EQ(b.parts.Lead, 0);
+    b.edit.End(*d);
+  }
+}
+
+TEST(BonesBar, LimitsAndTooltips) {
+  auto d = doc::New(8, 8);
+  Bones b;
+  doc::Rig& rig = ensureRig(*d);
+  const int a = rig.AddBone(0, "a", {}, 2);
+  b.bones.Set(a);
+  EXPECT_EQ(b.limitTip(*d), "hold this bone inside an arc it may not turn past");
+  rig.Bone(a)->Pose.Angle = 120;
+  b.toggleLimit(*d);
+  EXPECT_EQ(rig.Bone(a)->Limit, (doc::Limit{true, -90, 90}));
+  EXPECT_EQ(rig.Bone(a)->Pose.Angle, 90) << "a pose outside the new arc comes inside it";
+  EXPECT_EQ(b.limitTip(*d), "now -90..90° — press to let it turn freely again");
+  rig.Bone(a)->Limit.Min = -45.7f;
+  rig.Bone(a)->Limit.Max = 30.9f;
+  EXPECT_EQ(b.limitTip(*d), "now -45..30° — press to let it turn freely again");
+  b.toggleLimit(*d);
+  EXPECT_EQ(rig.Bone(a)->Limit, (doc::Limit{false, -45.7f, 30.9f})) << "off keeps the arc";
+  b.toggleLimit(*d);
+  EXPECT_EQ(rig.Bone(a)->Limit, (doc::Limit{true, -45.7f, 30.9f}));
+  EXPECT_NEAR(rig.Bone(a)->Pose.Angle, 30.9f, 1e-4);
+  // Limits off: the pose stays where it is.
+  b.toggleLimit(*d);
+  rig.Bone(a)->Pose.Angle = 100;
+  b.FreePosing = true;
+  b.toggleLimit(*d);
+  EXPECT_EQ(rig.Bone(a)->Pose.Angle, 100);
+
+  for (auto [reach, want] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{9, 6}}) {
+    rig.Bone(a)->Reach = reach;
+    EXPECT_EQ(b.reachTip(*d), i18n::Tf("how many bones a drag on this one's far end may bend (now %d)", want));
+  }
+  b.bones.Set(0);
+  EXPECT_EQ(b.reachTip(*d), "how many bones a drag on one bone's far end may bend");
+}
+
+TEST(BonesBar, Rename) {
+  auto d = doc::New(8, 8);
+  Bones b;
+  doc::Rig& rig = ensureRig(*d);
+  const int a = rig.AddBone(0, "tail", {}, 2);
+  const int p = rig.AddPart("blob", {});
+  struct Case {
+    int bone, part;
+    std::string typed;
+    std::string boneName, partName;
+  };
+  const std::string longName(5000, 'x');
+  const Case cases[] = {
+      {a, 0, "  spine  ", "spine", "blob"},
+      {a, 0, "   ", "spine", "blob"},
+      {a, 0, "\u3000\u00a0\t", "spine", "blob"},
+      {a, p, "\u00a0кость\u2003", "кость", "blob"},
+      {0, p, " Ärmel ", "кость", "Ärmel"},
+      {a, 0, longName, longName, "Ärmel"},
+      {0, 0, "nobody", longName, "Ärmel"},
+  };
+  for (const Case& c : cases) {
+    b.bones.Set(c.bone);
+    b.parts.Set(c.part);
+    b.rename(*d, c.typed);
+    EXPECT_EQ(rig.Bone(a)->Name, c.boneName) << c.typed;
+    EXPECT_EQ(rig.Part(p)->Name, c.partName) << c.typed;
+  }
+  b.edit.End(*d);
+}
+
+TEST_F(EditTest, TheNameFieldRenamesWhatIsInHand) {
+  reset();
+  const int a = rigOf(*d).AddBone(0, "tail", {5, 5, 0, 0}, 4);
+  b.bones.Set(a);
+  frame(At(0, 0));
+  ASSERT_GT(b.bar_.Slots().size(), size_t(slotName));
+  const rl::Rectangle r = b.bar_.Slots()[slotName].Rect;
+  frame(Press(r.x + 10, r.y + r.height / 2));
+  frame(Release(r.x + 10, r.y + r.height / 2));
+  ASSERT_TRUE(ctx.EditingAny());
+  ctx.StartEdit("pane.4.name", "  spine  ");
+  input::Frame f = At(0, 0);
+  f.Pressed.Add(keys::KeyEnter);
+  frame(f);
+  frame(At(0, 0));
+  EXPECT_EQ(d->Rig->Bone(a)->Name, "spine");
+  EXPECT_EQ(steps(), 1);
+}
+
+TEST_F(EditTest, PoseModeKeepsItsControls) {
+  reset();
+  doc::Rig& rig = rigOf(*d);
+  const int hip = rig.AddBone(0, "hip", {5, 5, 0, 0}, 4);
+  const int knee = rig.AddBone(hip, "knee", {4, 0, 0, 0}, 4);
+  rig.Bone(knee)->Pose.Angle = 10;
+  b.bones.Set(knee);
+  b.Mode = BonesPose;
+  saved();
+  const BonesAction reach = click(slotReach);
+  EXPECT_TRUE(reach.OpenReach);
+  EXPECT_EQ(reach.ReachBone, knee);
+  EXPECT_TRUE(SameRectish(reach.ReachAt, b.bar_.Slots()[slotReach].Rect));
+  click(slotLimit);
+  EXPECT_TRUE(rig.Bone(knee)->Limit.On);
+  click(slotFreePose);
+  EXPECT_TRUE(b.FreePosing);
+  click(slotFreePose);
+  EXPECT_FALSE(b.FreePosing);
+  click(slotRest);
+  EXPECT_FALSE(rig.Posed());
+  const size_t bones = rig.Bones.size();
+  click(slotAddRoot);
+  EXPECT_EQ(rig.Bones.size(), bones + 1);
+  // The skeleton buttons do nothing here.
+  b.bones.Set(knee);
+  for (int s : {slotDetach, slotDelete}) click(s);
+  EXPECT_EQ(rig.Bone(knee)->Parent, hip);
+  EXPECT_EQ(b.Mode, BonesPose);
+}
+
+// ---- the reach popup ------------------------------------------------------------------------
+
+class ReachTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    d = doc::New(16, 16);
+    bone = ensureRig(*d).AddBone(0, "arm", {}, 3);
+    d->MarkSaved();
+  }
+  void frame(const input::Frame& f) {
+    Frame(f, [&] { panel.Process(ctx, *d, {0, 0, 1280, 800}); });
+  }
+  rl::Rectangle track() const {
+    const rl::Rectangle r = panel.Rect();
+    const rl::Rectangle body{r.x + theme::Pad, r.y + theme::Pad, r.width - 2 * theme::Pad, r.height - 2 * theme::Pad};
+    ui::Stack st = ui::NewStackIn(body);
+    return ui::sliderParts(st.Row(ui::SliderH("Reach", body.width))).track;
+  }
+  rl::Vector2 at(int v) const {
+    const rl::Rectangle t = track();
+    return {t.x + t.width * float(v - 1) / 5, t.y + t.height / 2};
+  }
+  std::unique_ptr<doc::Document> d;
+  ReachPanel panel;
+  int bone = 0;
+};
+
+TEST_F(ReachTest, ShowsTheEffectiveReachAndADragIsOneStep) {
+  panel.Open({100, 100, 26, 26}, ui::MenuBelow, bone, {0, 0, 1280, 800});
+  frame(At(0, 0));
+  ASSERT_TRUE(panel.IsOpen());
+  const auto [w, h] = reachPanelSize();
+  EXPECT_EQ(panel.Rect().width, w);
+  EXPECT_EQ(panel.Rect().height, h);
+  EXPECT_EQ(w, 300 + 2 * theme::Pad);
+  // A drag from 2 to 5 is one step and leaves 5.
+  rl::Vector2 p = at(2);
+  frame(At(p.x, p.y));
+  frame(Press(p.x, p.y));
+  EXPECT_EQ(d->Rig->Bone(bone)->Reach, 0) << "an unset reach shows 2 and a press on 2 writes nothing";
+  for (int v : {3, 4, 5}) {
+    p = at(v);
+    frame(Hold(p.x, p.y));
+  }
+  EXPECT_EQ(d->Rig->Bone(bone)->Reach, 5);
+  frame(Release(p.x, p.y));
+  frame(At(p.x, p.y));
+  EXPECT_EQ(d->HistoryUse().steps, 1);
+  EXPECT_FALSE(d->EditOpen());
+  ASSERT_TRUE(d->Undo());
+  EXPECT_EQ(d->Rig->Bone(bone)->Reach, 0);
+  // A stored 9 reads as 6: a press on 6 writes nothing.
+  d->Rig->Bone(bone)->Reach = 9;
+  p = at(6);
+  frame(Press(p.x, p.y));
+  frame(Release(p.x, p.y));
+  frame(At(0, 0));
+  EXPECT_EQ(d->Rig->Bone(bone)->Reach, 9);
+}
+
+TEST_F(ReachTest, ABoneDeletedWhileOpenLeavesAnEmptyBody) {
+  panel.Open({100, 100, 26, 26}, ui::MenuBelow, bone, {0, 0, 1280, 800});
+  frame(At(0, 0));
+  d->Rig->RemoveBone(bone);
+  d->MarkSaved();
+  rl::ClearRecordedCalls();
+  const rl::Vector2 p = at(5);
+  frame(Press(p.x, p.y));
+  frame(Release(p.x, p.y));
+  frame(At(0, 0));
+  EXPECT_TRUE(panel.IsOpen());
+  EXPECT_FALSE(d->Dirty());
+  EXPECT_EQ(d->HistoryUse().steps, 0);
+  // No rig at all.
+  d->Rig.reset();
+  frame(At(0, 0));
+  EXPECT_FALSE(d->Dirty());
 }
 
 }  // namespace
