@@ -461,3 +461,86 @@ void BM_LauncherIdle(benchmark::State& state) {
 BENCHMARK(BM_LauncherIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- the Bones pane's drags ----
+// The Bones pane fixture above with a gesture held. BM_BonesDragFrame: one
+// frame of moving the root of the 20-bone chain that carries the parts, the
+// pointer one step further each frame. BM_BonesReachFrame: one frame of a
+// reach drag on the chain's last bone with a reach of 6, in Pose mode, the
+// pointer going round a circle. "allocs" is heap allocations per frame.
+namespace {
+
+void bonesHeld(bonesBench& f, rl::Vector2 mouse, uint64_t* allocs) {
+  rl::BeginDrawing();
+  {
+    testsupport::AllocCounter count;
+    input::Frame in;
+    in.Mouse = {mouse.x, mouse.y};
+    in.BtnDown.Add(1);
+    f.ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(f.b.Draw(f.ctx, "pane9", {0, 0, 1280, 800}, *f.d, f.m));
+    f.ctx.End();
+    if (allocs) *allocs += count.Allocations();
+  }
+  rl::EndDrawing();
+}
+
+void BM_BonesDragFrame(benchmark::State& state) {
+  bonesBench f;
+  if (!f.ok) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  f.b.Mode = views::BonesRig;
+  f.b.bones.Set(1);
+  f.b.movingBone = true;
+  f.b.grabRest = f.d->Rig->Bone(1)->Rest;
+  f.b.grabAnchorX = f.b.grabRest.DX;
+  f.b.grabAnchorY = f.b.grabRest.DY;
+  f.b.gestureDoc_ = f.d->Serial();
+  f.ctx.GrabMouse("pane9");
+  bonesHeld(f, {700, 400}, nullptr);
+  uint64_t allocs = 0, frames = 0;
+  int i = 0;
+  for (auto _ : state) {
+    bonesHeld(f, {700.0f + float(i % 40), 400.0f + float(i % 25)}, &allocs);
+    frames++;
+    i++;
+  }
+  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  if (!f.b.movingBone) state.SkipWithError("the drag ended");
+  f.d->Commit();
+}
+BENCHMARK(BM_BonesDragFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+void BM_BonesReachFrame(benchmark::State& state) {
+  bonesBench f;
+  if (!f.ok) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  f.b.Mode = views::BonesPose;
+  f.d->Rig->Bone(20)->Reach = 6;
+  f.b.bones.Set(20);
+  f.b.reaching = true;
+  const doc::vec2 tip = f.d->Rig->BoneTip(20, true);
+  f.b.grabAnchorX = tip.X;
+  f.b.grabAnchorY = tip.Y;
+  f.b.gestureDoc_ = f.d->Serial();
+  f.ctx.GrabMouse("pane9");
+  bonesHeld(f, {700, 400}, nullptr);
+  uint64_t allocs = 0, frames = 0;
+  int i = 0;
+  for (auto _ : state) {
+    const float a = float(i % 64) * 0.098f;
+    bonesHeld(f, {700.0f + 60 * std::cos(a), 400.0f + 60 * std::sin(a)}, &allocs);
+    frames++;
+    i++;
+  }
+  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  if (!f.b.reaching) state.SkipWithError("the drag ended");
+  f.d->Commit();
+}
+BENCHMARK(BM_BonesReachFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
