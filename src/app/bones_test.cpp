@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/inputowner.h"
 #include "app/test_app.h"
 #include "views/bones.h"
 
@@ -133,6 +134,88 @@ TEST_F(BonesShell, APanningPaneIsRedrawnEveryFrameAndAnIdleOneIsNot) {
   settle();
   EXPECT_FALSE(state->panning);
   EXPECT_EQ(a->PanesRedrawn(), 0);
+}
+
+
+// A drag in progress whose pane stops being drawn: the gesture is held by
+// the pointer over the bone.
+void holdAMove(BonesShell& t) {
+  const rl::Rectangle r = t.bones->Rect;
+  rl::InjectMouseMove({r.x + r.width / 2, r.y + r.height / 2});
+  rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+  t.a->frame();
+  t.a->frame();
+  // Whatever the press began, the move of hip takes over.
+  t.state->abandon(t.a->Ctx(), t.state->barID_);
+  t.state->bones.Set(t.hip);
+  t.state->movingBone = true;
+  t.state->grabRest = t.a->Doc().Rig->Bone(t.hip)->Rest;
+  t.state->grabAnchorX = t.state->grabRest.DX;
+  t.state->grabAnchorY = t.state->grabRest.DY;
+  t.state->gestureDoc_ = t.a->Doc().Serial();
+  t.a->Ctx().GrabMouse(t.state->barID_);
+  rl::InjectMouseMove({r.x + r.width / 2 + 30, r.y + r.height / 2 + 20});
+  t.a->frame();
+  t.a->frame();
+}
+
+TEST_F(BonesShell, ADragCutOffByAWorkspaceSwitchOrAKindChangeIsCommitted) {
+  struct Case {
+    const char* name;
+    void (*cut)(BonesShell&);
+  };
+  const Case cases[] = {
+      {"a workspace switch", [](BonesShell& t) { t.a->newWorkspace(); }},
+      {"a kind change", [](BonesShell& t) { t.a->setKind(*t.bones, kCredits); }},
+      {"a folded pane", [](BonesShell& t) { t.bones->Collapsed = true; }},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    const int before = steps();
+    const float dx = a->Doc().Rig->Bone(hip)->Rest.DX;
+    holdAMove(*this);
+    ASSERT_TRUE(a->Doc().EditOpen()) << "the move is under way";
+    ASSERT_NE(a->Doc().Rig->Bone(hip)->Rest.DX, dx);
+    c.cut(*this);
+    a->frame();
+    a->frame();
+    EXPECT_FALSE(a->Doc().EditOpen()) << "committed after the pane loop";
+    EXPECT_EQ(steps(), before + 1);
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    settle();
+    // A stroke afterwards is a step of its own.
+    a->Doc().BeginStroke();
+    a->Doc().Paint(1, 1, {9, 9, 9, 255});
+    a->Doc().Commit();
+    EXPECT_EQ(steps(), before + 2);
+    ASSERT_TRUE(a->Doc().Undo());
+    EXPECT_NE(a->Doc().Rig->Bone(hip)->Rest.DX, dx) << "undoing the stroke leaves the move";
+    ASSERT_TRUE(a->Doc().Undo());
+    EXPECT_EQ(a->Doc().Rig->Bone(hip)->Rest.DX, dx);
+  }
+}
+
+TEST_F(BonesShell, TheReachButtonOpensTheShellsPopupWhichOwnsThePointer) {
+  views::BonesAction act;
+  act.OpenReach = true;
+  act.ReachAt = {300, 40, 26, 26};
+  act.ReachBone = elbow;
+  a->applyBones(act);
+  EXPECT_TRUE(a->ReachOpen());
+  EXPECT_EQ(a->Reach().bone, elbow);
+  EXPECT_EQ(a->Reach().ID(), "reachpanel");
+  a->frame();
+  EXPECT_EQ(pointerOwner([&](size_t i) { return inputOwners()[i].open(*a); }), "reachpanel");
+  // A press outside closes it.
+  frameAt({1200, 700}, true);
+  a->frame();
+  EXPECT_FALSE(a->ReachOpen());
 }
 
 }  // namespace
