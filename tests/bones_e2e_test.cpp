@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -205,6 +206,153 @@ import -window root "$XDG_CONFIG_HOME/../panned.png"
   const std::string diff = sh("compare -metric AE " + ShellQuote(before) + "[400x300+420+300] " +
                               ShellQuote(after) + "[400x300+520+360] null: 2>&1");
   EXPECT_EQ(diff, "0") << "the drawing moved by exactly the drag";
+}
+
+
+// The editing fixture: the fixture's drawing with three more islands, one
+// bound to wrist and two loose; elbow posed 30 degrees inside a -30..45
+// limit; arm under elbow, body under tail.
+void writeEditFixture(const testsupport::TempDir& t) {
+  writeFixture(t);
+  const std::string file = t.Path() + "/p/project.vorle", png = t.Path() + "/layer0.png";
+  ASSERT_EQ(testsupport::Run("jq -r '.layers[0].pixels' " + ShellQuote(file) + " | base64 -d > " + ShellQuote(png)),
+            0);
+  ASSERT_EQ(testsupport::Run("convert " + ShellQuote(png) +
+                             " -fill '#E0A030' -draw 'rectangle 2,2 4,4' -draw 'rectangle 2,26 4,28'"
+                             " -draw 'rectangle 8,26 10,28' " + ShellQuote(png)),
+            0);
+  const std::string rig =
+      R"({"bones":[{"id":1,"name":"hip","rest":{"dx":10,"dy":10},"length":5},)"
+      R"({"id":2,"name":"elbow","parent":1,"rest":{"dx":5},"pose":{"angle":30},"limit":{"min":-30,"max":45},"length":5},)"
+      R"({"id":3,"name":"wrist","parent":2,"rest":{"dx":5},"length":4},)"
+      R"({"id":4,"name":"tail","rest":{"dx":25,"dy":25},"length":4}],)"
+      R"("parts":[{"id":1,"name":"arm","refs":[{"layer":0,"anchor":368}],"rest":{"dx":-15,"dy":-10},"bone":2},)"
+      R"({"id":2,"name":"body","refs":[{"layer":0,"anchor":570}],"rest":{"dx":-25,"dy":-25},"bone":4},)"
+      R"({"id":3,"name":"flag","refs":[{"layer":0,"anchor":66}],"rest":{"dx":-20,"dy":-10},"bone":3}]})";
+  ASSERT_EQ(testsupport::Run("jq --argjson rig " + ShellQuote(rig) + " --arg px \"$(base64 -w0 " + ShellQuote(png) +
+                             ")\" '.rig = $rig | .layers[0].pixels = $px' " + ShellQuote(file) + " > " +
+                             ShellQuote(file + ".new") + " && mv " + ShellQuote(file + ".new") + " " +
+                             ShellQuote(file)),
+            0);
+}
+
+// Cell (x, y) of the fitted 32 x 32 canvas in the 1280 x 800 window: the
+// work area right of the list, at 21 px a cell, centred.
+std::string at(float x, float y) {
+  return std::to_string(int(std::lround(444 + 21 * x))) + " " + std::to_string(int(std::lround(90 + 21 * y)));
+}
+
+TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
+  if (inParent("BonesInput.DrawMoveBindPoseReachRestAndRename")) return;
+  testsupport::TempDir t;
+  writeEditFixture(t);
+  const std::string shot = "import -window root \"$XDG_CONFIG_HOME/../";
+  std::string steps;
+  const auto dragCells = [&](std::initializer_list<std::pair<float, float>> path) {
+    auto it = path.begin();
+    steps += "xdotool mousemove " + at(it->first, it->second) + "; sleep 0.4; xdotool mousedown 1; sleep 0.3\n";
+    for (++it; it != path.end(); ++it) steps += "xdotool mousemove " + at(it->first, it->second) + "; sleep 0.2\n";
+    steps += "sleep 0.3; xdotool mouseup 1; sleep 0.8\n";
+  };
+  // A root bone across empty space, 8 cells long.
+  dragCells({{12, 2}, {14, 2}, {17, 2}, {20, 2}});
+  // A child out of wrist's grow node (its rest tip at (24, 10)), downward.
+  dragCells({{24, 10}, {24, 12}, {24, 14}});
+  // A loose island pressed and dragged 3 right and 2 up.
+  dragCells({{3, 27}, {4.5f, 26}, {6, 25}});
+  steps += "save built\n";
+  // Ctrl+click tail in the list (the fifth row), then Bind.
+  steps += "xdotool mousemove 60 182; sleep 0.3; xdotool keydown ctrl; sleep 0.2; xdotool click 1; sleep 0.2; "
+           "xdotool keyup ctrl; sleep 0.8\n"
+           "click 179 61\n" + shot + "bound.png\"\n";
+  steps += "save bound\n";
+  // Pose mode; elbow's body (posed 30 degrees about (15, 10)) turned a
+  // quarter clockwise, then again with the limits off.
+  steps += "click 50 62\n";
+  const auto turn = [&](float from) {
+    std::vector<std::pair<float, float>> pts;
+    for (int k = 0; k <= 6; ++k) {
+      const float a = (from + 15.0f * float(k)) * 3.14159265f / 180;
+      pts.push_back({15 + 2.5f * std::cos(a), 10 + 2.5f * std::sin(a)});
+    }
+    steps += "xdotool mousemove " + at(pts[0].first, pts[0].second) + "; sleep 0.4; xdotool mousedown 1; sleep 0.3\n";
+    for (size_t k = 1; k < pts.size(); ++k)
+      steps += "xdotool mousemove " + at(pts[k].first, pts[k].second) + "; sleep 0.2\n";
+    steps += "sleep 0.3; xdotool mouseup 1; sleep 0.8\n";
+  };
+  turn(30);
+  steps += "save limited\n";
+  steps += "click 462 61\n";
+  turn(45);
+  steps += "save free\n";
+  // Reach: the popup's slider pulled to its right end, then closed.
+  steps += "click 405 61\n" + shot + "reach.png\"\n"
+           "xdotool mousemove 560 96; sleep 0.3; xdotool mousedown 1; sleep 0.2; xdotool mousemove 640 96; sleep 0.2; "
+           "xdotool mousemove 760 96; sleep 0.3; xdotool mouseup 1; sleep 0.8\n"
+           "key Escape\n";
+  steps += "save reached\n";
+  // Back to rest.
+  steps += "click 375 61\nsave rested\n";
+  // Rig mode, tail in hand, renamed through the name field.
+  steps += "click 20 61\nclick 60 182\n" + shot + "named.png\"\n"
+           "click 620 61\nxdotool keydown ctrl; sleep 0.2; xdotool keydown a; sleep 0.3; xdotool keyup a; xdotool keyup ctrl; sleep 0.5; xdotool type --delay 80 '  spine  '; sleep 0.3\n"
+           "key Return\nsave renamed\n";
+  // A click held on a bone that moves nothing: the status keeps no "* ".
+  steps += shot + "clean-before.png\"\n"
+           "xdotool mousemove " + at(12, 10) + "; sleep 0.3; xdotool mousedown 1; sleep 1; xdotool mouseup 1; "
+           "sleep 1\n" + shot + "clean-after.png\"\n";
+  const std::string out = drive(t, steps);
+  for (const char* name : {"bound", "reach", "named", "clean-after"})
+    if (std::filesystem::exists(t.Path() + "/" + name + ".png"))
+      keep(std::string("bones-edit-") + name + ".png", t.Path() + "/" + name + ".png");
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-built.json")) << out;
+
+  // The root bone matches the drag within 0.2 cells.
+  const std::string b5 = jq(t, "built", R"(.rig.bones[] | select(.name == "bone 5"))");
+  ASSERT_FALSE(b5.empty()) << jq(t, "built", ".rig.bones") << out;
+  EXPECT_EQ(jq(t, "built", R"(.rig.bones[] | select(.name == "bone 5") | .parent // 0)"), "0");
+  EXPECT_EQ(jq(t, "built", R"(.rig.bones[] | select(.name == "bone 5") |)"
+                           R"( [(.rest.dx - 12 | fabs) < 0.2, ((.rest.dy // 0) - 2 | fabs) < 0.2, (.length - 8 | fabs) < 0.2])"),
+            "[true,true,true]")
+      << b5;
+  // The child of wrist starts exactly at its tip.
+  EXPECT_EQ(jq(t, "built", R"(.rig.bones[] | select(.name == "bone 6") | [.parent, .rest.dx, (.rest.dy // 0)])"),
+            "[3,4,0]");
+  // The loose island became a part moved by (3, -2).
+  EXPECT_EQ(jq(t, "built", ".rig.parts | length"), "4");
+  EXPECT_EQ(jq(t, "built", ".rig.parts[3] | [.rest.dx, .rest.dy, .bone // 0]"), "[3,-2,0]");
+  // Bound to tail (rest (25, 25)) where it is.
+  EXPECT_EQ(jq(t, "bound", ".rig.parts[3] | [.bone, .rest.dx, .rest.dy]"), "[4,-22,-27]");
+  const std::string status = ocr(t.Path() + "/bound.png", "400x30+60+770");
+  EXPECT_NE(status.find("bound 1 part"), std::string::npos) << status;
+  // Posed: clamped at 45, then past it with the limits off.
+  EXPECT_EQ(jq(t, "limited", R"(.rig.bones[] | select(.name == "elbow") | .pose.angle)"), "45");
+  EXPECT_EQ(jq(t, "free", R"(.rig.bones[] | select(.name == "elbow") | .pose.angle > 45)"), "true");
+  EXPECT_EQ(jq(t, "reached", R"(.rig.bones[] | select(.name == "elbow") | .reach)"), "6");
+  EXPECT_EQ(jq(t, "rested", "[.rig.bones[] | .pose // {} | length] | add"), "0") << "every pose is empty";
+  EXPECT_EQ(jq(t, "renamed", "[.rig.bones[].name] | index(\"spine\") != null"), "true")
+      << jq(t, "renamed", "[.rig.bones[].name]");
+  // The held click changed nothing on screen's status line.
+  const std::string diff = sh("compare -metric AE " + ShellQuote(t.Path() + "/clean-before.png") +
+                              "[600x28+0+772] " + ShellQuote(t.Path() + "/clean-after.png") +
+                              "[600x28+0+772] null: 2>&1");
+  EXPECT_EQ(diff, "0") << "no unsaved mark";
+
+  // The project exports a model the validator passes, one joint per bone.
+  const Ran r = runIn(t.Path(), t.Path() + "/x", "-project " + ShellQuote(t.Path() + "/p") + " -export");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string glb = sh("ls " + ShellQuote(t.Path() + "/p/exports/latest") + "/*.glb");
+  std::ifstream in(glb, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  const exporter::testing::glbFile f = exporter::testing::readGLB(bytes);
+  ASSERT_TRUE(f.json.contains("skins")) << f.jsonText;
+  EXPECT_EQ(f.json["skins"][0]["joints"].size(),
+            size_t(std::stoi(sh("jq '.rig.bones | length' " + ShellQuote(t.Path() + "/p/project.vorle")))));
+  if (exporter::testing::haveValidator()) {
+    const exporter::testing::validation v = exporter::testing::validate(glb);
+    EXPECT_EQ(v.errors, 0) << v.report;
+  }
 }
 
 }  // namespace
