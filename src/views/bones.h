@@ -120,6 +120,9 @@ struct boneRow {
 std::vector<boneRow> boneRows(const doc::Rig* rig);
 boneRow rowFor(const doc::Rig& rig, int id, int depth);
 std::vector<int> boneRowIDs(std::span<const boneRow> rows);
+// A fingerprint of what the list and the readout show: the bones' ids,
+// parents and names and the parts' ids, bones and names.
+uint64_t rigNamesStamp(const doc::Rig* rig);
 
 // What the shell hands the pane each frame.
 struct BonesModel {
@@ -331,7 +334,7 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy, PaneEdits {
   std::vector<boneRow> rows_;
   std::vector<int> rowIDs_;
   struct rowsKey {
-    uint64_t serial = 0, rigRev = 0;
+    uint64_t serial = 0, names = 0;
     const void* lang = nullptr;
     size_t bones = 0, parts = 0;
     bool operator==(const rowsKey&) const = default;
@@ -365,7 +368,7 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy, PaneEdits {
 
   std::string readout_;
   struct readoutKey {
-    uint64_t serial = 0, rigRev = 0;
+    uint64_t serial = 0, names = 0;
     int bone = 0, part = 0, mode = -1;
     const void* lang = nullptr;
     bool operator==(const readoutKey&) const = default;

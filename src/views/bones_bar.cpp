@@ -349,7 +349,8 @@ const ui::BarPlan& Bones::barPlan(ui::Context& ctx, std::string_view id, float w
 }
 
 std::string_view Bones::readout(const doc::Document& d) {
-  const readoutKey k{d.Serial(), d.RigRev(), bones.Lead, parts.Lead, Mode, i18n::TV("next bone: a root").data()};
+  const readoutKey k{d.Serial(), rigNamesStamp(d.Rig.get()), bones.Lead, parts.Lead, Mode,
+                     i18n::TV("next bone: a root").data()};
   if (k == readoutKey_) return readout_;
   readoutKey_ = k;
   std::string name = selectedName(d);

@@ -83,9 +83,38 @@ std::vector<int> boneRowIDs(std::span<const boneRow> rows) {
   return ids;
 }
 
+uint64_t rigNamesStamp(const doc::Rig* rig) {
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  const auto num = [&mix](int64_t v) { mix(&v, sizeof v); };
+  const auto text = [&](const std::string& s) {
+    num(int64_t(s.size()));
+    mix(s.data(), s.size());
+  };
+  if (!rig) return h;
+  num(int64_t(rig->Bones.size()));
+  for (const doc::Bone& b : rig->Bones) {
+    num(b.ID);
+    num(b.Parent);
+    text(b.Name);
+  }
+  num(int64_t(rig->Parts.size()));
+  for (const doc::Part& p : rig->Parts) {
+    num(p.ID);
+    num(p.Bone);
+    text(p.Name);
+  }
+  return h;
+}
+
 const std::vector<boneRow>& Bones::rowsOf(const doc::Document& d) {
   const doc::Rig* rig = d.Rig.get();
-  const rowsKey k{d.Serial(), d.RigRev(), i18n::TV("bone").data(), rig ? rig->Bones.size() : 0,
+  // Keyed by what the rows show, not the rig revision: a drag that moves or
+  // turns bones lists the same rows every frame.
+  const rowsKey k{d.Serial(), rigNamesStamp(rig), i18n::TV("bone").data(), rig ? rig->Bones.size() : 0,
                   rig ? rig->Parts.size() : 0};
   if (!rowsMade_ || !(k == rowsKey_)) {
     rows_ = boneRows(rig);
