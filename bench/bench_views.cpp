@@ -232,14 +232,16 @@ struct bonesBench {
     frame();
   }
   ~bonesBench() { b.Unload(); }
-  // One frame; the heap allocations of the pane's frame (not the window's
-  // buffer swap) go into *allocs.
-  void frame(uint64_t* allocs = nullptr) {
+  // One frame with the pointer at mouse, the primary button held or not;
+  // the heap allocations of the pane's frame (not the window's buffer swap)
+  // go into *allocs.
+  void frame(uint64_t* allocs = nullptr, rl::Vector2 mouse = {700, 400}, bool held = false) {
     rl::BeginDrawing();
     {
       testsupport::AllocCounter count;
       input::Frame in;
-      in.Mouse = {700, 400};
+      in.Mouse = {mouse.x, mouse.y};
+      if (held) in.BtnDown.Add(1);
       ctx.BeginWith(std::move(in));
       benchmark::DoNotOptimize(b.Draw(ctx, "pane9", {0, 0, 1280, 800}, *d, m));
       ctx.End();
@@ -470,20 +472,7 @@ BENCHMARK(BM_LauncherIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Compu
 // pointer going round a circle. "allocs" is heap allocations per frame.
 namespace {
 
-void bonesHeld(bonesBench& f, rl::Vector2 mouse, uint64_t* allocs) {
-  rl::BeginDrawing();
-  {
-    testsupport::AllocCounter count;
-    input::Frame in;
-    in.Mouse = {mouse.x, mouse.y};
-    in.BtnDown.Add(1);
-    f.ctx.BeginWith(std::move(in));
-    benchmark::DoNotOptimize(f.b.Draw(f.ctx, "pane9", {0, 0, 1280, 800}, *f.d, f.m));
-    f.ctx.End();
-    if (allocs) *allocs += count.Allocations();
-  }
-  rl::EndDrawing();
-}
+void bonesHeld(bonesBench& f, rl::Vector2 mouse, uint64_t* allocs) { f.frame(allocs, mouse, true); }
 
 void BM_BonesDragFrame(benchmark::State& state) {
   bonesBench f;
