@@ -266,6 +266,33 @@ TEST_F(EditTest, RigGestures) {
          EXPECT_EQ(rig.Parts[0].Rest.DX, 0) << "not moved";
          EXPECT_EQ(b.bones.All(), (std::vector<int>{a, c})) << "the bones stay";
        }},
+      {"a drag far outside the canvas with a zoom change midway stays finite and is one step",
+       [&] {
+         doc::Rig& rig = rigOf(*d);
+         const int a = rig.AddBone(0, "a", {5, 5, 0, 0}, 4);
+         frame(At(0, 0));
+         rl::Vector2 p = px({7, 5});
+         frame(At(p.x, p.y));
+         frame(Press(p.x, p.y));
+         ASSERT_TRUE(b.movingBone);
+         for (rl::Vector2 q : {rl::Vector2{-4000, 9000}, rl::Vector2{1e6f, -1e6f}}) frame(Hold(q.x, q.y));
+         // The wheel zooms about the pointer, so the cell under it stays.
+         const rl::Vector2 q = px({9, 6});
+         input::Frame f = Hold(q.x, q.y);
+         f.Wheel = {0, 3};
+         frame(f);
+         EXPECT_NE(b.Zoom, 10);
+         EXPECT_TRUE(b.movingBone);
+         EXPECT_TRUE(d->EditOpen());
+         frame(Release(5000, -3000));
+         frame(At(0, 0));
+         EXPECT_FALSE(b.Busy());
+         EXPECT_FALSE(d->EditOpen());
+         EXPECT_NEAR(bone(a).Rest.DX, 7, 1e-3);
+         EXPECT_NEAR(bone(a).Rest.DY, 6, 1e-3);
+         EXPECT_TRUE(std::isfinite(bone(a).Rest.DX) && std::isfinite(bone(a).Rest.DY));
+         EXPECT_EQ(steps(), 1);
+       }},
       {"panning holds a gesture, which resumes once the pan ends",
        [&] {
          doc::Rig& rig = rigOf(*d);
