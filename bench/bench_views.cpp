@@ -386,10 +386,12 @@ BENCHMARK(BM_PalettePaneIdle)
 }  // namespace
 
 // ---- the Project pane and the launcher ----
-// Idle frames (a resting pointer, no input) after a warm-up: the Project
-// pane over a 256 x 256 document of eight painted layers with a shrink
-// pending (the lost-pixel count is kept, not recounted), and the launcher
-// with 12 recent projects. "allocs" is heap allocations per frame.
+// Idle frames (a resting pointer, no input) after a warm-up, in the real
+// window, not presented (the headless layer records every call, which
+// allocates by itself): the Project pane over a 256 x 256 document of eight painted
+// layers with a shrink pending (the lost-pixel count is kept, not
+// recounted), and the launcher with 12 recent projects. "allocs" is heap
+// allocations per frame.
 #include "views/launcher.h"
 #include "views/project.h"
 
@@ -399,36 +401,34 @@ template <class Draw>
 void idleFrames(benchmark::State& state, Draw&& draw) {
   ui::Context ctx;
   auto frame = [&] {
-    rl::ClearRecordedCalls();
     input::Frame in;
     in.Mouse = {-100, -100};
     ctx.BeginWith(std::move(in));
     draw(ctx);
     ctx.End();
   };
-  for (int i = 0; i < 4; ++i) frame();
-  uint64_t allocs = 0, frames = 0;
-  for (auto _ : state) {
-    testsupport::AllocCounter count;
-    frame();
-    allocs += count.Allocations();
-    frames++;
-  }
-  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  bench::CountedFrames(state, frame, 10);
+}
+
+std::vector<views::RecentEntry> twelveRecents() {
+  std::vector<views::RecentEntry> recents;
+  for (int i = 0; i < 12; ++i)
+    recents.push_back({"/home/me/Vorlie/sprite" + std::to_string(i), "Sprite " + std::to_string(i), i % 4 != 0});
+  return recents;
 }
 
 void BM_ProjectPaneIdle(benchmark::State& state) {
-  rl::SetTraceLogLevel(rl::LOG_ERROR);
-  rl::InitHeadless(1280, 800);
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
   theme::SetDefaults();
-  ui::platform = ui::DefaultPlatform();
   auto d = doc::New(256, 256);
   while (d->Layers.size() < 8) d->AddLayer("layer", 1);
   for (size_t l = 0; l < d->Layers.size(); ++l)
     for (size_t i = l; i < d->Layers[l]->Pixels.size(); i += 3) d->Layers[l]->Pixels[i] = {200, 100, 50, 255};
   d->TouchPaint();
-  std::vector<views::RecentEntry> recents;
-  for (int i = 0; i < 12; ++i) recents.push_back({"/home/me/Vorlie/sprite" + std::to_string(i), "Sprite " + std::to_string(i), i % 4 != 0});
+  const std::vector<views::RecentEntry> recents = twelveRecents();
   views::Project p;
   views::ProjectModel m;
   m.Dir = "/home/me/Vorlie/sprite0";
@@ -440,25 +440,21 @@ void BM_ProjectPaneIdle(benchmark::State& state) {
   idleFrames(state, [&](ui::Context& ctx) {
     benchmark::DoNotOptimize(p.Draw(ctx, "project", {0, 0, 420, 800}, *d, "saved to sprite0/", m));
   });
-  ui::UnloadFonts();
-  rl::CloseWindow();
 }
 BENCHMARK(BM_ProjectPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 void BM_LauncherIdle(benchmark::State& state) {
-  rl::SetTraceLogLevel(rl::LOG_ERROR);
-  rl::InitHeadless(1280, 800);
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
   theme::SetDefaults();
-  ui::platform = ui::DefaultPlatform();
-  std::vector<views::RecentEntry> recents;
-  for (int i = 0; i < 12; ++i) recents.push_back({"/home/me/Vorlie/sprite" + std::to_string(i), "Sprite " + std::to_string(i), i % 4 != 0});
+  const std::vector<views::RecentEntry> recents = twelveRecents();
   views::Launcher l;
   l.Open(false);
   idleFrames(state, [&](ui::Context& ctx) {
     benchmark::DoNotOptimize(l.Draw(ctx, recents, {0, 0, 1280, 770}, true));
   });
-  ui::UnloadFonts();
-  rl::CloseWindow();
 }
 BENCHMARK(BM_LauncherIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 

@@ -1,9 +1,12 @@
 // The Palette pane and -palette end to end: a palette file written by
 // another program (Debian's gimp-data Tango palette) read at start-up and
 // shown as swatches, broken palette files said in the status line without
-// ending the run, and a swatch picked with the real pointer and painted.
+// ending the run, a swatch picked with the real pointer and painted, and the
+// Tools pane's colour chip opening the wheel, a typed colour used and saved.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e.h"
@@ -224,6 +228,186 @@ TEST(PaletteInput, APickedSwatchPaintsAndIsSaved) {
   EXPECT_EQ(red, 10);
   EXPECT_EQ(kept, 256 - 10);
   EXPECT_EQ(other, 0);
+}
+
+
+// ---- the colour wheel from the Tools pane's chip, under real input ----
+
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+  int cx() const { return x + w / 2; }
+  int cy() const { return y + h / 2; }
+  bool chip() const { return w >= 12 && h >= 12 && w <= 48 && h <= 48 && std::abs(w - h) <= 2; }
+};
+
+// The connected patches of exactly colour c in a picture (ImageMagick's
+// connected components), those of at least 50 pixels.
+std::vector<Box> patches(const std::string& png, const std::string& c) {
+  std::istringstream lines(sh("convert " + ShellQuote(png) + " -fill black +opaque " + ShellQuote(c) +
+                              " -fill white -opaque " + ShellQuote(c) +
+                              " -define connected-components:verbose=true"
+                              " -define connected-components:area-threshold=50 -connected-components 8 null: 2>&1"));
+  std::vector<Box> out;
+  for (std::string line; std::getline(lines, line);) {
+    Box b;
+    char colour[64] = {};
+    if (std::sscanf(line.c_str(), " %*d: %dx%d+%d+%d %*f,%*f %*d %63s", &b.w, &b.h, &b.x, &b.y, colour) == 5 &&
+        std::string(colour).find("255,255,255") != std::string::npos)
+      out.push_back(b);
+  }
+  return out;
+}
+
+// The program under test, started in the background and ended with the
+// test (killed outright when it has not gone ten seconds after the request).
+struct Running {
+  int pid = 0;
+  ~Running() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      const std::string p = std::to_string(pid);
+      testsupport::Run("for i in $(seq 100); do kill -0 " + p + " 2>/dev/null || exit 0; sleep 0.1; done; kill -9 " + p);
+    }
+  }
+};
+
+// The screen now, as a picture at path.
+std::string screen(const std::string& path) {
+  testsupport::Run("import -window root " + ShellQuote(path));
+  return path;
+}
+
+// Takes pictures of the screen until done(picture) holds, for at most 30
+// seconds; whether it came to hold.
+template <class Done>
+bool waitForScreen(const std::string& path, Done&& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done(screen(path))) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  return false;
+}
+
+void xdo(const std::string& args) { testsupport::Run("xdotool " + args); }
+
+void click(int x, int y) {
+  xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  xdo("click 1");
+}
+
+// A key with Ctrl held: the program reads the modifier's state in the frame
+// that sees the key, so it is held around it.
+void ctrlKey(const std::string& key) {
+  xdo("keydown ctrl");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  xdo("key " + key);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  xdo("keyup ctrl");
+}
+
+// The chip beside "left button" in the Tools pane opens the wheel; #123456
+// typed into its hex field and Enter turn the new colour's chip, "Use it"
+// puts it in hand ("painting with #123456"), and Ctrl+S saves it. Every
+// place is found in the program's own picture: the project starts painting
+// with #FF00FF and #00FFFF, so the chips are the patches of those colours.
+TEST(PaletteInput, TheToolsChipOpensTheWheelAndATypedColourIsSaved) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("convert") ||
+      !testsupport::HaveTool("import"))
+    GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
+  if (inParent("PaletteInput.TheToolsChipOpensTheWheelAndATypedColourIsSaved")) return;
+  testsupport::TempDir t;
+  const std::string env = "XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/c") +
+                          " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/k") +
+                          " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/d") + " LANG=C.UTF-8";
+  const std::string p = t.Path() + "/p", file = p + "/project.vorle";
+  ASSERT_EQ(testsupport::Run("env " + env + " " + ShellQuote(kBin) + " -project " + ShellQuote(p) + " -save"), 0);
+  ASSERT_EQ(testsupport::Run("jq '.palette.primary = \"#FF00FF\" | .palette.secondary = \"#00FFFF\"' " +
+                             ShellQuote(file) + " > " + ShellQuote(file + ".new") + " && mv " +
+                             ShellQuote(file + ".new") + " " + ShellQuote(file)),
+            0);
+
+  Running app;
+  std::string pid;
+  testsupport::Run("env " + env + " " + ShellQuote(kBin) + " -no-launcher -project " + ShellQuote(p) +
+                       " -popout tools -tool brush -theme organic -width 1280 -height 800 >" +
+                       ShellQuote(t.Path() + "/run.log") + " 2>&1 & echo $!",
+                   &pid);
+  app.pid = std::atoi(pid.c_str());
+  ASSERT_GT(app.pid, 0);
+  const std::string win = sh("timeout 60 xdotool search --sync --onlyvisible --name . | head -1");
+  ASSERT_FALSE(win.empty()) << "no window";
+  xdo("windowfocus --sync " + win);
+
+  // The primary chip: the one patch of #FF00FF the size of a chip.
+  const std::string shot = t.Path() + "/screen.png";
+  Box chip;
+  ASSERT_TRUE(waitForScreen(shot, [&](const std::string& png) {
+    for (const Box& b : patches(png, "#FF00FF"))
+      if (b.chip()) chip = b;
+    return chip.w > 0;
+  })) << "no chip in the colour the project paints with";
+  keep("wheel_input_start.png", shot);
+
+  // The wheel: two more chips of that colour in one row (the colour it
+  // opened on, and the new one), the hex field right of them.
+  Box was, now;
+  click(chip.cx(), chip.cy());
+  ASSERT_TRUE(waitForScreen(shot, [&](const std::string& png) {
+    std::vector<Box> row;
+    for (const Box& b : patches(png, "#FF00FF"))
+      if (b.chip() && (b.x != chip.x || b.y != chip.y)) row.push_back(b);
+    if (row.size() != 2 || row[0].y != row[1].y) return false;
+    was = row[0].x < row[1].x ? row[0] : row[1];
+    now = row[0].x < row[1].x ? row[1] : row[0];
+    return true;
+  })) << "the chip did not open the wheel";
+  keep("wheel_input_open.png", shot);
+
+  click(now.x + now.w + 60, now.cy());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ctrlKey("a");
+  xdo("type --delay 80 '#123456'");
+  xdo("key Return");
+  ASSERT_TRUE(waitForScreen(shot, [&](const std::string& png) {
+    for (const Box& b : patches(png, "#123456"))
+      if (b.x == now.x && b.y == now.y) return true;
+    return false;
+  })) << "the typed colour did not reach the new colour's chip";
+  keep("wheel_input_typed.png", shot);
+
+  // "Use it": the first button below the chips, found by walking down from
+  // the first chip to where the panel's surface ends.
+  const std::vector<std::string> below =
+      lineOf(shot, "1x80+" + std::to_string(was.x + 4) + "+" + std::to_string(was.y + was.h + 1));
+  ASSERT_FALSE(below.empty());
+  int top = 0;
+  while (top < int(below.size()) && below[size_t(top)] == below[0]) ++top;
+  ASSERT_LT(top, int(below.size())) << "nothing below the chips";
+  click(was.x + 40, was.y + was.h + 1 + top + 10);
+  // The wheel closes, and the Tools pane's chip keeps the colour (it showed
+  // it live while the wheel was open).
+  ASSERT_TRUE(waitForScreen(shot, [&](const std::string& png) {
+    for (const Box& b : patches(png, "#123456"))
+      if (b.x == now.x && b.y == now.y) return false;
+    return pixel(png, chip.cx(), chip.cy()) == "#123456";
+  })) << "Use it did not close the wheel with the colour in hand";
+  const std::string used = keep("wheel_input_used.png", shot);
+  const std::string status = statusText(used);
+  EXPECT_NE(status.find("painting with"), std::string::npos) << status;
+  EXPECT_NE(status.find("123456"), std::string::npos) << status;
+
+  ctrlKey("s");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string primary;
+  while (std::chrono::steady_clock::now() < until) {
+    primary = sh("jq -r .palette.primary " + ShellQuote(file));
+    if (primary == "#123456") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  EXPECT_EQ(primary, "#123456");
+  EXPECT_EQ(sh("jq -r .palette.secondary " + ShellQuote(file)), "#00FFFF") << "the second colour is untouched";
 }
 
 }  // namespace

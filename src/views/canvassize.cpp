@@ -14,6 +14,7 @@
 #include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/ids.h"
+#include "ui/scratch.h"
 #include "ui/section.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
@@ -30,6 +31,11 @@ constexpr int kNoteSize = 13;
 int carried(int side, int num, int den) {
   const double v = std::round(double(side) * double(num) / double(den));
   return int(std::clamp(v, 1.0, double(doc::kMaxCanvas)));
+}
+
+// "W x H", made once for each size.
+std::string_view sizeText(int w, int h) {
+  return ui::KeptText([=] { return fmt::format("{} x {}", w, h); }, w, h);
 }
 
 }  // namespace
@@ -109,16 +115,18 @@ int64_t CanvasSize::lost(const doc::Document& d) {
 
 void CanvasSize::notes(const doc::Document& d, noteLine out[3]) {
   if (!pending(d)) {
-    out[0] = {ui::KeepFrameText(fmt::format("{} x {}", d.W, d.H)), theme::Dim};
-    out[1] = {ui::KeepFrameText(i18n::Tf("max %d x %d", doc::kMaxCanvas, doc::kMaxCanvas)), theme::Dim};
+    out[0] = {sizeText(d.W, d.H), theme::Dim};
+    out[1] = {ui::KeptText([] { return i18n::Tf("max %d x %d", doc::kMaxCanvas, doc::kMaxCanvas); }), theme::Dim};
     out[2] = {{}, theme::Dim};
     return;
   }
-  out[0] = {ui::KeepFrameText(fmt::format("{}x{} -> {}x{}", d.W, d.H, wantW, wantH)), theme::Fg};
+  const int w = d.W, h = d.H;
+  out[0] = {ui::KeptText([&] { return fmt::format("{}x{} -> {}x{}", w, h, wantW, wantH); }, w, h, wantW, wantH),
+            theme::Fg};
   out[1] = {doc::String(anchor), theme::Dim};
   const int64_t n = lost(d);
   if (n > 0) {
-    out[2] = {ui::KeepFrameText(i18n::Tf("destroys %d painted pixels", n)), theme::Orange};
+    out[2] = {ui::KeptText([n] { return i18n::Tf("destroys %d painted pixels", n); }, n), theme::Orange};
   } else {
     out[2] = {i18n::TV("no pixels lost"), theme::Green};
   }
@@ -126,7 +134,7 @@ void CanvasSize::notes(const doc::Document& d, noteLine out[3]) {
 
 void CanvasSize::draw(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d, ProjectAction& act) {
   ui::Section s = ui::NewSection(i18n::TV("CANVAS"));
-  s.Readout(ui::KeepFrameText(fmt::format("{} x {}", d.W, d.H)));
+  s.Readout(sizeText(d.W, d.H));
 
   // Presets: seven equal toggles.
   s.Row(theme::WidgetH, [&, id](rl::Rectangle r) {
@@ -212,9 +220,12 @@ void CanvasSize::draw(ui::Context& ctx, std::string_view id, ui::Stack& st, doc:
 
   s.CheckboxRow([&, id](rl::Rectangle r) {
     ui::CheckboxOpts o;
-    o.Tip = ui::KeepFrameText(i18n::Tf(
-        "a stroke or a dropped selection past the edge enlarges the canvas, up to %d — the export pivot moves with it",
-        doc::kMaxCanvas));
+    o.Tip = ui::KeptText([] {
+      return i18n::Tf(
+          "a stroke or a dropped selection past the edge enlarges the canvas, up to %d — the export pivot moves with "
+          "it",
+          doc::kMaxCanvas);
+    });
     bool on = d.AutoGrow;
     if (ctx.CheckboxOpts(ui::IdBuf(id).Add(".autogrow"), r, i18n::TV("Auto-grow when work runs off the edge"), &on,
                          o)) {
@@ -223,8 +234,13 @@ void CanvasSize::draw(ui::Context& ctx, std::string_view id, ui::Stack& st, doc:
     }
   });
   const doc::HistoryUsage h = d.HistoryUse();
-  s.Note(ui::KeepFrameText(i18n::Tf("undo %d held, %s of %s · about %d strokes at %dx%d", h.steps, megabytes(h.bytes),
-                                    megabytes(h.budget), d.UndoDepth(), d.W, d.H)));
+  const int depth = d.UndoDepth();
+  s.Note(ui::KeptText(
+      [&] {
+        return i18n::Tf("undo %d held, %s of %s · about %d strokes at %dx%d", h.steps, megabytes(h.bytes),
+                        megabytes(h.budget), depth, d.W, d.H);
+      },
+      h.steps, h.bytes, h.budget, depth, d.W, d.H));
   s.DrawIn(st);
 }
 

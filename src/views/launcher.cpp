@@ -12,6 +12,7 @@
 #include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/popup.h"
+#include "ui/scratch.h"
 #include "ui/section.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
@@ -55,10 +56,10 @@ std::pair<rl::Rectangle, rl::Rectangle> launcherColumns(rl::Rectangle card) {
   return {left, right};
 }
 
-std::array<std::string, 3> launcherCredits() {
-  return {i18n::T("GLFW — Marcus Geelnard and Camilla Löwy, zlib/libpng licence"),
-          i18n::T("FreeType — David Turner, Robert Wilhelm and Werner Lemberg, FreeType License"),
-          i18n::T("Commit Mono — the Commit Mono authors, SIL Open Font License 1.1")};
+std::array<std::string_view, 3> launcherCredits() {
+  return {i18n::TV("GLFW — Marcus Geelnard and Camilla Löwy, zlib/libpng licence"),
+          i18n::TV("FreeType — David Turner, Robert Wilhelm and Werner Lemberg, FreeType License"),
+          i18n::TV("Commit Mono — the Commit Mono authors, SIL Open Font License 1.1")};
 }
 
 identityLayout layoutIdentity(rl::Rectangle col) {
@@ -78,7 +79,7 @@ identityLayout layoutIdentity(rl::Rectangle col) {
   l.link = {link.x, link.y, std::min(w, ui::TextWidthAt(kLabelSize, kHomeURL)), link.height};
   st.Skip(theme::GapSection);
   l.creditsRule = st.Row(theme::RowH);
-  const std::array<std::string, 3> lines = launcherCredits();
+  const std::array<std::string_view, 3> lines = launcherCredits();
   for (size_t i = 0; i < lines.size(); ++i) l.credits[i] = st.Row(ui::BlockH(lines[i], w));
   const float bw = LangButtonWOpts(i18n::Current(), false);
   l.lang = {col.x, col.y + col.height - theme::WidgetH, bw, theme::WidgetH};
@@ -123,7 +124,7 @@ void Launcher::drawIdentity(ui::Context& ctx, rl::Rectangle col, bool canOpenHom
   if (!canOpenHome) o.Why = i18n::TV("this machine has no browser to open it with — the address is above, to type in");
   if (ctx.LinkOpts("launcher.home", l.link, kHomeURL, o)) act.OpenHome = true;
   ruleRow(l.creditsRule, i18n::TV("CREDITS"), {});
-  const std::array<std::string, 3> lines = launcherCredits();
+  const std::array<std::string_view, 3> lines = launcherCredits();
   for (size_t i = 0; i < lines.size(); ++i) ui::Block(l.credits[i], lines[i], theme::TextNote());
   if (LangButtonOpts(ctx, "launcher.lang", l.lang, i18n::Current(), false)) {
     act.OpenLangMenu = true;
@@ -132,11 +133,13 @@ void Launcher::drawIdentity(ui::Context& ctx, rl::Rectangle col, bool canOpenHom
 }
 
 void Launcher::syncRows(std::span<const RecentEntry> recents) {
-  bool same = rows_.size() == recents.size();
+  const i18n::Lang lang = i18n::Current();
+  bool same = rows_.size() == recents.size() && rowsLang_ == lang;
   for (size_t i = 0; same && i < recents.size(); ++i)
     same = rows_[i].Key == recents[i].Dir && rows_[i].Label == recents[i].Title &&
            rows_[i].Dimmed == !recents[i].Reachable;
   if (same) return;
+  rowsLang_ = lang;
   rows_.assign(recents.size(), ui::TreeRow{});
   for (size_t i = 0; i < recents.size(); ++i) {
     const RecentEntry& e = recents[i];
@@ -158,7 +161,8 @@ void Launcher::drawProjects(ui::Context& ctx, std::span<const RecentEntry> recen
   if (!recents.empty() && recents.front().Reachable) {
     const RecentEntry& last = recents.front();
     const rl::Rectangle b = st.Row(theme::WidgetH);
-    if (ctx.Button("launcher.last", b, i18n::Tf("Continue %q", last.Title))) act.Open = last.Dir;
+    const std::string_view label = ui::KeptText([&] { return i18n::Tf("Continue %q", last.Title); }, last.Title);
+    if (ctx.Button("launcher.last", b, label)) act.Open = last.Dir;
     const rl::Rectangle dir = st.Row(theme::RowH);
     ui::TextAtSize(dir.x, textY(dir), ui::Ellipsize(last.Dir, w), kLabelSize, theme::Dim);
     st.Skip(theme::Pad);
@@ -192,7 +196,9 @@ void Launcher::drawProjects(ui::Context& ctx, std::span<const RecentEntry> recen
     o.Disabled = !picked;
     o.Tip = i18n::TV("open the project picked above");
     if (!picked) o.Why = i18n::TV("pick a project from the list first");
-    const std::string label = picked ? i18n::Tf("Open %s", base::BaseName(selected_)) : i18n::T("Open");
+    const std::string_view label =
+        picked ? ui::KeptText([&] { return i18n::Tf("Open %s", base::BaseName(selected_)); }, selected_)
+               : i18n::TV("Open");
     std::string* open = &act.Open;
     const std::string* sel = &selected_;
     g.Button("open", label, o, [open, sel] { *open = *sel; });
@@ -219,10 +225,11 @@ void Launcher::drawProjects(ui::Context& ctx, std::span<const RecentEntry> recen
   if (ctx.ButtonOpts("launcher.skip", {boxRow.x + boxRow.width - skipW, boxRow.y, skipW, boxRow.height},
                      i18n::TV("Skip"), so))
     act.Dismiss = true;
-  const std::string line = recents.empty()
-                               ? i18n::T("Esc to skip")
-                               : i18n::N("%d recent project - Esc to skip", "%d recent projects - Esc to skip",
-                                         int64_t(recents.size()));
+  const int64_t n = int64_t(recents.size());
+  const std::string_view line =
+      n == 0 ? i18n::TV("Esc to skip")
+             : ui::KeptText([n] { return i18n::N("%d recent project - Esc to skip", "%d recent projects - Esc to skip", n); },
+                            n);
   ui::TextAtSize(status.x, textY(status), line, kLabelSize, theme::Dim);
 }
 

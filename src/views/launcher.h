@@ -48,8 +48,8 @@ struct identityLayout {
 identityLayout layoutIdentity(rl::Rectangle col);
 
 // The three credit lines: the work, a dash, its authors, a comma and the
-// licence (translated).
-std::array<std::string, 3> launcherCredits();
+// licence (translated; views valid for the run).
+std::array<std::string_view, 3> launcherCredits();
 
 // Whether the first entry with that folder is reachable; false when none.
 bool launcherReachable(std::span<const RecentEntry> recents, std::string_view dir);
@@ -86,6 +86,7 @@ class Launcher {
   std::string selected_;
   bool dontShow_ = false;
   std::vector<ui::TreeRow> rows_;
+  std::string rowsLang_;  // the language the rows' texts are in
 };
 
 }  // namespace views

@@ -56,7 +56,7 @@ TEST(LauncherLayout, CreditsNameWhatTheBuildStandsOn) {
   const char* works[] = {"GLFW", "FreeType", "Commit Mono"};
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].rfind(works[i], 0), 0u) << lines[i];
-    std::string low = lines[i];
+    std::string low(lines[i]);
     std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     EXPECT_EQ(low.find("raylib"), std::string::npos) << lines[i];
   }
@@ -146,6 +146,25 @@ TEST_F(LauncherTest, WhatTheCardShowsForTheRecents) {
     EXPECT_TRUE(Shows("Open"));
     EXPECT_TRUE(Click("Open").Open.empty());
   }
+}
+
+// The list's rows are kept from frame to frame; a language switch remakes
+// them, and the kept status line follows the count.
+TEST_F(LauncherTest, KeptTextsFollowTheLanguageAndTheCount) {
+  recents = {{"/p/gone", "Gone", false}, {"/p/beta", "Beta", true}};
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("(missing)"));
+  i18n::Set("de");
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("(fehlt)"));
+  EXPECT_FALSE(Shows("(missing)"));
+  i18n::Set("en");
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("(missing)"));
+  EXPECT_TRUE(Shows("2 recent projects - Esc to skip"));
+  recents.push_back({"/p/gamma", "Gamma", true});
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("3 recent projects - Esc to skip"));
 }
 
 TEST_F(LauncherTest, ContinueOpensTheNewestProject) {

@@ -1,8 +1,7 @@
 #include "views/panescroll.h"
 
-#include <string>
-
 #include "ui/context.h"
+#include "ui/ids.h"
 #include "ui/scroll.h"
 #include "ui/treerow.h"
 
@@ -41,9 +40,7 @@ void PaneScroll::End(ui::Context& ctx, std::string_view id, const ui::Stack& st)
   if (!(region.width > 0) || !(region.height > 0)) return;
   contentH = st.Bottom() - docTop + pad;
   ctx.ScrollByWheel(id, region, &off, contentH, region.height, 3 * ui::TreeRowH());
-  std::string sb(id);
-  sb += ".sb";
-  ctx.Scrollbar(sb, {region.x + region.width - kLane, region.y, kLane, region.height}, &off, contentH);
+  ctx.Scrollbar(ui::IdBuf(id).Add(".sb"), {region.x + region.width - kLane, region.y, kLane, region.height}, &off, contentH);
 }
 
 }  // namespace views

@@ -15,6 +15,7 @@
 #include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/ids.h"
+#include "ui/scratch.h"
 #include "ui/section.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
@@ -45,9 +46,9 @@ float shown(float v, float lo, float hi) {
 
 // The label column, measured once per language.
 float labelColumn() {
-  static std::string lang;
+  static i18n::Lang lang;
   static float w = 0;
-  if (const std::string cur = i18n::Current(); cur != lang || w == 0) {
+  if (const i18n::Lang cur = i18n::Current(); cur != lang || w == 0) {
     lang = cur;
     w = fieldLabelW();
   }
@@ -130,7 +131,7 @@ void Project::drawIdentity(ui::Context& ctx, std::string_view id, ui::Stack& st,
 }
 
 void Project::syncRows(const ProjectModel& m) {
-  const std::string lang = i18n::Current();
+  const i18n::Lang lang = i18n::Current();
   bool same = rows_.size() == m.Recents.size() && rowsSelected_ == selected && rowsLang_ == lang;
   for (size_t i = 0; same && i < m.Recents.size(); ++i)
     same = rows_[i].Key == m.Recents[i].Dir && rows_[i].Label == m.Recents[i].Title &&
@@ -159,7 +160,7 @@ void Project::syncRows(const ProjectModel& m) {
 void Project::drawRecents(ui::Context& ctx, std::string_view id, ui::Stack& st, const ProjectModel& m,
                           ProjectAction& act) {
   const int n = int(m.Recents.size());
-  ui::Section s = ui::NewSection(ui::KeepFrameText(i18n::Tf("RECENT PROJECTS  (%d)", n)));
+  ui::Section s = ui::NewSection(ui::KeptText([n] { return i18n::Tf("RECENT PROJECTS  (%d)", n); }, n));
   if (n == 0) {
     s.Note(i18n::TV("no projects opened yet — Open project... above finds one"));
     s.DrawIn(st);
@@ -222,8 +223,9 @@ void Project::drawWorld(ui::Context& ctx, std::string_view id, ui::Stack& st, do
     d.PixelsPerUnit = float(v);
   });
   const float ppu = std::isfinite(d.PixelsPerUnit) && d.PixelsPerUnit > 0 ? d.PixelsPerUnit : 1;
-  s.Note(ui::KeepFrameText(i18n::Tf("canvas %dx%d = %.2f x %.2f units", d.W, d.H, double(d.W) / ppu,
-                                    double(d.H) / ppu)));
+  s.Note(ui::KeptText(
+      [&] { return i18n::Tf("canvas %dx%d = %.2f x %.2f units", d.W, d.H, double(d.W) / ppu, double(d.H) / ppu); },
+      d.W, d.H, ppu));
   s.DrawIn(st);
 }
 
