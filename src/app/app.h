@@ -26,6 +26,7 @@
 #include "doc/document.h"
 #include "export/model.h"
 #include "export/targets.h"
+#include "generate/generate.h"
 #include "gpu/mesh.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
@@ -688,7 +689,22 @@ class App {
   bool raiseFlextrude();
   std::vector<media::Item> brushTextures() const;
   views::GlyphModel glyphModel() const;
-  views::GenerateModel generateModel() const;
+  // ---- the Generator's settings (generate.cpp) ----
+  // The generator in use: the document tool's, else the configuration's
+  // (grass for an id that names none).
+  const generate::Generator& generator() const;
+  // What the generator panel and the canvas read: the generator in use, its
+  // stored values over the defaults and its shelf; rebuilt when the
+  // generator or the configuration changed.
+  const views::GenerateModel& generateModel() const;
+  // The shelf of a generator: the stored texts that parse, in order.
+  std::vector<doc::Color> generatorShelf(std::string_view id) const;
+  // Stores the shelf (an empty one removes the id) and saves.
+  void setGeneratorShelf(std::string_view id, const std::vector<doc::Color>& colours);
+  // Sets the choice parameter the menu was opened for to index.
+  void setGenerateChoice(int index);
+  bool GenMenuOpen() const { return genMenu_.popup.IsOpen(); }
+  const ui::GroupMenu& GenMenu() const { return genMenu_; }
   // The hand-offs the pane's requests reached, in order (for tests).
   const std::vector<std::string>& ToolSeams() const { return toolSeams_; }
   // ---- the canvas (canvas.cpp) ----
@@ -931,7 +947,17 @@ class App {
   void openMediaPane();
   void applyGlyphs(const views::GlyphAction& g);
   void applyGenerate(const views::GenerateAction& g);
+  // Stores values as the generator's kept entry (generate::Stored) and saves.
+  void storeGeneratorValues(const generate::Generator& g, const generate::ValueMap& values);
+  void processGenMenu();
   std::vector<std::string> toolSeams_;
+  ui::GroupMenu genMenu_;
+  std::string genMenuKey_;
+  mutable views::GenerateModel genModel_;
+  mutable const generate::Generator* genModelGen_ = nullptr;
+  mutable uint64_t genModelCfg_ = ~uint64_t(0);
+  // Colour picker target 6: a kept colour goes at the end of the shelf.
+  void colorKeptInShelf(views::ColorTarget t, rl::Color c);
 
   // ---- the setup panel (setup.cpp) ----
   views::SetupPanel setupPanel_;

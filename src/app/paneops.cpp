@@ -86,8 +86,9 @@ void App::processMenus(rl::Rectangle area) {
   if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
   processWorkspaceMenu();
   processView3DMenus();
-  // The export, recording, shader, vector, generator, canvas and layer menus
-  // join here when they are built.
+  // The export, recording, shader, vector, canvas and layer menus join here
+  // when they are built.
+  processGenMenu();
   processHelp();
   processMediaMenus();
   processPaletteInstall(area);

@@ -171,6 +171,10 @@ CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Doc
     handlePrim(ctx, id, d, inside, area);
     return a;
   }
+  if (sowing) {
+    handleGenerate(ctx, id, d, inside, area, gen_);
+    return a;
+  }
 
   // A floating paste takes the pointer, and a drag of its grip outlives it
   // for a frame to end cleanly.
@@ -189,8 +193,7 @@ CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Doc
       case doc::ToolKind::GlyphStamp: handleGlyph(ctx, id, d, font, inside, area); break;
       case doc::ToolKind::Flextrude: handleFlextrude(ctx, id, d, inside, area, &a); break;
       case doc::ToolKind::Shapes: handlePrim(ctx, id, d, inside, area); break;
-      // The Generator's gesture comes with its own code.
-      case doc::ToolKind::Generator: break;
+      case doc::ToolKind::Generator: handleGenerate(ctx, id, d, inside, area, gen_); break;
       default: handlePaint(ctx, id, d, inside, area); break;
     }
   }
@@ -210,6 +213,7 @@ void Canvas::endStroke(ui::Context& ctx, std::string_view id, doc::Document& d) 
 
 void Canvas::abandonDrag(ui::Context& ctx, std::string_view id, doc::Document& d) {
   if (drawing) endStroke(ctx, id, d);
+  if (sowing) endSow(ctx, id, d);
   if (flexing) {
     if (d.Tool.FlexInstant) d.ClearFlex();
     flexing = false;

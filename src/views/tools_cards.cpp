@@ -295,11 +295,4 @@ GlyphAction drawGlyphSettings(ui::Context&, std::string_view, ui::Stack&, doc::D
   return {};
 }
 
-GenerateAction drawGenerateSettings(ui::Context&, std::string_view, ui::Stack&, doc::Document&,
-                                    const GenerateModel& gen) {
-  // Without a generator the panel draws nothing, and none is chosen yet.
-  if (!gen.Ready()) return {};
-  return {};
-}
-
 }  // namespace views
