@@ -51,6 +51,7 @@
 #include "views/orbit.h"
 #include "views/help.h"
 #include "views/launcher.h"
+#include "views/mediathumbs.h"
 #include "views/setup.h"
 #include "views/palette.h"
 #include "views/paletteinstall.h"
@@ -192,7 +193,7 @@ class App {
   // The 3D view of that leaf would draw its scene anew this frame.
   bool livePictureDue(const ui::Node& n);
   bool PresentOwed() const { return presentOwed_; }
-  bool hasQueuedWork() const { return syncKind() != 0 || nativePick_ != nullptr; }
+  bool hasQueuedWork() const { return syncKind() != 0 || nativePick_ != nullptr || thumbsOwed(); }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
   int PanesRedrawn() const { return panesRedrawn_; }
@@ -584,6 +585,27 @@ class App {
   media::Library& Media() { return *media_; }
   // Puts a media item into the texture brush.
   void pickMedia(std::string_view id);
+  // ---- media for the texture brush (media.cpp) ----
+  // Writes the item's use time; a failure becomes the status.
+  base::Status noteMediaUsed(std::string_view id);
+  // Drops the picture from the brush when it holds it, then removes it
+  // from the library.
+  void removeTexture(std::string_view id);
+  // The id of the library picture in the brush; "" when none.
+  std::string chosenTextureID() const;
+  // The thumbnail textures (null before New made them).
+  const views::MediaThumbs* MediaThumbs() const { return thumbs_.get(); }
+  void makeMediaThumbs();
+  void syncMediaThumbs();
+  // The cache's 4 ms slice of rendering.
+  void stepMediaThumbs();
+  // Thumbnails to render, or one rendered and not yet uploaded.
+  bool thumbsOwed() const;
+  uint64_t thumbsGen() const;
+  void closeMediaThumbs();
+  // "tool.texture": without a usable texture in the brush, the library's
+  // first brush texture is picked.
+  void equipTexture();
   // Fills the document with the named demo drawing ("cloud" for any name
   // it does not know).
   void SeedDemo(std::string_view name);
@@ -943,8 +965,9 @@ class App {
 
   // ---- the Tools pane ----
   void openTextureImport();
-  void removeTexture(std::string_view id);
   void openMediaPane();
+  std::unique_ptr<views::MediaThumbs> thumbs_;
+  bool thumbsRendered_ = false;
   void applyGlyphs(const views::GlyphAction& g);
   void applyGenerate(const views::GenerateAction& g);
   // Stores values as the generator's kept entry (generate::Stored) and saves.

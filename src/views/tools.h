@@ -83,8 +83,7 @@ struct ToolsAction {
   rl::Rectangle WheelAt{};
 };
 
-// The thumbnails of the media library's pictures (filled with the library).
-struct MediaThumbs {};
+class MediaThumbs;  // views/mediathumbs.h
 
 // What the glyph panel shows: the faces found and the open stamping font.
 struct GlyphModel {

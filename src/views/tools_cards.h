@@ -73,10 +73,23 @@ void drawFlextrudeSettings(ui::Context& ctx, std::string_view id, ui::Stack& st,
 std::string_view chipTip(const doc::Document& d, doc::Slot s);
 void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d, ToolsAction& act);
 
-// ---- panels that come with their own libraries: they draw nothing yet ----
+// ---- the Texture Brush (tools_texture.cpp) ----
+// The TEXTURES card (the picture strip, its notes and buttons) and the
+// stroke card (size, shape, scale); sets only the four texture fields.
 ToolsAction drawTextureSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
                                 const std::vector<media::Item>& textures, std::string_view texID,
                                 const MediaThumbs* thumbs, ToolsState& ts);
+// The first item with that id; null for "" or no match.
+const media::Item* findItem(const std::vector<media::Item>& items, std::string_view id);
+// The strip's height for n textures in a stack w wide: 1 to 3 lines of 52.
+float textureStripH(int n, float w);
+std::string_view textureStripNote(const std::vector<media::Item>& textures);
+std::string_view chosenTextureNote(const media::Item* chosen);
+void drawTextureLibrary(ui::Context& ctx, std::string_view id, ui::Stack& st, const std::vector<media::Item>& textures,
+                        std::string_view texID, const MediaThumbs* thumbs, ToolsState& ts, ToolsAction& act);
+void drawTextureStroke(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d);
+
+// ---- the glyph panel: it draws nothing yet ----
 GlyphAction drawGlyphSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
                               const GlyphModel& glyph);
 
