@@ -79,9 +79,14 @@ struct CanvasAction {
 // "mouse.secondColour" is armed, else the primary.
 doc::Color brushColour(const doc::Document* d);
 
-// The stencil of the Glyph Stamp's glyph at a size. Empty without a stamp
-// font.
-doc::Stencil glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size);
+// The stencil of the Glyph Stamp's glyph at a size: the font's mask of it
+// cut at the tool's weight, kept for the same face, glyph, size and weight.
+// Empty without a stamp font or a glyph in hand.
+const doc::Stencil& glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size);
+// The letter height at which the glyph in hand fills the canvas's width and
+// max(height, 4) without spilling over an edge; max(height, 4) without a
+// font or a glyph.
+int fitStampSize(const glyph::Font* font, const doc::Document& d);
 // The points sown along from → to, one every spacing cells of path length
 // (spacing below 1 counts as 1), carry being the length walked since the
 // last point; answers the points and the new carry.
