@@ -25,6 +25,9 @@
 #include "ui/context.h"
 #include "ui/device.h"
 #include "ui/font.h"
+#include "generate/generate.h"
+#include "media/media.h"
+#include "views/canvas.h"
 #include "views/dirpicker.h"
 #include "views/surface.h"
 
@@ -132,9 +135,21 @@ void BM_ToolsPaneIdle(benchmark::State& state) {
   ui::Context ctx;
   auto d = doc::New(64, 64);
   views::ToolsState st;
-  const std::vector<media::Item> textures;
+  // The panels filled: five brush textures (thumbnails not uploaded: the
+  // checkerboard), the grass generator with its values and a seed, so the
+  // preview is drawn.
+  std::vector<media::Item> textures(5);
+  for (size_t i = 0; i < textures.size(); i++) {
+    textures[i].ID = "tex" + std::to_string(i);
+    textures[i].Name = "texture " + std::to_string(i);
+    textures[i].Texture->W = textures[i].Texture->H = 32;
+  }
   const views::GlyphModel glyph;
-  const views::GenerateModel gen;
+  views::GenerateModel gen;
+  gen.Gen = &generate::ByID("grass");
+  gen.Values = generate::Values(*gen.Gen, nullptr);
+  gen.Shelf = {{40, 90, 30, 255}, {90, 160, 60, 255}};
+  d->Tool.GenSeed = 12345;
   auto frame = [&] {
     input::Frame in;
     in.Mouse = {-100, -100};
@@ -142,7 +157,7 @@ void BM_ToolsPaneIdle(benchmark::State& state) {
     rl::ClearBackground(theme::Bg);
     ctx.BeginWith(std::move(in));
     benchmark::DoNotOptimize(
-        views::DrawToolsPane(ctx, "tools", {0, 0, 300, 700}, *d, textures, "", nullptr, glyph, gen, st));
+        views::DrawToolsPane(ctx, "tools", {0, 0, 300, 700}, *d, textures, "tex1", nullptr, glyph, gen, st));
     ctx.End();
     rl::EndDrawing();
   };
@@ -457,6 +472,40 @@ void BM_LauncherIdle(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LauncherIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+// A 256-cell Generator drag at spacing 1 under four mirrors, rocks 64
+// high, on a 256 x 256 canvas: one frame's sowing of the whole segment.
+void BM_SowDrag(benchmark::State& state) {
+  rl::SetTraceLogLevel(rl::LOG_ERROR);
+  rl::InitHeadless(1280, 800);
+  theme::SetDefaults();
+  ui::platform = ui::DefaultPlatform();
+  {
+    auto d = doc::New(256, 256);
+    d->Tool.Kind = doc::ToolKind::Generator;
+    d->Tool.GenSize = 64;
+    d->Sym.Centre(256, 256);
+    for (int a = 0; a < 4; a++) d->Sym.On[size_t(a)] = true;
+    views::GenerateModel m;
+    m.Gen = &generate::ByID("rock");
+    m.Values = generate::Values(*m.Gen, nullptr);
+    m.Values["spacing"] = 1;
+    m.Shelf = {{40, 40, 50, 255}, {90, 90, 110, 255}, {200, 200, 220, 255}};
+    views::Canvas c;
+    uint64_t n = 0;
+    c.seedSource = [&n] { return ++n * 0x9E3779B97F4A7C15ull; };
+    for (auto _ : state) {
+      d->BeginStroke();
+      const auto [pts, carry] = views::sowPoints({0, 100}, {255, 100}, 1, 0);
+      for (const doc::Point p : pts) c.growAt(*d, views::scatterPoint(p, {0, 100}, {255, 100}, 0), m);
+      d->Abort();
+      benchmark::DoNotOptimize(carry);
+    }
+  }
+  ui::UnloadFonts();
+  rl::CloseWindow();
+}
+BENCHMARK(BM_SowDrag)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 

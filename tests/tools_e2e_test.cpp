@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -54,7 +55,7 @@ TEST(ToolsPaneShot, EachToolShowsItsCards) {
       {"bucket", {"BUCKET", "Tolerance"}, {"BRUSH"}},
       {"shapes", {"SHAPES", "THE EDGE", "Keep it regular"}, {"BRUSH"}},
       {"flextrude", {"FLEXTRUDE", "Depth", "RAISE"}, {"BRUSH"}},
-      {"generator", {"MIXING"}, {"GENERATOR", "BRUSH"}},
+      {"generator", {"GENERATOR", "COLOURS"}, {"BRUSH"}},
   };
   for (const Case& c : cases) {
     testsupport::TempDir t;
@@ -67,6 +68,23 @@ TEST(ToolsPaneShot, EachToolShowsItsCards) {
     for (const std::string& w : c.want) EXPECT_NE(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
     for (const std::string& w : c.never) EXPECT_EQ(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
   }
+}
+
+// The texture demo: the brush's TEXTURES card names the picture in hand and
+// shows the library's thumbnails, rendered and uploaded within the run.
+TEST(ToolsPaneShot, TheTextureDemoShowsItsLibrary) {
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  testsupport::TempDir t;
+  const std::string png = t.Path() + "/shot.png";
+  const Outcome o = run(t, "-demo texture -layout full -width 1280 -height 800 -theme organic -frames 30 -screenshot " +
+                               ShellQuote(png));
+  ASSERT_EQ(o.status, 0) << o.err;
+  keep("tools-texture-demo.png", png);
+  const std::string text = columnText(png);
+  for (const char* w : {"TEXTURES", "demo-grain", "Add", "Manage", "TEXTURE BRUSH"})
+    EXPECT_NE(text.find(w), std::string::npos) << w << " in: " << text;
+  // The thumbnails were rendered into the cache within the run.
+  EXPECT_TRUE(std::filesystem::exists(t.Path() + "/cache/vorlie/thumbs/index.json"));
 }
 
 // ---- under real input (xdotool), each run on an X server of its own ----
@@ -256,6 +274,34 @@ TEST(ToolsInput, AFastStrokeReleasedWhileMovingKeepsItsWholePath) {
   EXPECT_NEAR(lastLeg - lo.first, 40 / z, 1.5) << "the release cell";
   // One painted cell per cell of the path's length (the corners shared).
   EXPECT_NEAR(double(cells.size()), (200 + 90 + 160 + 130) / z, 0.1 * double(cells.size()));
+}
+
+// The Generator with a rock shelf and spacing 16: a drag across the canvas
+// sows rocks along it in the shelf's colours only, and the scripted run
+// leaves the configuration as it was.
+TEST(ToolsInput, AGeneratorDragSowsRocksInTheShelfColours) {
+  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
+  if (inParent("ToolsInput.AGeneratorDragSowsRocksInTheShelfColours")) return;
+  testsupport::TempDir t;
+  std::filesystem::create_directories(t.Path() + "/c/vorlie");
+  const std::string cfg = t.Path() + "/c/vorlie/config.json";
+  const std::string text = R"({"version": 3, "language": "en", "generator": "rock",
+  "generatorShelves": {"rock": ["#203040", "#6080A0", "#E0F0FF"]}, "generatorParams": {"rock": {"spacing": 16}}})";
+  std::ofstream(cfg) << text;
+  drive(t, "-tool generator", "drag 540 560 600 560 660 560 720 560 780 560");
+  std::string colours;
+  const auto cells = paintedCells(t, 0, &colours);
+  ASSERT_FALSE(cells.empty()) << "nothing was sown";
+  std::istringstream seen(colours);
+  for (std::string c; seen >> c;)
+    EXPECT_TRUE(c == "203040" || c == "6080A0" || c == "E0F0FF") << c << " is not on the shelf";
+  // More than one rock along the drag: the painted cells span at least the
+  // spacing.
+  const auto [lo, hi] = bounds(cells);
+  EXPECT_GE(hi.first - lo.first, 16);
+  EXPECT_LE(hi.second - lo.second, 16) << "sown along a horizontal line";
+  std::ifstream in(cfg);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text) << "a scripted run writes no configuration";
 }
 
 }  // namespace

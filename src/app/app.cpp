@@ -33,6 +33,7 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   // The palette and media libraries; the document starts with the active
   // palette, and the canvas surface at its size.
   a->buildLibraries();
+  a->makeMediaThumbs();
   a->doc_ = doc::New(32, 32);
   a->useActivePalette();
   views::NewSurface(a->surface_, *a->doc_);
@@ -313,6 +314,7 @@ void App::worldNowInto(worldStamp& w) const {
   w.rigRev = doc_->RigRev();
   w.displayRev = doc_->DisplayRev();
   w.pasteRev = doc_->PasteRev();
+  w.thumbsGen = thumbsGen();
   w.modelGen = modelGen_;
   w.themeGen = uitheme::Generation();
   w.cfgGen = cfgGen_;
@@ -349,8 +351,8 @@ void App::frame() {
   // first of the shortcuts.
   handleKeys();
   syncModelBudgeted();
-  // Rig and animation, media thumbnails, picture export and recording: not
-  // built yet.
+  // Rig and animation, picture export and recording: not built yet.
+  syncMediaThumbs();
   const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());
   const rl::Rectangle area{0, 0, W, std::max(0.0f, H - theme::TitleBarH)};
   ui::Tree& tree = spaces_->Panes();
@@ -607,7 +609,8 @@ void App::shutdown() {
   paneStates_.Clear();
   gpuMesh_->Unload();
   surface_.Unload();
-  // Media thumbnails and the UI layer join here.
+  closeMediaThumbs();
+  // The UI layer joins here.
   gpu::UnloadShaders();
   views::UnloadGridShader();
   // The scene, glyph, toolkit, folder-picker and image-editor resources join

@@ -26,6 +26,7 @@
 #include "doc/document.h"
 #include "export/model.h"
 #include "export/targets.h"
+#include "generate/generate.h"
 #include "gpu/mesh.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
@@ -51,6 +52,7 @@
 #include "views/orbit.h"
 #include "views/help.h"
 #include "views/launcher.h"
+#include "views/mediathumbs.h"
 #include "views/setup.h"
 #include "views/palette.h"
 #include "views/paletteinstall.h"
@@ -192,7 +194,7 @@ class App {
   // The 3D view of that leaf would draw its scene anew this frame.
   bool livePictureDue(const ui::Node& n);
   bool PresentOwed() const { return presentOwed_; }
-  bool hasQueuedWork() const { return syncKind() != 0 || nativePick_ != nullptr; }
+  bool hasQueuedWork() const { return syncKind() != 0 || nativePick_ != nullptr || thumbsOwed(); }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
   int PanesRedrawn() const { return panesRedrawn_; }
@@ -592,6 +594,27 @@ class App {
   media::Library& Media() { return *media_; }
   // Puts a media item into the texture brush.
   void pickMedia(std::string_view id);
+  // ---- media for the texture brush (media.cpp) ----
+  // Writes the item's use time; a failure becomes the status.
+  base::Status noteMediaUsed(std::string_view id);
+  // Drops the picture from the brush when it holds it, then removes it
+  // from the library.
+  void removeTexture(std::string_view id);
+  // The id of the library picture in the brush; "" when none.
+  std::string chosenTextureID() const;
+  // The thumbnail textures (null before New made them).
+  const views::MediaThumbs* MediaThumbs() const { return thumbs_.get(); }
+  void makeMediaThumbs();
+  void syncMediaThumbs();
+  // The cache's 4 ms slice of rendering.
+  void stepMediaThumbs();
+  // Thumbnails to render, or one rendered and not yet uploaded.
+  bool thumbsOwed() const;
+  uint64_t thumbsGen() const;
+  void closeMediaThumbs();
+  // "tool.texture": without a usable texture in the brush, the library's
+  // first brush texture is picked.
+  void equipTexture();
   // Fills the document with the named demo drawing ("cloud" for any name
   // it does not know).
   void SeedDemo(std::string_view name);
@@ -697,7 +720,22 @@ class App {
   bool raiseFlextrude();
   std::vector<media::Item> brushTextures() const;
   views::GlyphModel glyphModel() const;
-  views::GenerateModel generateModel() const;
+  // ---- the Generator's settings (generate.cpp) ----
+  // The generator in use: the document tool's, else the configuration's
+  // (grass for an id that names none).
+  const generate::Generator& generator() const;
+  // What the generator panel and the canvas read: the generator in use, its
+  // stored values over the defaults and its shelf; rebuilt when the
+  // generator or the configuration changed.
+  const views::GenerateModel& generateModel() const;
+  // The shelf of a generator: the stored texts that parse, in order.
+  std::vector<doc::Color> generatorShelf(std::string_view id) const;
+  // Stores the shelf (an empty one removes the id) and saves.
+  void setGeneratorShelf(std::string_view id, const std::vector<doc::Color>& colours);
+  // Sets the choice parameter the menu was opened for to index.
+  void setGenerateChoice(int index);
+  bool GenMenuOpen() const { return genMenu_.popup.IsOpen(); }
+  const ui::GroupMenu& GenMenu() const { return genMenu_; }
   // The hand-offs the pane's requests reached, in order (for tests).
   const std::vector<std::string>& ToolSeams() const { return toolSeams_; }
   // ---- the canvas (canvas.cpp) ----
@@ -937,11 +975,22 @@ class App {
 
   // ---- the Tools pane ----
   void openTextureImport();
-  void removeTexture(std::string_view id);
   void openMediaPane();
+  std::unique_ptr<views::MediaThumbs> thumbs_;
+  bool thumbsRendered_ = false;
   void applyGlyphs(const views::GlyphAction& g);
   void applyGenerate(const views::GenerateAction& g);
+  // Stores values as the generator's kept entry (generate::Stored) and saves.
+  void storeGeneratorValues(const generate::Generator& g, const generate::ValueMap& values);
+  void processGenMenu();
   std::vector<std::string> toolSeams_;
+  ui::GroupMenu genMenu_;
+  std::string genMenuKey_;
+  mutable views::GenerateModel genModel_;
+  mutable const generate::Generator* genModelGen_ = nullptr;
+  mutable uint64_t genModelCfg_ = ~uint64_t(0);
+  // Colour picker target 6: a kept colour goes at the end of the shelf.
+  void colorKeptInShelf(views::ColorTarget t, rl::Color c);
 
   // ---- the setup panel (setup.cpp) ----
   views::SetupPanel setupPanel_;

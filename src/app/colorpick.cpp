@@ -38,9 +38,9 @@ void App::colorKeptInSlot(views::ColorTarget, rl::Color c) {
 
 // Where the colour of each target goes: every frame the picker shows (so a
 // cancel puts the opening colour back), and once more when it is kept. The
-// theme, shader, vector, recording and generator colours (targets 2 to 6)
-// get their rows with the panes that own those setters; until then nothing
-// opens the picker on them.
+// theme, shader, vector and recording colours (targets 2 to 5) get their
+// rows with the panes that own those setters; until then nothing opens the
+// picker on them. The generator's shelf (6) takes a colour only when kept.
 const std::array<App::colorRoute, 7>& App::colorRoutes() {
   static const std::array<colorRoute, 7> routes = {{
       {&App::colorIntoSlot, &App::colorKeptInSlot},
@@ -49,7 +49,7 @@ const std::array<App::colorRoute, 7>& App::colorRoutes() {
       {},
       {},
       {},
-      {},
+      {nullptr, &App::colorKeptInShelf},
   }};
   return routes;
 }

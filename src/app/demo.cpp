@@ -294,19 +294,6 @@ void App::seedTexture() {
   status_ = addFailed.empty() ? i18n::Tf("texture brush — %s over the cloud", doc::String(tool.Blend)) : addFailed;
 }
 
-void App::pickMedia(std::string_view id) {
-  auto tex = media_->Texture(id);
-  if (!tex) {
-    status_ = tex.error().What();
-    return;
-  }
-  doc_->Tool.UseTexture(*tex, std::string(id));
-  doc_->Tool.Kind = doc::ToolKind::TextureBrush;
-  (void)media_->Store().MarkUsed(id);  // only the order of recent use rides on it
-  const media::Item* it = media_->Find(id);
-  status_ = i18n::Tf("painting with %s", it ? it->Name : std::string(id));
-}
-
 void App::seedRig() {
   seedCloud();
   const std::vector<doc::Island> islands = doc_->Islands();

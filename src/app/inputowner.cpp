@@ -59,7 +59,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the shader menu", "shadermenu"),
     row("the workspace menu", "wsmenu", true, [](const App& a) { return a.WorkspaceMenuOpen(); }),
     row("the vector menu", "vectormenu"),
-    row("the generator choice menu", "genmenu"),
+    row("the generator choice menu", "genmenu", true, [](const App& a) { return a.GenMenuOpen(); }),
     // Pointer only: the global shortcuts keep working over a popped-out pane.
     row("a popped-out pane", "popout", false, popoutOpen),
 }};

@@ -140,7 +140,9 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
       auto* ts = dynamic_cast<views::ToolsState*>(paneStates_.For(paneID, k));
       if (!ts) return;
       const std::vector<media::Item> textures = brushTextures();
-      applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, {}, nullptr, glyphModel(), generateModel(), *ts));
+      const std::string texID = doc_->Tool.Kind == doc::ToolKind::TextureBrush ? chosenTextureID() : std::string();
+      applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, texID, thumbs_.get(), glyphModel(),
+                                      generateModel(), *ts));
     });
     return;
   }

@@ -19,6 +19,7 @@ struct worldStamp {
   // Edits saved without an undo step (the paint colours, the layer chosen).
   uint64_t displayRev = 0;
   uint64_t pasteRev = 0;  // moves, scales and turns of a floating paste
+  uint64_t thumbsGen = 0;  // media thumbnails uploaded or released
   friend bool operator==(const worldStamp&, const worldStamp&) = default;
 };
 

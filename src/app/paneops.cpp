@@ -86,12 +86,14 @@ void App::processMenus(rl::Rectangle area) {
   if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
   processWorkspaceMenu();
   processView3DMenus();
-  // The export, recording, shader, vector, generator, canvas and layer menus
-  // join here when they are built.
+  // The export, recording, shader, vector, canvas and layer menus join here
+  // when they are built.
+  processGenMenu();
   reach_.Process(ctx_, *doc_, area);
   processHelp();
   processMediaMenus();
   processPaletteInstall(area);
+  stepMediaThumbs();
 }
 
 void App::requestMove(const ui::Drop& d) {

@@ -41,6 +41,7 @@ void App::cycleSymmetry() {
 void App::equipTool(doc::ToolKind k) {
   doc_->Tool.Kind = k;
   if (k == doc::ToolKind::Generator && doc_->Tool.GenSeed == 0) doc_->Tool.GenSeed = views::RollSeed();
+  if (k == doc::ToolKind::TextureBrush) equipTexture();
 }
 
 void App::handleKeys() {

@@ -43,16 +43,8 @@ bool App::raiseFlextrude() {
 
 // The hand-offs below are filled in with the media library's pane, the
 // glyph scan and the generators; until then they record what was asked.
-void App::openTextureImport() { toolSeams_.push_back("import"); }
-void App::removeTexture(std::string_view id) { toolSeams_.push_back("remove " + std::string(id)); }
-void App::openMediaPane() { toolSeams_.push_back("media"); }
 void App::applyGlyphs(const views::GlyphAction&) { toolSeams_.push_back("glyph"); }
-void App::applyGenerate(const views::GenerateAction& g) {
-  if (g != views::GenerateAction{}) toolSeams_.push_back("generate");
-}
 
-std::vector<media::Item> App::brushTextures() const { return {}; }
 views::GlyphModel App::glyphModel() const { return {}; }
-views::GenerateModel App::generateModel() const { return {}; }
 
 }  // namespace app

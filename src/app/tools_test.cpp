@@ -99,8 +99,8 @@ TEST_F(ToolsApp, OnlyTheFirstRequestRunsAndTheRestArePassedOn) {
   act.ClearFlexCells = true;
   act.Flextrude = true;
   a->applyTools(act);
-  ASSERT_EQ(a->ToolSeams().size(), 1u);
-  EXPECT_EQ(a->ToolSeams()[0], "import");
+  // The picture import comes with the image editor: it says so.
+  EXPECT_EQ(a->Status(), "picture import is not built yet");
   EXPECT_EQ(d.FlexCells->Count(), 2);
   EXPECT_EQ(d.Layers.size(), 1u);
 

@@ -9,10 +9,12 @@
 // canvas_input.cpp, the cursor in canvas_cursor.cpp.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doc/document.h"
@@ -32,6 +34,8 @@ class Font;
 }
 
 namespace views {
+
+struct GenerateModel;  // views/tools.h
 
 // The Glyph Stamp placement: the glyph lands where the press began, one
 // release later.
@@ -75,9 +79,25 @@ struct CanvasAction {
 // "mouse.secondColour" is armed, else the primary.
 doc::Color brushColour(const doc::Document* d);
 
-// The stencil of the Glyph Stamp's glyph at a size. Empty without a stamp
-// font.
-doc::Stencil glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size);
+// The stencil of the Glyph Stamp's glyph at a size: the font's mask of it
+// cut at the tool's weight, kept for the same face, glyph, size and weight.
+// Empty without a stamp font or a glyph in hand.
+const doc::Stencil& glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size);
+// The letter height at which the glyph in hand fills the canvas's width and
+// max(height, 4) without spilling over an edge; max(height, 4) without a
+// font or a glyph.
+int fitStampSize(const glyph::Font* font, const doc::Document& d);
+// The points sown along from → to, one every spacing cells of path length
+// (spacing below 1 counts as 1), carry being the length walked since the
+// last point; answers the points and the new carry.
+std::pair<std::vector<doc::Point>, float> sowPoints(doc::Point from, doc::Point to, float spacing, float carry);
+// p pushed sideways from the segment from → to by at most scatter cells,
+// the same push for the same point and direction every time.
+doc::Point scatterPoint(doc::Point p, doc::Point from, doc::Point to, float scatter);
+// The seed of the next sprite: the tool's (rolled first when 0), then a new
+// one rolled unless the seed is locked. source replaces RollSeed's.
+uint64_t nextSeed(doc::Document& d);
+uint64_t nextSeed(doc::Document& d, const std::function<uint64_t()>& source);
 // The next state of a glyph placement from the pointer of one frame.
 GlyphGesture glyphInput(GlyphGesture g, doc::Point cell, bool pressed, bool held, bool released);
 
@@ -105,6 +125,7 @@ void drawPickMarks(const pickMark& m, rl::Rectangle cell);
 struct CanvasInputs {
   bool CanPaste = false;
   const glyph::Font* StampFont = nullptr;
+  const GenerateModel* Generate = nullptr;  // the Generator's; null: nothing is sown
   Prefs View;
 };
 
@@ -136,6 +157,14 @@ struct Canvas : Viewport, PaneState {
   gizmo::Handle grip;
   gizmo::Point gripFrom;
   gizmo::Box gripStart;
+  // The Generator's drag: held, the pointer's cell at its last frame, the
+  // path length since the last sown point, and whether a sprite changed a
+  // cell. seedSource replaces the random seeds (tests); empty: RollSeed.
+  bool sowing = false;
+  doc::Point sowLast;
+  float sowCarry = 0;
+  bool sowChanged = false;
+  std::function<uint64_t()> seedSource;
 
   // One frame of the pane in its body rectangle r.
   CanvasAction Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d, Surface& s,
@@ -175,6 +204,14 @@ struct Canvas : Viewport, PaneState {
                    CanvasAction* a);
   // The Shapes tool (canvas_prim.cpp).
   void handlePrim(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area);
+  // The Generator (canvas_sow.cpp): a press grows one sprite, a drag sows
+  // them along the path, the whole drag one undo step. Without a generator
+  // nothing happens (a drag in flight waits).
+  void handleGenerate(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area,
+                      const GenerateModel* m);
+  // One sprite at c and at each of its mirror images; true when a cell changed.
+  bool growAt(doc::Document& d, doc::Point c, const GenerateModel& m);
+  void endSow(ui::Context& ctx, std::string_view id, doc::Document& d);
   void drawPrimPreview(const doc::Document& d, rl::Rectangle screen);
   // A selection, a lasso, a pan or a paste grip is held.
   bool busy() const { return selecting || lassoing || panning || grip != gizmo::HandleNone; }
@@ -219,6 +256,7 @@ struct Canvas : Viewport, PaneState {
   void clampPan();
 
   std::vector<doc::Point> mirrors_;
+  const GenerateModel* gen_ = nullptr;  // this frame's, from CanvasInputs
   ui::BarPlan bar_;
   float barW_ = -1;
   rl::Rectangle area_{};

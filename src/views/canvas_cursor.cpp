@@ -105,7 +105,7 @@ void Canvas::drawCursor(const ui::Context& ctx, const doc::Document& d, const gl
 void Canvas::drawGlyphCursor(const doc::Document& d, const glyph::Font* font, doc::Point cell,
                              rl::Rectangle screen) {
   const doc::Point anchor = glyph.Placing ? glyph.Anchor : cell;
-  const doc::Stencil st = glyphStencil(font, d.Tool, MarkSize(d));
+  const doc::Stencil& st = glyphStencil(font, d.Tool, MarkSize(d));
   if (st.Empty()) return;
   outline.clear();
   stencilOutline(&outline, st);

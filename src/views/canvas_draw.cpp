@@ -118,6 +118,7 @@ CanvasAction Canvas::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
   followGrowth(d);
 
   if (ctx.Available(id)) {
+    gen_ = in.Generate;
     a = handleInput(ctx, id, d, in.StampFont, area, in.View);
   } else {
     abandonDrag(ctx, id, d);

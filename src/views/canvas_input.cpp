@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "glyph/glyph.h"
 #include "ui/draw.h"
 #include "ui/keyroles.h"
 #include "views/canvas.h"
@@ -48,13 +49,36 @@ doc::Color brushColour(const doc::Document* d) {
   return d->SlotColor(PickSlot());
 }
 
-doc::Stencil glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size) {
-  // Without a stamp font there is nothing to stamp; the glyph masks come
-  // with the font side of the program.
-  (void)font;
-  (void)tool;
-  (void)size;
-  return {};
+const doc::Stencil& glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size) {
+  static const doc::Stencil none;
+  if (!font || tool.Glyph == 0) return none;
+  // The cursor asks every frame: the last stencil is kept for its face,
+  // glyph, size and weight.
+  static struct {
+    std::string face;
+    int32_t glyph = 0;
+    int size = 0, weight = 0;
+    bool valid = false;
+    doc::Stencil st;
+  } memo;
+  const std::string& face = font->Face().ID;
+  if (!memo.valid || memo.face != face || memo.glyph != tool.Glyph || memo.size != size ||
+      memo.weight != tool.GlyphWeight) {
+    const auto [mask, ok] = font->Mask(char32_t(tool.Glyph), size);
+    memo.st = ok ? mask.Cut(tool.GlyphWeight) : doc::Stencil{};
+    memo.face = face;
+    memo.glyph = tool.Glyph;
+    memo.size = size;
+    memo.weight = tool.GlyphWeight;
+    memo.valid = true;
+  }
+  return memo.st;
+}
+
+int fitStampSize(const glyph::Font* font, const doc::Document& d) {
+  const int h = std::max(d.H, 4);
+  if (!font || d.Tool.Glyph == 0) return h;
+  return font->FitHeight(char32_t(d.Tool.Glyph), d.W, h);
 }
 
 GlyphGesture glyphInput(GlyphGesture g, doc::Point cell, bool pressed, bool held, bool released) {
@@ -171,6 +195,10 @@ CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Doc
     handlePrim(ctx, id, d, inside, area);
     return a;
   }
+  if (sowing) {
+    handleGenerate(ctx, id, d, inside, area, gen_);
+    return a;
+  }
 
   // A floating paste takes the pointer, and a drag of its grip outlives it
   // for a frame to end cleanly.
@@ -189,8 +217,7 @@ CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Doc
       case doc::ToolKind::GlyphStamp: handleGlyph(ctx, id, d, font, inside, area); break;
       case doc::ToolKind::Flextrude: handleFlextrude(ctx, id, d, inside, area, &a); break;
       case doc::ToolKind::Shapes: handlePrim(ctx, id, d, inside, area); break;
-      // The Generator's gesture comes with its own code.
-      case doc::ToolKind::Generator: break;
+      case doc::ToolKind::Generator: handleGenerate(ctx, id, d, inside, area, gen_); break;
       default: handlePaint(ctx, id, d, inside, area); break;
     }
   }
@@ -210,6 +237,7 @@ void Canvas::endStroke(ui::Context& ctx, std::string_view id, doc::Document& d) 
 
 void Canvas::abandonDrag(ui::Context& ctx, std::string_view id, doc::Document& d) {
   if (drawing) endStroke(ctx, id, d);
+  if (sowing) endSow(ctx, id, d);
   if (flexing) {
     if (d.Tool.FlexInstant) d.ClearFlex();
     flexing = false;
@@ -286,7 +314,7 @@ void Canvas::handleGlyph(ui::Context& ctx, std::string_view id, doc::Document& d
   glyph = glyphInput(glyph, pixelAt(area, ctx.Mouse), pressed, ctx.MouseDown(kLeft), ctx.MouseReleased(kLeft));
   if (!glyph.Stamp) return;
   release(ctx, id);
-  const doc::Stencil st = glyphStencil(font, d.Tool, MarkSize(d));
+  const doc::Stencil& st = glyphStencil(font, d.Tool, MarkSize(d));
   if (st.Empty()) return;
   d.BeginStroke();
   if (d.StampGlyph(glyph.Anchor.X, glyph.Anchor.Y, st, brushColour(&d))) {

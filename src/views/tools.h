@@ -46,8 +46,23 @@ struct ToolsState : PaneState {
 struct GlyphAction {
   bool operator==(const GlyphAction&) const = default;
 };
-// What the generator panel asks for; its requests come with the panel.
+// What the generator panel asks for; the zero value asks for nothing, and
+// any number of its requests may come in one frame.
 struct GenerateAction {
+  std::string Pick;  // a generator's id: chosen unless it is the one in use
+  bool SetParam = false;
+  std::string ParamKey;
+  float ParamValue = 0;
+  bool AddColour = false;     // Colour goes at the end of the shelf
+  bool RemoveColour = false;  // the shelf colour at ColourAt goes
+  doc::Color Colour;
+  int ColourAt = 0;
+  bool OpenWheel = false;  // the colour picker, aimed at the shelf
+  rl::Rectangle WheelAt{};  // the shelf's button row, every frame it is drawn
+  bool Reroll = false;
+  bool PickChoice = false;  // the choice menu of ChoiceKey, under PickAt
+  std::string ChoiceKey;
+  rl::Rectangle PickAt{};
   bool operator==(const GenerateAction&) const = default;
 };
 
@@ -68,8 +83,7 @@ struct ToolsAction {
   rl::Rectangle WheelAt{};
 };
 
-// The thumbnails of the media library's pictures (filled with the library).
-struct MediaThumbs {};
+class MediaThumbs;  // views/mediathumbs.h
 
 // What the glyph panel shows: the faces found and the open stamping font.
 struct GlyphModel {
@@ -77,12 +91,16 @@ struct GlyphModel {
   const glyph::Font* Font = nullptr;
 };
 
-// What the generator panel shows; without a generator it draws nothing.
+// What the generator panel and the canvas's sowing read; without a
+// generator the panel draws nothing and nothing is sown.
 struct GenerateModel {
   const generate::Generator* Gen = nullptr;
-  std::map<std::string, float> Values;
-  std::vector<rl::Color> Shelf;
+  std::map<std::string, float> Values;  // every parameter: stored over defaults
+  std::vector<doc::Color> Shelf;        // first at the bottom of the item
   bool Ready() const { return Gen != nullptr; }
+  // The shelf, or when it is empty the colour in hand as the brush would
+  // paint it (brushColour).
+  std::vector<doc::Color> Colours(const doc::Document& d) const;
 };
 
 // One key of the rail.

@@ -283,22 +283,10 @@ void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::D
   s.DrawIn(st);
 }
 
-// ---- panels that come with the media library, the glyph scan and the
-// generators: until then they show nothing and ask for nothing ----
-
-ToolsAction drawTextureSettings(ui::Context&, std::string_view, ui::Stack&, doc::Document&,
-                                const std::vector<media::Item>&, std::string_view, const MediaThumbs*, ToolsState&) {
-  return {};
-}
+// ---- the glyph panel comes with the glyph scan: until then it shows
+// nothing and asks for nothing ----
 
 GlyphAction drawGlyphSettings(ui::Context&, std::string_view, ui::Stack&, doc::Document&, const GlyphModel&) {
-  return {};
-}
-
-GenerateAction drawGenerateSettings(ui::Context&, std::string_view, ui::Stack&, doc::Document&,
-                                    const GenerateModel& gen) {
-  // Without a generator the panel draws nothing, and none is chosen yet.
-  if (!gen.Ready()) return {};
   return {};
 }
 

@@ -3,6 +3,7 @@
 // Shapes, mixing and input bindings, with the pieces they share (the size
 // row, the shape keys, the footprint preview). Every control writes the
 // document's tool settings while it is drawn; none is an undo step.
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +16,15 @@
 #include "ui/icons.h"
 #include "ui/ids.h"
 #include "ui/section.h"
+#include "views/cellgrid.h"
 #include "views/tools.h"
+
+namespace generate {
+struct Param;
+}
+namespace ui {
+struct MenuGroup;
+}
 
 namespace views {
 
@@ -64,14 +73,57 @@ void drawFlextrudeSettings(ui::Context& ctx, std::string_view id, ui::Stack& st,
 std::string_view chipTip(const doc::Document& d, doc::Slot s);
 void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d, ToolsAction& act);
 
-// ---- panels that come with their own libraries: they draw nothing yet ----
+// ---- the Texture Brush (tools_texture.cpp) ----
+// The TEXTURES card (the picture strip, its notes and buttons) and the
+// stroke card (size, shape, scale); sets only the four texture fields.
 ToolsAction drawTextureSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
                                 const std::vector<media::Item>& textures, std::string_view texID,
                                 const MediaThumbs* thumbs, ToolsState& ts);
+// The first item with that id; null for "" or no match.
+const media::Item* findItem(const std::vector<media::Item>& items, std::string_view id);
+// The strip's height for n textures in a stack w wide: 1 to 3 lines of 52.
+float textureStripH(int n, float w);
+std::string_view textureStripNote(const std::vector<media::Item>& textures);
+std::string_view chosenTextureNote(const media::Item* chosen);
+void drawTextureLibrary(ui::Context& ctx, std::string_view id, ui::Stack& st, const std::vector<media::Item>& textures,
+                        std::string_view texID, const MediaThumbs* thumbs, ToolsState& ts, ToolsAction& act);
+void drawTextureStroke(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d);
+
+// ---- the glyph panel: it draws nothing yet ----
 GlyphAction drawGlyphSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
                               const GlyphModel& glyph);
+
+// ---- the Generator (tools_generate.cpp) ----
+// The generator panel: the GENERATOR, COLOURS and SIZE cards, then one card
+// per parameter group. Draws nothing and asks nothing without a generator.
 GenerateAction drawGenerateSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
                                     const GenerateModel& gen);
+// The toolkit icon of a generator (grass for an id it does not know).
+ui::Icon iconOfGenerator(std::string_view id);
+// The generator keys' columns and height in a row w wide.
+int generatorKeyCols(float w);
+float generatorKeysH(float w);
+void generatorKeyGrid(ui::Context& ctx, std::string_view id, rl::Rectangle r, const GenerateModel& m,
+                      GenerateAction& act);
+// The item the next click grows, at the largest whole magnification up to
+// 8 that fits r, over a checkerboard; nothing when it does not fit at 1.
+void drawGeneratePreview(rl::Rectangle r, const doc::Document& d, const GenerateModel& m);
+void drawInertSwatch(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Color c);
+std::string_view shelfSwatchTip(doc::Color c);
+void drawShelfCard(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d, const GenerateModel& m,
+                   GenerateAction& act);
+// "%dx%d px  ·  %s and %s": the item's size and the brush keys.
+std::string_view generateSizeNote(const doc::Document& d, const GenerateModel& m);
+void drawGenerateSize(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
+                      const GenerateModel& m);
+// The distinct non-empty groups of the generator's parameters, in order of
+// first appearance (frame scratch).
+std::span<const std::string_view> generatorGroups(const generate::Generator& g);
+void drawGenerateParams(ui::Context& ctx, std::string_view id, ui::Stack& st, const GenerateModel& m,
+                        GenerateAction& act);
+// The menu "genmenu" of a choice parameter: one group named with its label,
+// an item per choice (id = index), the one at cur marked current.
+std::vector<ui::MenuGroup> GenerateChoiceMenu(const generate::Param& p, int cur);
 
 // ---- mixing ----
 // The blend modes in grid order: Normal, Multiply, Darken, Screen, then

@@ -1,0 +1,127 @@
+// The Generator's settings: which generator is in use, each generator's
+// values that differ from the defaults and its colour shelf, the panel's
+// requests, the choice menu "genmenu" and the colour picker's shelf target.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "doc/palette.h"
+#include "generate/generate.h"
+#include "views/pane.h"
+#include "views/tools_cards.h"
+
+namespace app {
+
+namespace {
+
+constexpr views::ColorTarget kShelfTarget = 6;
+
+rl::Color toRl(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+const generate::Generator& App::generator() const {
+  const std::string& id = doc_->Tool.GenID.empty() ? cfg_.GeneratorID() : doc_->Tool.GenID;
+  return generate::ByID(id);
+}
+
+const views::GenerateModel& App::generateModel() const {
+  const generate::Generator& g = generator();
+  if (genModelGen_ != &g || genModelCfg_ != cfgGen_) {
+    const std::optional<generate::ValueMap> stored = cfg_.GeneratorValues(g.ID());
+    genModel_.Gen = &g;
+    genModel_.Values = generate::Values(g, stored ? &*stored : nullptr);
+    genModel_.Shelf = generatorShelf(g.ID());
+    genModelGen_ = &g;
+    genModelCfg_ = cfgGen_;
+  }
+  return genModel_;
+}
+
+std::vector<doc::Color> App::generatorShelf(std::string_view id) const {
+  std::vector<doc::Color> out;
+  if (const auto texts = cfg_.GeneratorShelf(id)) {
+    for (const std::string& t : *texts)
+      if (const std::optional<doc::Color> c = doc::ParseHex(t)) out.push_back(*c);
+  }
+  return out;
+}
+
+void App::setGeneratorShelf(std::string_view id, const std::vector<doc::Color>& colours) {
+  std::vector<std::string> texts;
+  texts.reserve(colours.size());
+  for (const doc::Color c : colours) texts.push_back(doc::HexA(c));
+  cfg_.SetGeneratorShelf(id, texts);
+  saveConfig();
+}
+
+void App::storeGeneratorValues(const generate::Generator& g, const generate::ValueMap& values) {
+  const std::optional<generate::ValueMap> kept = generate::Stored(g, values);
+  cfg_.SetGeneratorValues(g.ID(), kept ? *kept : generate::ValueMap{});
+  saveConfig();
+}
+
+void App::applyGenerate(const views::GenerateAction& a) {
+  const generate::Generator& g = generator();
+  const std::string id = g.ID();
+  if (!a.Pick.empty() && a.Pick != id) {
+    const std::string pick = generate::ByID(a.Pick).ID();
+    doc_->Tool.GenID = pick;
+    cfg_.SetGeneratorID(pick);
+    saveConfig();
+    return;
+  }
+  if (a.SetParam) {
+    generate::ValueMap v = generateModel().Values;
+    v[a.ParamKey] = a.ParamValue;
+    storeGeneratorValues(g, v);
+  }
+  if (a.AddColour) {
+    std::vector<doc::Color> shelf = generatorShelf(id);
+    shelf.push_back(a.Colour);
+    setGeneratorShelf(id, shelf);
+  }
+  if (a.RemoveColour) {
+    std::vector<doc::Color> shelf = generatorShelf(id);
+    if (a.ColourAt >= 0 && a.ColourAt < int(shelf.size())) {
+      shelf.erase(shelf.begin() + a.ColourAt);
+      setGeneratorShelf(id, shelf);
+    }
+  }
+  if (a.OpenWheel) picker_.Open(kShelfTarget, {a.WheelAt.x, a.WheelAt.y + a.WheelAt.height}, toRl(doc_->Primary));
+  if (a.PickChoice) {
+    if (const std::optional<generate::Param> p = generate::ParamOf(g, a.ChoiceKey)) {
+      genMenuKey_ = a.ChoiceKey;
+      const auto it = generateModel().Values.find(a.ChoiceKey);
+      const float v = it == generateModel().Values.end() ? 0 : it->second;
+      const float r = v + 0.5f;
+      const int cur = r == r ? int(std::clamp(r, -2e9f, 2e9f)) : 0;
+      genMenu_.OpenGroups("genmenu", {a.PickAt.x, a.PickAt.y + a.PickAt.height}, views::GenerateChoiceMenu(*p, cur),
+                          screenRect());
+    }
+  }
+  if (a.Reroll) doc_->Tool.GenSeed = views::RollSeed();
+}
+
+void App::setGenerateChoice(int index) {
+  if (genMenuKey_.empty()) return;
+  const generate::Generator& g = generator();
+  generate::ValueMap v = generateModel().Values;
+  v[genMenuKey_] = float(index);
+  storeGeneratorValues(g, v);
+}
+
+void App::processGenMenu() {
+  if (auto [i, picked] = genMenu_.Process(ctx_); picked) setGenerateChoice(i);
+}
+
+void App::colorKeptInShelf(views::ColorTarget, rl::Color c) {
+  const std::string id = generator().ID();
+  std::vector<doc::Color> shelf = generatorShelf(id);
+  shelf.push_back({c.r, c.g, c.b, c.a});
+  setGeneratorShelf(id, shelf);
+}
+
+}  // namespace app

@@ -1,0 +1,103 @@
+// The application's side of the media library for the texture brush: the
+// thumbnail store and its upkeep, the brush textures offered, using and
+// removing a picture, and the Media pane's opening.
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "media/thumb.h"
+#include "userlib/filter.h"
+#include "views/mediathumbs.h"
+
+namespace app {
+
+void App::makeMediaThumbs() { thumbs_ = views::NewMediaThumbs(media_ ? media_->Thumbs() : nullptr); }
+
+void App::syncMediaThumbs() {
+  thumbsRendered_ = false;
+  if (thumbs_ && media_) thumbs_->Sync(media_->All());
+}
+
+void App::stepMediaThumbs() {
+  media::Thumbs* t = media_ ? media_->Thumbs() : nullptr;
+  if (!t || t->Pending() == 0) return;
+  t->StepFor(media::kThumbSlice);
+  // The next frame uploads what this one rendered.
+  thumbsRendered_ = true;
+}
+
+bool App::thumbsOwed() const {
+  if (thumbsRendered_) return true;
+  const media::Thumbs* t = media_ ? media_->Thumbs() : nullptr;
+  return t && t->Pending() > 0;
+}
+
+uint64_t App::thumbsGen() const { return thumbs_ ? thumbs_->Generation() : 0; }
+
+void App::closeMediaThumbs() {
+  if (thumbs_) thumbs_->Unload();
+  if (media_ && media_->Thumbs()) media_->Thumbs()->Close();
+}
+
+std::vector<media::Item> App::brushTextures() const {
+  userlib::Filter f;
+  f.Role = media::RoleBrush;
+  f.Sort = userlib::Sort::RecentlyUsed;
+  std::vector<media::Item> out;
+  for (const media::Item* it : media_->Filtered(f, projectRefs())) out.push_back(*it);
+  return out;
+}
+
+std::string App::chosenTextureID() const {
+  return media_->IDOf(doc_->Tool.Texture.get());
+}
+
+base::Status App::noteMediaUsed(std::string_view id) {
+  base::Status st = media_->Store().MarkUsed(id);
+  if (!st) status_ = st.error().What();
+  return st;
+}
+
+void App::pickMedia(std::string_view id) {
+  auto tex = media_->Texture(id);
+  if (!tex) {
+    status_ = tex.error().What();
+    return;
+  }
+  doc_->Tool.UseTexture(*tex, std::string(id));
+  doc_->Tool.Kind = doc::ToolKind::TextureBrush;
+  const base::Status used = noteMediaUsed(id);
+  const media::Item* it = media_->Find(id);
+  status_ = i18n::Tf("painting with %s", it ? it->Name : std::string(id));
+  // A use time that could not be written is said, after what happened.
+  if (!used) status_ += " — " + used.error().What();
+}
+
+void App::removeTexture(std::string_view id) {
+  const std::string key(id);
+  const media::Item* it = media_->Find(key);
+  const std::string name = it ? it->Name : key;
+  // The brush lets go of the picture first.
+  if (doc_->Tool.TextureID == key || (it && doc_->Tool.Texture && doc_->Tool.Texture == it->Texture)) {
+    doc_->Tool.Texture.reset();
+    doc_->Tool.TextureID.clear();
+  }
+  if (base::Status st = media_->Remove(key); !st) {
+    status_ = st.error().What();
+    return;
+  }
+  status_ = i18n::Tf("removed %s from your media", name);
+}
+
+void App::openMediaPane() { showPane(kKindMedia, i18n::T("media")); }
+
+void App::openTextureImport() { status_ = i18n::T("picture import is not built yet"); }
+
+void App::equipTexture() {
+  const std::shared_ptr<const doc::Texture>& t = doc_->Tool.Texture;
+  if (t && t->Usable()) return;
+  if (const media::Item* first = media_->First(media::RoleBrush)) pickMedia(first->ID);
+}
+
+}  // namespace app
