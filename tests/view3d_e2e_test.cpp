@@ -190,7 +190,7 @@ TEST(View3DInput, AnAnimatedGroundDrawsOnlyWhileTheWindowHasTheFocus) {
              "ticks() { awk '{print $14+$15}' /proc/$pid/stat; }\n"
              "xdotool mousemove 802 751 click 1\n"  // the ground chip; its menu opens above it
              "sleep 0.7\n"
-             "xdotool mousemove 780 701 click 1\n"  // its third row, "Retro-future"
+             "xdotool mousemove 780 657 click 1\n"  // its third of six rows, "Retro-future"
              "sleep 1\n"
              "xdotool mousemove 900 300\n"
              "sleep 1\n"

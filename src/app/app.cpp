@@ -19,6 +19,8 @@
 #include "ui/text.h"
 #include "uitheme/uitheme.h"
 #include "views/grid3d.h"
+#include "views/mist.h"
+#include "views/smoke.h"
 #include "views/pane.h"
 
 namespace app {
@@ -342,6 +344,7 @@ void App::frame() {
   }
   windowFocused_ = ctx_.WindowFocused();
   flushPaletteWrites();
+  flushShaderWrites();
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   // Keys panes: not built yet. The popped-out pane's cancel key is the
@@ -597,6 +600,7 @@ void App::nap() { stats_.napAgainst(napMachine()); }
 void App::shutdown() {
   persistWorkspaces();
   if (heldPaletteWrite_) savePaletteNow(*heldPaletteWrite_);
+  flushShaderWrites(true);
   // Stopping recordings and the fonts come with the code that owns them.
   popout_.Close(paneStates_);
   endNativePick();
@@ -608,6 +612,8 @@ void App::shutdown() {
   // Media thumbnails and the UI layer join here.
   gpu::UnloadShaders();
   views::UnloadGridShader();
+  views::UnloadMistShader();
+  views::UnloadSmokeShader();
   // The scene, glyph, toolkit, folder-picker and image-editor resources join
   // here.
 }
