@@ -42,6 +42,8 @@ class EffectShot : public ::testing::Test {
     EXPECT_EQ(readAll(configPath(t)), config) << "a scripted run writes no configuration";
     return keep("shaders_" + name + ".png", png);
   }
+
+ public:
   // Pixels that differ by more than 1 % between two pictures inside crop.
   static long differing(const std::string& a, const std::string& b, const std::string& crop) {
     const std::string cut = " -crop " + crop + " +repage ";
@@ -51,6 +53,8 @@ class EffectShot : public ::testing::Test {
                      &out);
     return std::stol("0" + out.substr(0, out.find_first_not_of("0123456789")));
   }
+
+ protected:
   // Pixels of the crop whose green is well above their red and blue.
   static long greenish(const std::string& png, const std::string& crop) {
     return std::stol("0" + sh("convert " + ShellQuote(png) + " -crop " + crop +
@@ -87,6 +91,75 @@ TEST_F(EffectShot, OutOfRangeAndForeignValuesAreClampedOrSkipped) {
                                 "\"mist\": {\"speed\": -5}}}\n");
   const std::string none = shoot("none2", "{\"version\": 3, \"gridStyle3d\": \"none\"}\n");
   EXPECT_GT(differing(none, odd, kRightBody), 300);
+}
+
+// Real input on a server of its own, with a Shaders pane on Lam::pula
+// beside a 3D view: the "Lamp 1" switch is stored at once and changes the
+// view; the "Lamp 1 colour" swatch opens the picker and Cancel leaves
+// config.json byte for byte; a typed #00FF00 kept with "Use it" is stored;
+// "Reset to defaults" takes "shaderParams" out; the ground chip's menu
+// offers Mist and Smoke, and Smoke is stored.
+TEST(ShadersInput, TheLampulaPaneAndTheGroundMenuDrivenByHand) {
+  for (const char* tool : {"xdotool", "Xvfb", "jq", "import", "compare", "cmp"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  testsupport::TempDir t;
+  fs::create_directories(t.Path() + "/cfg/vorlie");
+  std::ofstream(configPath(t)) << R"({"version": 3, "language": "en", "modelStyle3d": "lampula",
+ "session": {"workspaces": [{"panes": {"ratio": 0.4, "a": {"kind": 14}, "b": {"kind": 1}}}]}})";
+  const std::string out = runOnOwnServer(
+      t, "CFG=$T/cfg/vorlie/config.json\n"
+         "waitjq() { i=0; while [ $i -lt 60 ]; do [ \"$(jq -c \"$1\" $CFG 2>/dev/null)\" = \"$2\" ] && return 0; "
+         "i=$((i+1)); sleep 0.1; done; echo \"timeout $1\"; return 1; }\n"
+         "env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " +
+             ShellQuote(e2e::kBin) +
+             " -width 1280 -height 800 -theme organic -demo layers 2>$T/err.txt &\n"
+             "pid=$!\n"
+             "i=0; while [ $i -lt 600 ] && ! xdotool search --name . >/dev/null 2>&1; do i=$((i+1)); sleep 0.1; done\n"
+             "sleep 3\n"
+             "xdotool mousemove 900 20\n"
+             "sleep 0.5\n"
+             "import -window root $T/before.png\n"
+             "xdotool mousemove 459 382 click 1\n"  // the "Lamp 1" switch
+             "waitjq .shaderParams.lampula.lamp0On 0 && echo lamp-off\n"
+             "xdotool mousemove 900 20\n"
+             "sleep 0.7\n"
+             "import -window root $T/after.png\n"
+             "cp $CFG $T/kept.json\n"
+             "xdotool mousemove 27 426 click 1\n"  // the "Lamp 1 colour" swatch
+             "sleep 0.7\n"
+             "import -window root $T/picker.png\n"
+             "xdotool mousemove 289 411 click 1\n"  // Cancel
+             "sleep 0.7\n"
+             "cmp -s $CFG $T/kept.json && echo cancel-untouched\n"
+             "xdotool mousemove 27 426 click 1\n"
+             "sleep 0.7\n"
+             "xdotool mousemove 230 377 click 1\n"  // the hex field
+             "sleep 0.3\n"
+             "xdotool key --delay 150 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace\n"
+             "xdotool type --delay 150 '#00FF00'\n"
+             "xdotool key Return\n"
+             "sleep 0.3\n"
+             "xdotool mousemove 115 411 click 1\n"  // Use it
+             "waitjq '[.shaderParams.lampula[\"lamp0.r\"], .shaderParams.lampula[\"lamp0.g\"], "
+             ".shaderParams.lampula[\"lamp0.b\"]]' '[0,255,0]' && echo colour-kept\n"
+             "xdotool mousemove 248 144 click 1\n"  // Reset to defaults
+             "waitjq 'has(\"shaderParams\")' false && echo reset\n"
+             "xdotool mousemove 673 751 click 1\n"  // the ground chip; six rows open above it
+             "sleep 0.7\n"
+             "import -window root $T/menu.png\n"
+             "xdotool mousemove 660 722 click 1\n"  // its last row, "Smoke"
+             "waitjq .gridStyle3d '\"smoke\"' && echo smoke\n"
+             "kill $pid\n"
+             "wait $pid\n"
+             "tail -5 $T/err.txt\n");
+  for (const char* step : {"lamp-off", "cancel-untouched", "colour-kept", "reset", "smoke"})
+    EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
+  const std::string before = keep("shaders_live_before.png", t.Path() + "/before.png");
+  const std::string after = keep("shaders_live_after.png", t.Path() + "/after.png");
+  keep("shaders_live_picker.png", t.Path() + "/picker.png");
+  keep("shaders_live_menu.png", t.Path() + "/menu.png");
+  EXPECT_GT(EffectShot::differing(before, after, kRightBody), 500) << "the lamp lights the model";
+  EXPECT_EQ(readAll(t.Path() + "/err.txt").find("did not compile"), std::string::npos);
 }
 
 }  // namespace

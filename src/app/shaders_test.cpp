@@ -94,6 +94,17 @@ TEST_F(ShadersShell, ValuesAreStoredClampedAndOnlyRealChangesWrite) {
   EXPECT_EQ(jq(".shaderParams[\"grid-surface\"].lines"), "0\n");
 }
 
+TEST_F(ShadersShell, AFailedWriteSaysSoAndTheValueStillActs) {
+  const int p = panes().at(0);
+  // A folder where the file should be: no write can replace it.
+  std::filesystem::remove(cfgFile());
+  std::filesystem::create_directories(cfgFile() + "/in-the-way");
+  a->applyShaders(p, *pane(p), setFloat("mist", "height", 2));
+  EXPECT_EQ(a->Status().rfind("settings not saved: ", 0), 0u) << a->Status();
+  EXPECT_EQ(gpu::ParamValueOf("mist", "height"), 2.0f);
+  EXPECT_TRUE(std::filesystem::is_directory(cfgFile()));
+}
+
 TEST_F(ShadersShell, ADraggedSliderAppliesEveryFrameAndWritesOnceWhenLetGo) {
   if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is not installed";
   const int p = panes().at(0);

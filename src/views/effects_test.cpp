@@ -213,6 +213,15 @@ TEST_F(EffectDraw, MistDrawsSixLayersFarthestFirstAndSmokeOneQuadPerSlice) {
     for (const rl::Call& c : CallsOf(rl::CallKind::Mesh))
       for (float v : rl::MatrixToFloatV(c.transform)) ASSERT_TRUE(std::isfinite(v));
   }
+  // Released at shutdown: nothing is built or drawn again.
+  UnloadMistShader();
+  UnloadSmokeShader();
+  EXPECT_FALSE(ensureMistShader());
+  EXPECT_FALSE(ensureSmokeShader());
+  rl::ClearRecordedCalls();
+  drawGrid3D(4, gridLookFor(4), 3, {0, 5, 6}, 0);
+  drawGrid3D(5, gridLookFor(5), 3, {0, 5, 6}, 0);
+  EXPECT_TRUE(CallsOf(rl::CallKind::Mesh).empty());
 }
 
 TEST_F(EffectDraw, ProgramsThatDoNotBuildWarnOnceAndDrawNothing) {
