@@ -235,3 +235,78 @@ void BM_CopyTree(benchmark::State& state) {
 BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- the Shaders pane ----
+// BM_ShaderSliderStep: one value set and the configuration written for it
+// (gpu::SetParam, then App::saveShaderValues: one atomic write with fsync),
+// into a configuration folder of its own; what a click, a typed value or the
+// end of a drag costs. The counters are the median and the slowest step.
+// BM_ShadersPaneFrame: the Shaders pane on "lampula" drawn idle in a
+// 420 x 800 rectangle, with its heap allocations per frame once warm
+// (goal 0).
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "counted.h"
+#include "gpu/registry.h"
+#include "views/shaderpane.h"
+
+namespace {
+
+void BM_ShaderSliderStep(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !TheApp()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  std::string cfg = "/tmp/vorlie-bench-shader-XXXXXX";
+  if (!mkdtemp(cfg.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const char* was = std::getenv("XDG_CONFIG_HOME");
+  const std::string old = was ? was : "";
+  setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
+  {
+    auto a = app::App::New("en", false);
+    std::vector<double> ms;
+    int i = 0;
+    for (auto _ : state) {
+      const auto t0 = std::chrono::steady_clock::now();
+      gpu::SetParam("mist", "height", 0.5f + float(i++ % 200) * 0.01f);
+      a->saveShaderValues("mist");
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+      state.counters["median_ms"] = ms[ms.size() / 2];
+      state.counters["max_ms"] = ms.back();
+    }
+  }
+  gpu::ClearStoreForTesting();
+  setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+  std::filesystem::remove_all(cfg);
+}
+BENCHMARK(BM_ShaderSliderStep)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
+void BM_ShadersPaneFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !TheApp()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  ui::Context ctx;
+  ctx.NoHover = true;
+  views::ShaderPane pane;
+  pane.Select("lampula");
+  const rl::Rectangle r{0, 0, 420, 800};
+  bench::CountedFrames(state, [&] {
+    rl::BeginDrawing();
+    ctx.BeginWith(input::Frame{});
+    benchmark::DoNotOptimize(pane.Draw(ctx, "pane9", r));
+    ctx.End();
+    rl::EndDrawing();
+  });
+}
+BENCHMARK(BM_ShadersPaneFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace

@@ -15,7 +15,10 @@
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/font.h"
+#include "gpu/registry.h"
 #include "views/grid3d.h"
+#include "views/mist.h"
+#include "views/smoke.h"
 #include "views/orbit.h"
 
 namespace {
@@ -25,16 +28,15 @@ std::unique_ptr<doc::Document> model(int which) {
   return bench::MakeDoc(256, 256, 1, [](int x, int y, int) { return (x + y) % 2 == 0; });
 }
 
-// Args: the document (0 worst case, 1 checkerboard), the ground style, the
-// model style.
-void BM_OrbitDraw(benchmark::State& state) {
-  auto d = model(int(state.range(0)));
-  const mesh::Model m = mesh::Build(*d);
+// Whole frames of the orbit pane over document d with the ground and the
+// model style, each ended by a one-pixel read-back.
+void orbitFrames(benchmark::State& state, const doc::Document& d, int ground, int32_t modelStyle) {
+  const mesh::Model m = mesh::Build(d);
   gpu::Mesh gm;
   gm.Update(m);
   views::Orbit o = views::NewOrbit(0);
-  o.Prefs.Grid3D = int(state.range(1));
-  o.Prefs.ModelStyle = int32_t(state.range(2));
+  o.Prefs.Grid3D = ground;
+  o.Prefs.ModelStyle = modelStyle;
   o.Recenter(&gm);
   ui::Context ctx;
   const rl::Rectangle pane{0, 0, 1280, 800};
@@ -51,10 +53,17 @@ void BM_OrbitDraw(benchmark::State& state) {
   frame();
   for (auto _ : state) frame();
   benchmark::DoNotOptimize(px);
-  state.SetLabel(std::string(state.range(0) == 0 ? "worst " : "checker ") + std::string(views::GridStyleKey(int(state.range(1)))) +
-                 " " + std::string(gpu::Key(gpu::ModelStyle(state.range(2)))));
   o.Unload();
   gm.Unload();
+}
+
+// Args: the document (0 worst case, 1 checkerboard), the ground style, the
+// model style.
+void BM_OrbitDraw(benchmark::State& state) {
+  auto d = model(int(state.range(0)));
+  orbitFrames(state, *d, int(state.range(1)), int32_t(state.range(2)));
+  state.SetLabel(std::string(state.range(0) == 0 ? "worst " : "checker ") + std::string(views::GridStyleKey(int(state.range(1)))) +
+                 " " + std::string(gpu::Key(gpu::ModelStyle(state.range(2)))));
 }
 BENCHMARK(BM_OrbitDraw)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3}, {0, 3}})
@@ -79,6 +88,24 @@ void BM_RimPick(benchmark::State& state) {
 }
 BENCHMARK(BM_RimPick)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
+// ---- mist and smoke ----
+// The worst case framed in the 1280 x 800 pane under the moving mist, and
+// under the smoke at a quality (the number of slices) of 16 and 72; the
+// flat model style. A frame fits 60 Hz at 16.7 ms.
+void BM_Mist(benchmark::State& state) {
+  gpu::ClearStoreForTesting();
+  orbitFrames(state, *bench::WorstCase(), 4, 0);
+}
+BENCHMARK(BM_Mist)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
+void BM_Smoke(benchmark::State& state) {
+  gpu::ClearStoreForTesting();
+  gpu::SetParam("smoke", "quality", float(state.range(0)));
+  orbitFrames(state, *bench::WorstCase(), 5, 0);
+  gpu::ClearStoreForTesting();
+}
+BENCHMARK(BM_Smoke)->Arg(16)->Arg(72)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +120,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   views::UnloadGridShader();
+  views::UnloadMistShader();
+  views::UnloadSmokeShader();
   gpu::UnloadShaders();
   ui::UnloadFonts();
   rl::CloseWindow();

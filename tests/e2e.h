@@ -123,4 +123,19 @@ inline std::string keep(const std::string& name, const std::string& png) {
   return (dir / name).string();
 }
 
+// Runs a shell script (T names the folder t) on an X server of its own,
+// which it ends afterwards; answers what the script printed.
+inline std::string runOnOwnServer(const testsupport::TempDir& t, const std::string& body) {
+  const std::string script = t.Path() + "/run.sh";
+  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
+                        << "Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>$T/display 2>/dev/null &\n"
+                           "xpid=$!\n"
+                           "i=0; while [ $i -lt 100 ] && [ ! -s $T/display ]; do i=$((i+1)); sleep 0.1; done\n"
+                           "export DISPLAY=:$(cat $T/display)\n"
+                        << body << "kill $xpid\nwait $xpid\n";
+  std::string out;
+  testsupport::Run("sh " + ShellQuote(script) + " 2>/dev/null", &out);
+  return out;
+}
+
 }  // namespace e2e

@@ -45,21 +45,6 @@ std::string readFile(const std::string& p) {
   return s.str();
 }
 
-// Runs a shell script (T names the folder t) on an X server of its own,
-// which it ends afterwards; answers what the script printed.
-std::string runOnOwnServer(const testsupport::TempDir& t, const std::string& body) {
-  const std::string script = t.Path() + "/run.sh";
-  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
-                        << "Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>$T/display 2>/dev/null &\n"
-                           "xpid=$!\n"
-                           "i=0; while [ $i -lt 100 ] && [ ! -s $T/display ]; do i=$((i+1)); sleep 0.1; done\n"
-                           "export DISPLAY=:$(cat $T/display)\n"
-                        << body << "kill $xpid\nwait $xpid\n";
-  std::string out;
-  testsupport::Run("sh " + ShellQuote(script) + " 2>/dev/null", &out);
-  return out;
-}
-
 class View3DShot : public ::testing::Test {
  protected:
   // A screenshot of the default layout with the layered demo; the
@@ -190,7 +175,7 @@ TEST(View3DInput, AnAnimatedGroundDrawsOnlyWhileTheWindowHasTheFocus) {
              "ticks() { awk '{print $14+$15}' /proc/$pid/stat; }\n"
              "xdotool mousemove 802 751 click 1\n"  // the ground chip; its menu opens above it
              "sleep 0.7\n"
-             "xdotool mousemove 780 701 click 1\n"  // its third row, "Retro-future"
+             "xdotool mousemove 780 657 click 1\n"  // its third of six rows, "Retro-future"
              "sleep 1\n"
              "xdotool mousemove 900 300\n"
              "sleep 1\n"

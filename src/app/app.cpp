@@ -19,6 +19,8 @@
 #include "ui/text.h"
 #include "uitheme/uitheme.h"
 #include "views/grid3d.h"
+#include "views/mist.h"
+#include "views/smoke.h"
 #include "views/pane.h"
 
 namespace app {
@@ -345,6 +347,7 @@ void App::frame() {
   }
   windowFocused_ = ctx_.WindowFocused();
   flushPaletteWrites();
+  flushShaderWrites();
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   // Keys panes: not built yet. The popped-out pane's cancel key is the
@@ -601,6 +604,7 @@ void App::nap() { stats_.napAgainst(napMachine()); }
 void App::shutdown() {
   persistWorkspaces();
   if (heldPaletteWrite_) savePaletteNow(*heldPaletteWrite_);
+  flushShaderWrites(true);
   // Stopping recordings and the fonts come with the code that owns them.
   popout_.Close(paneStates_);
   endNativePick();
@@ -613,6 +617,8 @@ void App::shutdown() {
   // The UI layer joins here.
   gpu::UnloadShaders();
   views::UnloadGridShader();
+  views::UnloadMistShader();
+  views::UnloadSmokeShader();
   // The scene, glyph, toolkit, folder-picker and image-editor resources join
   // here.
 }

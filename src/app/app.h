@@ -28,6 +28,7 @@
 #include "export/targets.h"
 #include "generate/generate.h"
 #include "gpu/mesh.h"
+#include "gpu/registry.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "layout/layout.h"
@@ -54,6 +55,7 @@
 #include "views/launcher.h"
 #include "views/mediathumbs.h"
 #include "views/setup.h"
+#include "views/shaderpane.h"
 #include "views/palette.h"
 #include "views/paletteinstall.h"
 #include "views/palettepane.h"
@@ -71,6 +73,8 @@ inline constexpr Kind kKindView3D = 1;
 // The library panes' kinds.
 inline constexpr Kind kKindPalette = 4;
 inline constexpr Kind kKindMedia = 10;
+// The Shaders pane's kind.
+inline constexpr Kind kKindShaders = 14;
 
 // The tag field's jobs: tag the items, untag them, respell a tag
 // everywhere, remove a tag from everything.
@@ -249,10 +253,31 @@ class App {
   struct colorRoute {
     void (App::*every)(views::ColorTarget, rl::Color) = nullptr;
     void (App::*kept)(views::ColorTarget, rl::Color) = nullptr;
+    void (App::*cancelled)(views::ColorTarget, rl::Color) = nullptr;
   };
   static const std::array<colorRoute, 7>& colorRoutes();
   void colorIntoSlot(views::ColorTarget t, rl::Color c);
   void colorKeptInSlot(views::ColorTarget t, rl::Color c);
+
+  // ---- the Shaders pane (shaders.cpp) ----
+  void drawShadersPane(std::string_view id, int paneID, views::ShaderPane& st, rl::Rectangle r);
+  void applyShaders(int paneID, views::ShaderPane& st, const views::ShaderAction& a);
+  // Opens the shader menu under the anchor, kept in the window.
+  void openShaderMenu(std::string_view selected, rl::Rectangle at);
+  // Item i of the shader menu: the pane that opened it selects that shader.
+  void setShaderFromMenu(int i);
+  // The colour picker's colour for the shader colour it edits; a colour the
+  // row already reads stores nothing.
+  void setShaderColor(rl::Color c);
+  void colorIntoShader(views::ColorTarget t, rl::Color c);
+  void colorKeptInShader(views::ColorTarget t, rl::Color c);
+  void colorCancelledInShader(views::ColorTarget t, rl::Color c);
+  // A value of shader id changed in memory; held: its write waits for the
+  // gesture's end.
+  void shaderValuesChanged(std::string_view id, bool held);
+  // Writes a held shader table once its gesture is over (now: at once).
+  void flushShaderWrites(bool now = false);
+  bool shaderMenuOpen() const;
 
   // ---- the command palette and its commands (commands.cpp) ----
   struct paneAt {
@@ -904,6 +929,12 @@ class App {
   } paletteCarry_;
   // A palette whose write waits for the slider to be let go.
   std::optional<std::string> heldPaletteWrite_;
+  // ---- the Shaders pane's fields (shaders.cpp) ----
+  ui::GroupMenu shaderMenu_;
+  int shaderPane_ = 0;  // the pane id whose chooser opened the menu
+  std::string shaderColorShader_, shaderColorKey_;  // what the picker edits; empty key: nothing
+  std::optional<gpu::Values> shaderColorBefore_;    // the shader's table when the picker opened
+  std::optional<std::string> heldShaderWrite_;      // a shader whose write waits for its gesture's end
   // ---- the 3D view's fields (view3d.cpp, rim.cpp) ----
   ui::Menu presetMenu_, gridMenu_, modelMenu_;
   // The library filter menus and what they write into.

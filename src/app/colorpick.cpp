@@ -37,16 +37,17 @@ void App::colorKeptInSlot(views::ColorTarget, rl::Color c) {
 }
 
 // Where the colour of each target goes: every frame the picker shows (so a
-// cancel puts the opening colour back), and once more when it is kept. The
-// theme, shader, vector and recording colours (targets 2 to 5) get their
-// rows with the panes that own those setters; until then nothing opens the
-// picker on them. The generator's shelf (6) takes a colour only when kept.
+// cancel puts the opening colour back), once more when it is kept, and when
+// it is cancelled. The theme, vector and recording colours (targets 2, 4 and
+// 5) get their rows with the panes that own those setters; until then
+// nothing opens the picker on them. The generator's shelf (6) takes a colour
+// only when kept.
 const std::array<App::colorRoute, 7>& App::colorRoutes() {
   static const std::array<colorRoute, 7> routes = {{
       {&App::colorIntoSlot, &App::colorKeptInSlot},
       {&App::colorIntoSlot, &App::colorKeptInSlot},
       {},
-      {},
+      {&App::colorIntoShader, &App::colorKeptInShader, &App::colorCancelledInShader},
       {},
       {},
       {nullptr, &App::colorKeptInShelf},
@@ -60,6 +61,7 @@ void App::processColorPicker(rl::Rectangle area) {
   const colorRoute& route = colorRoutes()[size_t(r.Target)];
   if (route.every) (this->*route.every)(r.Target, r.Color);
   if (r.Done && !r.Cancelled && route.kept) (this->*route.kept)(r.Target, r.Color);
+  if (r.Done && r.Cancelled && route.cancelled) (this->*route.cancelled)(r.Target, r.Color);
 }
 
 }  // namespace app

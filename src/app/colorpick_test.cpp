@@ -70,8 +70,11 @@ TEST_F(ColorPick, ASlotSetByThePickerIsUnsavedWithoutAnUndoStepAndRedrawsThePane
   EXPECT_NE(a->worldNow(), before);
   a->colorKeptInSlot(1, {9, 9, 9, 128});
   EXPECT_EQ(a->Status(), "painting with #09090980");
-  // Targets without a setter have no row yet.
-  for (int t = 2; t < 7; ++t) EXPECT_FALSE(App::colorRoutes()[size_t(t)].every) << t;
+  // Targets without a setter have no row yet; the shader colour's has all
+  // three.
+  for (int t : {2, 4, 5, 6}) EXPECT_FALSE(App::colorRoutes()[size_t(t)].every) << t;
+  const App::colorRoute& shader = App::colorRoutes()[3];
+  EXPECT_TRUE(shader.every && shader.kept && shader.cancelled);
 }
 
 }  // namespace

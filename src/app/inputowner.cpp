@@ -56,7 +56,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the role menu", "rolemenu", true, [](const App& a) { return a.libraryMenuOpen("rolemenu"); }),
     row("the font picker", "fontpicker"),
     row("the palette installer", "paletteinstall", true, [](const App& a) { return a.PaletteInstallOpen(); }),
-    row("the shader menu", "shadermenu"),
+    row("the shader menu", "shadermenu", true, [](const App& a) { return a.shaderMenuOpen(); }),
     row("the workspace menu", "wsmenu", true, [](const App& a) { return a.WorkspaceMenuOpen(); }),
     row("the vector menu", "vectormenu"),
     row("the generator choice menu", "genmenu", true, [](const App& a) { return a.GenMenuOpen(); }),

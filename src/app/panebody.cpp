@@ -31,6 +31,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindBones) return views::NewBones();
   if (k == kKindPalette) return std::make_unique<views::PaletteState>();
   if (k == kKindProject) return views::NewProject();
+  if (k == kKindShaders) return views::NewShaderPane();
   return nullptr;
 }
 
@@ -152,6 +153,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* ps = dynamic_cast<views::PaletteState*>(st); ps && k == kKindPalette) {
     drawPalettePane(id, paneID, *ps, r);
+    return;
+  }
+  if (auto* sp = dynamic_cast<views::ShaderPane*>(st); sp && k == kKindShaders) {
+    drawShadersPane(id, paneID, *sp, r);
     return;
   }
   drawPlaceholderBody(k, r);

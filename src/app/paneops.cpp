@@ -86,8 +86,9 @@ void App::processMenus(rl::Rectangle area) {
   if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
   processWorkspaceMenu();
   processView3DMenus();
-  // The export, recording, shader, vector, canvas and layer menus join here
-  // when they are built.
+  // The export and recording menus join here when they are built.
+  if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
+  // The vector, canvas and layer menus join here when they are built.
   processGenMenu();
   reach_.Process(ctx_, *doc_, area);
   processHelp();

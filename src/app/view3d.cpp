@@ -80,9 +80,7 @@ rl::Vector2 App::menuCorner(rl::Rectangle at, std::span<const std::string> items
 }
 
 void App::openGridMenu(rl::Rectangle at) {
-  // Mist and smoke come with the scene effects: the menu offers the grids.
-  std::vector<std::string> items = views::GridStyleNames();
-  items.resize(4);
+  const std::vector<std::string> items = views::GridStyleNames();
   const rl::Vector2 c = menuCorner(at, items);
   gridMenu_.OpenMenu("gridmenu", c.x, c.y, items, screenRect());
 }
@@ -176,10 +174,11 @@ void App::applyPaneOptions() {
 bool App::liveWantsFrames() const {
   if (liveMoving_) return true;
   const views::Prefs p = prefs();
-  const views::GridStyle g = p.grid3D();
-  // The neon grids drift and pulse; the candles and the lamps move with time.
+  // The neon grids drift and pulse, mist and smoke move unless their speed
+  // is 0; the candles and the lamps move with time.
   const int m = p.modelStyle();
-  return g == 2 || g == 3 || m == int(gpu::ModelStyle::GoldenPellam) || m == int(gpu::ModelStyle::Lampula);
+  return views::groundMoves(p.grid3D()) || m == int(gpu::ModelStyle::GoldenPellam) ||
+         m == int(gpu::ModelStyle::Lampula);
 }
 
 }  // namespace app

@@ -12,6 +12,8 @@
 #include "rl/rl.h"
 #include "rl/rl3d.h"
 #include "theme/theme.h"
+#include "views/mist.h"
+#include "views/smoke.h"
 
 namespace views {
 
@@ -68,6 +70,13 @@ std::string_view gridShaderID(GridStyle s) {
     case 3: return "grid-surface";
     default: return {};
   }
+}
+
+bool groundMoves(GridStyle s) {
+  if (s == 2 || s == 3) return true;
+  if (s == 4) return gpu::ParamValueOf("mist", "speed") > 0;
+  if (s == 5) return gpu::ParamValueOf("smoke", "speed") > 0;
+  return false;
 }
 
 gridLook gridLookFor(GridStyle s) {
@@ -225,9 +234,10 @@ void drawGridTerrain(const gridParams& p, float floorOpacity) {
 }  // namespace
 
 void drawGrid3D(GridStyle s, const gridLook& look, double t, rl::Vector3 eye, float smokeRadius) {
-  (void)smokeRadius;  // the smoke column comes with the scene effects
   gridGPU& g = GPU();
   g.lastMesh = 0;
+  if (s == 4) return drawMist3D(t, eye);
+  if (s == 5) return drawSmoke3D(t, eye, smokeRadius);
   gridParams p;
   if (!gridParamsFor(s, look, t, &p)) return;
   if (!ensureGridShader()) return;

@@ -26,6 +26,10 @@ std::string_view gridStyleName(GridStyle s);
 // The note of a style, translated (the Retro-future note outside 0..5).
 std::string GridStyleNote(GridStyle s);
 
+// Whether the ground of a style moves with time: the neon grids always,
+// mist and smoke while their "speed" is above 0.
+bool groundMoves(GridStyle s);
+
 // The user's look of a grid style, from its shader parameters.
 struct gridLook {
   rl::Color Color{};
@@ -68,7 +72,8 @@ double gridFloorOpacity(double y, double a);
 inline constexpr float kGridWaveY = 1.2566371f;  // 2π/5: both swells repeat over the drift's wrap
 
 // Draws the ground inside an active 3D mode whose camera sits at eye. Mist
-// and smoke come with the scene effects and draw nothing yet.
+// (style 4) and smoke (style 5, a column of radius smokeRadius) ignore the
+// look. On return back-face culling and depth writes are on.
 void drawGrid3D(GridStyle s, const gridLook& look, double t, rl::Vector3 eye, float smokeRadius);
 // Builds the program and meshes once per run; false when they failed.
 bool ensureGridShader();

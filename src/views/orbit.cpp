@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "gpu/registry.h"
 #include "gpu/style.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
@@ -19,6 +20,7 @@
 #include "ui/select.h"
 #include "ui/text.h"
 #include "views/grid3d.h"
+#include "views/smoke.h"
 
 namespace views {
 
@@ -338,7 +340,28 @@ bool Orbit::ensureTarget(int w, int h) {
 
 namespace {
 
+// What a still ground's picture depends on: the grid's look, or the mist's
+// or the smoke's parameters in row order (a colour as its three channels).
 std::array<float, 8> lookValues(GridStyle g) {
+  if (g == 4 || g == 5) {
+    std::array<float, 8> v{};
+    const gpu::ShaderInfo* info = gpu::Shader(g == 4 ? "mist" : "smoke");
+    size_t n = 0;
+    auto put = [&](float x) {
+      if (n < v.size()) v[n++] = x;
+    };
+    for (const gpu::Param& row : info ? info->Params : std::span<const gpu::Param>{}) {
+      if (row.Kind == gpu::ParamKind::Colour) {
+        const rl::Color c = gpu::ParamColorOf(info->ID, row.Key);
+        put(c.r);
+        put(c.g);
+        put(c.b);
+      } else {
+        put(gpu::ParamValueOf(info->ID, row.Key));
+      }
+    }
+    return v;
+  }
   const gridLook l = gridLookFor(g);
   return {float(l.Color.r), float(l.Color.g), float(l.Color.b), l.Brightness, l.LineWidth, l.Wave,
           l.NoLines ? 1.0f : 0.0f, 0};
@@ -356,9 +379,10 @@ bool Orbit::pictureCurrent(const rl::Camera3D& cam) const {
   if (SceneKey == 0 || shown.scene != SceneKey) return false;
   const GridStyle g = Prefs.grid3D();
   const int32_t m = Prefs.modelStyle();
-  // The neon grids drift and pulse; the shaded styles move with time or
-  // with their tuning: only the flat model under a still ground is kept.
-  if ((ShowGrid && (g == 2 || g == 3)) || m != 0) return false;
+  // The neon grids drift and pulse, mist and smoke move at any speed above
+  // 0; the shaded styles move with time or with their tuning: only the
+  // flat model under a still ground is kept.
+  if ((ShowGrid && groundMoves(g)) || m != 0) return false;
   const rl::Color bg = theme::Bg;
   return sameCamera(cam, shown.cam) && m == shown.model && g == shown.grid && ShowGrid == shown.showGrid &&
          (!ShowGrid || lookValues(g) == shown.look) && bg.r == shown.bg.r && bg.g == shown.bg.g &&
@@ -382,7 +406,7 @@ OrbitAction Orbit::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
     const double t = rl::GetTime();
     if (scene) scene->DrawScene(cam, gpu::ModelStyle(Prefs.modelStyle()), t);
     const GridStyle g = Prefs.grid3D();
-    if (ShowGrid) drawGrid3D(g, gridLookFor(g), t, cam.position, 0);
+    if (ShowGrid) drawGrid3D(g, gridLookFor(g), t, cam.position, smokeRadiusOf(scene));
     if (marks) marks(cam);
     rl::EndMode3D();
     rl::EndTextureMode();

@@ -1,0 +1,211 @@
+// Mist and smoke drawn for real (under Xvfb), checked as properties since
+// the noise's sine hash rounds differently between drivers: the fog takes
+// its colour and stays under its height and inside its rim, it does not
+// jump when a drift wraps, the smoke column keeps its radius without a
+// model, and its opacity does not depend on the number of slices. The
+// pictures are kept under build/test-output/views/ (effects.png: mist and
+// smoke side by side around a stand-in model).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "gpu/registry.h"
+#include "rl/core/image.h"
+#include "rl/core/rmath.h"
+#include "rl/rl.h"
+#include "rl/rl3d.h"
+#include "theme/theme.h"
+#include "views/grid3d.h"
+#include "views/mist.h"
+#include "views/smoke.h"
+
+namespace views {
+namespace {
+
+constexpr int kSide = 200;
+
+class EffectPictures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    rl::SetTraceLogLevel(rl::LOG_WARNING);
+    rl::SetConfigFlags(0);
+    rl::InitWindow(160, 120, "effects test");
+  }
+  static void TearDownTestSuite() {
+    if (rl::IsWindowReady()) {
+      UnloadMistShader();
+      UnloadSmokeShader();
+      rl::CloseWindow();
+    }
+  }
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    ASSERT_TRUE(rl::IsWindowReady()) << "no window with GL 3.3 core";
+    theme::SetDefaults();
+    gpu::ClearStoreForTesting();
+  }
+  void TearDown() override { gpu::ClearStoreForTesting(); }
+
+  // The ground of style s at time t seen by cam over black, with a small
+  // white card standing at the origin when model is set.
+  static rl::Image draw(GridStyle s, double t, const rl::Camera3D& cam, bool model = false, float R = 1.6f) {
+    const rl::RenderTexture2D rt = rl::LoadRenderTexture(kSide, kSide);
+    rl::BeginTextureMode(rt);
+    rl::ClearBackground(rl::BLACK);
+    rl::BeginMode3D(cam);
+    if (model) {
+      rl::Mesh card = rl::GenMeshPlane(0.8f, 1.2f, 1, 1);
+      rl::Material m = rl::LoadMaterialDefault();
+      m.maps[rl::MATERIAL_MAP_DIFFUSE].color = {230, 120, 60, 255};
+      rl::rlDisableBackfaceCulling();
+      rl::DrawMesh(card, m, rl::MatrixMultiply(rl::MatrixRotateX(rl::PI / 2), rl::MatrixTranslate(0, 0.6f, 0)));
+      rl::rlEnableBackfaceCulling();
+      rl::UnloadMesh(card);
+    }
+    drawGrid3D(s, gridLookFor(s), t, cam.position, R);
+    rl::EndMode3D();
+    rl::EndTextureMode();
+    rl::Image img = rl::LoadImageFromTexture(rt.texture);
+    rl::ImageFlipVertical(&img);  // a render texture comes out bottom-up
+    rl::UnloadRenderTexture(rt);
+    return img;
+  }
+  static rl::Camera3D camera(rl::Vector3 eye, rl::Vector3 at, float fovy = 45) {
+    rl::Camera3D c;
+    c.position = eye;
+    c.target = at;
+    c.up = {0, 1, 0};
+    if (std::fabs(eye.x - at.x) < 1e-3f && std::fabs(eye.z - at.z) < 1e-3f) c.up = {0, 0, -1};
+    c.fovy = fovy;
+    return c;
+  }
+  static const uint8_t* px(const rl::Image& img, int x, int y) { return &img.data[size_t(y * img.width + x) * 4]; }
+  static bool lit(const uint8_t* p) { return p[0] + p[1] + p[2] > 6; }
+  static int differing(const rl::Image& a, const rl::Image& b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.data.size() && i + 3 < b.data.size(); i += 4)
+      for (size_t c = 0; c < 3; ++c)
+        if (std::abs(int(a.data[i + c]) - int(b.data[i + c])) > 12) {
+          ++n;
+          break;
+        }
+    return n;
+  }
+  static void keep(const rl::Image& img, const std::string& name) {
+    const std::string path = std::string(VORLIE_BINARY_DIR) + "/test-output/views/" + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    (void)rl::ExportImage(img, path);
+  }
+};
+
+TEST_F(EffectPictures, MistTakesItsColourStaysUnderItsHeightAndInsideItsRim) {
+  gpu::SetParamColor("mist", "color", {0, 255, 0, 255});
+  gpu::SetParam("mist", "intensity", 100);
+  gpu::SetParam("mist", "height", 3);
+  gpu::SetParam("mist", "speed", 0);
+  // From the side at the stack's height: all of it under the middle line.
+  const rl::Image side = draw(4, 5, camera({0, 3, 20}, {0, 3, 0}));
+  keep(side, "mist_side.png");
+  int fog = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const uint8_t* p = px(side, x, y);
+      if (!lit(p)) continue;
+      ++fog;
+      if (y < kSide / 2 - 1) ADD_FAILURE() << "fog above its height at " << x << "," << y;
+      // The hue is the colour's: green leads, clearly so where the fog is
+      // not faint.
+      const int lead = p[0] + p[1] + p[2] > 40 ? 20 : 0;
+      EXPECT_GE(p[1], p[0] + lead) << x << "," << y;
+      EXPECT_GE(p[1], p[2] + lead) << x << "," << y;
+      if (HasFailure()) return;
+    }
+  EXPECT_GT(fog, kSide * kSide / 20);
+  // From straight above (90 degrees): a layer at height y spans world
+  // radius (30 - y) * r for the pixel at normalised radius r; past world
+  // radius 14 there is no fog.
+  const rl::Image top = draw(4, 5, camera({0, 30, 0}, {0, 0, 0}, 90));
+  keep(top, "mist_top.png");
+  int inside = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const float r = std::hypot((x + 0.5f) / kSide * 2 - 1, (y + 0.5f) / kSide * 2 - 1);
+      if (!lit(px(top, x, y))) continue;
+      if (r * 27 > 14.2f) ADD_FAILURE() << "fog beyond the rim at " << x << "," << y;
+      ++inside;
+      if (HasFailure()) return;
+    }
+  EXPECT_GT(inside, 100);
+}
+
+TEST_F(EffectPictures, MistDoesNotJumpWhenItsDriftWraps) {
+  gpu::SetParam("mist", "speed", 100);
+  gpu::SetParam("mist", "intensity", 100);
+  const double wrap = 8 / 0.055;  // bank A passes 8 (s = t at speed 100)
+  const rl::Camera3D cam = camera({0, 2.5f, 6}, {0, 0, 0});
+  const rl::Image before = draw(4, wrap - 0.002, cam), after = draw(4, wrap + 0.002, cam),
+                  earlier = draw(4, wrap - 6, cam);
+  keep(before, "mist_before_wrap.png");
+  keep(after, "mist_after_wrap.png");
+  EXPECT_LT(differing(before, after), kSide * kSide / 200);
+  EXPECT_GT(differing(before, earlier), kSide * kSide / 100) << "the fog does drift";
+}
+
+TEST_F(EffectPictures, SmokeWithoutAModelKeepsItsColumnAndItsOpacityAtAnyQuality) {
+  gpu::SetParamColor("smoke", "color", {255, 255, 255, 255});
+  gpu::SetParam("smoke", "intensity", 40);
+  gpu::SetParam("smoke", "speed", 0);
+  // From straight above: the column's top (y = 0.6) is 9.4 away; the
+  // radius 1.6 reaches 1.6 / (9.4 tan 22.5°) of the half width.
+  const rl::Image top = draw(5, 0, camera({0, 10, 0}, {0, 0, 0}), false, smokeRadiusOf(nullptr));
+  keep(top, "smoke_top.png");
+  const float rim = 1.6f / (9.4f * std::tan(22.5f * rl::DEG2RAD));
+  int column = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      if (!lit(px(top, x, y))) continue;
+      const float r = std::hypot((x + 0.5f) / kSide * 2 - 1, (y + 0.5f) / kSide * 2 - 1);
+      if (r > rim * 1.06f) ADD_FAILURE() << "smoke outside the column at " << x << "," << y;
+      ++column;
+      if (HasFailure()) return;
+    }
+  EXPECT_GT(column, 200);
+
+  auto mean = [](const rl::Image& img) {
+    double sum = 0;
+    for (size_t i = 0; i + 3 < img.data.size(); i += 4) sum += img.data[i] + img.data[i + 1] + img.data[i + 2];
+    return sum;
+  };
+  const rl::Camera3D cam = camera({0, 1.5f, 6}, {0, 0, 0});
+  gpu::SetParam("smoke", "quality", 16);
+  const rl::Image q16 = draw(5, 0, cam);
+  gpu::SetParam("smoke", "quality", 72);
+  const rl::Image q72 = draw(5, 0, cam);
+  keep(q16, "smoke_q16.png");
+  keep(q72, "smoke_q72.png");
+  ASSERT_GT(mean(q16), 0);
+  EXPECT_NEAR(mean(q72) / mean(q16), 1.0, 0.10);
+}
+
+TEST_F(EffectPictures, MistAndSmokeAroundAModelForAPersonToLookAt) {
+  const rl::Camera3D cam = camera({2.2f, 2.0f, 4.5f}, {0, 0.4f, 0});
+  gpu::SetParam("smoke", "intensity", 30);
+  const rl::Image mist = draw(4, 12, cam, true), smoke = draw(5, 12, cam, true, 2.0f);
+  rl::Image both = rl::GenImageColor(2 * kSide, kSide, rl::BLACK);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const uint8_t* a = px(mist, x, y);
+      const uint8_t* b = px(smoke, x, y);
+      rl::ImageDrawPixel(&both, x, y, {a[0], a[1], a[2], 255});
+      rl::ImageDrawPixel(&both, kSide + x, y, {b[0], b[1], b[2], 255});
+    }
+  keep(both, "effects.png");
+  EXPECT_GT(differing(mist, smoke), kSide * kSide / 50);
+}
+
+}  // namespace
+}  // namespace views

@@ -1,0 +1,165 @@
+// Mist, smoke and the shader values end to end: the real program under
+// Xvfb draws each effect in the 3D view of the default layout, the stored
+// values reach the picture, and a scripted run leaves config.json byte for
+// byte as it was. Pictures are read back with ImageMagick and kept under
+// build/test-output/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+using testsupport::ShellQuote;
+
+// The body of the right pane (the 3D view) of the default layout.
+const std::string kRightBody = "630x700+645+35";
+
+std::string readAll(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class EffectShot : public ::testing::Test {
+ protected:
+  std::string shoot(const std::string& name, const std::string& config) {
+    fs::create_directories(t.Path() + "/cfg/vorlie");
+    std::ofstream(configPath(t)) << config;
+    const std::string png = t.Path() + "/" + name + ".png";
+    Outcome o = run(t, "-width 1280 -height 800 -theme organic -layout default -demo layers -frames 8 -screenshot " +
+                           ShellQuote(png));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err.find("did not compile"), std::string::npos) << o.err;
+    EXPECT_EQ(readAll(configPath(t)), config) << "a scripted run writes no configuration";
+    return keep("shaders_" + name + ".png", png);
+  }
+
+ public:
+  // Pixels that differ by more than 1 % between two pictures inside crop.
+  static long differing(const std::string& a, const std::string& b, const std::string& crop) {
+    const std::string cut = " -crop " + crop + " +repage ";
+    std::string out;
+    testsupport::Run("compare -metric AE -fuzz 1% \\( " + ShellQuote(a) + cut + "\\) \\( " + ShellQuote(b) + cut +
+                         "\\) null: 2>&1",
+                     &out);
+    return std::stol("0" + out.substr(0, out.find_first_not_of("0123456789")));
+  }
+
+ protected:
+  // Pixels of the crop whose green is well above their red and blue.
+  static long greenish(const std::string& png, const std::string& crop) {
+    return std::stol("0" + sh("convert " + ShellQuote(png) + " -crop " + crop +
+                              " +repage -alpha off -fx 'g > r + 0.12 && g > b + 0.12 ? 1 : 0' "
+                              "-format '%[fx:int(mean*w*h+0.5)]' info:"));
+  }
+  testsupport::TempDir t;
+};
+
+TEST_F(EffectShot, MistAndSmokeDrawAndTheStoredValuesReachThePicture) {
+  if (!testsupport::HaveTool("compare")) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string none = shoot("none", "{\"version\": 3, \"gridStyle3d\": \"none\"}\n");
+  const std::string mist = shoot("mist", "{\"version\": 3, \"gridStyle3d\": \"mist\"}\n");
+  const std::string smoke = shoot("smoke", "{\"version\": 3, \"gridStyle3d\": \"smoke\"}\n");
+  EXPECT_GT(differing(none, mist, kRightBody), 300);
+  EXPECT_GT(differing(none, smoke, kRightBody), 300);
+  EXPECT_GT(differing(mist, smoke, kRightBody), 300);
+  // Thick, green fog: the 3D view turns green.
+  const std::string green = shoot("mist_green",
+                                  "{\"version\": 3, \"gridStyle3d\": \"mist\", \"shaderParams\": {\"mist\": "
+                                  "{\"color.r\": 0, \"color.g\": 255, \"color.b\": 0, \"intensity\": 100, "
+                                  "\"height\": 3}}}\n");
+  EXPECT_GT(greenish(green, kRightBody), 20000);
+  EXPECT_LT(greenish(mist, kRightBody), 100);
+}
+
+// Values a configuration may hold that the store must not take as they are:
+// a quality far past its range, a negative speed, an alpha channel, a plain
+// colour, a string. The run draws (clamped values) and complains of nothing.
+TEST_F(EffectShot, OutOfRangeAndForeignValuesAreClampedOrSkipped) {
+  const std::string odd = shoot("smoke_odd",
+                                "{\"version\": 3, \"gridStyle3d\": \"smoke\", \"shaderParams\": {"
+                                "\"smoke\": {\"quality\": 1e9, \"color.a\": 3, \"color\": 5, \"speed\": \"fast\"},"
+                                "\"mist\": {\"speed\": -5}}}\n");
+  const std::string none = shoot("none2", "{\"version\": 3, \"gridStyle3d\": \"none\"}\n");
+  EXPECT_GT(differing(none, odd, kRightBody), 300);
+}
+
+// Real input on a server of its own, with a Shaders pane on Lam::pula
+// beside a 3D view: the "Lamp 1" switch is stored at once and changes the
+// view; the "Lamp 1 colour" swatch opens the picker and Cancel leaves
+// config.json byte for byte; a typed #00FF00 kept with "Use it" is stored;
+// "Reset to defaults" takes "shaderParams" out; the ground chip's menu
+// offers Mist and Smoke, and Smoke is stored.
+TEST(ShadersInput, TheLampulaPaneAndTheGroundMenuDrivenByHand) {
+  for (const char* tool : {"xdotool", "Xvfb", "jq", "import", "compare", "cmp"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  testsupport::TempDir t;
+  fs::create_directories(t.Path() + "/cfg/vorlie");
+  std::ofstream(configPath(t)) << R"({"version": 3, "language": "en", "modelStyle3d": "lampula",
+ "session": {"workspaces": [{"panes": {"ratio": 0.4, "a": {"kind": 14}, "b": {"kind": 1}}}]}})";
+  const std::string out = runOnOwnServer(
+      t, "CFG=$T/cfg/vorlie/config.json\n"
+         "waitjq() { i=0; while [ $i -lt 60 ]; do [ \"$(jq -c \"$1\" $CFG 2>/dev/null)\" = \"$2\" ] && return 0; "
+         "i=$((i+1)); sleep 0.1; done; echo \"timeout $1\"; return 1; }\n"
+         "env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " +
+             ShellQuote(e2e::kBin) +
+             " -width 1280 -height 800 -theme organic -demo layers 2>$T/err.txt &\n"
+             "pid=$!\n"
+             "i=0; while [ $i -lt 600 ] && ! xdotool search --name . >/dev/null 2>&1; do i=$((i+1)); sleep 0.1; done\n"
+             "sleep 3\n"
+             "xdotool mousemove 900 20\n"
+             "sleep 0.5\n"
+             "import -window root $T/before.png\n"
+             "xdotool mousemove 459 382 click 1\n"  // the "Lamp 1" switch
+             "waitjq .shaderParams.lampula.lamp0On 0 && echo lamp-off\n"
+             "xdotool mousemove 900 20\n"
+             "sleep 0.7\n"
+             "import -window root $T/after.png\n"
+             "cp $CFG $T/kept.json\n"
+             "xdotool mousemove 27 426 click 1\n"  // the "Lamp 1 colour" swatch
+             "sleep 0.7\n"
+             "import -window root $T/picker.png\n"
+             "xdotool mousemove 289 411 click 1\n"  // Cancel
+             "sleep 0.7\n"
+             "cmp -s $CFG $T/kept.json && echo cancel-untouched\n"
+             "xdotool mousemove 27 426 click 1\n"
+             "sleep 0.7\n"
+             "xdotool mousemove 230 377 click 1\n"  // the hex field
+             "sleep 0.3\n"
+             "xdotool key --delay 150 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace\n"
+             "xdotool type --delay 150 '#00FF00'\n"
+             "xdotool key Return\n"
+             "sleep 0.3\n"
+             "xdotool mousemove 115 411 click 1\n"  // Use it
+             "waitjq '[.shaderParams.lampula[\"lamp0.r\"], .shaderParams.lampula[\"lamp0.g\"], "
+             ".shaderParams.lampula[\"lamp0.b\"]]' '[0,255,0]' && echo colour-kept\n"
+             "xdotool mousemove 248 144 click 1\n"  // Reset to defaults
+             "waitjq 'has(\"shaderParams\")' false && echo reset\n"
+             "xdotool mousemove 673 751 click 1\n"  // the ground chip; six rows open above it
+             "sleep 0.7\n"
+             "import -window root $T/menu.png\n"
+             "xdotool mousemove 660 722 click 1\n"  // its last row, "Smoke"
+             "waitjq .gridStyle3d '\"smoke\"' && echo smoke\n"
+             "kill $pid\n"
+             "wait $pid\n"
+             "tail -5 $T/err.txt\n");
+  for (const char* step : {"lamp-off", "cancel-untouched", "colour-kept", "reset", "smoke"})
+    EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
+  const std::string before = keep("shaders_live_before.png", t.Path() + "/before.png");
+  const std::string after = keep("shaders_live_after.png", t.Path() + "/after.png");
+  keep("shaders_live_picker.png", t.Path() + "/picker.png");
+  keep("shaders_live_menu.png", t.Path() + "/menu.png");
+  EXPECT_GT(EffectShot::differing(before, after, kRightBody), 500) << "the lamp lights the model";
+  EXPECT_EQ(readAll(t.Path() + "/err.txt").find("did not compile"), std::string::npos);
+}
+
+}  // namespace
