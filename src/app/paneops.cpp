@@ -86,8 +86,13 @@ void App::processMenus(rl::Rectangle area) {
   if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
   processWorkspaceMenu();
   processView3DMenus();
-  // The export, recording, shader, vector, generator, canvas and layer menus
-  // join here when they are built.
+  // The export, recording, shader, vector and generator menus join here
+  // when they are built. Then the canvas panels, the insert panel and the
+  // layer menu.
+  axisPanel_.Process(ctx_, *doc_, area);
+  opacityPanel_.Process(ctx_, *doc_, area);
+  processInsertPanel(area);
+  processLayerMenu();
   processHelp();
   processMediaMenus();
   processPaletteInstall(area);
