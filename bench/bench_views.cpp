@@ -578,3 +578,56 @@ void BM_BonesReachFrame(benchmark::State& state) {
 BENCHMARK(BM_BonesReachFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- the Outliner --------------------------------------------------------------------
+
+#include "views/outliner.h"
+
+namespace {
+
+// The pane idle in 400 x 800 in a real window (under xvfb-run, so that the
+// headless layer's call recorder is not counted): arg 0 with 64 layers, arg
+// 1 with one 256 x 256 checkerboard layer (32,768 one-cell islands,
+// expanded). "allocs" is heap allocations per frame after a warm-up.
+void BM_OutlinerFrame(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  ui::platform = ui::DefaultPlatform();
+  std::unique_ptr<doc::Document> d;
+  if (state.range(0) == 0) {
+    d = doc::New(64, 64);
+    while (d->Layers.size() < 64) d->AddLayer("layer " + std::to_string(d->Layers.size() + 1), 1 + int(d->Layers.size() % 5));
+    for (size_t l = 0; l < d->Layers.size(); ++l) {
+      d->Layers[l]->ZOffset = int(l % 9) - 4;
+      d->Layers[l]->Pixels[l] = {200, 100, 50, 255};
+    }
+  } else {
+    d = doc::New(256, 256);
+    for (int y = 0; y < 256; ++y)
+      for (int x = (y & 1); x < 256; x += 2) d->Layers[0]->Pixels[size_t(d->Index(x, y))] = {90, 160, 220, 255};
+  }
+  d->Touch();
+  const std::vector<doc::Island> islands = d->Islands();
+  views::Outliner o;
+  ui::Context ctx;
+  auto frame = [&] {
+    input::Frame f;
+    f.Mouse = {-100, -100};
+    ctx.BeginWith(std::move(f));
+    benchmark::DoNotOptimize(o.Draw(ctx, "outliner", {0, 0, 400, 800}, *d, islands));
+    ctx.End();
+  };
+  bench::CountedFrames(state, frame, 5);
+  state.counters["islands"] = double(islands.size());
+}
+BENCHMARK(BM_OutlinerFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"checkerboard"})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace

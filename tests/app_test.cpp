@@ -156,8 +156,8 @@ TEST_F(Shot, OrganicWorkspace) {
 TEST_F(Shot, PlaceholderNamesEachKind) {
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   std::string png = shoot("placeholders", "-theme organic -layout vask-full -frames 2");
-  // The 2D canvas, the Tools pane and the Palette pane show their views, not
-  // their names. The right half is read once more on its own: beside the
+  // The 2D canvas, the Tools pane, the Palette pane and the Outliner show
+  // their views, not their names. The right half is read once more on its own: beside the
   // checkerboard and the 3D grid the reader may miss a word there.
   std::string text;
   for (const char* crop : {"1280x800+0+0", "630x770+650+0"}) {
@@ -167,7 +167,7 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
                      &part);
     text += part;
   }
-  for (std::string_view name : {"Vector", "Layer Deck", "Outliner", "Glyphs"})
+  for (std::string_view name : {"Vector", "Layer Deck", "Glyphs"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
 }
 

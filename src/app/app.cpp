@@ -358,6 +358,7 @@ void App::frame() {
   syncMediaThumbs();
   const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());
   const rl::Rectangle area{0, 0, W, std::max(0.0f, H - theme::TitleBarH)};
+  paneArea_ = area;
   ui::Tree& tree = spaces_->Panes();
   tree.Layout(area);
   // The leaf list lives in a member whose capacity an idle frame reuses, so

@@ -45,12 +45,15 @@
 #include "userlib/meta.h"
 #include "mesh/model.h"
 #include "ui/popup.h"
+#include "views/axispanel.h"
 #include "views/bones.h"
 #include "views/reachpanel.h"
 #include "views/canvas.h"
+#include "views/canvaspopups.h"
 #include "views/colorpicker.h"
 #include "views/dirpicker.h"
 #include "views/orbit.h"
+#include "views/outliner.h"
 #include "views/help.h"
 #include "views/launcher.h"
 #include "views/mediathumbs.h"
@@ -763,6 +766,26 @@ class App {
   const ui::GroupMenu& GenMenu() const { return genMenu_; }
   // The hand-offs the pane's requests reached, in order (for tests).
   const std::vector<std::string>& ToolSeams() const { return toolSeams_; }
+  // ---- the layer stack (layers.cpp) ----
+  // The Outliner's requests, in a fixed order; several may run in a frame.
+  void applyOutliner(const views::OutlinerAction& a);
+  // One step in depth (+1 toward the front); the outcome in the status.
+  void moveLayer(int i, int dir);
+  void packLayers();
+  // Squashes the selected shown layers (a floating paste lands first).
+  void squashLayers();
+  void deleteSelectedLayers();
+  // The layer menu's rows, front-most first.
+  std::vector<std::string> layerMenuRows() const;
+  void openLayerMenu(rl::Rectangle anchor, rl::Rectangle bounds);
+  void processLayerMenu();
+  // The layer of that row (by the ID it had when the menu opened) becomes
+  // active; a row whose layer is gone does nothing.
+  void pickLayerRow(int row);
+  bool LayerMenuOpen() const { return layerMenu_.popup().IsOpen(); }
+  const ui::Menu& LayerMenu() const { return layerMenu_; }
+  // Makes layer i active (no undo step; the display revision rises).
+  void chooseActiveLayer(int i);
   // ---- the canvas (canvas.cpp) ----
   // The one texture of the document composite every canvas pane draws.
   views::Surface& Surface() { return surface_; }
@@ -774,6 +797,20 @@ class App {
   // A canvas asked for the quick panel this frame (the panel's step takes it).
   bool knifeAsked() const { return knifeAsked_; }
   void takeKnife() { knifeAsked_ = false; }
+
+  // ---- the canvas popups (canvaspanels.cpp) ----
+  // Opens the popups a canvas frame asks for at its rectangles, above them,
+  // inside the pane area.
+  void openCanvasPopups(const views::CanvasAction& a);
+  // The insert popup's frame; its choice goes to applyCanvas as the only
+  // request.
+  void processInsertPanel(rl::Rectangle area);
+  bool AxisPanelOpen() const { return axisPanel_.IsOpen(); }
+  bool OpacityPanelOpen() const { return opacityPanel_.IsOpen(); }
+  bool InsertPanelOpen() const { return insertPanel_.IsOpen(); }
+  views::AxisPanel& AxisPanelState() { return axisPanel_; }
+  views::OpacityPanel& OpacityPanelState() { return opacityPanel_; }
+  views::InsertPanel& InsertPanelState() { return insertPanel_; }
 
   // ---- exports (export.cpp) ----
   // The line the export pane shows: the last export's outcome, shorter.
@@ -1039,6 +1076,16 @@ class App {
 
   // ---- exports (export.cpp) ----
   std::string lastExport_;
+
+  // ---- the canvas popups (canvaspanels.cpp) ----
+  views::AxisPanel axisPanel_;
+  views::OpacityPanel opacityPanel_;
+  views::InsertPanel insertPanel_;
+  rl::Rectangle paneArea_{};  // this frame's pane area
+
+  // ---- the layer menu (layers.cpp): each row's layer by ID ----
+  ui::Menu layerMenu_;
+  std::vector<int> layerMenuIDs_;
 
   // ---- the canvas (canvas.cpp) ----
   views::Surface surface_;

@@ -14,7 +14,7 @@ void App::drawCanvasPane(std::string_view id, views::Canvas& c, rl::Rectangle r)
   in.Generate = &generateModel();
   in.View = prefs();
   const views::CanvasAction a = c.Draw(ctx_, id, r, *doc_, surface_, in);
-  // The toolbar's popups are opened here once the toolbar has its groups.
+  openCanvasPopups(a);
   applyCanvas(a);
 }
 

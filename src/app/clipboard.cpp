@@ -148,8 +148,9 @@ void App::handleClipboardKeys() {
   }
   const keys::Context pc = paneContext();
   if (pc.v == keys::CtxOutliner) {
-    // Deleting the selected layers comes with the layer actions.
-    ctx_.InContext(pc, [&] { ctx_.Take("layer.delete"); });
+    ctx_.InContext(pc, [&] {
+      if (ctx_.Take("layer.delete")) deleteSelectedLayers();
+    });
   } else if (pc.v == keys::CtxCanvas2D) {
     ctx_.InContext(pc, [&] {
       if (ctx_.Take("select.delete")) deleteSelection();

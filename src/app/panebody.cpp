@@ -17,6 +17,7 @@ namespace app {
 namespace {
 
 constexpr Kind kKindCanvas = 0;
+constexpr Kind kKindOutliner = 2;
 constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
 constexpr Kind kKindBones = 20;
@@ -32,6 +33,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindPalette) return std::make_unique<views::PaletteState>();
   if (k == kKindProject) return views::NewProject();
   if (k == kKindShaders) return views::NewShaderPane();
+  if (k == kKindOutliner) return views::NewOutliner();
   return nullptr;
 }
 
@@ -149,6 +151,15 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* p = dynamic_cast<views::Project*>(st); p && k == kKindProject) {
     ui::Clip(r, [&] { applyProject(p->Draw(ctx_, id, r, *doc_, lastWrite_, projectModel())); });
+    return;
+  }
+  if (auto* o = dynamic_cast<views::Outliner*>(st); o && k == kKindOutliner) {
+    o->islandsGen = modelGen_;
+    const std::span<const doc::Island> islands =
+        haveModel_ ? std::span<const doc::Island>(model_.Islands) : std::span<const doc::Island>();
+    views::OutlinerAction act;
+    ui::Clip(r, [&] { act = o->Draw(ctx_, id, r, *doc_, islands); });
+    applyOutliner(act);
     return;
   }
   if (auto* ps = dynamic_cast<views::PaletteState*>(st); ps && k == kKindPalette) {

@@ -88,9 +88,14 @@ void App::processMenus(rl::Rectangle area) {
   processView3DMenus();
   // The export and recording menus join here when they are built.
   if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
-  // The vector, canvas and layer menus join here when they are built.
+  // The vector menu joins here when it is built.
   processGenMenu();
+  // The canvas panels, the insert panel, the reach panel, then the layer menu.
+  axisPanel_.Process(ctx_, *doc_, area);
+  opacityPanel_.Process(ctx_, *doc_, area);
+  processInsertPanel(area);
   reach_.Process(ctx_, *doc_, area);
+  processLayerMenu();
   processHelp();
   processMediaMenus();
   processPaletteInstall(area);

@@ -130,6 +130,8 @@ class Document {
   void SetActive(int i);
   bool SetLayerVisible(int i, bool visible);
   bool SetSolo(int i);
+  // Sets or lifts layer i's solo alone; false when it already was so.
+  bool SetSolo(int i, bool on);
   bool ClearSolo();
   int SoloCount() const;
   bool AnySolo() const { return SoloCount() > 0; }
@@ -271,6 +273,8 @@ class Document {
   // The selected, shown layers in list order, and merging them into the
   // back-most one (inside a structural edit).
   std::vector<int> SquashableLayers() const;
+  // Layer i is selected and shown (visible, opacity above 0).
+  bool Squashable(int i) const;
   bool SquashLayers();
 
   // Copy, cut and paste (the caller brackets cell changes with an edit).

@@ -163,6 +163,14 @@ bool Document::SetSolo(int i) {
   return true;
 }
 
+bool Document::SetSolo(int i, bool on) {
+  if (on) return SetSolo(i);
+  if (i < 0 || i >= int(Layers.size()) || !Layers[size_t(i)]->Solo) return false;
+  Layers[size_t(i)]->Solo = false;
+  TouchShape();
+  return true;
+}
+
 bool Document::ClearSolo() {
   bool any = false;
   for (auto& l : Layers) {

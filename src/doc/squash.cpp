@@ -5,12 +5,16 @@
 
 namespace doc {
 
+bool Document::Squashable(int i) const {
+  if (!LayerSelected(i)) return false;
+  const Layer& l = *Layers[size_t(i)];
+  return l.Visible && l.Opacity > 0;
+}
+
 std::vector<int> Document::SquashableLayers() const {
   std::vector<int> out;
-  for (int i = 0; i < int(Layers.size()); i++) {
-    const Layer& l = *Layers[size_t(i)];
-    if (LayerSelected(i) && l.Visible && l.Opacity > 0) out.push_back(i);
-  }
+  for (int i = 0; i < int(Layers.size()); i++)
+    if (Squashable(i)) out.push_back(i);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "doc/symmetry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "i18n/i18n.h"
 
@@ -45,8 +46,16 @@ void Symmetry::Cycle() {
 }
 
 void Symmetry::Nudge(Axis a, int steps) {
-  if (a == Axis::Vertical) AxisX2 += 2 * steps;
-  if (a == Axis::Horizontal) AxisY2 += 2 * steps;
+  // Worked in 64 bits; a step that would carry the axis past the reader's
+  // limit leaves it where it is, so a nudge never changes the parity that
+  // decides whether diagonals are allowed.
+  constexpr int64_t kLimit = kAxisLimit;
+  const auto move = [steps](int& v) {
+    const int64_t to = int64_t(v) + 2 * int64_t(steps);
+    if (to >= -kLimit && to <= kLimit) v = int(to);
+  };
+  if (a == Axis::Vertical) move(AxisX2);
+  if (a == Axis::Horizontal) move(AxisY2);
 }
 
 void Symmetry::Clamp(int w, int h) {

@@ -10,6 +10,8 @@
 namespace doc {
 
 enum class Axis : int { Vertical = 0, Horizontal = 1, Diagonal = 2, AntiDiagonal = 3 };
+// How far an axis position may lie from the canvas's corner, in half cells.
+inline constexpr int kAxisLimit = 1 << 20;
 // "vertical", "horizontal", "diagonal", "anti-diagonal", translated.
 std::array<std::string, 4> AxisNames();
 
@@ -32,7 +34,8 @@ struct Symmetry {
     AxisX2 = w;
     AxisY2 = h;
   }
-  // Moves the vertical (0) or horizontal (1) axis by whole cells.
+  // Moves the vertical (0) or horizontal (1) axis by whole cells; a step
+  // past ±kAxisLimit half cells is refused.
   void Nudge(Axis a, int steps);
   void Translate(int dx, int dy) {
     AxisX2 += 2 * dx;

@@ -662,7 +662,7 @@ base::Status checkCanvas(const record& rec, const std::string& name) {
 // editor's arithmetic on them could overflow: mirror axes (in half cells)
 // and layer slabs (twice the offset, give or take the depth) are held to
 // these bounds, and a note says when a value was moved.
-inline constexpr int kMaxAxis2 = 1 << 20;
+inline constexpr int kMaxAxis2 = doc::kAxisLimit;
 inline constexpr int kMaxDepth = 1 << 20;
 inline constexpr int kMaxZOffset = 1 << 26;
 

@@ -40,8 +40,10 @@ int Context::SplitButton(std::string_view id, rl::Rectangle r, Icon icon, const 
   // A part without width takes no pointer.
   const rl::Rectangle mainHit = mainR.width > 0 ? mainR : rl::Rectangle{};
   const ctlResult a = ctlInput(mainID, mainHit, {o.Disabled, {}, o.MainTip, o.Why}, false);
-  const ctlResult b = ctlInput(menuID, menuR, {o.Disabled, {}, o.MenuTip, o.Why}, false);
-  const theme::State st = louder(a.state, b.state);
+  const bool menuOff = o.Disabled || o.MenuDisabled;
+  const ctlResult b = ctlInput(menuID, menuR, {menuOff, {}, o.MenuTip, o.Disabled ? o.Why : o.MenuWhy}, false);
+  // A menu part off on its own leaves the key in the main part's state.
+  const theme::State st = o.Disabled || !o.MenuDisabled ? louder(a.state, b.state) : a.state;
   const theme::Control col = theme::IconControl(st);
   drawKey(glowFor(col, theme::Lit(st)), col, r, theme::shape.RadiusControl, painter());
   if (mainR.width > 0) drawIcon(icon, mainR, glyphSize(mainR), col.Glyph);

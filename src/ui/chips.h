@@ -13,10 +13,12 @@
 namespace ui {
 
 struct SplitOpts {
-  bool Disabled = false;
+  bool Disabled = false;  // both parts
   std::string_view MainTip;
   std::string_view MenuTip;
   std::string_view Why;
+  bool MenuDisabled = false;  // the menu part alone, with its own reason
+  std::string_view MenuWhy;
 };
 
 struct LinkOpts {

@@ -40,7 +40,19 @@ TEST_F(Chips, SplitButtonParts) {
   const rl::Rectangle r{100, 100, 43, 24};
   EXPECT_EQ(ClickSplit(110, r), 1);
   EXPECT_EQ(ClickSplit(140, r), 2);
-  EXPECT_EQ(ClickSplit(110, r, {true, "Run", "More", "Not now"}), 0);
+  EXPECT_EQ(ClickSplit(110, r, {true, "Run", "More", "Not now", false, {}}), 0);
+  EXPECT_EQ(ClickSplit(140, r, {true, "Run", "More", "Not now", false, {}}), 0);
+  // Only the menu part off: the main part still acts, and the menu part
+  // explains itself with its own reason.
+  const SplitOpts menuOff{false, "Run", "More", "", true, "Not yet"};
+  EXPECT_EQ(ClickSplit(110, r, menuOff), 1);
+  EXPECT_EQ(ClickSplit(140, r, menuOff), 0);
+  rl::SetClock(100);
+  Split(At(140, r.y + 5), r, menuOff);
+  rl::SetClock(101);
+  Split(At(140, r.y + 5), r, menuOff);
+  EXPECT_EQ(ctx.TipUp(), "sp.menu");
+  EXPECT_EQ(ctx.TipBody(), "More \u2014 Not yet");
   // Narrower than its menu part: all menu part.
   const rl::Rectangle narrow{100, 100, 12, 24};
   EXPECT_TRUE(SameRect(splitLayout(narrow).first, {100, 100, 0, 24}));

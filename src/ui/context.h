@@ -371,6 +371,9 @@ class Context {
   std::string_view FocusID() const { return focus_; }
   std::string_view FrameLockID() const { return frameLock_; }
   std::string_view TipUp() const { return tipUp_; }
+  // The texts of the tooltip last asked for (read them while TipUp is set).
+  std::string_view TipTitle() const { return tip_.name; }
+  std::string_view TipBody() const { return tip_.body; }
   int32_t CursorShown() const { return cursorShown_; }
   size_t EasedCount() const { return anim_.size(); }
   bool WheelTaken() const { return wheelTaken_; }

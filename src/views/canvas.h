@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,6 +122,41 @@ pickMark pickCursorFor(float zoom, bool secondary);
 rl::Rectangle pickGlyphRect(const pickMark& m, rl::Rectangle cell);
 void drawPickMarks(const pickMark& m, rl::Rectangle cell);
 
+// The selection bar of one frame: seven buttons beside the selection or the
+// floating paste. The plan is kept while the sizes it was solved for stay;
+// its buttons read the frame's state when they are drawn.
+struct selBar {
+  ui::BarPlan plan;
+  rl::Rectangle rect{};
+  bool show = false;
+
+  // A plain panel body, then the buttons inset by the theme's pad.
+  void draw() const;
+  // The bar is shown and p lies on it.
+  bool over(rl::Vector2 p) const;
+};
+
+// Where the selection bar goes for an anchor a in the canvas area r: above
+// the anchor, else below it, else at the area's top; centred on it, then
+// held inside the area (the lower end wins an empty range).
+rl::Rectangle selBarRect(rl::Rectangle a, rl::Rectangle r, float w, float h);
+
+// The width of the toolbar's layer chip for a name: 120 to 200 px.
+float layerChipW(std::string_view name);
+
+// Tooltip texts of the toolbar (formatted ones are kept between frames, so
+// the views live until the next frame begins).
+std::string_view soloTip(const doc::Document& d);
+std::string_view clearTip(const doc::Document& d);
+std::string_view opacityTip(const doc::Layer& l);
+std::string_view blitTip(bool full, bool floating);
+// Tooltip texts of the selection bar by state: lifted means the floating
+// paste came off the selection, pasted that it came from the copy buffer.
+std::string_view floatTip(const doc::Document& d);
+std::string_view copyTip(const doc::Document& d);
+std::string_view cutTip(const doc::Document& d);
+std::string_view cancelTip(const doc::Document& d);
+
 // The view of everything one frame needs besides the record.
 struct CanvasInputs {
   bool CanPaste = false;
@@ -216,6 +252,30 @@ struct Canvas : Viewport, PaneState {
   // A selection, a lasso, a pan or a paste grip is held.
   bool busy() const { return selecting || lassoing || panning || grip != gizmo::HandleNone; }
 
+  // ---- the toolbar (canvas_bar.cpp) ----
+  // The toolbar for a pane width: five captioned groups and the readout's
+  // filler, solved again only when the width, the layer chip's width, the
+  // spacing or the language changes.
+  const ui::BarPlan& barPlan(float w, const doc::Document& d);
+  void declareSelectGroup(ui::Bar& b);
+  void declareInsertGroup(ui::Bar& b);
+  void declareCanvasGroup(ui::Bar& b);
+  void declareLayerGroup(ui::Bar& b, float chipW);
+  void declareViewGroup(ui::Bar& b);
+  // Select and Free select: a toggle, or while a paste floats a disabled
+  // action that says why. True when clicked.
+  bool selectToggle(ui::Context& ctx, std::string_view id, ui::Icon icon, rl::Rectangle r, bool blocked, bool on,
+                    std::string_view label, std::string_view tip);
+
+  // ---- the selection bar (selectionbar.cpp) ----
+  views::selBar selBar;
+  // Places (and when needed solves) the bar for this frame.
+  void solveSelectionBar(rl::Rectangle area, const doc::Document& d);
+  // The rectangle the bar is placed against, none without a selection or
+  // a paste.
+  std::optional<rl::Rectangle> selectionAnchor(rl::Rectangle area, const doc::Document& d) const;
+  ui::Bar selectionBar();
+
   // ---- the floating paste (canvas_float.cpp) ----
   // The paste's box on screen, from the whole-pixel origin.
   gizmo::Box floatBoxOnScreen(rl::Rectangle area, const doc::Document& d) const;
@@ -255,10 +315,32 @@ struct Canvas : Viewport, PaneState {
   // Keeps a pan made huge by the wheel or a drag finite.
   void clampPan();
 
+  // What the bars' buttons read when they are drawn: this frame's context,
+  // pane id, document, action and copy buffer. Set by Draw, valid during it.
+  struct frameRefs {
+    ui::Context* ctx = nullptr;
+    std::string_view id;
+    doc::Document* d = nullptr;
+    CanvasAction* a = nullptr;
+    bool canPaste = false;
+  } frame_;
+  // What the toolbar was solved for.
+  struct barKey {
+    float w = -1, chipW = -1, gap = 0, pad = 0, widgetH = 0;
+    const char* lang = nullptr;
+    bool operator==(const barKey&) const = default;
+  };
+  struct selKey {
+    float pad = 0, widgetH = 0;
+    bool operator==(const selKey&) const = default;
+  };
+
   std::vector<doc::Point> mirrors_;
   const GenerateModel* gen_ = nullptr;  // this frame's, from CanvasInputs
   ui::BarPlan bar_;
-  float barW_ = -1;
+  barKey barKey_;
+  selKey selKey_{-1, -1};
+  float selW_ = 0;
   rl::Rectangle area_{};
   uint64_t fitSerial_ = 0;  // the document of the last fit
   std::string line_;        // the readout, kept between frames

@@ -61,7 +61,7 @@ void Canvas::drawOutline(rl::Vector2 o, float z, rl::Color bg, rl::Color fg) {
 
 void Canvas::drawCursor(const ui::Context& ctx, const doc::Document& d, const glyph::Font* font,
                         rl::Rectangle area, rl::Rectangle screen) {
-  if (!ui::Inside(ctx.Mouse, area)) return;
+  if (!ui::Inside(ctx.Mouse, area) || selBar.over(ctx.Mouse)) return;
   const doc::Point c = pixelAt(area, ctx.Mouse);
   const bool eyedropper = ctx.RoleArmed("mouse.eyedropper");
   const bool secondary = ui::CtrlDown();

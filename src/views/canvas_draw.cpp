@@ -9,6 +9,7 @@
 #include "theme/theme.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "ui/scratch.h"
 #include "ui/text.h"
 #include "views/canvas.h"
 
@@ -97,15 +98,8 @@ CanvasAction Canvas::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
   ui::Fill(r, theme::Bg);
   s.Sync(d);
   CanvasAction a;
-  if (barW_ != r.width) {
-    // The toolbar's groups come with their own code; today the bar holds
-    // the readout's filler only.
-    ui::Bar b = ui::NewBar();
-    b.Inset(theme::GapTight);
-    b.Fill();
-    bar_ = b.Solve(r.width);
-    barW_ = r.width;
-  }
+  frame_ = {&ctx, id, &d, &a, in.CanPaste};
+  barPlan(r.width, d);
   const float barH = std::clamp(bar_.Height(), 0.0f, std::max(r.height, 0.0f));
   const rl::Rectangle area = areaOf(r, barH);
   area_ = area;
@@ -116,6 +110,7 @@ CanvasAction Canvas::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
   if (!initialised && r.width > 1 && area.height > 1) Fit(area, d);
   followResize(area);
   followGrowth(d);
+  solveSelectionBar(area, d);
 
   if (ctx.Available(id)) {
     gen_ = in.Generate;
@@ -144,6 +139,7 @@ CanvasAction Canvas::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
     drawSelection(d, screen);
     drawPrimPreview(d, screen);
     drawCursor(ctx, d, in.StampFont, area, screen);
+    selBar.draw();
   });
 
   if (barH > 0) {
@@ -249,16 +245,22 @@ std::string_view Canvas::statusLine(const ui::Context& ctx, const doc::Document&
     std::snprintf(buf, sizeof buf, "%dx%d  %.0fx", d.W, d.H, double(Zoom));
   }
   line_.assign(buf);
+  // The translated parts are kept for their numbers, so a frame that shows
+  // the same line formats nothing.
   if (d.HasSelection()) {
-    line_ += i18n::Tf("   %s %dx%d at (%d, %d)", d.Freehand() ? "free" : "sel", d.Sel.Dx(), d.Sel.Dy(),
-                      d.Sel.Min.X, d.Sel.Min.Y);
+    const bool free = d.Freehand();
+    const doc::Rect sel = d.Sel;
+    line_ += ui::KeptText(
+        [&] { return i18n::Tf("   %s %dx%d at (%d, %d)", free ? "free" : "sel", sel.Dx(), sel.Dy(), sel.Min.X, sel.Min.Y); },
+        free, sel.Dx(), sel.Dy(), sel.Min.X, sel.Min.Y);
   }
   if (const doc::Float* f = d.Floating(); f && f->Clip) {
     const doc::Point at = d.FloatFootprint().Min;
-    line_ += i18n::Tf("   paste %dx%d at (%d, %d)", f->Clip->W, f->Clip->H, at.X, at.Y);
-    if (f->Clip->Full) line_ += i18n::T(" overwrite");
+    const int w = f->Clip->W, h = f->Clip->H;
+    line_ += ui::KeptText([&] { return i18n::Tf("   paste %dx%d at (%d, %d)", w, h, at.X, at.Y); }, w, h, at.X, at.Y);
+    if (f->Clip->Full) line_ += i18n::TV(" overwrite");
   }
-  if (const int n = d.SoloCount(); n > 0) line_ += i18n::Tf("   solo %d", n);
+  if (const int n = d.SoloCount(); n > 0) line_ += ui::KeptText([&] { return i18n::Tf("   solo %d", n); }, n);
   return line_;
 }
 

@@ -17,10 +17,15 @@ namespace {
 using testing::CanvasTest;
 using testing::kInk;
 
-std::vector<rl::Call> linesIn(rl::Color c) {
+// Lines of a colour, over the canvas area only when one is given (the
+// toolbar below it draws lines of its own).
+std::vector<rl::Call> linesIn(rl::Color c, rl::Rectangle within = {}) {
   std::vector<rl::Call> out;
-  for (const rl::Call& k : rl::RecordedCalls())
-    if (k.kind == rl::CallKind::Line && k.color == c) out.push_back(k);
+  for (const rl::Call& k : rl::RecordedCalls()) {
+    if (k.kind != rl::CallKind::Line || k.color != c) continue;
+    if (within.width > 0 && !ui::Inside(k.points[0], within)) continue;
+    out.push_back(k);
+  }
   return out;
 }
 
@@ -126,13 +131,13 @@ TEST_F(CursorTest, PickMarks) {
 TEST_F(CursorTest, NoCursorWhileSelectingFloatingOrPanning) {
   d->Tool.Select = true;
   hover(5, 5);
-  EXPECT_TRUE(linesIn(theme::Bg).empty());
+  EXPECT_TRUE(linesIn(theme::Bg, area).empty());
   hover(5, 5, keys::ModAlt);
   EXPECT_EQ(linesIn(faded(theme::Bg)).size(), 4u) << "the eyedropper shows anyway";
   d->Tool.Select = false;
   d->Tool.Lasso = true;
   hover(5, 5);
-  EXPECT_TRUE(linesIn(theme::Bg).empty());
+  EXPECT_TRUE(linesIn(theme::Bg, area).empty());
   d->Tool.Lasso = false;
 
   doc::put(*d, 1, 1, kInk);

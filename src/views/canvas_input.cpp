@@ -129,8 +129,8 @@ CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Doc
                                  rl::Rectangle area, const Prefs& p) {
   CanvasAction a;
   const bool over = ui::Inside(ctx.Mouse, area);
-  // The selection bar is not shown yet, so inside is over.
-  const bool inside = over;
+  // Presses on the selection bar are the bar's.
+  const bool inside = over && !selBar.over(ctx.Mouse);
   const bool panArmed = ctx.RoleArmed("mouse.panCanvas"), eraseArmed = ctx.RoleArmed("mouse.erase");
 
   if (over) {

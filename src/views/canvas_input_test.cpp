@@ -398,13 +398,16 @@ TEST_F(CanvasTest, KnifeSelectLassoAndFloat) {
   EXPECT_EQ(d->Sel, doc::Rect::Of(0, 3, 3, 8));
   frame(ReleaseV(cell(1, 5)));
 
-  // The lasso traces cells off the canvas too.
+  // The lasso traces cells off the canvas too (the selection goes first:
+  // its bar would take the press).
+  d->ClearSelection();
   d->Tool.Select = false;
   d->Tool.Lasso = true;
   c.Pan = {40, 40};
   frame(PressV(cell(-2, 1)));
   frame(HoldV(cell(4, 1)));
   frame(HoldV(cell(4, 6)));
+  ASSERT_FALSE(c.lassoPath.empty());
   EXPECT_EQ(c.lassoPath.front(), (doc::Point{-2, 1}));
   EXPECT_EQ(c.lassoPath.size(), 3u);
   frame(ReleaseV(cell(4, 6)));

@@ -1,0 +1,235 @@
+// The Outliner end to end: a project of two layers, "meadow" (depth 1, every
+// cell painted) behind the active "castle" (depth 4, Z offset 1, a ring and
+// a block), shown beside the canvas by the saved session. A scripted
+// screenshot read back with tesseract, then real input (xdotool) on an X
+// server of the test's own: moving, packing, adding, renaming, hiding and
+// deleting layers, and a lifted paste landing on another layer; checked in
+// the saved project with jq and ImageMagick and in the status line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+using testsupport::ShellQuote;
+
+// What tesseract reads in a part of a picture, grey, dark on light,
+// enlarged and stretched to full contrast, as one block of text.
+std::string ocr(const std::string& png, const std::string& crop) {
+  return sh("convert " + ShellQuote(png) + " -crop " + crop +
+            " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 6 "
+            "2>/dev/null");
+}
+
+// The project and a configuration whose saved session shows the canvas
+// beside the Outliner (both for the scripted runs' folder and the input
+// runs' one).
+void writeFixture(const testsupport::TempDir& t) {
+  const std::string p = t.Path() + "/p";
+  ASSERT_EQ(run(t, "-project " + ShellQuote(p) + " -save").status, 0);
+  ASSERT_EQ(testsupport::Run("convert -size 32x32 xc:'#4c8b3a' PNG32:" + ShellQuote(t.Path() + "/meadow.png")), 0);
+  ASSERT_EQ(testsupport::Run("convert -size 32x32 xc:none +antialias -fill none -stroke '#9090b0' -draw "
+                             "'circle 10,10 10,5' -stroke none -fill '#9090b0' -draw 'rectangle 20,18 26,26' PNG32:" +
+                             ShellQuote(t.Path() + "/castle.png")),
+            0);
+  const std::string file = p + "/project.vorle";
+  ASSERT_EQ(testsupport::Run(
+                "jq --arg m \"$(base64 -w0 " + ShellQuote(t.Path() + "/meadow.png") + ")\" --arg c \"$(base64 -w0 " +
+                ShellQuote(t.Path() + "/castle.png") +
+                ")\" '.layers = [{name: \"meadow\", visible: true, opacity: 1, depth: 1, zOffset: 0, pixels: $m}, "
+                "{name: \"castle\", visible: true, opacity: 1, depth: 4, zOffset: 1, pixels: $c}] | .activeLayer = 1' " +
+                ShellQuote(file) + " > " + ShellQuote(file + ".new") + " && mv " + ShellQuote(file + ".new") + " " +
+                ShellQuote(file)),
+            0);
+  for (const char* dir : {"/c/vorlie", "/cfg/vorlie"}) {
+    std::filesystem::create_directories(t.Path() + dir);
+    std::ofstream(t.Path() + dir + "/config.json")
+        << R"({"version": 3, "session": {"workspaces": [{"panes": {"ratio": 0.6, "a": {"kind": 0}, "b": {"kind": 2}}}]}})";
+  }
+}
+
+TEST(OutlinerShot, TheLayersReadFrontFirst) {
+  if (!testsupport::HaveTool("tesseract") || !testsupport::HaveTool("jq"))
+    GTEST_SKIP() << "tesseract or jq is missing";
+  testsupport::TempDir t;
+  writeFixture(t);
+  const std::string png = t.Path() + "/s.png";
+  const Outcome o = run(t, "-no-launcher -project " + ShellQuote(t.Path() + "/p") +
+                               " -width 1280 -height 800 -theme organic -frames 10 -screenshot " + ShellQuote(png));
+  ASSERT_EQ(o.status, 0) << o.err;
+  keep("outliner-layers.png", png);
+  const std::string list = ocr(png, "500x600+770+150");
+  const size_t castle = list.find("castle"), meadow = list.find("meadow");
+  ASSERT_NE(castle, std::string::npos) << list;
+  ASSERT_NE(meadow, std::string::npos) << list;
+  EXPECT_LT(castle, meadow) << list;
+}
+
+// ---- under real input (xdotool), on an X server of its own ----
+//
+// Where things are in that window (theme organic, 1280 x 800): the
+// Outliner's toolbar buttons on the line y 47 (Add 842, Pack 1031), its
+// rows 28 pixels apart from y 171 (a layer row's visibility box at x 795,
+// its up arrow at 826, its name from 853), the canvas from x 48 to 718.
+
+constexpr const char* kChild = "VORLIE_OUTLINER_INPUT_CHILD";
+
+bool inParent(const char* test) {
+  if (std::getenv(kChild)) return false;
+  std::string out;
+  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
+  return true;
+}
+
+// Runs the steps (shell lines) against the program on the fixture.
+// save NAME writes the project (Ctrl+S) and keeps a copy; shot NAME keeps a
+// picture of the screen.
+std::string drive(const testsupport::TempDir& t, const std::string& steps) {
+  const std::string file = t.Path() + "/input.sh";
+  std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
+                      << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
+                      << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
+                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
+                      << " -theme organic -width 1280 -height 800 & pid=$!\n"
+                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
+                      << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
+                      << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
+                      << "key() { xdotool keydown \"$1\"; sleep 0.2; xdotool keyup \"$1\"; sleep 0.8; }\n"
+                      << "ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool keydown \"$1\"; sleep 0.2; xdotool keyup "
+                         "\"$1\"; xdotool keyup ctrl; sleep 0.8; }\n"
+                      << "save() { ctrl s; sleep 0.7; cp " << ShellQuote(t.Path() + "/p/project.vorle") << " \""
+                      << t.Path() << "/saved-$1.json\"; }\n"
+                      << "shot() { import -window root \"" << t.Path() << "/shot-$1.png\"; }\n"
+                      << steps << "\n"
+                      << "kill $pid; wait $pid\n";
+  std::string out;
+  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
+  return out;
+}
+
+std::string jq(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {
+  return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(t.Path() + "/saved-" + which + ".json"));
+}
+
+// The status line of a kept picture, as read.
+std::string status(const testsupport::TempDir& t, const std::string& shot) {
+  const std::string png = t.Path() + "/shot-" + shot + ".png";
+  keep("outliner-input-" + shot + ".png", png);
+  return ocr(png, "760x24+70+772");
+}
+
+bool haveTools() {
+  for (const char* tool : {"xdotool", "jq", "tesseract", "import"})
+    if (!testsupport::HaveTool(tool)) return false;
+  return true;
+}
+
+constexpr const char* kStack = "[.layers[]|[.name,.depth,.zOffset]]";
+
+TEST(OutlinerInput, MoveAndPack) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.MoveAndPack")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  const std::string out = drive(t, R"sh(
+click 826 255
+shot moved
+save moved
+click 1031 47
+shot packed
+click 1031 47
+shot again
+ctrl z
+save undone
+click 1031 47
+save packed
+)sh");
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-packed.json")) << out;
+  EXPECT_NE(status(t, "moved").find("moved \"meadow\" to 1 of 2, front first"), std::string::npos)
+      << status(t, "moved");
+  EXPECT_EQ(jq(t, "moved", kStack), R"([["meadow",1,3],["castle",4,1]])");
+  EXPECT_NE(status(t, "packed").find("stacked layers back to back"), std::string::npos) << status(t, "packed");
+  EXPECT_NE(status(t, "again").find("layers were already stacked"), std::string::npos) << status(t, "again");
+  EXPECT_EQ(jq(t, "undone", kStack), R"([["meadow",1,3],["castle",4,1]])") << "the second pack made no step";
+  EXPECT_EQ(jq(t, "packed", kStack), R"([["meadow",1,-2],["castle",4,0]])");
+}
+
+TEST(OutlinerInput, AddRenameHideAndDelete) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.AddRenameHideAndDelete")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  // Added, the new layer's row comes between castle (and its two islands)
+  // and meadow.
+  const std::string out = drive(t, R"sh(
+click 842 47
+xdotool mousemove 880 255; sleep 0.3; xdotool click --repeat 2 --delay 90 1; sleep 0.8
+xdotool type --delay 60 '  tower  '; sleep 0.3
+key Return
+click 795 283
+save renamed
+key Delete
+shot deleted
+click 880 171
+xdotool keydown ctrl; sleep 0.2; click 880 255; xdotool keyup ctrl; sleep 0.5
+key Delete
+shot refused
+save kept
+)sh");
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-kept.json")) << out;
+  EXPECT_EQ(jq(t, "renamed", "[.layers[].name]"), R"(["meadow","castle","tower"])") << out;
+  EXPECT_EQ(jq(t, "renamed", ".layers[0].visible"), "false");
+  EXPECT_NE(status(t, "deleted").find("deleted 1 layers"), std::string::npos) << status(t, "deleted");
+  EXPECT_NE(status(t, "refused").find("leave one unselected"), std::string::npos)
+      << status(t, "refused");
+  EXPECT_EQ(jq(t, "kept", "[.layers[].name]"), R"(["meadow","castle"])");
+}
+
+// Every pixel of a saved layer against a picture: 0 when they are the same.
+std::string differs(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& want) {
+  const std::string got = t.Path() + "/got-" + which + std::to_string(layer) + ".png";
+  sh("jq -r '.layers[" + std::to_string(layer) + "].pixels' " + ShellQuote(t.Path() + "/saved-" + which + ".json") +
+     " | base64 -d > " + ShellQuote(got));
+  return sh("compare -metric AE " + ShellQuote(got) + " " + ShellQuote(want) + " null: 2>&1");
+}
+
+TEST(OutlinerInput, ALiftedPasteLandsOnTheLayerClickedInTheList) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.ALiftedPasteLandsOnTheLayerClickedInTheList")) return;
+  for (const bool undo : {true, false}) {
+    SCOPED_TRACE(undo ? "undone" : "landed");
+    testsupport::TempDir t;
+    writeFixture(t);
+    // The canvas pane is focused by a click on its bar, below the drawing.
+    const std::string out = drive(t, std::string(R"sh(
+click 400 752
+ctrl a
+click 500 500
+click 880 255
+key Return
+)sh") + (undo ? "ctrl z\n" : "") + "save done\n");
+    ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-done.json")) << out;
+    if (undo) {
+      EXPECT_EQ(differs(t, "done", 0, t.Path() + "/meadow.png"), "0");
+      EXPECT_EQ(differs(t, "done", 1, t.Path() + "/castle.png"), "0");
+      continue;
+    }
+    // Castle's cells went over meadow's own; castle is empty.
+    const std::string over = t.Path() + "/over.png";
+    sh("convert " + ShellQuote(t.Path() + "/meadow.png") + " " + ShellQuote(t.Path() + "/castle.png") +
+       " -composite PNG32:" + ShellQuote(over));
+    EXPECT_EQ(differs(t, "done", 0, over), "0");
+    const std::string empty = t.Path() + "/empty.png";
+    sh("convert -size 32x32 xc:none PNG32:" + ShellQuote(empty));
+    EXPECT_EQ(differs(t, "done", 1, empty), "0");
+  }
+}
+
+}  // namespace
