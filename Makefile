@@ -17,11 +17,16 @@ run: deps build
 # test running at the time; on a loaded machine one of them can, rarely, lose
 # its window. A failed test is run once more (the first failure stays in the
 # log), so only a failure that repeats fails the run.
-# Before the tests, every source is also checked by clang (the fuzz build's
-# compiler), syntax only, so a construct g++ alone accepts fails here.
+# Beside the tests, every source is also checked by clang (the fuzz build's
+# compiler), syntax only, so a construct g++ alone accepts fails here. The
+# check runs at the lowest priority, on the processor time the window tests
+# leave while they wait for their programs; its output is shown when it
+# fails.
 test: test-deps build
-	cmake --build build --target clang_check -j $(JOBS)
-	$(XVFB) ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS) --repeat until-pass:2
+	@nice -n 19 cmake --build build --target clang_check -j $(JOBS) >build/clang_check.log 2>&1 & check=$$!; \
+	$(XVFB) ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS) --repeat until-pass:2; rc=$$?; \
+	if wait $$check; then echo "clang_check: every source compiles with clang"; \
+	else cat build/clang_check.log; echo "clang_check failed"; rc=1; fi; exit $$rc
 
 deps:
 	@bash scripts/deps.sh

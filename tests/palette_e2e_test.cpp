@@ -144,15 +144,19 @@ std::pair<int, int> centreOf(const std::string& png, const std::string& crop, in
   return {ox + int(sx / n), oy + int(sy / n)};
 }
 
+// The environment of a run whose configuration, cache and data live in t.
+std::string xdgEnv(const testsupport::TempDir& t) {
+  return "XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/c") + " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/k") +
+         " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/d") + " LANG=C.UTF-8";
+}
+
 TEST(PaletteInput, APickedSwatchPaintsAndIsSaved) {
   if (!haveTango()) GTEST_SKIP() << "gimp-data is not installed";
   if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("convert"))
     GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
   if (inParent("PaletteInput.APickedSwatchPaintsAndIsSaved")) return;
   testsupport::TempDir t;
-  const std::string env = "XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/c") +
-                          " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/k") +
-                          " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/d") + " LANG=C.UTF-8";
+  const std::string env = xdgEnv(t);
   const std::string p = t.Path() + "/p", file = p + "/project.vorle", grey = t.Path() + "/grey.png";
   // A 16 x 16 project whose one layer is all #808080.
   ASSERT_EQ(testsupport::Run("env " + env + " " + ShellQuote(kBin) + " -project " + ShellQuote(p) + " -save"), 0);
@@ -318,9 +322,7 @@ TEST(PaletteInput, TheToolsChipOpensTheWheelAndATypedColourIsSaved) {
     GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
   if (inParent("PaletteInput.TheToolsChipOpensTheWheelAndATypedColourIsSaved")) return;
   testsupport::TempDir t;
-  const std::string env = "XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/c") +
-                          " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/k") +
-                          " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/d") + " LANG=C.UTF-8";
+  const std::string env = xdgEnv(t);
   const std::string p = t.Path() + "/p", file = p + "/project.vorle";
   ASSERT_EQ(testsupport::Run("env " + env + " " + ShellQuote(kBin) + " -project " + ShellQuote(p) + " -save"), 0);
   ASSERT_EQ(testsupport::Run("jq '.palette.primary = \"#FF00FF\" | .palette.secondary = \"#00FFFF\"' " +

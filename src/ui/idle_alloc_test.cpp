@@ -18,6 +18,7 @@
 #include "ui/context.h"
 #include "ui/ids.h"
 #include "ui/scratch.h"
+#include "ui/test_idle.h"
 #include "ui/test_window.h"
 #include "ui/text.h"
 #include "ui/treerow.h"
@@ -26,28 +27,6 @@ namespace ui {
 namespace {
 
 class IdleFrames : public testing::WindowTest<1280, 800> {};
-
-// Window frames of body with the pointer resting at each spot in turn: ten
-// to warm up, then ten that must not allocate.
-template <class Body>
-void idleAt(Context& ctx, const Body& body, std::initializer_list<rl::Vector2> spots) {
-  const auto frame = [&](float x, float y) {
-    input::Frame in;
-    in.Mouse = {x, y};
-    rl::BeginDrawing();
-    rl::ClearBackground(theme::Bg);
-    ctx.BeginWith(in);
-    body();
-    ctx.End();
-    rl::EndDrawing();
-  };
-  for (const rl::Vector2 p : spots) {
-    for (int i = 0; i < 10; ++i) frame(p.x, p.y);
-    testsupport::AllocCounter count;
-    for (int i = 0; i < 10; ++i) frame(p.x, p.y);
-    EXPECT_EQ(count.Allocations(), 0u) << p.x << "," << p.y;
-  }
-}
 
 TEST_F(IdleFrames, AllocateNothing) {
   Context ctx;
@@ -83,7 +62,7 @@ TEST_F(IdleFrames, AllocateNothing) {
     ctx.LinkOpts("ln", {80, 420, 200, 24}, "home", {});
     ctx.SelectButtonOpts("sel", {300, 420, 140, 24}, "Everything", {false, "which part", {}, SelectIcon(IconCheck), 16});
   };
-  idleAt(ctx, widgets,
+  testing::IdleAt(ctx, widgets,
          {{-100, -100}, {200, 32}, {700, 32}, {22, 112}, {300, 150}, {600, 60}, {315, 300}, {30, 430}, {310, 430}});
 }
 
@@ -134,7 +113,7 @@ TEST_F(IdleFrames, SectionPanesAllocateNothing) {
       s.DrawIn(st);
     }
   };
-  idleAt(ctx, pane, {{-100, -100}, {200, 60}, {390, 140}, {390, 22}});
+  testing::IdleAt(ctx, pane, {{-100, -100}, {200, 60}, {390, 140}, {390, 22}});
   EXPECT_EQ(clicks, 0);
 }
 

@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "alloc_count.h"
 #include "doc/document.h"
 #include "palette/item.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/context.h"
+#include "ui/test_idle.h"
 #include "ui/test_window.h"
 #include "views/palettepane.h"
 #include "views/project.h"
@@ -24,32 +23,8 @@ namespace {
 
 class IdleFrames : public ui::testing::WindowTest<1280, 800> {};
 
-// Frames of body with the pointer resting at each spot in turn: enough to
-// warm up and for a tooltip to come up (it waits for the pointer to rest),
-// then ten that must not allocate. Gives how many spots had a tooltip up.
-template <class Body>
-int idleAt(ui::Context& ctx, const Body& body, std::initializer_list<rl::Vector2> spots) {
-  const auto frame = [&](rl::Vector2 p) {
-    input::Frame in;
-    in.Mouse = {p.x, p.y};
-    rl::BeginDrawing();
-    rl::ClearBackground(theme::Bg);
-    ctx.BeginWith(in);
-    body();
-    ctx.End();
-    rl::EndDrawing();
-  };
-  int tips = 0;
-  for (const rl::Vector2 p : spots) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20 || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(700); ++i) frame(p);
-    testsupport::AllocCounter count;
-    for (int i = 0; i < 10; ++i) frame(p);
-    EXPECT_EQ(count.Allocations(), 0u) << "pointer at " << p.x << "," << p.y;
-    tips += !ctx.TipUp().empty();
-  }
-  return tips;
-}
+// Long enough at each spot for a tooltip to come up.
+constexpr std::chrono::milliseconds kRest(700);
 
 std::vector<RecentEntry> someRecents() {
   std::vector<RecentEntry> r;
@@ -81,7 +56,9 @@ TEST_F(IdleFrames, ProjectPane) {
   p.canvas.anchor = doc::Anchor::Centre;
   const auto body = [&] { p.Draw(ctx, "project", {0, 0, 420, 800}, *d, "saved to a-long-project-folder-name-0/", m); };
   EXPECT_GT(
-      idleAt(ctx, body, {{-100, -100}, {60, 20}, {150, 80}, {200, 250}, {380, 250}, {30, 560}, {100, 660}, {200, 480}}),
+      ui::testing::IdleAt(ctx, body,
+                          {{-100, -100}, {60, 20}, {150, 80}, {200, 250}, {380, 250}, {30, 560}, {100, 660}, {200, 480}},
+                          kRest),
       0);
 }
 
@@ -105,7 +82,9 @@ TEST_F(IdleFrames, PalettePaneBothTabs) {
     PaletteState st;
     st.Tab = tab;
     const auto body = [&] { DrawPalettePane(ctx, "palette", {0, 0, 400, 700}, d.get(), lib, items[0].ID, tags, st); };
-    EXPECT_GT(idleAt(ctx, body, {{-100, -100}, {100, 15}, {60, 120}, {200, 300}, {200, 500}, {390, 400}}), 0);
+    EXPECT_GT(
+        ui::testing::IdleAt(ctx, body, {{-100, -100}, {100, 15}, {60, 120}, {200, 300}, {200, 500}, {390, 400}}, kRest),
+        0);
   }
 }
 
