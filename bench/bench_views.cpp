@@ -26,6 +26,7 @@
 #include "ui/device.h"
 #include "ui/font.h"
 #include "generate/generate.h"
+#include "glyph/glyph.h"
 #include "media/media.h"
 #include "views/canvas.h"
 #include "views/dirpicker.h"
@@ -506,6 +507,24 @@ void BM_SowDrag(benchmark::State& state) {
   rl::CloseWindow();
 }
 BENCHMARK(BM_SowDrag)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+// The Glyph Stamp's stencil when the memo misses: DejaVu Sans's mask of a
+// letter at 256 pixels and its cut, a different letter every time.
+void BM_GlyphStencilMiss(benchmark::State& state) {
+  const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  auto font = glyph::Open(glyph::Face{glyph::FaceID(path, 0), "DejaVu Sans", "Book", path, 0});
+  if (!font) {
+    state.SkipWithError("fonts-dejavu-core is not installed");
+    return;
+  }
+  doc::Tool t;
+  int i = 0;
+  for (auto _ : state) {
+    t.Glyph = 'A' + (i++ % 26);
+    benchmark::DoNotOptimize(views::glyphStencil(&*font, t, 256).On.size());
+  }
+}
+BENCHMARK(BM_GlyphStencilMiss)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 

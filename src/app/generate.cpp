@@ -66,8 +66,8 @@ void App::storeGeneratorValues(const generate::Generator& g, const generate::Val
 void App::applyGenerate(const views::GenerateAction& a) {
   const generate::Generator& g = generator();
   const std::string id = g.ID();
-  if (!a.Pick.empty() && a.Pick != id) {
-    const std::string pick = generate::ByID(a.Pick).ID();
+  // An id that names no generator stands for grass, as everywhere.
+  if (const std::string pick = a.Pick.empty() ? id : generate::ByID(a.Pick).ID(); pick != id) {
     doc_->Tool.GenID = pick;
     cfg_.SetGeneratorID(pick);
     saveConfig();

@@ -38,4 +38,14 @@ float fieldLabelW() {
   return w;
 }
 
+float keptFieldLabelW() {
+  static i18n::Lang lang;
+  static float w = 0;
+  if (const i18n::Lang cur = i18n::Current(); cur != lang || w == 0) {
+    lang = cur;
+    w = fieldLabelW();
+  }
+  return w;
+}
+
 }  // namespace views

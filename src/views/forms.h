@@ -20,5 +20,8 @@ std::vector<std::string> fieldLabels();
 // The label column of every form row: at least 90, wider when a label in the
 // current language needs it (text at 13 plus twice the pad).
 float fieldLabelW();
+// The same, measured once per language and kept (for rows drawn every
+// frame: no allocation once measured).
+float keptFieldLabelW();
 
 }  // namespace views

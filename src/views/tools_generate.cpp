@@ -74,17 +74,6 @@ int roundedIndex(float v) {
   return int(std::clamp(r, -2e9f, 2e9f));
 }
 
-// The label column of a choice row, measured once per language.
-float choiceLabelW() {
-  static i18n::Lang lang;
-  static float w = 0;
-  if (const i18n::Lang cur = i18n::Current(); cur != lang || w == 0) {
-    lang = cur;
-    w = fieldLabelW();
-  }
-  return w;
-}
-
 // The preview's sprite, regrown only when something it shows changed.
 struct previewMemo {
   uint64_t key = 0;
@@ -333,7 +322,7 @@ void drawParamRow(ui::Section& s, ui::Context& ctx, std::string_view id, const g
       break;
     default:
       s.Row(theme::WidgetH, [&ctx, pid, pp, v, &act](rl::Rectangle r) {
-        const float lw = std::min(choiceLabelW(), r.width);
+        const float lw = std::min(keptFieldLabelW(), r.width);
         ui::TextAtSize(r.x, r.y + ui::TextSlack(r.height), pp->Label, 13, theme::Dim);
         const int i = roundedIndex(v);
         const std::string_view shown =
