@@ -117,6 +117,7 @@ TEST_F(EffectPictures, SmokeWithoutAModelKeepsItsColumnAndItsOpacityAtAnyQuality
 TEST_F(EffectPictures, MistAndSmokeAroundAModelForAPersonToLookAt) {
   const rl::Camera3D cam = camera({2.2f, 2.0f, 4.5f}, {0, 0.4f, 0});
   gpu::SetParam("smoke", "intensity", 30);
+  gpu::SetParam("mist", "intensity", 90);
   const rl::Image mist = draw(4, 12, cam, true), smoke = draw(5, 12, cam, true, 2.0f);
   rl::Image both = rl::GenImageColor(2 * kSide, kSide, rl::BLACK);
   for (int y = 0; y < kSide; ++y)
