@@ -123,6 +123,24 @@ inline std::string keep(const std::string& name, const std::string& png) {
   return (dir / name).string();
 }
 
+// Pixels that differ between two pictures inside crop (ImageMagick's
+// compare; fuzz such as "1%" lets near colours pass as equal).
+inline long differing(const std::string& a, const std::string& b, const std::string& crop,
+                      const std::string& fuzz = "") {
+  const std::string cut = " -crop " + crop + " +repage ";
+  std::string out;
+  testsupport::Run("compare -metric AE " + (fuzz.empty() ? std::string() : "-fuzz " + fuzz + " ") + "\\( " +
+                       ShellQuote(a) + cut + "\\) \\( " + ShellQuote(b) + cut + "\\) null: 2>&1",
+                   &out);
+  return std::stol("0" + out.substr(0, out.find_first_not_of("0123456789")));
+}
+
+// A file's bytes, or nothing when it cannot be read.
+inline std::string readFile(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
 // Runs a shell script (T names the folder t) on an X server of its own,
 // which it ends afterwards; answers what the script printed.
 inline std::string runOnOwnServer(const testsupport::TempDir& t, const std::string& body) {

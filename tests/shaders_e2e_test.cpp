@@ -22,13 +22,6 @@ using testsupport::ShellQuote;
 // The body of the right pane (the 3D view) of the default layout.
 const std::string kRightBody = "630x700+645+35";
 
-std::string readAll(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 class EffectShot : public ::testing::Test {
  protected:
   std::string shoot(const std::string& name, const std::string& config) {
@@ -39,22 +32,13 @@ class EffectShot : public ::testing::Test {
                            ShellQuote(png));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err.find("did not compile"), std::string::npos) << o.err;
-    EXPECT_EQ(readAll(configPath(t)), config) << "a scripted run writes no configuration";
+    EXPECT_EQ(readFile(configPath(t)), config) << "a scripted run writes no configuration";
     return keep("shaders_" + name + ".png", png);
   }
-
- public:
   // Pixels that differ by more than 1 % between two pictures inside crop.
   static long differing(const std::string& a, const std::string& b, const std::string& crop) {
-    const std::string cut = " -crop " + crop + " +repage ";
-    std::string out;
-    testsupport::Run("compare -metric AE -fuzz 1% \\( " + ShellQuote(a) + cut + "\\) \\( " + ShellQuote(b) + cut +
-                         "\\) null: 2>&1",
-                     &out);
-    return std::stol("0" + out.substr(0, out.find_first_not_of("0123456789")));
+    return e2e::differing(a, b, crop, "1%");
   }
-
- protected:
   // Pixels of the crop whose green is well above their red and blue.
   static long greenish(const std::string& png, const std::string& crop) {
     return std::stol("0" + sh("convert " + ShellQuote(png) + " -crop " + crop +
@@ -158,8 +142,8 @@ TEST(ShadersInput, TheLampulaPaneAndTheGroundMenuDrivenByHand) {
   const std::string after = keep("shaders_live_after.png", t.Path() + "/after.png");
   keep("shaders_live_picker.png", t.Path() + "/picker.png");
   keep("shaders_live_menu.png", t.Path() + "/menu.png");
-  EXPECT_GT(EffectShot::differing(before, after, kRightBody), 500) << "the lamp lights the model";
-  EXPECT_EQ(readAll(t.Path() + "/err.txt").find("did not compile"), std::string::npos);
+  EXPECT_GT(e2e::differing(before, after, kRightBody, "1%"), 500) << "the lamp lights the model";
+  EXPECT_EQ(readFile(t.Path() + "/err.txt").find("did not compile"), std::string::npos);
 }
 
 }  // namespace

@@ -29,22 +29,6 @@ long countColour(const std::string& png, const std::string& crop, const std::str
                       " -fill white -opaque " + c + " -format '%[fx:int(mean*w*h+0.5)]' info:"));
 }
 
-// Pixels that differ between two pictures inside crop.
-long differing(const std::string& a, const std::string& b, const std::string& crop) {
-  const std::string cut = " -crop " + crop + " +repage ";
-  std::string out;
-  testsupport::Run(
-      "compare -metric AE \\( " + ShellQuote(a) + cut + "\\) \\( " + ShellQuote(b) + cut + "\\) null: 2>&1", &out);
-  return std::stol("0" + out.substr(0, out.find_first_not_of("0123456789")));
-}
-
-std::string readFile(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 class View3DShot : public ::testing::Test {
  protected:
   // A screenshot of the default layout with the layered demo; the

@@ -5,101 +5,24 @@
 // model, and its opacity does not depend on the number of slices. The
 // pictures are kept under build/test-output/views/ (effects.png: mist and
 // smoke side by side around a stand-in model).
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "gpu/registry.h"
-#include "rl/core/image.h"
-#include "rl/core/rmath.h"
-#include "rl/rl.h"
-#include "rl/rl3d.h"
-#include "theme/theme.h"
-#include "views/grid3d.h"
-#include "views/mist.h"
-#include "views/smoke.h"
+#include "views/test_pictures.h"
 
 namespace views {
 namespace {
 
 constexpr int kSide = 200;
 
-class EffectPictures : public ::testing::Test {
+class EffectPictures : public testing::GroundPicturesBase {
  protected:
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    rl::SetTraceLogLevel(rl::LOG_WARNING);
-    rl::SetConfigFlags(0);
-    rl::InitWindow(160, 120, "effects test");
-  }
-  static void TearDownTestSuite() {
-    if (rl::IsWindowReady()) {
-      UnloadMistShader();
-      UnloadSmokeShader();
-      rl::CloseWindow();
-    }
-  }
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
-    ASSERT_TRUE(rl::IsWindowReady()) << "no window with GL 3.3 core";
-    theme::SetDefaults();
-    gpu::ClearStoreForTesting();
-  }
-  void TearDown() override { gpu::ClearStoreForTesting(); }
-
-  // The ground of style s at time t seen by cam over black, with a small
-  // white card standing at the origin when model is set.
+  // The ground of style s at time t seen by cam over black.
   static rl::Image draw(GridStyle s, double t, const rl::Camera3D& cam, bool model = false, float R = 1.6f) {
-    const rl::RenderTexture2D rt = rl::LoadRenderTexture(kSide, kSide);
-    rl::BeginTextureMode(rt);
-    rl::ClearBackground(rl::BLACK);
-    rl::BeginMode3D(cam);
-    if (model) {
-      rl::Mesh card = rl::GenMeshPlane(0.8f, 1.2f, 1, 1);
-      rl::Material m = rl::LoadMaterialDefault();
-      m.maps[rl::MATERIAL_MAP_DIFFUSE].color = {230, 120, 60, 255};
-      rl::rlDisableBackfaceCulling();
-      rl::DrawMesh(card, m, rl::MatrixMultiply(rl::MatrixRotateX(rl::PI / 2), rl::MatrixTranslate(0, 0.6f, 0)));
-      rl::rlEnableBackfaceCulling();
-      rl::UnloadMesh(card);
-    }
-    drawGrid3D(s, gridLookFor(s), t, cam.position, R);
-    rl::EndMode3D();
-    rl::EndTextureMode();
-    rl::Image img = rl::LoadImageFromTexture(rt.texture);
-    rl::ImageFlipVertical(&img);  // a render texture comes out bottom-up
-    rl::UnloadRenderTexture(rt);
-    return img;
-  }
-  static rl::Camera3D camera(rl::Vector3 eye, rl::Vector3 at, float fovy = 45) {
-    rl::Camera3D c;
-    c.position = eye;
-    c.target = at;
-    c.up = {0, 1, 0};
-    if (std::fabs(eye.x - at.x) < 1e-3f && std::fabs(eye.z - at.z) < 1e-3f) c.up = {0, 0, -1};
-    c.fovy = fovy;
-    return c;
+    return drawSeen(kSide, s, t, cam, rl::BLACK, model, R);
   }
   static const uint8_t* px(const rl::Image& img, int x, int y) { return &img.data[size_t(y * img.width + x) * 4]; }
   static bool lit(const uint8_t* p) { return p[0] + p[1] + p[2] > 6; }
-  static int differing(const rl::Image& a, const rl::Image& b) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < a.data.size() && i + 3 < b.data.size(); i += 4)
-      for (size_t c = 0; c < 3; ++c)
-        if (std::abs(int(a.data[i + c]) - int(b.data[i + c])) > 12) {
-          ++n;
-          break;
-        }
-    return n;
-  }
-  static void keep(const rl::Image& img, const std::string& name) {
-    const std::string path = std::string(VORLIE_BINARY_DIR) + "/test-output/views/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    (void)rl::ExportImage(img, path);
-  }
 };
 
 TEST_F(EffectPictures, MistTakesItsColourStaysUnderItsHeightAndInsideItsRim) {
@@ -194,6 +117,7 @@ TEST_F(EffectPictures, SmokeWithoutAModelKeepsItsColumnAndItsOpacityAtAnyQuality
 TEST_F(EffectPictures, MistAndSmokeAroundAModelForAPersonToLookAt) {
   const rl::Camera3D cam = camera({2.2f, 2.0f, 4.5f}, {0, 0.4f, 0});
   gpu::SetParam("smoke", "intensity", 30);
+  gpu::SetParam("mist", "intensity", 90);
   const rl::Image mist = draw(4, 12, cam, true), smoke = draw(5, 12, cam, true, 2.0f);
   rl::Image both = rl::GenImageColor(2 * kSide, kSide, rl::BLACK);
   for (int y = 0; y < kSide; ++y)

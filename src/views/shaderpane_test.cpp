@@ -154,5 +154,32 @@ TEST_F(ShaderPaneTest, ControlsReportWhatTheUserDid) {
   EXPECT_FALSE(pick.Reset);
 }
 
+// Rested on, a colour row's label and swatch show its key and hex, a
+// slider its key and value to three significant digits.
+TEST_F(ShaderPaneTest, TooltipsNameTheKeyAndTheValue) {
+  gpu::SetParam("mist", "height", 1.23456f);
+  pane.Select("mist");
+  frame(At(600, 600));
+  const auto label = textAt("Colour");
+  const auto caption = textAt("Height");
+  ASSERT_TRUE(label && caption);
+  struct c {
+    float x, y;
+    std::string_view tip;
+  };
+  for (const c& k : {c{label->x + 10, label->y + 5, "color — #C4CDDC"}, c{label->x - 13, label->y + 5, "color — #C4CDDC"},
+                     c{kPane.width - 150, caption->y + 6, "height — 1.23"}}) {
+    SCOPED_TRACE(k.tip);
+    rl::SetClock(100);
+    input::Frame f = At(k.x, k.y);
+    f.Delta = {2, 0};
+    frame(f);
+    rl::SetClock(101);
+    frame(At(k.x, k.y));
+    EXPECT_TRUE(drawn(k.tip));
+  }
+  rl::SetClock(100);
+}
+
 }  // namespace
 }  // namespace views
