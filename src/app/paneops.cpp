@@ -90,6 +90,7 @@ void App::processMenus(rl::Rectangle area) {
   // when they are built. Then the canvas panels, the insert panel and the
   // layer menu.
   axisPanel_.Process(ctx_, *doc_, area);
+  canvasOptions_.Process(ctx_, *doc_, area);
   opacityPanel_.Process(ctx_, *doc_, area);
   processInsertPanel(area);
   processLayerMenu();
