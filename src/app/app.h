@@ -806,9 +806,11 @@ class App {
   // request.
   void processInsertPanel(rl::Rectangle area);
   bool AxisPanelOpen() const { return axisPanel_.IsOpen(); }
+  bool CanvasOptionsOpen() const { return canvasOptions_.IsOpen(); }
   bool OpacityPanelOpen() const { return opacityPanel_.IsOpen(); }
   bool InsertPanelOpen() const { return insertPanel_.IsOpen(); }
   views::AxisPanel& AxisPanelState() { return axisPanel_; }
+  views::CanvasOptions& CanvasOptionsState() { return canvasOptions_; }
   views::OpacityPanel& OpacityPanelState() { return opacityPanel_; }
   views::InsertPanel& InsertPanelState() { return insertPanel_; }
 
@@ -1079,6 +1081,7 @@ class App {
 
   // ---- the canvas popups (canvaspanels.cpp) ----
   views::AxisPanel axisPanel_;
+  views::CanvasOptions canvasOptions_;
   views::OpacityPanel opacityPanel_;
   views::InsertPanel insertPanel_;
   rl::Rectangle paneArea_{};  // this frame's pane area

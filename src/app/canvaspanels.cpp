@@ -9,6 +9,7 @@ void App::openCanvasPopups(const views::CanvasAction& a) {
   const rl::Rectangle bounds = paneArea_;
   if (a.PickLayer) openLayerMenu(a.LayerMenuAt, bounds);
   if (a.OpenAxisMenu) axisPanel_.Open(a.AxisMenuAt, ui::MenuAbove, *doc_, bounds);
+  if (a.OpenOptions) canvasOptions_.Open(a.OptionsAt, ui::MenuAbove, *doc_, bounds);
   if (a.OpenOpacity) opacityPanel_.Open(a.OpacityAt, ui::MenuAbove, bounds);
   if (a.OpenInsert) insertPanel_.Open(a.InsertAt, ui::MenuAbove, views::InsertKind(a.InsertKind), bounds);
 }

@@ -46,7 +46,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the window recording quality menu", "recordwindowqualitymenu"),
     row("the layer menu", "layermenu", true, [](const App& a) { return a.LayerMenuOpen(); }),
     row("the mirror axes panel", "axispanel", true, [](const App& a) { return a.AxisPanelOpen(); }),
-    row("the canvas options panel", "canvasoptions"),
+    row("the canvas options panel", "canvasoptions", true, [](const App& a) { return a.CanvasOptionsOpen(); }),
     row("the layer opacity panel", "opacitypanel", true, [](const App& a) { return a.OpacityPanelOpen(); }),
     row("the reach panel", "reachpanel", true, [](const App& a) { return a.ReachOpen(); }),
     row("the insert panel", "insertpanel", true, [](const App& a) { return a.InsertPanelOpen(); }),

@@ -92,6 +92,7 @@ void App::processMenus(rl::Rectangle area) {
   processGenMenu();
   // The canvas panels, the insert panel, the reach panel, then the layer menu.
   axisPanel_.Process(ctx_, *doc_, area);
+  canvasOptions_.Process(ctx_, *doc_, area);
   opacityPanel_.Process(ctx_, *doc_, area);
   processInsertPanel(area);
   reach_.Process(ctx_, *doc_, area);

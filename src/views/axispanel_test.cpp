@@ -10,6 +10,7 @@
 #include "keys/keys.h"
 #include "ui/test_util.h"
 #include "views/canvaspopups.h"
+#include "views/symmetrychip.h"
 
 namespace views {
 namespace {
@@ -97,6 +98,15 @@ TEST_F(AxisPanelTest, ADisabledDiagonalThatIsOnStaysOn) {
   Click(Item(2));
   EXPECT_TRUE(d->Sym.On[2]);
   EXPECT_TRUE(Shows("\\"));
+  // The chip's glyph still draws it lit.
+  rl::ClearRecordedCalls();
+  drawSymmetryAxes(d->Sym, {10, 10, 30, 26});
+  const std::vector<rl::Call> lines = CallsOf(rl::CallKind::LineThick);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2].color.r, theme::Accent.r);
+  EXPECT_EQ(lines[2].color.g, theme::Accent.g);
+  EXPECT_EQ(lines[2].color.b, theme::Accent.b);
+  EXPECT_FLOAT_EQ(lines[2].thick, 1.6f);
 }
 
 TEST_F(AxisPanelTest, NudgesOffAndTheArrowsComeAndGo) {

@@ -22,10 +22,6 @@ constexpr float kIconItem = 26;
 constexpr float kAxesItem = 30;
 constexpr float kChipMin = 120, kChipMax = 200;
 
-// The popups these buttons open come with the layer list's code; until then
-// the buttons say so.
-std::string_view popupPending() { return i18n::TV("this menu is not built yet"); }
-
 std::string_view inFlight() { return i18n::TV("place or cancel the paste in flight first"); }
 
 // "%q is drawn at %d%%", rounded half up, 0.995 → 100.
@@ -148,9 +144,6 @@ void Canvas::declareInsertGroup(ui::Bar& b) {
               if (floating || !frame_.canPaste) {
                 o.Disabled = true;
                 o.Why = floating ? inFlight() : i18n::TV("the copy buffer is empty — copy something first");
-              } else {
-                o.MenuDisabled = true;
-                o.MenuWhy = popupPending();
               }
               const int hit = frame_.ctx->SplitButton(ui::IdBuf(frame_.id).Add(".paste"), r, ui::IconPaste, o);
               if (hit == 1) frame_.a->Paste = true;
@@ -190,8 +183,6 @@ void Canvas::declareCanvasGroup(ui::Bar& b) {
               ui::IconOpts o;
               o.Label = i18n::TV("Mirror axes");
               o.Tip = i18n::TV("choose which axes a stroke is repeated across");
-              o.Disabled = true;
-              o.Why = popupPending();
               if (frame_.ctx->MarkAction(ui::IdBuf(frame_.id).Add(".axes"), r, face, o)) {
                 frame_.a->OpenAxisMenu = true;
                 frame_.a->AxisMenuAt = r;
@@ -201,8 +192,6 @@ void Canvas::declareCanvasGroup(ui::Bar& b) {
         ui::IconOpts o;
         o.Label = i18n::TV("Canvas options");
         o.Tip = i18n::TV("what a finished selection does, and how a paste lands");
-        o.Disabled = true;
-        o.Why = popupPending();
         if (frame_.ctx->IconActionOpts(ui::IdBuf(frame_.id).Add(".options"), r, ui::IconGear, o)) {
           frame_.a->OpenOptions = true;
           frame_.a->OptionsAt = r;
@@ -229,8 +218,6 @@ void Canvas::declareLayerGroup(ui::Bar& b, float chipW) {
                     return t;
                   },
                   l->Name, l->Depth, l->ZOffset, landsHere);
-              o.Disabled = true;
-              o.Why = popupPending();
               const std::string_view name = l->Name;
               const auto body = [name](rl::Rectangle q, rl::Color c) { ui::SelectBody(name, c, ui::painter(), q, 0); };
               if (frame_.ctx->MarkAction(ui::IdBuf(frame_.id).Add(".layer"), r, body, o)) {
@@ -275,8 +262,6 @@ void Canvas::declareLayerGroup(ui::Bar& b, float chipW) {
         ui::IconOpts o;
         o.Label = i18n::TV("Layer opacity");
         o.Tip = opacityTip(*l);
-        o.Disabled = true;
-        o.Why = popupPending();
         if (frame_.ctx->IconToggleOpts(ui::IdBuf(frame_.id).Add(".opacity"), r, ui::IconOpacity, l->Opacity < 1, o)) {
           frame_.a->OpenOpacity = true;
           frame_.a->OpacityAt = r;

@@ -137,17 +137,17 @@ TEST_F(Toolbar, TooltipsInOrder) {
        "picture is not built yet"},
       {PlaceImg, true, "where else this can land \u2014 placing a picture is not built yet"},
       {Axes, false,
-       "Mirror axes | choose which axes a stroke is repeated across \u2014 this menu is not built yet"},
+       "Mirror axes | choose which axes a stroke is repeated across"},
       {Options, false,
-       "Canvas options | what a finished selection does, and how a paste lands \u2014 this menu is not built yet"},
-      {Chip, false, "drawing into \"inkwell\" \u2014 depth 3, z -1 \u2014 this menu is not built yet"},
+       "Canvas options | what a finished selection does, and how a paste lands"},
+      {Chip, false, "drawing into \"inkwell\" \u2014 depth 3, z -1"},
       {Solo, false,
        "Solo layer | hide every layer but \"inkwell\" while you work on it \u2014 the 3D preview and exports are "
        "unaffected"},
       {Clear, false, "Clear layer | this layer is already empty"},
       {Opacity, false,
        "Layer opacity | see through this layer while you work \u2014 it changes the canvas alone, never the model "
-       "or an export \u2014 this menu is not built yet"},
+       "or an export"},
       {Centre, false, "Centre canvas | brings the artwork back to the middle of the view"},
   };
   for (const Case& k : cases) {
@@ -155,16 +155,14 @@ TEST_F(Toolbar, TooltipsInOrder) {
     EXPECT_EQ(tipOn(at), k.want) << "item " << k.item << (k.menu ? " menu" : "");
   }
 
-  // With a clip the paste's main half is live; the menu half waits for its
-  // popup.
+  // With a clip both halves of the paste are live.
   giveClip();
   EXPECT_EQ(tipOf(Paste), "Paste \u2014 onto this layer, then drag it into place (ctrl+V)");
-  EXPECT_EQ(tipOn(menuHalf(Paste)), "where else this can land \u2014 this menu is not built yet");
+  EXPECT_EQ(tipOn(menuHalf(Paste)), "where else this can land");
 
   // A paste in flight: the chip names it, the others say why they wait.
   floatPaste();
-  EXPECT_EQ(tipOf(Chip), "drawing into \"inkwell\" \u2014 depth 3, z -1" + lands +
-                             " \u2014 this menu is not built yet");
+  EXPECT_EQ(tipOf(Chip), "drawing into \"inkwell\" \u2014 depth 3, z -1" + lands);
   EXPECT_EQ(tipOf(Select),
             "Select | drag out a rectangle instead of painting \u2014 ctrl+A takes the layer's contents, and "
             "turning it off clears the box \u2014 the paste in flight has the canvas \u2014 drop or cancel it first");
@@ -178,7 +176,7 @@ TEST_F(Toolbar, TooltipsInOrder) {
   d->AddLayer("second", 2);
   d->SetActive(1);
   EXPECT_EQ(d->FloatLayer(), 0);
-  EXPECT_EQ(tipOf(Chip), "drawing into \"second\" \u2014 depth 2, z +0 \u2014 this menu is not built yet");
+  EXPECT_EQ(tipOf(Chip), "drawing into \"second\" \u2014 depth 2, z +0");
 }
 
 // What a click does in each state: nothing to paste, a clip in the copy
@@ -193,9 +191,9 @@ TEST_F(Toolbar, ClicksPerState) {
   const Case cases[] = {
       {"plain", Select, false, true},   {"plain", Lasso, false, true},    {"plain", Paste, false, false},
       {"plain", Paste, true, false},    {"plain", PlaceImg, false, false}, {"plain", PlaceImg, true, false},
-      {"plain", Axes, false, false},    {"plain", Options, false, false}, {"plain", Chip, false, false},
-      {"plain", Solo, false, true},     {"plain", Clear, false, true},    {"plain", Opacity, false, false},
-      {"plain", Centre, false, true},   {"clip", Paste, false, true},     {"clip", Paste, true, false},
+      {"plain", Axes, false, true},     {"plain", Options, false, true},  {"plain", Chip, false, true},
+      {"plain", Solo, false, true},     {"plain", Clear, false, true},    {"plain", Opacity, false, true},
+      {"plain", Centre, false, true},   {"clip", Paste, false, true},     {"clip", Paste, true, true},
       {"clip", PlaceImg, false, false}, {"float", Select, false, false},  {"float", Lasso, false, false},
       {"float", Paste, false, false},   {"float", Clear, false, false},   {"float", Solo, false, true},
       {"float", Centre, false, true},

@@ -7,6 +7,7 @@
 #include "ui/ids.h"
 #include "ui/section.h"
 #include "ui/slider.h"
+#include "views/canvas.h"
 
 namespace views {
 
@@ -21,6 +22,43 @@ std::pair<float, float> barSize(const ui::Bar& b) {
 }
 
 }  // namespace
+
+// ---- canvas options -------------------------------------------------------------------
+
+ui::Bar canvasOptionsBar(ui::Context* ctx, std::string_view id, doc::Document& d) {
+  ui::Bar b = ui::NewBar();
+  b.Group().Item(kButtonW, [ctx, id, &d](rl::Rectangle q) {
+    ui::IconOpts o;
+    o.Label = i18n::TV("Overwrite on paste");
+    o.Tip = blitTip(d.Tool.FullBlit, d.Floating() != nullptr);
+    // Not an undo step, and saved nowhere: tool settings live with the run.
+    if (ctx->IconToggleOpts(ui::IdBuf(id).Add(".blit"), q, ui::IconOverwrite, d.Tool.FullBlit, o))
+      d.SetFullBlit(!d.Tool.FullBlit);
+  });
+  return b;
+}
+
+std::pair<float, float> canvasOptionsSize(const doc::Document& d) {
+  // Measuring draws nothing, so the document is never written here.
+  return barSize(canvasOptionsBar(nullptr, "canvasoptions", const_cast<doc::Document&>(d)));
+}
+
+void CanvasOptions::Open(rl::Rectangle at, ui::MenuSide s, const doc::Document& d, rl::Rectangle bounds) {
+  anchor = at;
+  side = s;
+  const auto [w, h] = canvasOptionsSize(d);
+  OpenAt("canvasoptions", anchor, side, w, h, bounds);
+}
+
+void CanvasOptions::Process(ui::Context& ctx, doc::Document& d, rl::Rectangle bounds) {
+  if (!IsOpen()) return;
+  const auto [w, h] = canvasOptionsSize(d);
+  ResizeAt(anchor, side, w, h, bounds);
+  const auto [shown, inner] = Begin();
+  if (!shown) return;
+  canvasOptionsBar(&ctx, "canvasoptions", d).Solve(inner.width).Draw(inner);
+  End(ctx);
+}
 
 // ---- layer opacity ----------------------------------------------------------------------
 

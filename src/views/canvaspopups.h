@@ -1,6 +1,7 @@
 #pragma once
-// Small popups of the canvas toolbar: the active layer's opacity, and
-// where a paste or a picture lands besides the active layer (a new layer). Each is a toolkit popup
+// Three small popups of the canvas toolbar: the canvas options (overwrite
+// on paste), the active layer's opacity, and where a paste or a picture
+// lands besides the active layer (a new layer). Each is a toolkit popup
 // placed against the button that opened it, again every frame at its
 // current size, inside the bounds it is given.
 #include <cstdint>
@@ -15,6 +16,17 @@
 #include "views/docedit.h"
 
 namespace views {
+
+struct CanvasOptions : ui::Popup {
+  rl::Rectangle anchor{};
+  ui::MenuSide side = ui::MenuBelow;
+
+  void Open(rl::Rectangle anchor, ui::MenuSide side, const doc::Document& d, rl::Rectangle bounds);
+  void Process(ui::Context& ctx, doc::Document& d, rl::Rectangle bounds);
+};
+std::pair<float, float> canvasOptionsSize(const doc::Document& d);
+// With a null context the bar only measures.
+ui::Bar canvasOptionsBar(ui::Context* ctx, std::string_view id, doc::Document& d);
 
 struct OpacityPanel : ui::Popup {
   rl::Rectangle anchor{};
