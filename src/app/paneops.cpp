@@ -90,12 +90,13 @@ void App::processMenus(rl::Rectangle area) {
   if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
   // The vector menu joins here when it is built.
   processGenMenu();
-  // The canvas panels, the insert panel, the reach panel, then the layer menu.
+  // The canvas panels with the bones reach panel, the insert panel, then the
+  // layer menu.
   axisPanel_.Process(ctx_, *doc_, area);
   canvasOptions_.Process(ctx_, *doc_, area);
   opacityPanel_.Process(ctx_, *doc_, area);
-  processInsertPanel(area);
   reach_.Process(ctx_, *doc_, area);
+  processInsertPanel(area);
   processLayerMenu();
   processHelp();
   processMediaMenus();
