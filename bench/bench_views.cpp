@@ -536,7 +536,24 @@ BENCHMARK(BM_GlyphStencilMiss)->Unit(benchmark::kMicrosecond)->Repetitions(5)->C
 // pointer going round a circle. "allocs" is heap allocations per frame.
 namespace {
 
-void bonesHeld(bonesBench& f, rl::Vector2 mouse, uint64_t* allocs) { f.frame(allocs, mouse, true); }
+// Frames with the button held and the pointer at at(i) for frame i, while
+// the gesture's flag stays up; counts allocations per frame.
+template <class At>
+void bonesHeldFrames(benchmark::State& state, bonesBench& f, const bool& gesture, At at) {
+  f.ctx.GrabMouse("pane9");
+  f.b.gestureDoc_ = f.d->Serial();
+  f.frame(nullptr, at(0), true);
+  uint64_t allocs = 0, frames = 0;
+  int i = 0;
+  for (auto _ : state) {
+    f.frame(&allocs, at(i), true);
+    frames++;
+    i++;
+  }
+  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  if (!gesture) state.SkipWithError("the drag ended");
+  f.d->Commit();
+}
 
 void BM_BonesDragFrame(benchmark::State& state) {
   bonesBench f;
@@ -550,19 +567,8 @@ void BM_BonesDragFrame(benchmark::State& state) {
   f.b.grabRest = f.d->Rig->Bone(1)->Rest;
   f.b.grabAnchorX = f.b.grabRest.DX;
   f.b.grabAnchorY = f.b.grabRest.DY;
-  f.b.gestureDoc_ = f.d->Serial();
-  f.ctx.GrabMouse("pane9");
-  bonesHeld(f, {700, 400}, nullptr);
-  uint64_t allocs = 0, frames = 0;
-  int i = 0;
-  for (auto _ : state) {
-    bonesHeld(f, {700.0f + float(i % 40), 400.0f + float(i % 25)}, &allocs);
-    frames++;
-    i++;
-  }
-  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
-  if (!f.b.movingBone) state.SkipWithError("the drag ended");
-  f.d->Commit();
+  bonesHeldFrames(state, f, f.b.movingBone,
+                  [](int i) { return rl::Vector2{700.0f + float(i % 40), 400.0f + float(i % 25)}; });
 }
 BENCHMARK(BM_BonesDragFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
@@ -579,20 +585,10 @@ void BM_BonesReachFrame(benchmark::State& state) {
   const doc::vec2 tip = f.d->Rig->BoneTip(20, true);
   f.b.grabAnchorX = tip.X;
   f.b.grabAnchorY = tip.Y;
-  f.b.gestureDoc_ = f.d->Serial();
-  f.ctx.GrabMouse("pane9");
-  bonesHeld(f, {700, 400}, nullptr);
-  uint64_t allocs = 0, frames = 0;
-  int i = 0;
-  for (auto _ : state) {
+  bonesHeldFrames(state, f, f.b.reaching, [](int i) {
     const float a = float(i % 64) * 0.098f;
-    bonesHeld(f, {700.0f + 60 * std::cos(a), 400.0f + 60 * std::sin(a)}, &allocs);
-    frames++;
-    i++;
-  }
-  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
-  if (!f.b.reaching) state.SkipWithError("the drag ended");
-  f.d->Commit();
+    return rl::Vector2{700.0f + 60 * std::cos(a), 400.0f + 60 * std::sin(a)};
+  });
 }
 BENCHMARK(BM_BonesReachFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 

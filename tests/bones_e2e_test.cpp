@@ -42,8 +42,10 @@ TEST(BonesShot, ShowBonesOpensThePane) {
   EXPECT_EQ(o.err.find("not built"), std::string::npos) << o.err;
   keep("bones-show.png", png);
   // The Bones pane is split in below the canvas; its toolbar under its header.
-  const std::string text = ocr(png, "300x50+0+420");
-  for (const char* want : {"MODE", "VIEW", "next bone: a root"})
+  // The whole toolbar fits one line of the 640-pixel pane; the readout
+  // takes what is left at its end.
+  const std::string text = ocr(png, "640x50+0+420");
+  for (const char* want : {"MODE", "SKELETON", "ISLANDS", "PART", "BONE", "POSE", "VIEW", "next bone"})
     EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
 }
 

@@ -65,6 +65,15 @@ class EditTest : public BonesTest {
     frame(with(Release(p.x, p.y), mods));
     frame(At(p.x, p.y));
   }
+  // The pointer rests on a cell, then presses there; the press's screen
+  // point.
+  rl::Vector2 pressCell(rl::Vector2 c) {
+    frame(At(0, 0));
+    const rl::Vector2 p = px(c);
+    frame(At(p.x, p.y));
+    frame(Press(p.x, p.y));
+    return p;
+  }
   int steps() const { return d->HistoryUse().steps; }
   static bool SameRectish(rl::Rectangle a, rl::Rectangle b) {
     return std::fabs(a.x - b.x) < 1 && std::fabs(a.y - b.y) < 1 && std::fabs(a.width - b.width) < 1;
@@ -270,10 +279,7 @@ TEST_F(EditTest, RigGestures) {
        [&] {
          doc::Rig& rig = rigOf(*d);
          const int a = rig.AddBone(0, "a", {5, 5, 0, 0}, 4);
-         frame(At(0, 0));
-         rl::Vector2 p = px({7, 5});
-         frame(At(p.x, p.y));
-         frame(Press(p.x, p.y));
+         pressCell({7, 5});
          ASSERT_TRUE(b.movingBone);
          for (rl::Vector2 q : {rl::Vector2{-4000, 9000}, rl::Vector2{1e6f, -1e6f}}) frame(Hold(q.x, q.y));
          // The wheel zooms about the pointer, so the cell under it stays.
@@ -297,10 +303,7 @@ TEST_F(EditTest, RigGestures) {
        [&] {
          doc::Rig& rig = rigOf(*d);
          const int a = rig.AddBone(0, "a", {5, 5, 0, 0}, 4);
-         frame(At(0, 0));
-         rl::Vector2 p = px({7, 5});
-         frame(At(p.x, p.y));
-         frame(Press(p.x, p.y));
+         rl::Vector2 p = pressCell({7, 5});
          ASSERT_TRUE(b.movingBone);
          input::Frame f = Press(p.x, p.y, keys::ButtonMiddle);
          f.BtnDown.Add(1);

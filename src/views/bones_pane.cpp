@@ -133,6 +133,9 @@ BonesAction Bones::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
   }
   edit.Settle(ctx, d);
   barCtx_ = nullptr;
+  barDoc_ = nullptr;
+  barModel_ = nullptr;
+  barAct_ = nullptr;
   return act;
 }
 
