@@ -36,6 +36,7 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   // palette, and the canvas surface at its size.
   a->buildLibraries();
   a->makeMediaThumbs();
+  a->glyphRecent_ = readGlyphRecent(a->cfg_.RecentGlyphs);
   a->doc_ = doc::New(32, 32);
   a->useActivePalette();
   views::NewSurface(a->surface_, *a->doc_);

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,7 @@
 #include "export/model.h"
 #include "export/targets.h"
 #include "generate/generate.h"
+#include "glyph/scan.h"
 #include "gpu/mesh.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
@@ -76,6 +78,7 @@ inline constexpr Kind kKindView3D = 1;
 // The library panes' kinds.
 inline constexpr Kind kKindPalette = 4;
 inline constexpr Kind kKindMedia = 10;
+inline constexpr Kind kKindGlyphs = 12;
 // The Shaders pane's kind.
 inline constexpr Kind kKindShaders = 14;
 
@@ -201,7 +204,9 @@ class App {
   // The 3D view of that leaf would draw its scene anew this frame.
   bool livePictureDue(const ui::Node& n);
   bool PresentOwed() const { return presentOwed_; }
-  bool hasQueuedWork() const { return syncKind() != 0 || nativePick_ != nullptr || thumbsOwed(); }
+  bool hasQueuedWork() const {
+    return syncKind() != 0 || nativePick_ != nullptr || fontScanBusy() || thumbsOwed();
+  }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
   int PanesRedrawn() const { return panesRedrawn_; }
@@ -747,7 +752,35 @@ class App {
   // step; false (no step, no message) when nothing can be raised.
   bool raiseFlextrude();
   std::vector<media::Item> brushTextures() const;
-  views::GlyphModel glyphModel() const;
+  // ---- the Glyph Stamp (glyphs.cpp) ----
+  // The font folders every scan walks (null: the machine's); for tests.
+  static void SetFontDirsForTesting(std::optional<std::vector<std::string>> dirs);
+  // "fonts.json" in the cache folder; empty when there is none.
+  static std::string fontCachePath();
+  // The configuration's marks as recent glyphs: unparsable codes dropped,
+  // at most the last 64.
+  static std::vector<views::RecentGlyph> readGlyphRecent(const std::vector<config::GlyphMark>& marks);
+  // Starts the font scan (from the face cache) once.
+  void ensureFontScan();
+  // One 4 ms slice of the scan, the cache written when it is done, and the
+  // stamp font chosen by the order of preference.
+  void stepFontScan();
+  void rescanFonts();
+  void saveFontCache();
+  void openPreferredFace();
+  // The user's choice of face, remembered in the configuration.
+  void useFace(std::string_view id);
+  void pickGlyph(int32_t r, std::string_view face);
+  void noteGlyphUsed(int32_t r, std::string_view face);
+  void forgetGlyph(int32_t r, std::string_view face);
+  std::vector<views::RecentGlyph> reachableGlyphs() const;
+  const std::vector<views::RecentGlyph>& GlyphRecent() const { return glyphRecent_; }
+  const glyph::Font* StampFont() const { return stampFont_ ? &*stampFont_ : nullptr; }
+  bool fontScanBusy() const { return fontScan_ && !fontScan_->Done(); }
+  void openGlyphsPane();
+  // -show-glyphs: the Glyph Stamp in hand and a Glyphs pane shown.
+  void ShowGlyphs();
+  views::GlyphModel glyphModel();
   // ---- the Generator's settings (generate.cpp) ----
   // The generator in use: the document tool's, else the configuration's
   // (grass for an id that names none).
@@ -1049,6 +1082,17 @@ class App {
   std::unique_ptr<views::MediaThumbs> thumbs_;
   bool thumbsRendered_ = false;
   void applyGlyphs(const views::GlyphAction& g);
+  void writeGlyphRecent();
+  std::optional<glyph::Font> openRemembered(const glyph::Face& f);
+  // The stamp font becomes font; the tool's glyph is its first one when
+  // firstGlyph, else none.
+  void adoptFace(glyph::Font font, bool firstGlyph);
+  std::optional<glyph::Scanner> fontScan_;
+  bool fontCacheOK_ = false;
+  bool preferredChosen_ = false;
+  std::optional<glyph::Font> stampFont_;
+  std::vector<views::RecentGlyph> glyphRecent_;
+  std::set<std::string> badFaces_;  // faces that failed to open, until a rescan
   void applyGenerate(const views::GenerateAction& g);
   // Stores values as the generator's kept entry (generate::Stored) and saves.
   void storeGeneratorValues(const generate::Generator& g, const generate::ValueMap& values);

@@ -9,8 +9,7 @@ namespace app {
 void App::drawCanvasPane(std::string_view id, views::Canvas& c, rl::Rectangle r) {
   views::CanvasInputs in;
   in.CanPaste = clip_ && !clip_->Empty();
-  // The stamp font joins here with the font scan; until then nothing can be
-  // stamped.
+  in.StampFont = StampFont();
   in.Generate = &generateModel();
   in.View = prefs();
   const views::CanvasAction a = c.Draw(ctx_, id, r, *doc_, surface_, in);

@@ -144,8 +144,11 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
       if (!ts) return;
       const std::vector<media::Item> textures = brushTextures();
       const std::string texID = doc_->Tool.Kind == doc::ToolKind::TextureBrush ? chosenTextureID() : std::string();
-      applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, texID, thumbs_.get(), glyphModel(),
-                                      generateModel(), *ts));
+      // The glyph model (and the font scan it starts) only with the stamp in hand.
+      const views::GlyphModel glyph =
+          doc_->Tool.Kind == doc::ToolKind::GlyphStamp ? glyphModel() : views::GlyphModel{};
+      applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, texID, thumbs_.get(), glyph, generateModel(),
+                                      *ts));
     });
     return;
   }

@@ -101,6 +101,7 @@ void App::processMenus(rl::Rectangle area) {
   processHelp();
   processMediaMenus();
   processPaletteInstall(area);
+  stepFontScan();
   stepMediaThumbs();
 }
 

@@ -42,6 +42,8 @@ void App::equipTool(doc::ToolKind k) {
   doc_->Tool.Kind = k;
   if (k == doc::ToolKind::Generator && doc_->Tool.GenSeed == 0) doc_->Tool.GenSeed = views::RollSeed();
   if (k == doc::ToolKind::TextureBrush) equipTexture();
+  // The stamp and the generator start the font scan.
+  if (k == doc::ToolKind::GlyphStamp || k == doc::ToolKind::Generator) ensureFontScan();
 }
 
 void App::handleKeys() {

@@ -30,8 +30,11 @@ class HeadlessApp : public ::testing::Test {
     rl::InitHeadless(1280, 800);
     theme::SetDefaults();
     gpu::ClearStoreForTesting();
+    // No test reads the machine's fonts unless it points the scan somewhere.
+    App::SetFontDirsForTesting(std::vector<std::string>{});
   }
   void TearDown() override {
+    App::SetFontDirsForTesting(std::nullopt);
     gpu::ClearStoreForTesting();
     // A run's shutdown releases the material styles for good; the next test
     // may build them again.

@@ -43,8 +43,6 @@ bool App::raiseFlextrude() {
 
 // The hand-offs below are filled in with the media library's pane, the
 // glyph scan and the generators; until then they record what was asked.
-void App::applyGlyphs(const views::GlyphAction&) { toolSeams_.push_back("glyph"); }
 
-views::GlyphModel App::glyphModel() const { return {}; }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 // anything that touches layers, media, glyphs or generators is asked for
 // through the returned ToolsAction and carried out by the application.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "doc/tool.h"
+#include "glyph/glyph.h"
 #include "rl/core/types.h"
 #include "ui/icons.h"
 #include "views/pane.h"
@@ -26,9 +28,6 @@ class Document;
 namespace media {
 struct Item;
 }
-namespace glyph {
-class Font;
-}
 namespace generate {
 class Generator;
 }
@@ -42,9 +41,28 @@ struct ToolsState : PaneState {
   PaneScroll Scroll;     // the settings column
 };
 
-// What the glyph panel asks for; its requests come with the panel.
+// What the glyph panel and the Glyphs pane ask for; the zero value asks
+// for nothing. The application carries out at most one of OpenFontMenu,
+// Browse, Rescan and UseFace (in that order), then Pick, then Forget.
 struct GlyphAction {
+  int32_t Pick = 0;  // put this glyph in hand
+  std::string PickFace;
+  int32_t Forget = 0;  // take it out of the recent glyphs
+  std::string ForgetFace;
+  std::string UseFace;  // stamp from this face
+  bool OpenFontMenu = false;
+  rl::Rectangle MenuAt{};
+  bool Browse = false;  // open the Glyphs pane
+  bool Rescan = false;
   bool operator==(const GlyphAction&) const = default;
+};
+
+// A recent glyph: a code point (0: none) and its face's id ("" for the
+// stamp font).
+struct RecentGlyph {
+  int32_t Rune = 0;
+  std::string Face;
+  bool operator==(const RecentGlyph&) const = default;
 };
 // What the generator panel asks for; the zero value asks for nothing, and
 // any number of its requests may come in one frame.
@@ -85,10 +103,15 @@ struct ToolsAction {
 
 class MediaThumbs;  // views/mediathumbs.h
 
-// What the glyph panel shows: the faces found and the open stamping font.
+// What the glyph panel shows: the faces found, the stamp font and its face,
+// the scan's progress and the recent glyphs.
 struct GlyphModel {
-  std::vector<std::string> Faces;
-  const glyph::Font* Font = nullptr;
+  std::vector<glyph::Face> Faces;
+  const glyph::Font* Font = nullptr;  // none while no font is open
+  glyph::Face Face;
+  int Done = 0, Total = 0;  // font files scanned, and to scan
+  std::vector<RecentGlyph> Recent;
+  bool Scanning() const { return Done < Total; }
 };
 
 // What the generator panel and the canvas's sowing read; without a

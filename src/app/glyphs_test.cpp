@@ -1,0 +1,129 @@
+// The Glyph Stamp's application side on real fonts (DejaVu Sans and its
+// bold, installed by the test set-up) in a font folder of the test's own:
+// the order of preference, the remembered face (also from a complete face
+// cache), faces that cannot be opened, and the recent glyphs.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "app/test_app.h"
+#include "glyph/glyph.h"
+
+namespace app {
+namespace {
+
+const std::string kDejaVuDir = "/usr/share/fonts/truetype/dejavu/";
+
+class Glyphs : public HeadlessApp {
+ protected:
+  void SetUp() override {
+    HeadlessApp::SetUp();
+    if (!std::filesystem::exists(kDejaVuDir + "DejaVuSans.ttf")) GTEST_SKIP() << "fonts-dejavu-core is missing";
+    fonts = dir.Path() + "/fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+      std::filesystem::copy_file(kDejaVuDir + f, fonts + "/" + f);
+    App::SetFontDirsForTesting(std::vector<std::string>{fonts});
+  }
+  std::string id(const char* file) const { return glyph::FaceID(fonts + "/" + file, 0); }
+  void writeCfg(const std::string& extra) {
+    std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
+    std::ofstream(dir.Path() + "/cfg/vorlie/config.json") << R"({"version": 3, "language": "en")" << extra << "}";
+  }
+  // A scan run to its end, a frame at a time as the shell steps it.
+  static void scan(App& a) {
+    a.ensureFontScan();
+    for (int i = 0; i < 200 && a.fontScanBusy(); i++) a.stepFontScan();
+    a.stepFontScan();
+  }
+  std::string fonts;
+};
+
+TEST_F(Glyphs, TheOrderOfPreferenceAndTheRememberedFace) {
+  struct row {
+    std::string glyphFace;  // stored
+    std::string want;       // the stamp font's file
+  };
+  std::filesystem::create_directories(dir.Path() + "/folder.ttf");
+  mkfifo((dir.Path() + "/fifo.ttf").c_str(), 0600);
+  const row rows[] = {
+      {"", "DejaVuSans.ttf"},  // plain, with accented Latin: first in order
+      {id("DejaVuSans-Bold.ttf"), "DejaVuSans-Bold.ttf"},
+      {glyph::FaceID(dir.Path() + "/folder.ttf", 0), "DejaVuSans.ttf"},
+      {glyph::FaceID(dir.Path() + "/fifo.ttf", 0), "DejaVuSans.ttf"},
+      {glyph::FaceID("/dev/zero", 0), "DejaVuSans.ttf"},
+      {glyph::FaceID(dir.Path() + "/missing.ttf", 0), "DejaVuSans.ttf"},
+  };
+  for (const row& r : rows) {
+    writeCfg(r.glyphFace.empty() ? "" : R"(, "glyphFace": ")" + r.glyphFace + "\"");
+    std::filesystem::remove(dir.Path() + "/cache/vorlie/fonts.json");
+    auto a = App::New("", false);
+    scan(*a);
+    ASSERT_NE(a->StampFont(), nullptr) << r.glyphFace;
+    EXPECT_EQ(a->StampFont()->Face().ID, id(r.want.c_str())) << r.glyphFace;
+    EXPECT_EQ(a->Doc().Tool.Glyph, 'A');
+    EXPECT_FALSE(a->fontScanBusy());
+  }
+}
+
+TEST_F(Glyphs, ACompleteCacheStartRestoresTheChosenFace) {
+  writeCfg("");
+  {
+    auto a = App::New("", false);
+    scan(*a);
+    a->useFace(id("DejaVuSans-Bold.ttf"));
+    EXPECT_EQ(a->Status(), "stamping from DejaVu Sans Bold");
+    EXPECT_EQ(a->Doc().Tool.Glyph, 0) << "no glyph until one is picked";
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/cache/vorlie/fonts.json"));
+  }
+  auto a = App::New("", false);
+  a->ensureFontScan();
+  EXPECT_FALSE(a->fontScanBusy()) << "every file fresh in the cache";
+  a->stepFontScan();
+  ASSERT_NE(a->StampFont(), nullptr);
+  EXPECT_EQ(a->StampFont()->Face().ID, id("DejaVuSans-Bold.ttf"));
+}
+
+TEST_F(Glyphs, RecentGlyphs) {
+  // Stored: unparsable codes dropped.
+  const auto read = App::readGlyphRecent({{"U+110000", ""}, {"", ""}, {"zz", ""}, {"U+41", "f"}, {"0x42", ""}});
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0], (views::RecentGlyph{0x41, "f"}));
+  EXPECT_EQ(read[1], (views::RecentGlyph{0x42, ""}));
+  // A stored list of 100 is read as its last 64.
+  std::vector<config::GlyphMark> many;
+  for (int i = 0; i < 100; i++) many.push_back({glyph::FormatCodepoint(char32_t(0x100 + i)), ""});
+  const auto last = App::readGlyphRecent(many);
+  ASSERT_EQ(last.size(), 64u);
+  EXPECT_EQ(last.front().Rune, 0x100 + 36);
+
+  writeCfg("");
+  auto a = App::New("", false);
+  scan(*a);
+  const std::string face = a->Doc().Tool.GlyphFace;
+  a->pickGlyph('B', "");
+  a->pickGlyph('C', "");
+  a->pickGlyph('B', "");  // known: keeps its place
+  ASSERT_EQ(a->GlyphRecent().size(), 2u);
+  EXPECT_EQ(a->GlyphRecent()[0], (views::RecentGlyph{'B', face}));
+  EXPECT_EQ(a->Config().RecentGlyphs[0].Code, "U+42");
+  // A glyph the font lacks is picked anyway, and said.
+  a->pickGlyph(0x4E00, "");
+  EXPECT_EQ(a->Doc().Tool.Glyph, 0x4E00);
+  EXPECT_EQ(a->Status(), "U+4E00 — this font does not carry it");
+  // A face that is gone.
+  a->pickGlyph('D', "/nowhere/x.ttf#0");
+  EXPECT_EQ(a->Status(), "that font is not on this machine any more");
+  EXPECT_EQ(a->Doc().Tool.Glyph, 0x4E00);
+  // The 65th drops the oldest.
+  for (int i = 0; i < 70; i++) a->pickGlyph(0x200 + i, "");
+  ASSERT_EQ(a->GlyphRecent().size(), 64u);
+  EXPECT_EQ(a->GlyphRecent().back().Rune, 0x200 + 69);
+  a->forgetGlyph(0x200 + 69, face);
+  EXPECT_EQ(a->GlyphRecent().size(), 63u);
+  EXPECT_EQ(a->Config().RecentGlyphs.size(), 63u);
+}
+
+}  // namespace
+}  // namespace app
