@@ -90,32 +90,6 @@ bool inParent(const char* test) {
   return true;
 }
 
-// Runs the steps (shell lines) against the program on the fixture.
-// save NAME writes the project (Ctrl+S) and keeps a copy; shot NAME keeps a
-// picture of the screen.
-std::string drive(const testsupport::TempDir& t, const std::string& steps) {
-  const std::string file = t.Path() + "/input.sh";
-  std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
-                      << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
-                      << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
-                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
-                      << " -theme organic -width 1280 -height 800 & pid=$!\n"
-                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
-                      << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
-                      << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
-                      << "key() { xdotool keydown \"$1\"; sleep 0.2; xdotool keyup \"$1\"; sleep 0.8; }\n"
-                      << "ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool keydown \"$1\"; sleep 0.2; xdotool keyup "
-                         "\"$1\"; xdotool keyup ctrl; sleep 0.8; }\n"
-                      << "save() { ctrl s; sleep 0.7; cp " << ShellQuote(t.Path() + "/p/project.vorle") << " \""
-                      << t.Path() << "/saved-$1.json\"; }\n"
-                      << "shot() { import -window root \"" << t.Path() << "/shot-$1.png\"; }\n"
-                      << steps << "\n"
-                      << "kill $pid; wait $pid\n";
-  std::string out;
-  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
-  return out;
-}
-
 std::string jq(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {
   return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(t.Path() + "/saved-" + which + ".json"));
 }
@@ -140,7 +114,7 @@ TEST(OutlinerInput, MoveAndPack) {
   if (inParent("OutlinerInput.MoveAndPack")) return;
   testsupport::TempDir t;
   writeFixture(t);
-  const std::string out = drive(t, R"sh(
+  const std::string out = driveProject(t, R"sh(
 click 826 255
 shot moved
 save moved
@@ -170,7 +144,7 @@ TEST(OutlinerInput, AddRenameHideAndDelete) {
   writeFixture(t);
   // Added, the new layer's row comes between castle (and its two islands)
   // and meadow.
-  const std::string out = drive(t, R"sh(
+  const std::string out = driveProject(t, R"sh(
 click 842 47
 xdotool mousemove 880 255; sleep 0.3; xdotool click --repeat 2 --delay 90 1; sleep 0.8
 xdotool type --delay 60 '  tower  '; sleep 0.3
@@ -210,7 +184,7 @@ TEST(OutlinerInput, ALiftedPasteLandsOnTheLayerClickedInTheList) {
     testsupport::TempDir t;
     writeFixture(t);
     // The canvas pane is focused by a click on an empty part of its bar.
-    const std::string out = drive(t, std::string(R"sh(
+    const std::string out = driveProject(t, std::string(R"sh(
 click 600 752
 ctrl a
 click 500 500
@@ -245,7 +219,7 @@ TEST(OutlinerInput, TheCanvasPopups) {
   // The mirror popup hangs above its chip, its toggles on the line y 715;
   // the opacity slider's track ends at (673, 720); the layer menu's rows
   // are 22 pixels apart above the chip.
-  const std::string out = drive(t, R"sh(
+  const std::string out = driveProject(t, R"sh(
 click 193 750
 click 205 715
 click 271 715
