@@ -116,6 +116,35 @@ inline std::pair<int, int> span(const std::vector<std::string>& v, const std::st
   return {lo, hi};
 }
 
+// Runs the program under real input on the project t/p (configuration,
+// cache and data under t/c, t/k and t/d) in a 1280 x 800 window of the
+// organic theme, with shell steps that may call: click X Y; key NAME;
+// ctrl KEY; save NAME (Ctrl+S, then the project file kept as
+// t/saved-NAME.json); shot NAME (the screen kept as t/shot-NAME.png).
+// Answers the script's output, for failure messages.
+inline std::string driveProject(const testsupport::TempDir& t, const std::string& steps) {
+  const std::string file = t.Path() + "/input.sh";
+  std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
+                      << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
+                      << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
+                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
+                      << " -theme organic -width 1280 -height 800 & pid=$!\n"
+                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
+                      << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
+                      << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
+                      << "key() { xdotool keydown \"$1\"; sleep 0.2; xdotool keyup \"$1\"; sleep 0.8; }\n"
+                      << "ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool keydown \"$1\"; sleep 0.2; xdotool keyup "
+                         "\"$1\"; xdotool keyup ctrl; sleep 0.8; }\n"
+                      << "save() { ctrl s; sleep 0.7; cp " << ShellQuote(t.Path() + "/p/project.vorle") << " \""
+                      << t.Path() << "/saved-$1.json\"; }\n"
+                      << "shot() { import -window root \"" << t.Path() << "/shot-$1.png\"; }\n"
+                      << steps << "\n"
+                      << "kill $pid; wait $pid\n";
+  std::string out;
+  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
+  return out;
+}
+
 inline std::string keep(const std::string& name, const std::string& png) {
   std::filesystem::path dir = std::filesystem::path(VORLIE_BINARY_DIR) / "test-output" / "app";
   std::filesystem::create_directories(dir);

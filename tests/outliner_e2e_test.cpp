@@ -77,7 +77,9 @@ TEST(OutlinerShot, TheLayersReadFrontFirst) {
 // Where things are in that window (theme organic, 1280 x 800): the
 // Outliner's toolbar buttons on the line y 47 (Add 842, Pack 1031), its
 // rows 28 pixels apart from y 171 (a layer row's visibility box at x 795,
-// its up arrow at 826, its name from 853), the canvas from x 48 to 718.
+// its up arrow at 826, its name from 853); the canvas's cells 21 pixels
+// from (48, 39), its toolbar on the line y 750 (the mirror chip at x 193,
+// the layer chip 308, the opacity button 447).
 
 constexpr const char* kChild = "VORLIE_OUTLINER_INPUT_CHILD";
 
@@ -86,32 +88,6 @@ bool inParent(const char* test) {
   std::string out;
   EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
   return true;
-}
-
-// Runs the steps (shell lines) against the program on the fixture.
-// save NAME writes the project (Ctrl+S) and keeps a copy; shot NAME keeps a
-// picture of the screen.
-std::string drive(const testsupport::TempDir& t, const std::string& steps) {
-  const std::string file = t.Path() + "/input.sh";
-  std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
-                      << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
-                      << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
-                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
-                      << " -theme organic -width 1280 -height 800 & pid=$!\n"
-                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
-                      << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
-                      << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
-                      << "key() { xdotool keydown \"$1\"; sleep 0.2; xdotool keyup \"$1\"; sleep 0.8; }\n"
-                      << "ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool keydown \"$1\"; sleep 0.2; xdotool keyup "
-                         "\"$1\"; xdotool keyup ctrl; sleep 0.8; }\n"
-                      << "save() { ctrl s; sleep 0.7; cp " << ShellQuote(t.Path() + "/p/project.vorle") << " \""
-                      << t.Path() << "/saved-$1.json\"; }\n"
-                      << "shot() { import -window root \"" << t.Path() << "/shot-$1.png\"; }\n"
-                      << steps << "\n"
-                      << "kill $pid; wait $pid\n";
-  std::string out;
-  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
-  return out;
 }
 
 std::string jq(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {
@@ -138,7 +114,7 @@ TEST(OutlinerInput, MoveAndPack) {
   if (inParent("OutlinerInput.MoveAndPack")) return;
   testsupport::TempDir t;
   writeFixture(t);
-  const std::string out = drive(t, R"sh(
+  const std::string out = driveProject(t, R"sh(
 click 826 255
 shot moved
 save moved
@@ -168,7 +144,7 @@ TEST(OutlinerInput, AddRenameHideAndDelete) {
   writeFixture(t);
   // Added, the new layer's row comes between castle (and its two islands)
   // and meadow.
-  const std::string out = drive(t, R"sh(
+  const std::string out = driveProject(t, R"sh(
 click 842 47
 xdotool mousemove 880 255; sleep 0.3; xdotool click --repeat 2 --delay 90 1; sleep 0.8
 xdotool type --delay 60 '  tower  '; sleep 0.3
@@ -207,9 +183,9 @@ TEST(OutlinerInput, ALiftedPasteLandsOnTheLayerClickedInTheList) {
     SCOPED_TRACE(undo ? "undone" : "landed");
     testsupport::TempDir t;
     writeFixture(t);
-    // The canvas pane is focused by a click on its bar, below the drawing.
-    const std::string out = drive(t, std::string(R"sh(
-click 400 752
+    // The canvas pane is focused by a click on an empty part of its bar.
+    const std::string out = driveProject(t, std::string(R"sh(
+click 600 752
 ctrl a
 click 500 500
 click 880 255
@@ -230,6 +206,54 @@ key Return
     sh("convert -size 32x32 xc:none PNG32:" + ShellQuote(empty));
     EXPECT_EQ(differs(t, "done", 1, empty), "0");
   }
+}
+
+// The centre of canvas cell (x, y) on the screen.
+std::string cellAt(int x, int y) { return std::to_string(48 + 21 * x + 10) + "," + std::to_string(39 + 21 * y + 10); }
+
+TEST(OutlinerInput, TheCanvasPopups) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.TheCanvasPopups")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  // The mirror popup hangs above its chip, its toggles on the line y 715;
+  // the opacity slider's track ends at (673, 720); the layer menu's rows
+  // are 22 pixels apart above the chip.
+  const std::string out = driveProject(t, R"sh(
+click 193 750
+click 205 715
+click 271 715
+key Escape
+save mirror
+click 447 750
+xdotool mousemove 668 720; sleep 0.3; xdotool mousedown 1; sleep 0.3
+xdotool mousemove 600 720; sleep 0.2; xdotool mousemove 500 720; sleep 0.3; xdotool mouseup 1; sleep 0.5
+key Escape
+shot faded
+ctrl z
+shot back
+click 308 750
+shot menu
+click 300 720
+save picked
+)sh");
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-picked.json")) << out;
+  EXPECT_EQ(jq(t, "mirror", "[.symmetry.vertical, .symmetry.horizontal, .symmetry.diagonal]"), "[true,null,true]")
+      << out;
+  // The block's cell (23, 22): castle's colour, gone while it is see-through,
+  // back after one undo.
+  const auto colourAt = [&](const std::string& shot) {
+    const std::string png = keep("outliner-input-" + shot + ".png", t.Path() + "/shot-" + shot + ".png");
+    const std::string at = cellAt(23, 22);
+    const size_t comma = at.find(',');
+    return pixel(png, std::stoi(at.substr(0, comma)), std::stoi(at.substr(comma + 1)));
+  };
+  EXPECT_EQ(colourAt("faded"), "#4C8B3A");
+  EXPECT_EQ(colourAt("back"), "#9090B0");
+  const std::string menu = ocr(keep("outliner-input-menu.png", t.Path() + "/shot-menu.png"), "140x50+250+688");
+  const size_t castle = menu.find("castle"), meadow = menu.find("meadow");
+  EXPECT_TRUE(castle != std::string::npos && meadow != std::string::npos && castle < meadow) << menu;
+  EXPECT_EQ(jq(t, "picked", ".activeLayer"), "0");
 }
 
 }  // namespace
