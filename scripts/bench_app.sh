@@ -8,7 +8,9 @@
 #   - the default layout's 3D view holding the still cloud model on its still
 #     ground, pointer resting in the view, the window focused;
 #   - the same with the focus taken away;
-#   - an empty workspace.
+#   - an empty workspace (the start-up project chooser skipped).
+# Each case runs IDLE_RUNS times (3 by default): the minimum and the median
+# are printed.
 # Then the time from start to the first frame: the first run with an empty
 # shader cache, and the median of 10 runs of -screenshot ... -frames 1 (an
 # upper bound: it includes writing the PNG and the exit). Goals: under 1 %
@@ -16,6 +18,7 @@
 set -euo pipefail
 bin=${1:-build/vorlie}
 secs=${IDLE_SECONDS:-30}
+runs=${IDLE_RUNS:-3}
 tmp=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
@@ -59,12 +62,21 @@ idle() {
   echo "scale=2; 100 * ($b - $a) / $hz / $secs" | bc
 }
 
+# runs ARGS...: the idle case run $runs times, as "min M, median D".
+runs() {
+  local v=()
+  for _ in $(seq "$runs"); do v+=("$(idle "$@")"); done
+  local s=($(printf '%s\n' "${v[@]}" | sort -n))
+  echo "min ${s[0]}, median ${s[$((${#s[@]} / 2))]}"
+}
+
 [ "$have_xdotool" = 1 ] || echo "(xdotool missing: the pointer is not placed and the focus is not changed)"
-echo "idle CPU, default layout, cloud demo:        $(idle 300 300 - -layout default -demo cloud) % of a core (goal < 1)"
-echo "idle CPU, Focus layout, cloud demo:          $(idle 300 300 - -layout focus -demo cloud) % of a core (goal < 1)"
-echo "idle CPU, still 3D view, window focused:     $(idle 1000 450 focus -layout default -demo cloud) % of a core (goal < 1)"
-echo "idle CPU, still 3D view, window not focused: $(idle 1000 450 blur -layout default -demo cloud) % of a core (goal < 1)"
-echo "idle CPU, empty workspace:                   $(idle 300 300 - -workspaces 2) % of a core (goal < 1)"
+echo "idle CPU over $secs s, $runs runs, % of a core (goal < 1 each):"
+echo "  default layout, cloud demo:        $(runs 300 300 - -layout default -demo cloud)"
+echo "  Focus layout, cloud demo:          $(runs 300 300 - -layout focus -demo cloud)"
+echo "  still 3D view, window focused:     $(runs 1000 450 focus -layout default -demo cloud)"
+echo "  still 3D view, window not focused: $(runs 1000 450 blur -layout default -demo cloud)"
+echo "  empty workspace:                   $(runs 300 300 - -workspaces 2 -no-launcher)"
 
 first() {
   local s e

@@ -242,16 +242,21 @@ TEST_F(Shot, WorkspacesShowAnEmptyOne) {
   EXPECT_EQ(pixel(png, 1000, 600), organic("bg"));
 }
 
-// Every pane is drawn on the first frame and at least every 30 frames; in
-// between, an unchanged pane is copied from the layer and not tinted.
+// Every pane is drawn on the first frame and checked at least every 30
+// frames; an unchanged pane is copied from the layer and not tinted, also
+// in the frames its age is checked in (30 and 60). (The first check may
+// find glyphs added to the shared atlas since, and redraw in frame 32.)
 TEST_F(Shot, ShowRedrawTintsRedrawnPanes) {
   // (20, 100) is in the canvas pane, whose body is the organic background.
   const std::string tint = "#3F2822";  // (255, 40, 40, 28) over the organic background
   EXPECT_EQ(pixel(shoot("redraw1", "-theme organic -show-redraw -frames 1"), 20, 100), tint);
-  EXPECT_EQ(pixel(shoot("redraw31", "-theme organic -show-redraw -frames 31"), 20, 100), tint);
-  std::string kept = shoot("redraw32", "-theme organic -show-redraw -frames 32");
-  EXPECT_EQ(pixel(kept, 20, 100), organic("bg"));
-  EXPECT_EQ(pixel(kept, 1000, 600), organic("panel"));
+  for (int frames : {20, 31, 61, 62}) {
+    SCOPED_TRACE(frames);
+    const std::string name = "redraw" + std::to_string(frames);
+    std::string kept = shoot(name, "-theme organic -show-redraw -frames " + std::to_string(frames));
+    EXPECT_EQ(pixel(kept, 20, 100), organic("bg"));
+    EXPECT_EQ(pixel(kept, 1000, 600), organic("panel"));
+  }
 }
 
 // The text tesseract reads in a crop of a picture, upscaled three times.

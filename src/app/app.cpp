@@ -378,7 +378,7 @@ void App::frame() {
   // draws nothing to the window and is not presented.
   presenting_ = framePresents();
   rl::SetFramePresented(presenting_);
-  const uint64_t passes = rl::TexturePasses();
+  uint64_t passes = rl::TexturePasses();
   rl::BeginDrawing();
   rl::ClearBackground(theme::Bg);
   tree.Dividers(ctx_);
@@ -410,6 +410,9 @@ void App::frame() {
   processLangMenu();
   ctx_.End();
   rl::EndDrawing();
+  // The layer's own passes of the panes checked unseen show nothing new.
+  passes += dryPasses_;
+  dryPasses_ = 0;
   notePresented(presenting_, passes);
   // The replaced trees and their panes' records go now that no loop walks
   // them.
@@ -492,15 +495,36 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
     drawPane(n, area);
     return;
   }
-  const bool dirty = paneDirty(memoOf(n.ID()), paneNowOf(n), forced, stamp, l);
+  const paneMemo* memo = memoOf(n.ID());
+  const paneDue due = paneDueOf(memo, paneNowOf(n), forced, stamp, l);
+  const bool dirty = due != paneDue::No;
+  if (layerOn && due == paneDue::Periodic && memo->print != 0) {
+    // Only the pane's age asks: it runs without touching the layer, and a
+    // picture that came out the same is neither redrawn nor presented. One
+    // that differs forgets its print, so the next frame, which follows at
+    // once (this one is not inert), draws it for real.
+    const uint64_t print = layer_.redraw(n.Rect, [&] { drawPane(n, area); }, true);
+    ++dryPasses_;
+    const bool same = print == memo->print;
+    notePaneDrawn(n, stamp, l);
+    if (!same) {
+      paneMemo& m = paneMemos_[n.ID()];
+      m.print = 0;
+      m.at = frameNo_ - 30;
+      ++panesRedrawn_;
+    }
+    if (presenting_) layer_.blit(n.Rect);
+    return;
+  }
   if (dirty) ++panesRedrawn_;
   if (!layerOn) {
     drawPane(n, area);
     notePaneDrawn(n, stamp, l);
   } else {
     if (dirty) {
-      layer_.redraw(n.Rect, [&] { drawPane(n, area); });
+      const uint64_t print = layer_.redraw(n.Rect, [&] { drawPane(n, area); });
       notePaneDrawn(n, stamp, l);
+      paneMemos_[n.ID()].print = print;
     } else {
       keepPaneCursor(n);
     }
@@ -559,13 +583,18 @@ bool App::framePresents() {
   if (stamp_ != lastWorld_) return true;
   // The memo's own rules, asked before the panes are drawn; a live pane
   // whose picture moves with time or has to be drawn anew.
+  // A pane due only for its age is checked unseen through the layer: it
+  // asks for a present only when its picture turns out to differ.
   const lens l{};
+  const bool checkedUnseen = !layerOff_ && layer_.ready();
   for (const ui::Node* n : leaves_) {
     if (n->Kind == kKindView3D) {
       if (liveWantsFrames() || livePictureDue(*n)) return true;
-    } else if (paneDirty(memoOf(n->ID()), paneNowOf(*n), false, stamp_, l)) {
-      return true;
+      continue;
     }
+    const paneMemo* m = memoOf(n->ID());
+    const paneDue due = paneDueOf(m, paneNowOf(*n), false, stamp_, l);
+    if (due == paneDue::Yes || (due == paneDue::Periodic && !(checkedUnseen && m->print != 0))) return true;
   }
   return false;
 }
@@ -598,6 +627,9 @@ Machine App::napMachine() {
       [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); },
       [] { ui::PollDevices(); },
       [] { return std::chrono::steady_clock::now(); },
+      // Sleeps on the window system's connection: an idle window wakes once
+      // a nap, not 60 times to find nothing.
+      [](std::chrono::milliseconds d) { ui::WaitDevices(double(d.count()) / 1000); },
   };
 }
 

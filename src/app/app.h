@@ -357,7 +357,7 @@ class App {
   bool view3DMenuOpen(std::string_view id) const;
   void cycleOrientation();
   // Why no picture of a 3D view can be saved now; empty when one can.
-  std::string whyNoShot() const;
+  std::string_view whyNoShot() const;
   bool hasProjectFolder() const;
   // Frames every camera on the model, except one being dragged; with
   // unmovedOnly, also except one the user moved since the model was last
@@ -952,6 +952,7 @@ class App {
   bool overlayUp_ = false;
   bool presenting_ = true;    // this frame is presented
   bool presentOwed_ = true;   // the window does not show the last changes yet
+  uint64_t dryPasses_ = 0;    // layer passes of this frame's unseen checks
   onScreen shown_, seen_;     // the last presented frame; this frame's window
   views::CommandPalette palette_;
   views::QuitDialog quitting_;

@@ -143,6 +143,7 @@ struct FakeMachine {
         },
         [this] { ++polls; },
         [this] { return t; },
+        nullptr,
     };
   }
 };
@@ -170,6 +171,39 @@ TEST(Naps, StepsAndWakes) {
     FrameStats s;
     s.napAgainst(m.machine());
     EXPECT_EQ(m.sleeps, 3) << "a wake ends the nap within one step";
+  }
+}
+
+// A machine that can wait for input sleeps through a quiet nap in one
+// wait, and a wait that input ends early is the nap's last.
+TEST(Naps, WaitsForInputInsteadOfStepping) {
+  struct Case {
+    int inputAtMs;  // -1: none
+    int waits;
+    int endMs;
+  };
+  for (const Case c : {Case{-1, 1, 500}, Case{120, 1, 120}, Case{0, 0, 0}}) {
+    FakeMachine m;
+    bool input = c.inputAtMs == 0;
+    Machine mm = m.machine();
+    mm.wake = [&] { return input; };
+    int waits = 0;
+    mm.wait = [&](std::chrono::milliseconds d) {
+      ++waits;
+      EXPECT_EQ(d, kNapLimit) << "one wait for the whole nap";
+      if (c.inputAtMs > 0 && std::chrono::milliseconds(c.inputAtMs) < d) {
+        m.t += std::chrono::milliseconds(c.inputAtMs);
+        input = true;
+      } else {
+        m.t += d;
+      }
+    };
+    FrameStats s;
+    s.napAgainst(mm);
+    EXPECT_EQ(waits, c.waits) << c.inputAtMs;
+    EXPECT_EQ(m.sleeps + m.polls, 0) << "no 8 ms steps";
+    EXPECT_EQ(m.t.time_since_epoch(), std::chrono::milliseconds(c.endMs));
+    EXPECT_EQ(s.napped, c.waits > 0);
   }
 }
 

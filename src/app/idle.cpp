@@ -7,6 +7,10 @@ void FrameStats::napAgainst(const Machine& m) {
   while (m.now() < deadline) {
     if (m.wake()) return;
     napped = true;
+    if (m.wait) {
+      m.wait(std::chrono::ceil<std::chrono::milliseconds>(deadline - m.now()));
+      continue;
+    }
     m.sleep(kNapStep);
     m.poll();
   }

@@ -14,6 +14,10 @@ struct Machine {
   std::function<void(std::chrono::milliseconds)> sleep;   // the calling thread sleeps
   std::function<void()> poll;                              // reads pending input events
   std::function<std::chrono::steady_clock::time_point()> now;
+  // Optional: sleeps until input arrives or the time passed, then polls, as
+  // a sleep and a poll in one. A machine that has it is never woken just to
+  // look: its nap wakes once input is there, or at the nap's end.
+  std::function<void(std::chrono::milliseconds)> wait;
 };
 
 inline constexpr std::chrono::milliseconds kNapLimit{500};
@@ -25,7 +29,8 @@ struct FrameStats {
   int fpsAt = 0;
   int fps = 0;
 
-  // Sleeps in 8 ms steps until the wake test answers true or 500 ms passed.
+  // Sleeps until the wake test answers true or 500 ms passed: in 8 ms steps,
+  // or through the machine's wait, which ends when input arrives.
   void napAgainst(const Machine& m);
   // Counts one frame of dt seconds; the frame after a nap is not counted.
   void countFrame(double dt);

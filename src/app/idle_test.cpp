@@ -114,17 +114,22 @@ TEST_F(IdleLoop, EachChangePresentsOnceMore) {
 }
 
 TEST_F(IdleLoop, AnExposeEndsTheNapAndPresents) {
-  // The window is uncovered during a nap: the nap ends within a step.
-  int polls = 0;
-  const auto poll = machine.poll;
-  machine.poll = [&] {
-    if (++polls == 3) rl::InjectExpose();
-    poll();
+  // The window is uncovered 24 ms into a nap: the wait for input ends there,
+  // and the nap with it.
+  const auto wait = machine.wait;
+  int waits = 0;
+  machine.wait = [&](std::chrono::milliseconds d) {
+    ++waits;
+    EXPECT_GT(d.count(), 400) << "one wait for the rest of the nap, not 8 ms steps";
+    rl::AdvanceClock(0.024);
+    rl::InjectExpose();
+    ui::PollDevices();
   };
   const double t0 = rl::GetTime();
   EXPECT_FALSE(turn());
-  EXPECT_LT(rl::GetTime() - t0, 0.2) << "woken after 3 steps of 8 ms, not 500 ms";
-  machine.poll = poll;
+  EXPECT_EQ(waits, 1);
+  EXPECT_LT(rl::GetTime() - t0, 0.2) << "woken by the expose, not after 500 ms";
+  machine.wait = wait;
   EXPECT_TRUE(turn());
   EXPECT_EQ(presents(4), 0);
 }
@@ -167,6 +172,46 @@ TEST_F(IdleLoop, ATooltipAfterASingleMoveOntoAHeaderButton) {
   }
   ASSERT_TRUE(drawn) << "the tooltip never showed";
   EXPECT_TRUE(turn()) << "the window shows it";
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// The 30-frame rule checks each pane unseen: a picture that comes out the
+// same is neither drawn into the layer nor presented; one that changed
+// behind the memo's back (here a colour set without a theme generation) is
+// drawn in the next frame, which follows without a nap, and presented once.
+TEST_F(IdleLoop, TheAgeRuleChecksUnseen) {
+  int checked = 0;
+  for (int i = 0; i < 70; ++i) {
+    EXPECT_FALSE(turn()) << "turn " << i;
+    checked += a->PanesRedrawn();
+  }
+  EXPECT_EQ(checked, 0) << "no pane was redrawn for its age";
+
+  const rl::Color panel = theme::Panel;
+  theme::Panel = rl::Color{200, 40, 40, 255};
+  int p = 0;
+  double last = -1, before = -1;  // how long the turn before the present took
+  for (int i = 0; i < 40 && p == 0; ++i) {
+    const double t = rl::GetTime();
+    p += turn() ? 1 : 0;
+    if (p) before = last;
+    last = rl::GetTime() - t;
+  }
+  theme::Panel = panel;
+  EXPECT_EQ(p, 1) << "presented once the check found the change";
+  EXPECT_GE(before, 0) << "not the first turn: the check came before";
+  EXPECT_LT(before, 0.2) << "the redraw follows the check without a nap";
+  bool tinted = false;
+  for (const rl::Call& c : rl::RecordedCalls())
+    if (c.kind == rl::CallKind::Rectangle && c.color.r == 200 && c.color.g == 40) tinted = true;
+  EXPECT_TRUE(tinted) << "the pane was drawn with the new colour";
+  a->forgetPaneMemos();
+  for (int quiet = 0, k = 0; quiet < 3 && k < 20; ++k) quiet = turn() ? 0 : quiet + 1;
 }
 
 }  // namespace

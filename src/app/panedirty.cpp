@@ -19,18 +19,21 @@ bool followedMoved(const paneMemo& m, const paneNow& p, const lens& l) {
   return p.time - m.drawnAt >= 8 * p.followCost;
 }
 
-bool paneDirty(const paneMemo* m, const paneNow& p, bool forced, const worldStamp& stamp, const lens& l) {
+paneDue paneDueOf(const paneMemo* m, const paneNow& p, bool forced, const worldStamp& stamp, const lens& l) {
   const bool hovered = inside(p.mouse, p.rect);
-  if (!m || forced) return true;
-  if (m->stamp != stamp) return true;
-  if (followedMoved(*m, p, l)) return true;
-  if (!sameRect(m->rect, p.rect) || m->kind != p.kind || m->collapsed != p.collapsed) return true;
-  if (p.frameNo - m->at >= 30) return true;
-  if (m->busy) return true;
-  if (p.stateBusy) return true;
-  if (p.filmedRecorder) return true;
-  if (hovered != m->hovered) return true;
-  return hovered && (p.mouse.x != m->mouse.x || p.mouse.y != m->mouse.y);
+  if (!m || forced) return paneDue::Yes;
+  if (m->stamp != stamp) return paneDue::Yes;
+  if (followedMoved(*m, p, l)) return paneDue::Yes;
+  if (!sameRect(m->rect, p.rect) || m->kind != p.kind || m->collapsed != p.collapsed) return paneDue::Yes;
+  const bool old = p.frameNo - m->at >= 30;
+  if (m->busy || p.stateBusy || p.filmedRecorder || hovered != m->hovered ||
+      (hovered && (p.mouse.x != m->mouse.x || p.mouse.y != m->mouse.y)))
+    return paneDue::Yes;
+  return old ? paneDue::Periodic : paneDue::No;
+}
+
+bool paneDirty(const paneMemo* m, const paneNow& p, bool forced, const worldStamp& stamp, const lens& l) {
+  return paneDueOf(m, p, forced, stamp, l) != paneDue::No;
 }
 
 }  // namespace app

@@ -42,6 +42,9 @@ struct paneMemo {
   int32_t cursor = 0;
   int64_t at = 0;
   double drawnAt = 0;
+  // The fingerprint of the pane's picture in the layer (rl's picture
+  // print), 0 when not known.
+  uint64_t print = 0;
 };
 
 // The pane as it is now, for the rules.
@@ -59,6 +62,11 @@ struct paneNow {
 
 // Whether the pane must be drawn again this frame (memo null: never drawn).
 bool paneDirty(const paneMemo* m, const paneNow& p, bool forced, const worldStamp& stamp, const lens& l);
+// The same answer, telling apart the redraw due only to the pane's age (30
+// frames since its draw, nothing else moved): that one may find the pane's
+// picture unchanged.
+enum class paneDue { No, Periodic, Yes };
+paneDue paneDueOf(const paneMemo* m, const paneNow& p, bool forced, const worldStamp& stamp, const lens& l);
 // A follower is redrawn for camera motion at most once every 8 x its cost.
 bool followedMoved(const paneMemo& m, const paneNow& p, const lens& l);
 

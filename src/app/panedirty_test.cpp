@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace app {
 namespace {
 
@@ -61,6 +63,13 @@ TEST(PaneDirty, EachRuleAlone) {
     worldStamp stamp = f.stamp;
     c.change(f, forced, stamp);
     EXPECT_TRUE(paneDirty(&f.memo, f.now, forced, stamp, {})) << c.name;
+    // Only age alone may find the picture unchanged; with age, every other
+    // rule still asks for a true redraw.
+    const bool age = std::string_view(c.name) == "30 frames";
+    EXPECT_EQ(paneDueOf(&f.memo, f.now, forced, stamp, {}), age ? paneDue::Periodic : paneDue::Yes) << c.name;
+    f.now.frameNo = 130;
+    EXPECT_EQ(paneDueOf(&f.memo, f.now, forced, stamp, {}), age ? paneDue::Periodic : paneDue::Yes)
+        << c.name << ", 30 frames old";
   }
   Fixture f;
   EXPECT_TRUE(paneDirty(nullptr, f.now, false, f.stamp, {})) << "never drawn";

@@ -35,8 +35,9 @@ std::pair<bool, bool> uiLayer::sync() {
   return {true, true};
 }
 
-void uiLayer::redraw(rl::Rectangle r, const std::function<void()>& draw) {
+uint64_t uiLayer::redraw(rl::Rectangle r, const std::function<void()>& draw, bool dry) {
   rl::BeginTextureMode(rt_);
+  rl::BeginPicturePrint(dry);
   rl::rlPushMatrix();
   rl::rlScalef(2, 2, 1);
   ui::SetDrawTarget(float(2 * h_));
@@ -47,10 +48,13 @@ void uiLayer::redraw(rl::Rectangle r, const std::function<void()>& draw) {
     ui::Fill(r, theme::Bg);
     draw();
   });
+  // Taken while the atlases still have the filtering they were drawn with.
+  const uint64_t print = rl::EndPicturePrint();
   ui::SetAtlasFilterForTarget(false);
   ui::ClearDrawTarget();
   rl::rlPopMatrix();
   rl::EndTextureMode();
+  return print;
 }
 
 void uiLayer::blit(rl::Rectangle r) {

@@ -16,8 +16,11 @@ class uiLayer {
   // Follows the window: (in use, rebuilt). Off at a DPI scale other than 1;
   // a failed creation is retried on the next frame.
   std::pair<bool, bool> sync();
-  // Redraws rectangle r of the layer (window coordinates) with draw.
-  void redraw(rl::Rectangle r, const std::function<void()>& draw);
+  // Redraws rectangle r of the layer (window coordinates) with draw and
+  // answers the picture's print (rl::BeginPicturePrint). dry: draw runs
+  // whole, but the layer's pixels are left as they were; only the print is
+  // taken, to tell whether a redraw would change them.
+  uint64_t redraw(rl::Rectangle r, const std::function<void()>& draw, bool dry = false);
   // Copies rectangle r of the layer onto the window.
   void blit(rl::Rectangle r);
   void unload();

@@ -18,8 +18,9 @@ namespace app {
 void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Rectangle r) {
   livePaneOnScreen_ = true;
   o.Prefs = prefs();
-  o.WhyNoShot = whyNoShot();
-  if (o.WhyNoShot.empty()) o.WhyNoShot = i18n::T("saving a picture of the view is not built yet");
+  // Assigned into the kept text: an idle frame allocates nothing.
+  const std::string_view why = whyNoShot();
+  o.WhyNoShot.assign(why.empty() ? i18n::TV("saving a picture of the view is not built yet") : why);
   o.Orientation = doc_->Orientation;
   o.SceneKey = view3DSceneKey(paneID);
   auto marks = [&](const rl::Camera3D&) {
@@ -128,9 +129,9 @@ void App::cycleOrientation() {
   doc_->Touch();
 }
 
-std::string App::whyNoShot() const {
-  if (!hasProjectFolder()) return i18n::T("save the project first — its exports live in its folder");
-  if (!haveModel_ || model_.Quads.empty()) return i18n::T("nothing to export yet");
+std::string_view App::whyNoShot() const {
+  if (!hasProjectFolder()) return i18n::TV("save the project first — its exports live in its folder");
+  if (!haveModel_ || model_.Quads.empty()) return i18n::TV("nothing to export yet");
   return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "rl/internal.h"
 #include "rl/core/rmath.h"
@@ -49,6 +50,7 @@ struct Batch {
   int srcRGB = GL_SRC_ALPHA, dstRGB = GL_ONE_MINUS_SRC_ALPHA, srcA = GL_ONE, dstA = GL_ONE_MINUS_SRC_ALPHA;
   int eqRGB = GL_FUNC_ADD, eqA = GL_FUNC_ADD;
   bool culling = true, depthTest = false, depthMask = true, scissor = false;
+  int scissorBox[4] = {};  // the last BeginScissorMode's rectangle, as asked
 };
 
 Batch& B() {
@@ -221,9 +223,37 @@ void BatchShutdown() {
 
 unsigned WhiteTexture() { return B().white; }
 
+// Mixes the queued draws and the state they are drawn with into the print.
+static void printBatch(const Batch& b) {
+  const int state[20] = {b.blendMode, b.srcFactor, b.dstFactor, b.equation, b.srcRGB,  b.dstRGB, b.srcA,
+                         b.dstA,      b.eqRGB,     b.eqA,       b.culling,  b.depthTest, b.depthMask,
+                         b.scissor,   b.scissor ? b.scissorBox[0] : 0, b.scissor ? b.scissorBox[1] : 0,
+                         b.scissor ? b.scissorBox[2] : 0, b.scissor ? b.scissorBox[3] : 0,
+                         int(CurrentShader().id), 0};
+  PrintMix(state, sizeof state);
+  const uint64_t uniforms = UniformValues(CurrentShader().id);
+  PrintMix(&uniforms, sizeof uniforms);
+  const auto mv = MatrixToFloatV(b.modelview), pr = MatrixToFloatV(b.projection);
+  PrintMix(mv.data(), sizeof(float) * mv.size());
+  PrintMix(pr.data(), sizeof(float) * pr.size());
+  for (const DrawCall& c : b.calls) {
+    PrintMix(&c, sizeof c);
+    PrintTexture(c.texture);
+  }
+  PrintMix(b.verts.data(), b.verts.size() * sizeof(Vertex));
+}
+
 void Flush() {
   Batch& b = B();
   if (b.verts.empty()) return;
+  if (Printing()) {
+    printBatch(b);
+    if (PrintDrops()) {
+      b.verts.clear();
+      b.calls.clear();
+      return;
+    }
+  }
   if (!HasGL() || WindowDropped()) {
     b.verts.clear();
     b.calls.clear();
@@ -543,6 +573,10 @@ void BeginScissorMode(int x, int y, int width, int height) {
   }
   Flush();
   rlEnableScissorTest();
+  {
+    int* box = B().scissorBox;
+    box[0] = x, box[1] = y, box[2] = width, box[3] = height;
+  }
   if (!HasGL()) return;
   const State& s = S();
   width = std::max(width, 0);

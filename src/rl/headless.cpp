@@ -11,6 +11,15 @@ void Record(Call call) {
   // A frame that is not presented records nothing of what it draws to the
   // window; passes into render textures are recorded whole.
   if (WindowDropped() && call.kind != CallKind::BeginTextureMode) return;
+  // A pass into another render texture is no draw into the printed target.
+  if (Printing() && call.kind != CallKind::BeginTextureMode) {
+    if (call.kind == CallKind::Mesh) {
+      PrintUnique();
+    } else {
+      PrintCall(call);
+    }
+    if (PrintDrops()) return;
+  }
   S().calls.push_back(std::move(call));
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -163,6 +164,109 @@ TEST_F(Headless, AFrameNotPresentedRecordsOnlyItsTexturePasses) {
   InjectExpose();
   EXPECT_EQ(WindowExposures(), exposed + 1);
   UnloadRenderTexture(rt);
+}
+
+// A wait for input moves the clock by its timeout when nothing is queued,
+// and returns at once with what is.
+TEST_F(Headless, WaitingForInput) {
+  SetClock(3);
+  WaitInputEvents(0.5);
+  EXPECT_DOUBLE_EQ(GetTime(), 3.5);
+  InjectKey(KEY_A, 1);
+  WaitInputEvents(0.5);
+  EXPECT_DOUBLE_EQ(GetTime(), 3.5);
+  EXPECT_TRUE(IsKeyPressed(KEY_A));
+  WaitInputEvents(0.25);
+  EXPECT_FALSE(IsKeyPressed(KEY_A)) << "each wait is a poll: the latches are cleared";
+  EXPECT_TRUE(IsKeyDown(KEY_A));
+  EXPECT_DOUBLE_EQ(GetTime(), 3.75);
+}
+
+// A picture print follows what is drawn into its target and what that
+// depends on; draws into other targets and a dry print's own draws are left
+// out of, or not made into, the target.
+TEST_F(Headless, PicturePrints) {
+  const RenderTexture2D layer = LoadRenderTexture(64, 64), other = LoadRenderTexture(8, 8);
+  Texture2D tex = LoadTextureFromImage(GenImageColor(4, 4, RED));
+  const Shader sh = LoadShaderFromMemory("", "uniform float glow;");
+  const int glow = GetShaderLocation(sh, "glow");
+  SetShaderValue(sh, glow, 0.5f);
+  struct Look {
+    Color fill = BLUE;
+    float x = 2;
+    bool scissor = false;
+    bool drawOther = false;
+  };
+  const auto print = [&](const Look& k, bool dry = false) {
+    BeginDrawing();
+    BeginTextureMode(layer);
+    BeginPicturePrint(dry);
+    DrawRectangle(int(k.x), 2, 10, 10, k.fill);
+    if (k.scissor) BeginScissorMode(0, 0, 30, 30);
+    DrawTexture(tex, 20, 20, WHITE);
+    if (k.scissor) EndScissorMode();
+    BeginShaderMode(sh);
+    DrawRectangle(40, 40, 4, 4, WHITE);
+    EndShaderMode();
+    if (k.drawOther) {
+      BeginTextureMode(other);
+      DrawRectangle(0, 0, 8, 8, GREEN);
+      EndTextureMode();
+      BeginTextureMode(layer);
+    }
+    const uint64_t p = EndPicturePrint();
+    EndTextureMode();
+    EndDrawing();
+    return p;
+  };
+  const uint64_t base = print({});
+  EXPECT_EQ(print({}), base) << "the same drawing";
+  EXPECT_EQ(print({}, true), base) << "a dry print of the same drawing";
+  struct Case {
+    const char* what;
+    Look look;
+    std::function<void()> before, after;
+    bool same;
+  } cases[] = {
+      {"another colour", {.fill = GREEN}, {}, {}, false},
+      {"another place", {.x = 3}, {}, {}, false},
+      {"a scissor", {.scissor = true}, {}, {}, false},
+      {"a texture's pixels", {}, [&] { UpdateTexture(tex, GenImageColor(4, 4, RED).data); }, {}, false},
+      {"a texture's filter", {}, [&] { SetTextureFilter(tex, TEXTURE_FILTER_BILINEAR); },
+       [&] { SetTextureFilter(tex, TEXTURE_FILTER_POINT); }, false},
+      {"a uniform's value", {}, [&] { SetShaderValue(sh, glow, 0.75f); }, [&] { SetShaderValue(sh, glow, 0.5f); },
+       false},
+      {"a uniform set to the value it had", {}, [&] { SetShaderValue(sh, glow, 0.5f); }, {}, true},
+      {"a pass into another target", {.drawOther = true}, {}, {}, true},
+  };
+  for (const Case& c : cases) {
+    const uint64_t was = print({});
+    if (c.before) c.before();
+    EXPECT_EQ(print(c.look) == was, c.same) << c.what;
+    if (c.after) c.after();
+  }
+  EXPECT_NE(print({}), base) << "the texture was rewritten since";
+  EXPECT_EQ(print({.fill = RED}), print({.fill = RED}));
+  SetShaderValue(sh, glow, 0.75f);
+  const uint64_t bright = print({});
+  SetShaderValue(sh, glow, 0.5f);
+  const uint64_t back = print({});
+  SetShaderValue(sh, glow, 0.75f);
+  EXPECT_EQ(print({}), bright) << "uniforms count by value";
+  EXPECT_NE(back, bright);
+
+  // A dry print records its pass into another target and nothing of its own.
+  ClearRecordedCalls();
+  print({.drawOther = true}, true);
+  std::vector<CallKind> kinds;
+  for (const Call& c : RecordedCalls()) kinds.push_back(c.kind);
+  EXPECT_EQ(kinds, (std::vector<CallKind>{CallKind::BeginTextureMode, CallKind::BeginTextureMode, CallKind::Rectangle,
+                                          CallKind::EndTextureMode, CallKind::BeginTextureMode,
+                                          CallKind::EndTextureMode}));
+  UnloadTexture(tex);
+  UnloadShader(sh);
+  UnloadRenderTexture(other);
+  UnloadRenderTexture(layer);
 }
 
 TEST_F(Headless, WindowStateComesFromTheTest) {

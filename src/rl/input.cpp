@@ -161,7 +161,11 @@ void ResetInput() {
 
 using namespace detail;
 
-void PollInputEvents() {
+namespace {
+
+// Clears the per-poll latches and delivers the injected events; the
+// window's own events follow.
+void beginPoll() {
   State& s = S();
   InputState& in = s.in;
   std::fill(std::begin(in.keyPressed), std::end(in.keyPressed), 0);
@@ -181,14 +185,43 @@ void PollInputEvents() {
   std::vector<Injected> queued;
   queued.swap(s.injected);
   for (const Injected& e : queued) Apply(e);
+}
+
+void endPoll() {
+  State& s = S();
   if (s.mode == Mode::Window && s.window) {
-    glfwPollEvents();
     // A close request is reported by the poll that saw it; a program that
     // decides not to close (a cancelled quit dialog) keeps running.
     if (glfwWindowShouldClose(s.window)) s.closeRequested = true;
     glfwSetWindowShouldClose(s.window, GLFW_FALSE);
   }
   s.resized = s.resizedPending;
+}
+
+}  // namespace
+
+void PollInputEvents() {
+  State& s = S();
+  beginPoll();
+  if (s.mode == Mode::Window && s.window) glfwPollEvents();
+  endPoll();
+}
+
+void WaitInputEvents(double seconds) {
+  State& s = S();
+  const bool injected = !s.injected.empty();
+  beginPoll();
+  if (s.mode == Mode::Window && s.window) {
+    // Injected events are input already there: no wait.
+    if (injected || !(seconds > 0)) {
+      glfwPollEvents();
+    } else {
+      glfwWaitEventsTimeout(seconds);
+    }
+  } else if (!injected) {
+    WaitTime(seconds);
+  }
+  endPoll();
 }
 
 bool IsKeyPressed(int key) { return KeyOk(key) && S().in.keyPressed[key]; }

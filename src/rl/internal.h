@@ -147,6 +147,25 @@ void SolidLine(Vector2 a, Vector2 b, Color col);
 void SetupTarget(unsigned fbo, int w, int h, Vector2 scale);
 void ResetBlendAndShader();
 
+// ---- picture prints (print.cpp) ----
+// Whether draws into the bound target are being printed, and dropped.
+bool Printing();
+bool PrintDrops();
+void PrintMix(const void* p, size_t n);
+// Mixes a texture drawn from: its id, content generation and filtering.
+void PrintTexture(unsigned id);
+// Mixes a headless call (its texture included).
+void PrintCall(const Call& c);
+// Mixes what a print cannot follow: the print then matches no other.
+void PrintUnique();
+// A shader's uniform values as one number (the same values, the same number).
+uint64_t UniformValues(unsigned shader);
+// Bookkeeping of what prints depend on.
+void TextureWritten(unsigned id);
+void TextureFiltered(unsigned id, int filter, int wrap);  // -1: unchanged
+void TextureGone(unsigned id);
+void UniformSet(unsigned shader, int loc, const void* value, size_t bytes);
+
 // ---- shaders (shaders.cpp) ----
 void ShadersInit();
 void ShadersShutdown();

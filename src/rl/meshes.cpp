@@ -84,6 +84,9 @@ void DrawMesh(const Mesh& mesh, const Material& material, const Matrix& transfor
   }
   if (!HasGL() || WindowDropped() || mesh.vaoId == 0 || mesh.vertexCount <= 0) return;
   Flush();
+  // A mesh's buffers are not followed by prints.
+  if (Printing()) PrintUnique();
+  if (PrintDrops()) return;
   const Matrix view = rlGetMatrixModelview();
   const Matrix projection = rlGetMatrixProjection();
   const Matrix model = MatrixMultiply(transform, rlGetMatrixTransform());

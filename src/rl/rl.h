@@ -397,6 +397,11 @@ void WaitTime(double seconds);
 // happened since the previous poll is reported until the next one, so a press
 // and a release inside one frame are both seen. EndDrawing polls.
 void PollInputEvents();
+// The same poll, but when no event is pending it first blocks until the
+// window system has one or seconds have passed (headless: the clock moves
+// by seconds when nothing is queued). An idle program sleeps here without
+// waking to look.
+void WaitInputEvents(double seconds);
 bool IsKeyPressed(int key);
 bool IsKeyPressedRepeat(int key);
 bool IsKeyDown(int key);
@@ -551,6 +556,17 @@ uint64_t WindowExposures();
 // Render-texture passes begun since the window opened (BeginTextureMode):
 // a picture some frame shows may have changed when the count moved.
 uint64_t TexturePasses();
+// Picture prints: a fingerprint of what is drawn into one target, to tell
+// whether drawing it again would change its pixels. Between BeginPicturePrint
+// and EndPicturePrint every draw into the target bound at the start is mixed
+// into the print: vertices and colours, the textures drawn from (their
+// content and filtering), the shader and its uniform values, the matrices,
+// blending, the scissor and clears. With dry set those draws are not made;
+// draws into other targets and texture uploads still are. A draw the print
+// cannot follow (a mesh) makes the print unlike every other. Prints do not
+// nest.
+void BeginPicturePrint(bool dry);
+uint64_t EndPicturePrint();
 // The finished frame: inside BeginDrawing/EndDrawing the back buffer as drawn
 // so far; between frames the last frame as it was just before its buffer
 // swap, or an empty image when frames are not kept.

@@ -269,7 +269,15 @@ int GetShaderLocationAttrib(const Shader& shader, std::string_view attribName) {
 }
 
 void SetShaderValueV(const Shader& shader, int loc, const void* value, int uniformType, int count) {
-  if (!HasGL() || shader.id == 0 || loc < 0 || value == nullptr || count <= 0) return;
+  if (shader.id == 0 || loc < 0 || value == nullptr || count <= 0) return;
+  {
+    const int n = uniformType == SHADER_UNIFORM_VEC2 || uniformType == SHADER_UNIFORM_IVEC2   ? 2
+                  : uniformType == SHADER_UNIFORM_VEC3 || uniformType == SHADER_UNIFORM_IVEC3 ? 3
+                  : uniformType == SHADER_UNIFORM_VEC4 || uniformType == SHADER_UNIFORM_IVEC4 ? 4
+                                                                                              : 1;
+    UniformSet(shader.id, loc, value, size_t(n) * size_t(count) * 4);
+  }
+  if (!HasGL()) return;
   // Draws already queued must see the old value.
   Flush();
   ForgetShaderState();
@@ -318,7 +326,9 @@ void SetShaderValue(const Shader& shader, int loc, int value) {
 }
 
 void SetShaderValueMatrix(const Shader& shader, int loc, const Matrix& mat) {
-  if (!HasGL() || shader.id == 0 || loc < 0) return;
+  if (shader.id == 0 || loc < 0) return;
+  UniformSet(shader.id, loc, &mat, sizeof mat);
+  if (!HasGL()) return;
   Flush();
   const float f[16] = {mat.m0, mat.m1, mat.m2,  mat.m3,  mat.m4,  mat.m5,  mat.m6,  mat.m7,
                        mat.m8, mat.m9, mat.m10, mat.m11, mat.m12, mat.m13, mat.m14, mat.m15};

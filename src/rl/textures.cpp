@@ -75,6 +75,7 @@ Texture2D LoadTextureFromImage(const Image& image) {
   if (Headless()) {
     t.id = S().nextId++;
     S().headlessTextures[t.id] = image;
+    TextureWritten(t.id);
   } else if (HasGL()) {
     GlFailed();
     glGenTextures(1, &t.id);
@@ -88,6 +89,7 @@ Texture2D LoadTextureFromImage(const Image& image) {
       TraceLog(LOG_WARNING, "TEXTURE: the GPU refused a texture of %d x %d", image.width, image.height);
       return Texture2D{};
     }
+    TextureWritten(t.id);
   } else {
     return t;
   }
@@ -100,6 +102,7 @@ Texture2D LoadTextureFromImage(const Image& image) {
 
 void UnloadTexture(Texture2D texture) {
   if (texture.id == 0) return;
+  TextureGone(texture.id);
   if (Headless()) {
     S().headlessTextures.erase(texture.id);
     return;
@@ -119,6 +122,7 @@ void UpdateTextureRec(Texture2D texture, Rectangle rec, std::span<const uint8_t>
     TraceLog(LOG_WARNING, "TEXTURE: update with too few pixels");
     return;
   }
+  TextureWritten(texture.id);
   if (Headless()) {
     HeadlessUpdate(texture, x, y, w, h, pixels.data());
     return;
@@ -144,8 +148,10 @@ void UpdateTexture(Texture2D texture, std::span<const Color> pixels) {
 }
 
 void SetTextureFilter(Texture2D texture, int filter) {
-  if (texture.id == 0 || !HasGL()) return;
+  if (texture.id == 0) return;
   Flush();
+  TextureFiltered(texture.id, filter, -1);
+  if (!HasGL()) return;
   glBindTexture(GL_TEXTURE_2D, texture.id);
   const GLint f = filter == TEXTURE_FILTER_POINT ? GL_NEAREST : GL_LINEAR;  // no mipmaps are made
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
@@ -264,11 +270,13 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
   rt.texture.height = rt.depth.height = height;
   rt.texture.mipmaps = rt.depth.mipmaps = 1;
   rt.texture.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+  TextureWritten(rt.texture.id);
   return rt;
 }
 
 void UnloadRenderTexture(RenderTexture2D target) {
   if (target.id == 0) return;
+  TextureGone(target.texture.id);
   if (Headless()) {
     S().headlessTextures.erase(target.texture.id);
     return;
@@ -291,6 +299,7 @@ void BeginTextureMode(const RenderTexture2D& target) {
   }
   if (target.id == 0) return;
   ++S().texturePasses;
+  TextureWritten(target.texture.id);
   SetupTarget(target.id, target.texture.width, target.texture.height, Vector2{1, 1});
 }
 

@@ -451,6 +451,11 @@ void ClearBackground(Color color) {
   }
   if (s.mode != Mode::Window || WindowDropped()) return;
   Flush();
+  if (Printing()) {
+    const uint8_t tag[5] = {'C', color.r, color.g, color.b, color.a};
+    PrintMix(tag, sizeof tag);
+    if (PrintDrops()) return;
+  }
   glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -26,6 +26,7 @@ input::Router& router() {
 }
 
 void PollDevices() { platform.PollInputEvents(); }
+void WaitDevices(double seconds) { platform.WaitInputEvents(seconds); }
 
 double Context::now() const { return platform.GetTime(); }
 

@@ -446,6 +446,8 @@ class Context {
 
 // Makes the platform collect pending input events (between naps).
 void PollDevices();
+// The same, but blocks first until input arrives or seconds have passed.
+void WaitDevices(double seconds);
 
 }  // namespace ui
 

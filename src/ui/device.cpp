@@ -81,6 +81,7 @@ Platform DefaultPlatform() {
       rl::IsWindowResized,
       rl::IsCursorOnScreen,
       rl::PollInputEvents,
+      rl::WaitInputEvents,
       rl::SetMouseCursor,
       rl::GetClipboardText,
       rl::SetClipboardText,

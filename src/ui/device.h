@@ -41,6 +41,8 @@ struct Platform {
   bool (*IsWindowResized)();
   bool (*IsCursorOnScreen)();
   void (*PollInputEvents)();
+  // PollInputEvents that first blocks until an event or the timeout.
+  void (*WaitInputEvents)(double seconds);
   void (*SetMouseCursor)(int cursor);
   std::string (*GetClipboardText)();
   void (*SetClipboardText)(std::string_view text);

@@ -14,7 +14,7 @@ class Context;
 
 namespace views {
 
-std::string ChooseHint();
+std::string_view ChooseHint();
 
 struct Choose : PaneState {
   PaneScroll scroll;

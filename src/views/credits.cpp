@@ -58,8 +58,8 @@ void drawCreditList(rl::Rectangle r) {
 }
 
 // The closing note of the component card.
-std::string creditsClosing() {
-  return i18n::T(
+std::string_view creditsClosing() {
+  return i18n::TV(
       "These are the libraries the program is linked with. Each one's licence text comes with its Debian "
       "package, in its copyright file.");
 }
@@ -69,11 +69,10 @@ void drawCreditsApp(ui::Context& ctx, std::string_view id, ui::Stack& st, bool c
   s.Gap(logoAir());
   s.Row(2.2f * theme::TileSize, [](rl::Rectangle r) { ui::DrawStackedLogoIn(r); });
   s.Gap(logoAir());
-  const std::string tip = i18n::T("open the Vorlie page in your browser");
-  const std::string why =
-      canOpen ? std::string() : i18n::T("this machine has no browser to open it with — the address is above, to type in");
-  std::string linkID(id);
-  linkID += ".home";
+  const std::string_view tip = i18n::TV("open the Vorlie page in your browser");
+  const std::string_view why =
+      canOpen ? std::string_view() : i18n::TV("this machine has no browser to open it with — the address is above, to type in");
+  const std::string_view linkID = ui::KeepFrameText(id, ".home");
   s.Row(kLineH, [&](rl::Rectangle r) {
     ui::LinkOpts o;
     o.Disabled = !canOpen;
@@ -85,13 +84,12 @@ void drawCreditsApp(ui::Context& ctx, std::string_view id, ui::Stack& st, bool c
 }
 
 void drawCreditsComponents(ui::Context& ctx, std::string_view id, ui::Stack& st, CreditsState& cs) {
-  ui::Section s = ui::NewSection(i18n::T("BUILT WITH"));
-  const std::string intro = creditsIntro();
-  const std::string closing = creditsClosing();
+  ui::Section s = ui::NewSection(i18n::TV("BUILT WITH"));
+  const std::string_view intro = creditsIntro();
+  const std::string_view closing = creditsClosing();
   s.RowFor([&](float w) { return ui::BlockH(intro, w); },
            [&](rl::Rectangle r) { ui::Block(r, intro, theme::TextNote()); });
-  std::string listID(id);
-  listID += ".list";
+  const std::string_view listID = ui::KeepFrameText(id, ".list");
   s.RowFor([](float w) { return creditsListLayout(w).boxH; },
            [&](rl::Rectangle r) {
              const creditsListPlan p = creditsListLayout(r.width);
@@ -106,8 +104,8 @@ void drawCreditsComponents(ui::Context& ctx, std::string_view id, ui::Stack& st,
 
 std::span<const Credit> credits() { return kCredits; }
 
-std::string creditsIntro() {
-  return i18n::T(
+std::string_view creditsIntro() {
+  return i18n::TV(
       "These components keep their own licences, and this is how their authors' notices reach you — which every "
       "one of those licences requires. Their authors are not connected with this program and give no warranty "
       "for it.");

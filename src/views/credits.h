@@ -42,7 +42,7 @@ struct Credit {
 // The components the program links, in the order shown.
 std::span<const Credit> credits();
 // The intro of the component card.
-std::string creditsIntro();
+std::string_view creditsIntro();
 
 // One entry's height at width w: the head line and its description.
 float creditsRowH(const Credit& c, float w);

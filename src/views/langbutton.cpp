@@ -8,6 +8,7 @@
 #include "ui/buttons.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/scratch.h"
 #include "ui/select.h"
 
 namespace views {
@@ -64,13 +65,17 @@ void DrawFlag(std::string_view lang, rl::Rectangle r) {
   ui::StrokeR(r, 0, 1, theme::Divider);
 }
 
-float LangButtonWOpts(std::string_view lang, bool compact) {
-  return ui::SelectW(compact ? std::string() : labelOf(lang), kLangLeadW);
+// The button's label, kept between frames (the endonym is made once).
+std::string_view buttonLabel(std::string_view lang, bool compact) {
+  if (compact) return {};
+  return ui::KeptText([&] { return labelOf(lang); }, lang);
 }
 
+float LangButtonWOpts(std::string_view lang, bool compact) { return ui::SelectW(buttonLabel(lang, compact), kLangLeadW); }
+
 bool LangButtonOpts(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view lang, bool compact) {
-  const std::string label = compact ? std::string() : labelOf(lang);
-  const std::string tip = i18n::T("Interface language");
+  const std::string_view label = buttonLabel(lang, compact);
+  const std::string_view tip = i18n::TV("Interface language");
   // The flag keeps its own colours: the colour offered for the lead is unused.
   const auto lead = [&](rl::Rectangle s, rl::Color) {
     DrawFlag(lang, {s.x, std::trunc(s.y + (s.height - kFlagH) / 2), kFlagW, kFlagH});

@@ -17,6 +17,7 @@
 #include "ui/draw.h"
 #include "ui/icons.h"
 #include "ui/keyroles.h"
+#include "ui/scratch.h"
 #include "ui/select.h"
 #include "ui/text.h"
 #include "views/grid3d.h"
@@ -517,7 +518,26 @@ bool Orbit::drawOverlay(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
   if (!RimPaint && Preset == 0 && row.slot(angleReadoutW(Yaw, Pitch, Dist), h, pad, &s))
     drawAngles(ctx, id, s.x, s.y);
 
-  const keys::Segs segs = hintSegs(RimPaint);
+  {
+    const keys::Map* m = ui::Keymap();
+    ui::TextKey k;
+    k.Add(RimPaint);
+    k.Add(std::string_view(i18n::Current()));
+    for (std::string_view role : {"mouse.erase", "mouse.pan3d"}) {
+      const keys::MouseSpec spec = m ? m->Mouse(role) : keys::MouseSpec{};
+      for (const keys::MouseBind& b : {spec.Primary, spec.Alt}) {
+        k.Add(b.Button.v);
+        k.Add(b.Mods.v);
+        k.Add(b.Key.v);
+      }
+    }
+    k.Add(m != nullptr);
+    if (hint.empty() || k.h != hintKey) {
+      hint = hintSegs(RimPaint);
+      hintKey = k.h;
+    }
+  }
+  const keys::Segs& segs = hint;
   if (row.slot(ui::KeyHintSegsW(segs), h, pad, &s))
     ui::KeyHintSegs(s.x, s.y + (h - 13) / 2, segs, RimPaint ? theme::Yellow : theme::Dim);
   return reset;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "doc/tool.h"
+#include "keys/keys.h"
 #include "rl/core/camera.h"
 #include "rl/rl.h"
 #include "views/grid3d.h"
@@ -175,6 +176,10 @@ struct Orbit : PaneState, PaneResources, CameraPane {
 
   bool panning = false;
   bool dragging = false;  // the orbit button holds the grab
+  // The overlay's mouse hint, kept for what it was made from (the rim
+  // switch, the language and the two mouse binds it shows).
+  uint64_t hintKey = 0;
+  keys::Segs hint;
   rl::RenderTexture2D target{};
   int32_t tw = 0, th = 0;
   // What the texture shows (SceneKey 0: nothing known).
