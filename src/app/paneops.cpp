@@ -86,12 +86,14 @@ void App::processMenus(rl::Rectangle area) {
   if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
   processWorkspaceMenu();
   processView3DMenus();
-  // The export, recording, shader, vector, canvas and layer menus join here
-  // when they are built.
-  processGenMenu();
+  // The export, recording, shader, vector, generator, canvas and layer menus
+  // join here when they are built.
   processHelp();
   processMediaMenus();
   processPaletteInstall(area);
+  // The generator's choice menu, then the 4 ms slices of the font scan and
+  // of the thumbnail renderer.
+  processGenMenu();
   stepFontScan();
   stepMediaThumbs();
 }
