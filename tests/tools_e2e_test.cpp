@@ -87,6 +87,21 @@ TEST(ToolsPaneShot, TheTextureDemoShowsItsLibrary) {
   EXPECT_TRUE(std::filesystem::exists(t.Path() + "/cache/vorlie/thumbs/index.json"));
 }
 
+// The Glyph Stamp in hand: the machine's fonts are read in slices and the
+// face cache is written, by a scripted run too, which leaves no
+// configuration behind.
+TEST(ToolsPaneShot, TheGlyphStampWritesTheFaceCache) {
+  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is not installed";
+  testsupport::TempDir t;
+  const std::string png = t.Path() + "/shot.png";
+  const Outcome o = run(t, "-layout full -tool glyph -width 1280 -height 800 -theme organic -frames 120 -screenshot " +
+                               ShellQuote(png));
+  ASSERT_EQ(o.status, 0) << o.err;
+  keep("tools-glyph.png", png);
+  EXPECT_EQ(sh("jq -e '.version == 1' " + ShellQuote(t.Path() + "/cache/vorlie/fonts.json")), "true");
+  EXPECT_FALSE(std::filesystem::exists(configPath(t)));
+}
+
 // ---- under real input (xdotool), each run on an X server of its own ----
 
 constexpr const char* kChild = "VORLIE_TOOLS_INPUT_CHILD";

@@ -89,7 +89,6 @@ void App::processMenus(rl::Rectangle area) {
   // The export and recording menus join here when they are built.
   if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
   // The vector menu joins here when it is built.
-  processGenMenu();
   // The canvas panels with the bones reach panel, the insert panel, then the
   // layer menu.
   axisPanel_.Process(ctx_, *doc_, area);
@@ -101,6 +100,9 @@ void App::processMenus(rl::Rectangle area) {
   processHelp();
   processMediaMenus();
   processPaletteInstall(area);
+  // The generator's choice menu, then the 4 ms slices of the font scan and
+  // of the thumbnail renderer.
+  processGenMenu();
   stepFontScan();
   stepMediaThumbs();
 }

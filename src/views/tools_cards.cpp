@@ -283,11 +283,4 @@ void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::D
   s.DrawIn(st);
 }
 
-// ---- the glyph panel comes with the glyph scan: until then it shows
-// nothing and asks for nothing ----
-
-GlyphAction drawGlyphSettings(ui::Context&, std::string_view, ui::Stack&, doc::Document&, const GlyphModel&) {
-  return {};
-}
-
 }  // namespace views

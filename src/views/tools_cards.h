@@ -89,9 +89,21 @@ void drawTextureLibrary(ui::Context& ctx, std::string_view id, ui::Stack& st, co
                         std::string_view texID, const MediaThumbs* thumbs, ToolsState& ts, ToolsAction& act);
 void drawTextureStroke(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d);
 
-// ---- the glyph panel: it draws nothing yet ----
+// ---- the Glyph Stamp (tools_glyph.cpp) ----
+// The MY GLYPHS card (Remove, the font line, the scan note, the shelf) and
+// the size and weight card.
 GlyphAction drawGlyphSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
                               const GlyphModel& glyph);
+// "no font yet", or the stamp face's label.
+std::string_view faceLabel(const GlyphModel& m);
+// One of the five weight notes.
+std::string_view weightNote(int w);
+// "stamp %s", or "stamp %s from %s" for a glyph of another open face.
+std::string_view shelfTip(const GlyphModel& m, const RecentGlyph& g);
+// Whether g (not 0) is among the recent glyphs.
+bool recentHas(const std::vector<RecentGlyph>& list, const RecentGlyph& g);
+// One glyph cell: background by state, the glyph (or "·" without an atlas).
+void drawGlyphCell(ui::Context& ctx, std::string_view id, rl::Rectangle r, int32_t rune, bool selected);
 
 // ---- the Generator (tools_generate.cpp) ----
 // The generator panel: the GENERATOR, COLOURS and SIZE cards, then one card
