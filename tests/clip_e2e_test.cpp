@@ -239,7 +239,16 @@ TEST(ClipInput, LiftDragTurnDropThenClearLayer) {
   const int boxX = kX0 + kZ * 9, boxY = kY0 + kZ * 8, boxW = 6 * kZ;
   const int barW = 230, barH = 44;
   const int barX = boxX + boxW / 2 - barW / 2, barY = boxY - 30 - 4 - barH;
-  s.click(barX + 6 + 4 * 32 + 13, barY + barH / 2);
+  // Wait for the paste drawn at its new place and the bar beside it.
+  const auto dragged = [](int x, int y) { return inBlock(x - 5, y - 2) ? ink(x - 5, y - 2) : ground(x, y); };
+  EXPECT_TRUE(s.waitCells("dragged", dragged, 8, 12));
+  const int tx = barX + 6 + 4 * 32 + 13, ty = barY + barH / 2;
+  const std::string under = ground((barX + 3 - kX0) / kZ, (ty - kY0) / kZ);
+  EXPECT_TRUE(s.waitFor("bar", [&](const std::string& png) { return pixel(png, barX + 3, ty) != under; }));
+  s.click(tx, ty);
+  EXPECT_TRUE(s.waitFor("turning", [&](const std::string& png) {
+    return Session::wrongCells(png, dragged, 8, 12) > 0;
+  }));
   // A press off the paste lands it.
   s.click(Session::cx(28), Session::cy(28));
   // The block, turned as ImageMagick turns it, at (10, 7); the source shows

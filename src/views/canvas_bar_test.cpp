@@ -173,10 +173,10 @@ TEST_F(Toolbar, TooltipsInOrder) {
             "flight first");
   EXPECT_EQ(tipOf(Clear), "Clear layer | place or cancel the paste in flight first");
 
-  // Another layer made active: the paste lands elsewhere, so the chip
-  // does not say it lands here.
+  // A layer added while it floats is the active one, yet the paste still
+  // lands on the first: the chip does not say it lands here.
   d->AddLayer("second", 2);
-  d->SetActive(1);
+  ASSERT_EQ(d->Active, 1);
   EXPECT_EQ(d->FloatLayer(), 0);
   EXPECT_EQ(tipOf(Chip), "drawing into \"second\" \u2014 depth 2, z +0 \u2014 this menu is not built yet");
 }
