@@ -134,6 +134,14 @@ struct Model {
         layers[size_t(layer)].px[size_t(gx + gy * kW)] = v.a == 0 ? doc::Color{} : v;
       }
   }
+  // The bounds of the active layer's painted cells.
+  doc::Rect inkBounds() const {
+    doc::Rect b;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (layers[size_t(active)].px[size_t(x + y * kW)].a > 0) b = b.Union(doc::Rect::Of(x, y, x + 1, y + 1));
+    return b;
+  }
   void clearSelection() {
     sel = {};
     mask.clear();
@@ -276,11 +284,7 @@ TEST_F(ClipboardModel, TenThousandSteps) {
             c = m.crop(m.active, m.sel, !m.mask.empty());
           } else {
             // Without a selection, the layer's painted cells' bounds.
-            doc::Rect b;
-            for (int y = 0; y < kH; ++y)
-              for (int x = 0; x < kW; ++x)
-                if (m.layers[size_t(m.active)].px[size_t(x + y * kW)].a > 0)
-                  b = b.Union(doc::Rect::Of(x, y, x + 1, y + 1));
+            const doc::Rect b = m.inkBounds();
             if (!b.Empty()) c = m.crop(m.active, b, false);
           }
           if (c && !c->blank()) m.buf = c;
@@ -302,11 +306,7 @@ TEST_F(ClipboardModel, TenThousandSteps) {
             }
           } else {
             if (m.sel.Empty()) {
-              doc::Rect b;
-              for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x)
-                  if (m.layers[size_t(m.active)].px[size_t(x + y * kW)].a > 0)
-                    b = b.Union(doc::Rect::Of(x, y, x + 1, y + 1));
+              const doc::Rect b = m.inkBounds();
               m.sel = b.Empty() ? doc::Rect::Of(0, 0, kW, kH) : b;
               m.mask.clear();
             }

@@ -49,21 +49,7 @@ class Toolbar : public CanvasTest {
     return frame(ReleaseV(p));
   }
   CanvasAction clickItem(int item) { return click(mid(rectOf(item))); }
-  // Rests the pointer on p until its tooltip shows; "" when none does.
-  std::string tipOn(rl::Vector2 p) {
-    rl::SetClock(100);
-    input::Frame f = AtV(p);
-    f.Delta = {2, 0};
-    frame(f);
-    rl::SetClock(101);
-    frame(AtV(p));
-    rl::SetClock(100);
-    if (ctx.TipUp().empty()) return "";
-    std::string out(ctx.TipTitle());
-    if (!out.empty()) out += " | ";
-    out += ctx.TipBody();
-    return out;
-  }
+  std::string tipOn(rl::Vector2 p) { return tipAt(p); }
   std::string tipOf(int item) { return tipOn(mid(rectOf(item))); }
   // The split buttons' menu half.
   rl::Vector2 menuHalf(int item) {
