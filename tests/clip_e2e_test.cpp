@@ -93,11 +93,13 @@ class Session {
   static int cy(int y) { return kY0 + kZ * y + kZ / 2; }
 
   // A chord as a person types it: the modifiers held, the key pressed.
+  // (Held apart in time: a loaded machine may run frames slowly, and the
+  // key and its modifiers should not all change within one frame.)
   void chord(const std::string& mods, const std::string& key) {
     std::string cmd;
-    if (!mods.empty()) cmd += "xdotool keydown " + mods + "; sleep 0.15; ";
-    cmd += "xdotool key " + key + "; sleep 0.15";
-    if (!mods.empty()) cmd += "; xdotool keyup " + mods;
+    if (!mods.empty()) cmd += "xdotool keydown " + mods + "; sleep 0.3; ";
+    cmd += "xdotool keydown " + key + "; sleep 0.3; xdotool keyup " + key + "; sleep 0.3";
+    if (!mods.empty()) cmd += "; xdotool keyup " + mods + "; sleep 0.1";
     sh(cmd);
   }
   void click(int x, int y) { sh("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1"); }
@@ -208,6 +210,7 @@ TEST(ClipInput, KeysCutPasteNudgeDropUndoAndSave) {
   s.chord("ctrl", "x");
   EXPECT_TRUE(s.waitStatus("cut", "cut 6x4, 24 pixels"));
   s.chord("ctrl", "v");
+  EXPECT_TRUE(s.waitStatus("pasting", "drag the paste into place"));
   for (int i = 0; i < 3; ++i) s.chord("", "Right");
   // Drawn three cells right of where it was cut (its rows: the selection
   // bar above it covers other cells).
