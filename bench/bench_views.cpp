@@ -514,3 +514,88 @@ BENCHMARK(BM_OutlinerFrame)
     ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- the floating paste ----
+// BM_FloatDragFrame: the largest canvas with four painted layers and a
+// 128 x 128 paste lifted from it and turned 30 degrees, moved one cell a
+// frame (to and fro); each iteration the model sync (as the shell does it:
+// a rebuild when the shape moved, an atlas update when the content did)
+// and the canvas pane drawn in 1280 x 800 in the real window, its toolbar
+// and selection bar included. Counters per frame: "allocs" (heap
+// allocations of the sync and the pane), "rebuilds" and "atlasUpdates" of
+// the model and "uploads" of the canvas surface; the goal is 0 for each.
+#include "mesh/atlas.h"
+#include "mesh/model.h"
+#include "views/canvas.h"
+
+namespace {
+
+void BM_FloatDragFrame(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  ui::Context ctx;
+  std::unique_ptr<doc::Document> d = bench::WorstCase();
+  views::Surface s;
+  views::NewSurface(s, *d);
+  auto c = views::NewCanvas();
+  d->Select(doc::Rect::Of(64, 64, 192, 192));
+  if (!d->FloatSelection()) {
+    state.SkipWithError("nothing to lift");
+    return;
+  }
+  d->SetFloatAngle(30);
+
+  mesh::Model model;
+  bool haveModel = false;
+  uint64_t modelRev = 0, modelShape = 0, rebuilds = 0, atlasUpdates = 0;
+  const auto sync = [&] {
+    if (!haveModel || d->ShapeRev() != modelShape) {
+      model = mesh::BuildReusing(*d, haveModel ? &model : nullptr, d->TakeDirty(), 0);
+      haveModel = true;
+      ++rebuilds;
+    } else if (d->Rev() != modelRev) {
+      model.Atlas->UpdateRect(*d, d->TakeDirty());
+      ++atlasUpdates;
+    } else {
+      return;
+    }
+    modelRev = d->Rev();
+    modelShape = d->ShapeRev();
+  };
+  views::CanvasInputs in;
+  in.CanPaste = true;
+  int i = 0;
+  uint64_t allocs = 0;
+  const auto frame = [&](bool count) {
+    d->MoveFloat(i % 64 < 32 ? 1 : -1, 0);
+    ++i;
+    rl::BeginDrawing();
+    {
+      testsupport::AllocCounter n;
+      sync();
+      input::Frame f;
+      f.Mouse = {40, 700};
+      ctx.BeginWith(std::move(f));
+      benchmark::DoNotOptimize(c->Draw(ctx, "pane.1", {0, 0, 1280, 800}, *d, s, in));
+      ctx.End();
+      if (count) allocs += n.Allocations();
+    }
+    rl::EndDrawing();
+  };
+  for (int k = 0; k < 30; ++k) frame(false);
+  rebuilds = atlasUpdates = 0;
+  const int64_t uploads = s.Uploads();
+  for (auto _ : state) frame(true);
+  const auto per = [](double v) { return benchmark::Counter(v, benchmark::Counter::kAvgIterations); };
+  state.counters["allocs"] = per(double(allocs));
+  state.counters["rebuilds"] = per(double(rebuilds));
+  state.counters["atlasUpdates"] = per(double(atlasUpdates));
+  state.counters["uploads"] = per(double(s.Uploads() - uploads));
+  s.Unload();
+}
+BENCHMARK(BM_FloatDragFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace

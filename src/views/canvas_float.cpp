@@ -129,10 +129,14 @@ void Canvas::handleFloat(ui::Context& ctx, std::string_view id, rl::Rectangle ar
     return;
   }
   if (!inside || !d.Floating()) return;
+  // A press is taken where the button went down: on a slow frame the
+  // pointer may already have moved on.
+  const bool pressed = ctx.MousePressed(kLeft);
+  const rl::Vector2 at = pressed ? ctx.MousePressedAt(kLeft) : ctx.Mouse;
   const gizmo::Box b = floatBoxOnScreen(area, d);
-  const gizmo::Handle h = gizmo::HandleAt(b, {ctx.Mouse.x, ctx.Mouse.y}, kTolerance, kRotReach);
+  const gizmo::Handle h = gizmo::HandleAt(b, {at.x, at.y}, kTolerance, kRotReach);
   if (h != gizmo::HandleNone) ctx.SetCursor(cursorFor(h));
-  if (!ctx.MousePressed(kLeft)) return;
+  if (!pressed) return;
   if (h == gizmo::HandleRotate) {
     char rotID[160];
     std::snprintf(rotID, sizeof rotID, "%.*s.rot", int(std::min<size_t>(id.size(), 150)), id.data());
@@ -146,7 +150,7 @@ void Canvas::handleFloat(ui::Context& ctx, std::string_view id, rl::Rectangle ar
     return;
   }
   grip = h;
-  gripFrom = cellPoint(area, ctx.Mouse);
+  gripFrom = cellPoint(area, at);
   gripStart = d.Floating()->Box();
   ctx.GrabMouse(id);
 }
@@ -154,11 +158,16 @@ void Canvas::handleFloat(ui::Context& ctx, std::string_view id, rl::Rectangle ar
 void Canvas::dragFloat(ui::Context& ctx, std::string_view id, rl::Rectangle area, doc::Document& d) {
   // The paste went (Escape, an undo elsewhere, its layer removed): the drag
   // ends and nothing is set.
-  if (!d.Floating() || !ctx.MouseDown(kLeft)) {
+  const auto end = [&] {
     grip = gizmo::HandleNone;
     if (ctx.Grabbed(id)) ctx.ReleaseMouse();
+  };
+  if (!d.Floating()) {
+    end();
     return;
   }
+  // The frame of the release still follows the pointer to where the
+  // button went up (the last move and the release may share a frame).
   ctx.SetCursor(cursorFor(grip));
   const gizmo::Point p = cellPoint(area, ctx.Mouse);
   const double dx = p.X - gripFrom.X, dy = p.Y - gripFrom.Y;
@@ -179,6 +188,7 @@ void Canvas::dragFloat(ui::Context& ctx, std::string_view id, rl::Rectangle area
     d.SetFloatSize(int(nb.W), int(nb.H));
     d.SetFloatPos(roundCell(at.X), roundCell(at.Y));
   }
+  if (!ctx.MouseDown(kLeft)) end();
 }
 
 }  // namespace views

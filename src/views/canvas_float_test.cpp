@@ -154,6 +154,23 @@ TEST_F(FloatGizmo, Presses) {
   EXPECT_EQ(c.grip, gizmo::HandleLeft);
   frame(ReleaseV({float(b.X) - 8, midY}));
 
+  // A slow frame: pressed on the body, then the pointer went 40 px right
+  // before the frame ran. The body is taken where the button went down,
+  // and the drag measures from there.
+  {
+    const rl::Vector2 at = centre();
+    const input::Vec2 path[] = {{at.x, at.y}, {at.x + 40, at.y}};
+    input::Frame f = PressV({at.x + 40, at.y});
+    f.Path = path;
+    f.PathAtPress[1] = 1;
+    a = frame(f);
+    EXPECT_FALSE(a.DropFloat);
+    EXPECT_EQ(c.grip, gizmo::HandleBody);
+    frame(ReleaseV({at.x + 40, at.y}));
+    EXPECT_EQ(d->FloatPos(), (doc::Point{15, 10})) << "40 px at zoom 8: five cells";
+    d->SetFloatPos(10, 10);
+  }
+
   // A double click on the rotation grip gives back the clip's size and
   // angle 0 about the same centre.
   d->SetFloatSize(8, 5);

@@ -76,7 +76,8 @@ std::pair<rl::Texture2D, bool> Surface::FloatTexture(const doc::Document& d) {
     unloadFloat();
     return {rl::Texture2D{}, false};
   }
-  if (floatTex_.id != 0 && floatRev_ == d.FloatRev()) return {floatTex_, true};
+  // Paste revisions restart with each document: the serial tells them apart.
+  if (floatTex_.id != 0 && floatRev_ == d.FloatRev() && floatSerial_ == d.Serial()) return {floatTex_, true};
   unloadFloat();
   const doc::Clip& c = *f->Clip;
   rl::Image blank = rl::GenImageColor(c.W, c.H, rl::BLANK);
@@ -87,6 +88,7 @@ std::pair<rl::Texture2D, bool> Surface::FloatTexture(const doc::Document& d) {
                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(c.Pixels.data()),
                                                 size_t(c.W) * size_t(c.H) * 4));
   floatRev_ = d.FloatRev();
+  floatSerial_ = d.Serial();
   return {floatTex_, true};
 }
 

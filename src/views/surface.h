@@ -61,6 +61,7 @@ class Surface {
   bool synced_ = false;
   rl::Texture2D floatTex_{};
   uint64_t floatRev_ = 0;
+  uint64_t floatSerial_ = 0;  // the document floatRev_ belongs to
   int64_t lastBytes_ = 0;
   int64_t uploads_ = 0;
 };

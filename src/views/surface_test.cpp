@@ -234,5 +234,23 @@ TEST_F(SurfaceTest, PasteTextureFollowsThePasteRevision) {
   EXPECT_FALSE(s.FloatTexture(*d).second);
 }
 
+// Paste revisions count within one document: another document's first
+// paste has the same number, and its cells must still be uploaded.
+TEST_F(SurfaceTest, PasteTextureOfAnotherDocument) {
+  const doc::Color other{0x20, 0xB0, 0x40, 255};
+  auto a = doc::New(8, 8);
+  NewSurface(s, *a);
+  a->Layers[0]->Pixels[size_t(a->Index(1, 1))] = kInk;
+  a->Select(doc::Rect::Of(1, 1, 2, 2));
+  ASSERT_NE(a->FloatSelection(), nullptr);
+  ASSERT_EQ(rl::LoadImageFromTexture(s.FloatTexture(*a).first).data[0], kInk.r);
+  auto b = doc::New(8, 8);
+  b->Layers[0]->Pixels[size_t(b->Index(1, 1))] = other;
+  b->Select(doc::Rect::Of(1, 1, 2, 2));
+  ASSERT_NE(b->FloatSelection(), nullptr);
+  ASSERT_EQ(b->FloatRev(), a->FloatRev()) << "the case this guards";
+  EXPECT_EQ(rl::LoadImageFromTexture(s.FloatTexture(*b).first).data[0], other.r);
+}
+
 }  // namespace
 }  // namespace views
