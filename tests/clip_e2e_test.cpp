@@ -93,11 +93,13 @@ class Session {
   static int cy(int y) { return kY0 + kZ * y + kZ / 2; }
 
   // A chord as a person types it: the modifiers held, the key pressed.
+  // (Held apart in time: a loaded machine may run frames slowly, and the
+  // key and its modifiers should not all change within one frame.)
   void chord(const std::string& mods, const std::string& key) {
     std::string cmd;
-    if (!mods.empty()) cmd += "xdotool keydown " + mods + "; sleep 0.15; ";
-    cmd += "xdotool key " + key + "; sleep 0.15";
-    if (!mods.empty()) cmd += "; xdotool keyup " + mods;
+    if (!mods.empty()) cmd += "xdotool keydown " + mods + "; sleep 0.3; ";
+    cmd += "xdotool keydown " + key + "; sleep 0.3; xdotool keyup " + key + "; sleep 0.3";
+    if (!mods.empty()) cmd += "; xdotool keyup " + mods + "; sleep 0.1";
     sh(cmd);
   }
   void click(int x, int y) { sh("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1"); }
@@ -208,6 +210,7 @@ TEST(ClipInput, KeysCutPasteNudgeDropUndoAndSave) {
   s.chord("ctrl", "x");
   EXPECT_TRUE(s.waitStatus("cut", "cut 6x4, 24 pixels"));
   s.chord("ctrl", "v");
+  EXPECT_TRUE(s.waitStatus("pasting", "drag the paste into place"));
   for (int i = 0; i < 3; ++i) s.chord("", "Right");
   // Drawn three cells right of where it was cut (its rows: the selection
   // bar above it covers other cells).
@@ -239,7 +242,16 @@ TEST(ClipInput, LiftDragTurnDropThenClearLayer) {
   const int boxX = kX0 + kZ * 9, boxY = kY0 + kZ * 8, boxW = 6 * kZ;
   const int barW = 230, barH = 44;
   const int barX = boxX + boxW / 2 - barW / 2, barY = boxY - 30 - 4 - barH;
-  s.click(barX + 6 + 4 * 32 + 13, barY + barH / 2);
+  // Wait for the paste drawn at its new place and the bar beside it.
+  const auto dragged = [](int x, int y) { return inBlock(x - 5, y - 2) ? ink(x - 5, y - 2) : ground(x, y); };
+  EXPECT_TRUE(s.waitCells("dragged", dragged, 8, 12));
+  const int tx = barX + 6 + 4 * 32 + 13, ty = barY + barH / 2;
+  const std::string under = ground((barX + 3 - kX0) / kZ, (ty - kY0) / kZ);
+  EXPECT_TRUE(s.waitFor("bar", [&](const std::string& png) { return pixel(png, barX + 3, ty) != under; }));
+  s.click(tx, ty);
+  EXPECT_TRUE(s.waitFor("turning", [&](const std::string& png) {
+    return Session::wrongCells(png, dragged, 8, 12) > 0;
+  }));
   // A press off the paste lands it.
   s.click(Session::cx(28), Session::cy(28));
   // The block, turned as ImageMagick turns it, at (10, 7); the source shows

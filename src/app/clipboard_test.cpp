@@ -292,6 +292,35 @@ TEST_F(Clipboard, Keys) {
   EXPECT_FALSE(d.Tool.Select);
 }
 
+// Keys pressed in one frame: while a paste floats only the first of its
+// moves, drops, cancel and delete acts; on the canvas Ctrl+Shift+V is the
+// paste onto a new layer and not also a paste.
+TEST_F(Clipboard, KeysOfOneFrameFirstWins) {
+  a->UseBuiltinLayout("default");
+  a->frame();
+  a->runCommand("pane.canvas2d.focus");
+  doc::Document& d = a->Doc();
+  d.Select(doc::Rect::Of(2, 3, 5, 5));
+  a->floatSelection();
+  a->frame();
+  const int steps = d.HistoryUse().steps;
+  Chord(*a, {rl::KEY_RIGHT, rl::KEY_ENTER, rl::KEY_DELETE});
+  ASSERT_NE(d.Floating(), nullptr) << "neither dropped nor deleted";
+  EXPECT_EQ(d.FloatPos(), (doc::Point{3, 3})) << "moved once";
+  EXPECT_EQ(d.HistoryUse().steps, steps);
+  Chord(*a, {rl::KEY_ESCAPE, rl::KEY_DELETE});
+  EXPECT_EQ(d.Floating(), nullptr);
+  EXPECT_EQ(cellsOf(d, 1), kBlock) << "cancelled, not deleted";
+
+  d.Select(doc::Rect::Of(2, 3, 5, 5));
+  a->copySelection();
+  const size_t layers = d.Layers.size();
+  Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_LEFT_SHIFT, rl::KEY_V});
+  EXPECT_EQ(d.Layers.size(), layers + 1) << "a new layer";
+  ASSERT_NE(d.Floating(), nullptr);
+  EXPECT_EQ(d.FloatLayer(), int(layers)) << "the paste lands on the new layer";
+}
+
 TEST_F(Clipboard, APoppedOutPaneKeepsTheKeysFromThePaste) {
   a->UseBuiltinLayout("default");
   a->frame();

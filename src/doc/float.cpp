@@ -259,7 +259,13 @@ void Document::ResetFloatTransform() {
 
 void Document::SetFullBlit(bool on) {
   Tool.FullBlit = on;
-  if (float_ && float_->Clip) float_->Clip->Full = on;
+  if (float_ && float_->Clip && float_->Clip->Full != on) {
+    // A paste's clip may be the copy buffer's too, which only a copy or a
+    // cut changes: the paste gets a clip of its own.
+    auto c = std::make_shared<Clip>(*float_->Clip);
+    c->Full = on;
+    float_->Clip = std::move(c);
+  }
   touchFloat();
 }
 

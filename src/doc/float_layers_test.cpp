@@ -301,3 +301,23 @@ TEST(FloatLayers, RevisionsNeverNameTwoGrids) {
 
 }  // namespace
 }  // namespace doc
+
+namespace doc {
+namespace {
+
+// After a layer is added the active layer and the landing layer differ;
+// choosing the active layer again makes the paste land there.
+TEST(FloatLayers, ChoosingTheActiveLayerAgainMovesTheLanding) {
+  auto d = threeLayers();
+  d->Select(Rect::Of(1, 1, 3, 2));
+  ASSERT_NE(d->FloatSelection(), nullptr);
+  d->AddLayer("d", 2);
+  ASSERT_EQ(d->Active, 3);
+  EXPECT_EQ(d->FloatLayer(), 1);
+  d->SetActive(3);
+  EXPECT_EQ(d->FloatLayer(), 3);
+  EXPECT_EQ(d->FloatSource(), 1) << "a lifted paste keeps its source";
+}
+
+}  // namespace
+}  // namespace doc

@@ -290,7 +290,9 @@ TEST(Float, PlaceClipAndFullBlitSetting) {
   EXPECT_EQ(c->Origin, (Point{2, 2}));
   EXPECT_TRUE(c->Full);
   d->SetFullBlit(false);
-  EXPECT_FALSE(c->Full) << "the float shares its clip";
+  EXPECT_FALSE(d->Floating()->Clip->Full);
+  EXPECT_TRUE(c->Full) << "the clip it was given (the copy buffer's) is left alone";
+  EXPECT_EQ(d->Floating()->Clip->Pixels, c->Pixels);
   EXPECT_FALSE(d->PlaceClip(std::make_shared<Clip>()));
 }
 

@@ -138,7 +138,13 @@ bool Document::PackLayers() {
 }
 
 void Document::SetActive(int i) {
-  if (i < 0 || i >= int(Layers.size()) || i == Active) return;
+  if (i < 0 || i >= int(Layers.size())) return;
+  // Choosing the active layer again still makes a paste land there (after
+  // an undo the two can differ).
+  if (i == Active) {
+    if (float_) float_->LayerID = Layers[size_t(i)]->ID;
+    return;
+  }
   int id = Layers[size_t(i)]->ID;
   if (!layerSel_.contains(id)) {
     layerSel_.clear();

@@ -49,21 +49,7 @@ class Toolbar : public CanvasTest {
     return frame(ReleaseV(p));
   }
   CanvasAction clickItem(int item) { return click(mid(rectOf(item))); }
-  // Rests the pointer on p until its tooltip shows; "" when none does.
-  std::string tipOn(rl::Vector2 p) {
-    rl::SetClock(100);
-    input::Frame f = AtV(p);
-    f.Delta = {2, 0};
-    frame(f);
-    rl::SetClock(101);
-    frame(AtV(p));
-    rl::SetClock(100);
-    if (ctx.TipUp().empty()) return "";
-    std::string out(ctx.TipTitle());
-    if (!out.empty()) out += " | ";
-    out += ctx.TipBody();
-    return out;
-  }
+  std::string tipOn(rl::Vector2 p) { return tipAt(p); }
   std::string tipOf(int item) { return tipOn(mid(rectOf(item))); }
   // The split buttons' menu half.
   rl::Vector2 menuHalf(int item) {
@@ -171,10 +157,10 @@ TEST_F(Toolbar, TooltipsInOrder) {
             "flight first");
   EXPECT_EQ(tipOf(Clear), "Clear layer | place or cancel the paste in flight first");
 
-  // Another layer made active: the paste lands elsewhere, so the chip
-  // does not say it lands here.
+  // A layer added while it floats is the active one, yet the paste still
+  // lands on the first: the chip does not say it lands here.
   d->AddLayer("second", 2);
-  d->SetActive(1);
+  ASSERT_EQ(d->Active, 1);
   EXPECT_EQ(d->FloatLayer(), 0);
   EXPECT_EQ(tipOf(Chip), "drawing into \"second\" \u2014 depth 2, z +0");
 }

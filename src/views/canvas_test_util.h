@@ -2,6 +2,7 @@
 // A canvas pane on a 32 × 32 document, headless, with the default key map,
 // zoom 8 and no pan after its first frame; frames made from hand-built input.
 #include <memory>
+#include <string>
 
 #include "keys/keys.h"
 #include "ui/test_util.h"
@@ -59,6 +60,22 @@ class CanvasTest : public ui::testing::UiTest {
   rl::Vector2 cell(int x, int y) const {
     const rl::Vector2 o = c.screenOrigin(area);
     return {o.x + float(x) * c.zoom() + 2, o.y + float(y) * c.zoom() + 2};
+  }
+  // Rests the pointer on p until a tooltip shows: "title | body" (the body
+  // alone without a title), "" when none shows.
+  std::string tipAt(rl::Vector2 p) {
+    rl::SetClock(100);
+    input::Frame f = AtV(p);
+    f.Delta = {2, 0};
+    frame(f);
+    rl::SetClock(101);
+    frame(AtV(p));
+    rl::SetClock(100);
+    if (ctx.TipUp().empty()) return "";
+    std::string out(ctx.TipTitle());
+    if (!out.empty()) out += " | ";
+    out += ctx.TipBody();
+    return out;
   }
   static input::Frame with(input::Frame f, keys::Mods m) {
     f.Mods = m;

@@ -80,17 +80,7 @@ class SelectionBar : public CanvasTest {
     frame(PressV(p));
     return frame(ReleaseV(p));
   }
-  std::string tipOn(rl::Vector2 p) {
-    rl::SetClock(100);
-    input::Frame f = AtV(p);
-    f.Delta = {2, 0};
-    frame(f);
-    rl::SetClock(101);
-    frame(AtV(p));
-    rl::SetClock(100);
-    if (ctx.TipUp().empty()) return "";
-    return std::string(ctx.TipTitle()) + " | " + std::string(ctx.TipBody());
-  }
+  std::string tipOn(rl::Vector2 p) { return tipAt(p); }
 };
 
 TEST_F(SelectionBar, AnchoredToTheSelectionOrThePaste) {
