@@ -1,6 +1,6 @@
 // The canvas popups in the shell: opened by a canvas frame's requests, run
 // in the menu pass, owning the keyboard and the pointer while open; the
-// overwrite switch on a paste in flight and the copy buffer, the cycle key
+// overwrite switch on a paste in flight (not on the copy buffer), the cycle key
 // inside and outside the mirror popup, and the insert popup pasting as a
 // layer in the frame of the click.
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ TEST_F(CanvasPanels, OverwriteOnAPasteInFlightTouchesNothingElse) {
   click(onlyButton(a->CanvasOptionsState()));
   EXPECT_TRUE(d.Tool.FullBlit);
   EXPECT_TRUE(d.Floating()->Clip->Full);
-  EXPECT_TRUE(a->Clip()->Full) << "the copy buffer is the paste's clip";
+  EXPECT_FALSE(a->Clip()->Full) << "the copy buffer changes only by a copy or a cut";
   EXPECT_EQ(d.Rev(), rev);
   EXPECT_EQ(d.ShapeRev(), shape);
   EXPECT_NE(d.PasteRev(), paste);

@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "ui/test_util.h"
+#include "views/axispanel.h"
 
 namespace views {
 namespace {
@@ -364,6 +365,57 @@ TEST_F(OutlinerTest, WithoutAnActiveLayerTheCardStandsBy) {
   EXPECT_EQ(layerCardTarget(*d).Depth, 1);
   EXPECT_EQ(layerCardTarget(*d).ZOffset, 0);
   EXPECT_FALSE(hasCardTarget(*d));
+}
+
+}  // namespace
+}  // namespace views
+
+namespace views {
+namespace {
+
+// Hundreds of layers with names no one would type, values beyond the
+// sliders, everything hidden and soloed, axes far off the canvas: drawn
+// and redrawn, nothing in the document is rewritten.
+TEST_F(OutlinerTest, OddDocumentsAreDrawnAndLeftAlone) {
+  auto d = doc::New(16, 16);
+  const std::string names[] = {"", "twin", "twin", std::string(600, 'w'), "\x01\t\x7f bell", "\xff\xfe broken"};
+  while (d->Layers.size() < 300) d->AddLayer("", 2);
+  for (size_t i = 0; i < d->Layers.size(); ++i) {
+    doc::Layer& l = *d->Layers[i];
+    l.Name = names[i % std::size(names)];
+    l.Depth = i % 2 ? 1000 : -3;
+    l.ZOffset = int(i % 3) == 0 ? -5000 : 70;
+    l.Visible = false;
+    l.Solo = true;
+    l.Pixels[i % l.Pixels.size()] = {1, 2, 3, 255};
+  }
+  d->Sym.AxisX2 = doc::kAxisLimit;
+  d->Sym.AxisY2 = -doc::kAxisLimit;
+  d->Sym.On = {true, true, true, true};
+  d->Active = 5;
+  d->MarkSaved();
+  const uint64_t rev = d->Rev(), disp = d->DisplayRev();
+  const std::vector<doc::Island> islands = d->Islands();
+  for (int i = 0; i < 3; ++i) Run(*d, At(200, 300), islands);
+  AxisPanel p;
+  p.Open({100, 500, 30, 26}, ui::MenuAbove, *d, kPane);
+  for (int i = 0; i < 3; ++i) Frame(At(0, 0), [&] { p.Process(ctx, *d, kPane); });
+  EXPECT_EQ(d->Rev(), rev);
+  EXPECT_EQ(d->DisplayRev(), disp);
+  EXPECT_FALSE(d->Dirty());
+  EXPECT_EQ(d->Layers[3]->Name, std::string(600, 'w'));
+  EXPECT_EQ(d->Layers[4]->Name, "\x01\t\x7f bell");
+  EXPECT_EQ(d->Layers[1]->Depth, 1000);
+  EXPECT_EQ(d->Layers[0]->ZOffset, -5000);
+  EXPECT_EQ(o.rows(*d, islands).size(), 300u + islands.size());
+  // A rename of any length or of bytes that are not UTF-8 is stored as
+  // typed, less the white space around it.
+  OutlinerAction act;
+  ui::TreeResult r;
+  r.RenameKey = layerKey(d->Layers[2]->ID);
+  r.RenameText = " \xff\xfe" + std::string(5000, 'x') + " ";
+  o.apply(*d, islands, act, r);
+  EXPECT_EQ(d->Layers[2]->Name, "\xff\xfe" + std::string(5000, 'x'));
 }
 
 }  // namespace
