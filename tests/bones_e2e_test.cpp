@@ -24,14 +24,6 @@ namespace {
 using namespace e2e;
 using testsupport::ShellQuote;
 
-// What tesseract reads in a part of a picture, turned grey, dark-on-light,
-// enlarged and stretched to full contrast, as one block of text.
-std::string ocr(const std::string& png, const std::string& crop) {
-  return sh("convert " + ShellQuote(png) + " -crop " + crop +
-            " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 6 "
-            "2>/dev/null");
-}
-
 TEST(BonesShot, ShowBonesOpensThePane) {
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   testsupport::TempDir t;
@@ -44,7 +36,7 @@ TEST(BonesShot, ShowBonesOpensThePane) {
   // The Bones pane is split in below the canvas; its toolbar under its header.
   // The whole toolbar fits one line of the 640-pixel pane; the readout
   // takes what is left at its end.
-  const std::string text = ocr(png, "640x50+0+420");
+  const std::string text = ocrBlock(png, "640x50+0+420");
   for (const char* want : {"MODE", "SKELETON", "ISLANDS", "PART", "BONE", "POSE", "VIEW", "next bone"})
     EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
 }
@@ -100,7 +92,7 @@ TEST(BonesShot, TheSavedPaneShowsThePiecesInTheCanvasColoursAndTheList) {
     if (c == "#000000") continue;  // transparent cells
     EXPECT_NE(paneColours.find(c), std::string::npos) << c << " not among the pane's colours";
   }
-  const std::string list = ocr(png, "280x100+0+82");
+  const std::string list = ocrBlock(png, "280x100+0+82");
   size_t at = 0;
   for (const char* name : {"hip", "elbow", "wrist", "tail"}) {
     const size_t p = list.find(name, at);
@@ -144,29 +136,6 @@ bool inParent(const char* test) {
   return true;
 }
 
-// Runs the steps (shell lines with xdotool) on the fixture's project, saving
-// with Ctrl+S after the steps marked "save" (a function the steps call).
-std::string drive(const testsupport::TempDir& t, const std::string& steps) {
-  const std::string file = t.Path() + "/input.sh";
-  std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
-                      << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
-                      << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
-                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
-                      << " -theme organic -width 1280 -height 800 & pid=$!\n"
-                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
-                      << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
-                      << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
-                      << "key() { xdotool keydown \"$1\"; sleep 0.3; xdotool keyup \"$1\"; sleep 0.8; }\n"
-                      << "save() { xdotool keydown ctrl; sleep 0.2; xdotool keydown s; sleep 0.3; xdotool keyup s; xdotool keyup ctrl; "
-                         "sleep 1.5; cp " << ShellQuote(t.Path() + "/p/project.vorle") << " \"" << t.Path()
-                      << "/saved-$1.json\"; }\n"
-                      << steps << "\n"
-                      << "kill $pid; wait $pid\n";
-  std::string out;
-  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
-  return out;
-}
-
 std::string jq(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {
   return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(t.Path() + "/saved-" + which + ".json"));
 }
@@ -176,7 +145,7 @@ TEST(BonesInput, DeleteInTheListUndoPoseAndPan) {
   if (inParent("BonesInput.DeleteInTheListUndoPoseAndPan")) return;
   testsupport::TempDir t;
   writeFixture(t);
-  const std::string out = drive(t, R"sh(
+  const std::string out = driveProject(t, R"sh(
 click 60 116
 key Delete
 xdotool keydown ctrl; sleep 0.2; xdotool keydown z; sleep 0.3; xdotool keyup z; xdotool keyup ctrl; sleep 0.8
@@ -304,7 +273,7 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
   steps += shot + "clean-before.png\"\n"
            "xdotool mousemove " + at(12, 10) + "; sleep 0.3; xdotool mousedown 1; sleep 1; xdotool mouseup 1; "
            "sleep 1\n" + shot + "clean-after.png\"\n";
-  const std::string out = drive(t, steps);
+  const std::string out = driveProject(t, steps);
   for (const char* name : {"bound", "reach", "named", "clean-after"})
     if (std::filesystem::exists(t.Path() + "/" + name + ".png"))
       keep(std::string("bones-edit-") + name + ".png", t.Path() + "/" + name + ".png");
@@ -326,7 +295,7 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
   EXPECT_EQ(jq(t, "built", ".rig.parts[3] | [.rest.dx, .rest.dy, .bone // 0]"), "[3,-2,0]");
   // Bound to tail (rest (25, 25)) where it is.
   EXPECT_EQ(jq(t, "bound", ".rig.parts[3] | [.bone, .rest.dx, .rest.dy]"), "[4,-22,-27]");
-  const std::string status = ocr(t.Path() + "/bound.png", "400x30+60+770");
+  const std::string status = ocrBlock(t.Path() + "/bound.png", "400x30+60+770");
   EXPECT_NE(status.find("bound 1 part"), std::string::npos) << status;
   // Posed: clamped at 45, then past it with the limits off.
   EXPECT_EQ(jq(t, "limited", R"(.rig.bones[] | select(.name == "elbow") | .pose.angle)"), "45");

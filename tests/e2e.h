@@ -94,6 +94,14 @@ inline std::string readText(const std::string& png, const std::string& crop, int
   return text;
 }
 
+// What tesseract reads in a part of a picture, grey, dark on light,
+// enlarged and stretched to full contrast, as one block of text.
+inline std::string ocrBlock(const std::string& png, const std::string& crop) {
+  return sh("convert " + ShellQuote(png) + " -crop " + crop +
+            " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 6 "
+            "2>/dev/null");
+}
+
 // The colours of a one-pixel line of the picture, as "#RRGGBB".
 inline std::vector<std::string> lineOf(const std::string& png, const std::string& crop) {
   std::string txt;
@@ -132,10 +140,10 @@ inline std::string driveProject(const testsupport::TempDir& t, const std::string
                       << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
                       << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
                       << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
-                      << "key() { xdotool keydown \"$1\"; sleep 0.2; xdotool keyup \"$1\"; sleep 0.8; }\n"
+                      << "key() { xdotool keydown \"$1\"; sleep 0.3; xdotool keyup \"$1\"; sleep 0.8; }\n"
                       << "ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool keydown \"$1\"; sleep 0.2; xdotool keyup "
                          "\"$1\"; xdotool keyup ctrl; sleep 0.8; }\n"
-                      << "save() { ctrl s; sleep 0.7; cp " << ShellQuote(t.Path() + "/p/project.vorle") << " \""
+                      << "save() { ctrl s; sleep 1.5; cp " << ShellQuote(t.Path() + "/p/project.vorle") << " \""
                       << t.Path() << "/saved-$1.json\"; }\n"
                       << "shot() { import -window root \"" << t.Path() << "/shot-$1.png\"; }\n"
                       << steps << "\n"

@@ -20,14 +20,6 @@ namespace {
 using namespace e2e;
 using testsupport::ShellQuote;
 
-// What tesseract reads in a part of a picture, grey, dark on light,
-// enlarged and stretched to full contrast, as one block of text.
-std::string ocr(const std::string& png, const std::string& crop) {
-  return sh("convert " + ShellQuote(png) + " -crop " + crop +
-            " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 6 "
-            "2>/dev/null");
-}
-
 // The project and a configuration whose saved session shows the canvas
 // beside the Outliner (both for the scripted runs' folder and the input
 // runs' one).
@@ -65,7 +57,7 @@ TEST(OutlinerShot, TheLayersReadFrontFirst) {
                                " -width 1280 -height 800 -theme organic -frames 10 -screenshot " + ShellQuote(png));
   ASSERT_EQ(o.status, 0) << o.err;
   keep("outliner-layers.png", png);
-  const std::string list = ocr(png, "500x600+770+150");
+  const std::string list = ocrBlock(png, "500x600+770+150");
   const size_t castle = list.find("castle"), meadow = list.find("meadow");
   ASSERT_NE(castle, std::string::npos) << list;
   ASSERT_NE(meadow, std::string::npos) << list;
@@ -98,7 +90,7 @@ std::string jq(const testsupport::TempDir& t, const std::string& which, const st
 std::string status(const testsupport::TempDir& t, const std::string& shot) {
   const std::string png = t.Path() + "/shot-" + shot + ".png";
   keep("outliner-input-" + shot + ".png", png);
-  return ocr(png, "760x24+70+772");
+  return ocrBlock(png, "760x24+70+772");
 }
 
 bool haveTools() {
@@ -250,7 +242,7 @@ save picked
   };
   EXPECT_EQ(colourAt("faded"), "#4C8B3A");
   EXPECT_EQ(colourAt("back"), "#9090B0");
-  const std::string menu = ocr(keep("outliner-input-menu.png", t.Path() + "/shot-menu.png"), "140x50+250+688");
+  const std::string menu = ocrBlock(keep("outliner-input-menu.png", t.Path() + "/shot-menu.png"), "140x50+250+688");
   const size_t castle = menu.find("castle"), meadow = menu.find("meadow");
   EXPECT_TRUE(castle != std::string::npos && meadow != std::string::npos && castle < meadow) << menu;
   EXPECT_EQ(jq(t, "picked", ".activeLayer"), "0");

@@ -6,6 +6,7 @@
 // by the caller's functions; the bar draws its background, the trays and
 // captions of captioned groups, separators and text labels. The toggle key
 // used in toolbars is Context::Toggle (context.h).
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -103,6 +104,13 @@ struct BarPlan {
   const std::vector<BarGroupRect>& Groups() const { return groups; }
   float Height() const { return height; }
   void Draw(rl::Rectangle r) const;
+  // Calls f with the window rectangle of each filler drawn by Draw(r).
+  template <class F>
+  void EachFill(rl::Rectangle r, F&& f) const {
+    const float ox = std::round(r.x), oy = std::round(r.y);
+    for (const BarSlot& sl : slots)
+      if (sl.Kind == BarFill && sl.Drawn) f(rl::Rectangle{sl.Rect.x + ox, sl.Rect.y + oy, sl.Rect.width, sl.Rect.height});
+  }
 
   // Hides each separator whose nearest non-separator slot on either side is
   // missing or starts at another top edge (wrapped away, or a taller item).

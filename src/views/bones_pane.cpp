@@ -123,13 +123,9 @@ BonesAction Bones::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
   const rl::Rectangle barRect{r.x, r.y, std::max(r.width, 0.0f), barH};
   if (barH > 0) {
     plan.Draw(barRect);
-    const float ox = std::round(barRect.x), oy = std::round(barRect.y);
-    for (const ui::BarSlot& sl : plan.Slots()) {
-      if (sl.Kind != ui::BarFill || !sl.Drawn) continue;
-      const rl::Rectangle q{sl.Rect.x + ox, sl.Rect.y + oy, sl.Rect.width, sl.Rect.height};
-      if (q.width > 0 && q.height > 0)
-        ui::Clip(q, [&] { ui::TextSized(kReadoutSize, q, readout(d), theme::TextMuted()); });
-    }
+    plan.EachFill(barRect, [&](rl::Rectangle q) {
+      if (q.width > 0 && q.height > 0) ui::Clip(q, [&] { ui::TextSized(kReadoutSize, q, readout(d), theme::TextMuted()); });
+    });
   }
   edit.Settle(ctx, d);
   barCtx_ = nullptr;

@@ -144,11 +144,7 @@ CanvasAction Canvas::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
 
   if (barH > 0) {
     bar_.Draw(barRect);
-    const float ox = std::round(barRect.x), oy = std::round(barRect.y);
-    for (const ui::BarSlot& sl : bar_.Slots()) {
-      if (sl.Kind != ui::BarFill || !sl.Drawn) continue;
-      drawReadout(ctx, d, {sl.Rect.x + ox, sl.Rect.y + oy, sl.Rect.width, sl.Rect.height}, area);
-    }
+    bar_.EachFill(barRect, [&](rl::Rectangle q) { drawReadout(ctx, d, q, area); });
   }
   if (centreAsked) {
     centreAsked = false;

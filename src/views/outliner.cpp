@@ -107,13 +107,9 @@ OutlinerAction Outliner::Draw(ui::Context& ctx, std::string_view id, rl::Rectang
   const rl::Rectangle barRect{r.x, r.y, std::max(r.width, 0.0f), barH};
   if (barH > 0) {
     plan.Draw(barRect);
-    const float ox = std::round(barRect.x), oy = std::round(barRect.y);
-    for (const ui::BarSlot& sl : plan.Slots()) {
-      if (sl.Kind != ui::BarFill || !sl.Drawn) continue;
-      const rl::Rectangle q{sl.Rect.x + ox, sl.Rect.y + oy, sl.Rect.width, sl.Rect.height};
-      if (q.width > 0 && q.height > 0)
-        ui::Clip(q, [&] { ui::TextSized(kFillerSize, q, filler(d, islands.size()), theme::Dim); });
-    }
+    plan.EachFill(barRect, [&](rl::Rectangle q) {
+      if (q.width > 0 && q.height > 0) ui::Clip(q, [&] { ui::TextSized(kFillerSize, q, filler(d, islands.size()), theme::Dim); });
+    });
   }
 
   const rl::Rectangle below{r.x, r.y + barH, r.width, std::max(0.0f, r.height - barH)};

@@ -44,17 +44,6 @@ float shown(float v, float lo, float hi) {
   return v > hi ? hi : v;
 }
 
-// The label column, measured once per language.
-float labelColumn() {
-  static i18n::Lang lang;
-  static float w = 0;
-  if (const i18n::Lang cur = i18n::Current(); cur != lang || w == 0) {
-    lang = cur;
-    w = fieldLabelW();
-  }
-  return w;
-}
-
 }  // namespace
 
 std::string_view projectStatus(const ProjectModel& m) {
@@ -69,7 +58,7 @@ void Project::drawIdentity(ui::Context& ctx, std::string_view id, ui::Stack& st,
                            std::string_view lastWrite, const ProjectModel& m, ProjectAction& act) {
   ui::Section s = ui::NewSection(i18n::TV("PROJECT"));
   if (const std::string_view status = projectStatus(m); !status.empty()) s.Status(status, theme::Orange);
-  const float lw = labelColumn();
+  const float lw = keptFieldLabelW();
   s.Row(theme::WidgetH, [&, id, lw](rl::Rectangle r) {
     const rl::Rectangle field = labelled(r, i18n::TV("Name"), lw);
     auto [text, committed] = ctx.TextInput(ui::IdBuf(id).Add(".title"), field, d.Title, i18n::TV("untitled"));
@@ -206,7 +195,7 @@ void Project::drawWorld(ui::Context& ctx, std::string_view id, ui::Stack& st, do
     bool on = d.Orientation == doc::Orientation::Stacked;
     if (ctx.SwitchRow(ui::IdBuf(id).Add(".orient"), r, orientLabel, orientNote, &on)) act.CycleOrientation = true;
   });
-  const float lw = labelColumn();
+  const float lw = keptFieldLabelW();
   s.Row(theme::WidgetH, [&, id, lw](rl::Rectangle r) {
     const rl::Rectangle b = labelled(r, i18n::TV("Pivot"), lw);
     const auto names = doc::PivotNames();
