@@ -12,6 +12,7 @@
 #include <string>
 
 #include "alloc_count.h"
+#include "counted.h"
 #include "app/app.h"
 #include "fixtures.h"
 #include "rl/headless.h"
@@ -184,6 +185,38 @@ void BM_PresentedIdleFrame(benchmark::State& state) {
       benchmark::Counter(double(rl::PresentedFrames() - presented), benchmark::Counter::kAvgIterations);
 }
 
+// The Focus layout with the cloud demo, every pane of it on screen, the
+// pointer resting over the canvas: an idle frame as the memo leaves it (0),
+// the frame of the 30-frame rule in which every pane is checked unseen (1),
+// and the same with every pane redrawn into the layer (2). Goal: 0 allocs.
+void BM_ShellIdleFrame(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  a->UseBuiltinLayout("focus");
+  a->SeedDemo("cloud");
+  a->Ctx().NoHover = false;
+  rl::Vector2 rest{300, 300};
+  for (ui::Node* n : a->Spaces().Leaves())
+    if (n->Kind == 0) rest = {n->Rect.x + n->Rect.width / 3, n->Rect.y + n->Rect.height / 2};
+  rl::InjectMouseMove(rest);
+  const int64_t mode = state.range(0);
+  int redrawn = 0;
+  const uint64_t presented = rl::PresentedFrames();
+  bench::CountedFrames(state, [&] {
+    if (mode > 0) a->agePaneMemos(mode == 2);
+    a->frame();
+    redrawn = a->PanesRedrawn();
+  });
+  state.counters["redrawn"] = redrawn;
+  state.counters["presented"] =
+      benchmark::Counter(double(rl::PresentedFrames() - presented), benchmark::Counter::kAvgIterations);
+  a->Ctx().NoHover = true;
+  a->UseBuiltinLayout("default");
+}
+
 void BM_FullFrameIntoLayer(benchmark::State& state) { run(state, false, true); }
 void BM_IdleFrame(benchmark::State& state) { run(state, false, false); }
 void BM_FullFrameLayerOff(benchmark::State& state) { run(state, true, true); }
@@ -194,6 +227,8 @@ BENCHMARK(BM_FullFrameIntoLayer)->Unit(benchmark::kMillisecond)->ComputeStatisti
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_PresentedIdleFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_FullFrameLayerOff)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+// Last: it seeds the cloud demo, which the frames above do not draw.
+BENCHMARK(BM_ShellIdleFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 

@@ -211,6 +211,15 @@ class App {
   void worldNowInto(worldStamp& w) const;
   int PanesRedrawn() const { return panesRedrawn_; }
   void forgetPaneMemos() { paneMemos_.clear(); }
+  // Ages every memo by 30 frames, as if the panes had been drawn that long
+  // ago: the next frame checks each unseen, or with forgetPrints redraws
+  // each for real. The memos stay (no allocation), unlike forgetPaneMemos.
+  void agePaneMemos(bool forgetPrints) {
+    for (auto& [id, m] : paneMemos_) {
+      m.at = frameNo_ - 30;
+      if (forgetPrints) m.print = 0;
+    }
+  }
   // Draws every pane straight to the window (benchmarks compare).
   void SetLayerOff(bool off) { layerOff_ = off; }
   // The memo of the pane with that id, null when none (for tests).

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "alloc_count.h"
 #include "app/test_app.h"
+#include "ui/test_window.h"
 #include "rl/headless.h"
 #include "ui/header.h"
 #include "views/orbit.h"
@@ -212,6 +214,64 @@ TEST_F(IdleLoop, TheAgeRuleChecksUnseen) {
   EXPECT_TRUE(tinted) << "the pane was drawn with the new colour";
   a->forgetPaneMemos();
   for (int quiet = 0, k = 0; quiet < 3 && k < 20; ++k) quiet = turn() ? 0 : quiet + 1;
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// An idle frame of the whole shell allocates nothing once warm: the Focus
+// layout with the cloud demo, every pane of it on screen, the pointer
+// resting over the canvas; as the memo leaves it, in the frame of the
+// 30-frame rule that checks every pane unseen, and with every pane redrawn.
+// In a real window: the headless layer allocates as it records calls.
+class ShellInWindow : public ui::testing::WindowTest<1280, 800> {
+ protected:
+  void SetUp() override {
+    ui::testing::WindowTest<1280, 800>::SetUp();
+    if (IsSkipped()) return;
+    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
+    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
+    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
+  }
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv env;
+};
+
+TEST_F(ShellInWindow, AnIdleShellFrameAllocatesNothing) {
+  std::unique_ptr<App> a = App::New("en", true);
+  ASSERT_TRUE(a->UseBuiltinLayout("focus"));
+  a->SeedDemo("cloud");
+  a->frame();
+  const ui::Node* canvas = nullptr;
+  for (const ui::Node* n : a->Spaces().Leaves())
+    if (n->Kind == 0) canvas = n;
+  ASSERT_NE(canvas, nullptr);
+  rl::InjectMouseMove({canvas->Rect.x + canvas->Rect.width / 3, canvas->Rect.y + canvas->Rect.height / 2});
+  struct Mode {
+    const char* what;
+    int age;  // 0: none, 1: checked unseen, 2: redrawn
+  } const modes[] = {{"as the memo leaves it", 0}, {"checked unseen", 1}, {"every pane redrawn", 2}};
+  const auto frame = [&](int age) {
+    if (age > 0) a->agePaneMemos(age == 2);
+    a->frame();
+  };
+  for (int i = 0; i < 30; ++i) frame(i % 3);
+  for (const Mode& m : modes) {
+    frame(m.age);
+    testsupport::AllocCounter count;
+    for (int i = 0; i < 3; ++i) frame(m.age);
+    EXPECT_EQ(count.Allocations(), 0u) << m.what;
+    if (m.age == 2) {
+      EXPECT_EQ(a->PanesRedrawn(), 5) << "the five panes beside the 3D view";
+    }
+  }
+  a.reset();
+  gpu::ClearStoreForTesting();
+  for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
+    gpu::SetStyleSourceForTesting(st, "");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ std::pair<bool, bool> uiLayer::sync() {
   return {true, true};
 }
 
-uint64_t uiLayer::redraw(rl::Rectangle r, const std::function<void()>& draw, bool dry) {
+uint64_t uiLayer::redraw(rl::Rectangle r, ui::FrameFn<void()> draw, bool dry) {
   rl::BeginTextureMode(rt_);
   rl::BeginPicturePrint(dry);
   rl::rlPushMatrix();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "rl/rl.h"
+#include "ui/scratch.h"
 
 namespace app {
 
@@ -20,7 +21,7 @@ class uiLayer {
   // answers the picture's print (rl::BeginPicturePrint). dry: draw runs
   // whole, but the layer's pixels are left as they were; only the print is
   // taken, to tell whether a redraw would change them.
-  uint64_t redraw(rl::Rectangle r, const std::function<void()>& draw, bool dry = false);
+  uint64_t redraw(rl::Rectangle r, ui::FrameFn<void()> draw, bool dry = false);
   // Copies rectangle r of the layer onto the window.
   void blit(rl::Rectangle r);
   void unload();

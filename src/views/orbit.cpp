@@ -453,7 +453,7 @@ keys::Segs hintSegs(bool rim) {
 bool Orbit::drawOverlay(ui::Context& ctx, std::string_view id, rl::Rectangle r, OrbitAction& act) {
   const float pad = theme::Pad, h = theme::WidgetH;
   overlayRow row{r.x + pad, r.y + r.height - h - pad, r.x + r.width - pad};
-  std::string buf;
+  std::string& buf = idBuf;  // its capacity is kept: ids cost no allocation
   rl::Rectangle s;
   bool reset = false;
 
@@ -546,7 +546,7 @@ bool Orbit::drawOverlay(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
 void Orbit::drawAngles(ui::Context& ctx, std::string_view id, float x, float y) {
   const float h = theme::WidgetH;
   const auto t = readoutTexts(Yaw, Pitch, Dist);
-  std::string buf;
+  std::string& buf = idBuf;
   for (size_t i = 0; i < kReadouts.size(); ++i) {
     const readout& rd = kReadouts[i];
     ui::DrawIconSized(rd.icon, {x, y, 16, h}, 16, theme::Dim);

@@ -180,6 +180,7 @@ struct Orbit : PaneState, PaneResources, CameraPane {
   // switch, the language and the two mouse binds it shows).
   uint64_t hintKey = 0;
   keys::Segs hint;
+  std::string idBuf;  // the overlay's control ids are composed here
   rl::RenderTexture2D target{};
   int32_t tw = 0, th = 0;
   // What the texture shows (SceneKey 0: nothing known).
