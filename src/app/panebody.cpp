@@ -142,8 +142,11 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
     ui::Clip(r, [&] {
       auto* ts = dynamic_cast<views::ToolsState*>(paneStates_.For(paneID, k));
       if (!ts) return;
-      const std::vector<media::Item> textures = brushTextures();
-      const std::string texID = doc_->Tool.Kind == doc::ToolKind::TextureBrush ? chosenTextureID() : std::string();
+      // The brush textures and the one in hand only with the Texture Brush
+      // in hand: listing them allocates, and no other tool shows them.
+      const bool texturing = doc_->Tool.Kind == doc::ToolKind::TextureBrush;
+      const std::vector<media::Item> textures = texturing ? brushTextures() : std::vector<media::Item>{};
+      const std::string texID = texturing ? chosenTextureID() : std::string();
       // The glyph model (and the font scan it starts) only with the stamp in hand.
       const views::GlyphModel glyph =
           doc_->Tool.Kind == doc::ToolKind::GlyphStamp ? glyphModel() : views::GlyphModel{};
