@@ -55,7 +55,11 @@ void ScaledScissor(rl::Rectangle r) {
   rl::BeginScissorMode(int(r.x * s), int(r.y * s), int(r.width * s), int(r.height * s));
 }
 
-bool Either(int left, int right) { return platform.IsKeyDown(left) || platform.IsKeyDown(right); }
+// A modifier counts as held for the whole poll when it is down or went down
+// since the last poll: a quick chord (Ctrl down, S down, S up, Ctrl up) can
+// arrive whole between two polls, and its S must still read as Ctrl+S.
+bool heldThisPoll(int key) { return platform.IsKeyDown(key) || platform.IsKeyPressed(key); }
+bool Either(int left, int right) { return heldThisPoll(left) || heldThisPoll(right); }
 
 bool Whole(float v) { return v == std::trunc(v); }
 

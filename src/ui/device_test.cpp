@@ -54,6 +54,17 @@ TEST_F(Device_, PressAndReleaseInOnePollAreBothSeen) {
   EXPECT_EQ(f.Chars, (std::vector<char32_t>{'x', 0x00E9}));
 }
 
+TEST_F(Device_, AChordWholeWithinOnePollKeepsItsModifier) {
+  rl::InjectKey(GLFW_KEY_LEFT_CONTROL, 1);
+  rl::InjectKey(GLFW_KEY_S, 1);
+  rl::InjectKey(GLFW_KEY_S, 0);
+  rl::InjectKey(GLFW_KEY_LEFT_CONTROL, 0);
+  const input::Frame f = Poll();
+  EXPECT_EQ(f.Mods.v, keys::ModCtrl.v);
+  EXPECT_TRUE(f.Pressed.Has(keys::KeyA + (GLFW_KEY_S - GLFW_KEY_A)));
+  EXPECT_EQ(Poll().Mods.v, 0) << "the next poll holds nothing";
+}
+
 TEST_F(Device_, WheelPrecisionLastsForAGesture) {
   const std::pair<rl::Vector2, bool> steps[] = {
       {{0, 0.35f}, true}, {{0, 1}, true}, {{0, 0}, false}, {{0, 1}, false}, {{-2, 0}, false}, {{0.5f, 0}, true},
