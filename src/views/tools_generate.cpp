@@ -142,7 +142,8 @@ void generatorKeyGrid(ui::Context& ctx, std::string_view id, rl::Rectangle r, co
 
 void drawGeneratePreview(rl::Rectangle r, const doc::Document& d, const GenerateModel& m) {
   if (!m.Ready() || r.width < 8 || r.height < 8) return;
-  const auto [w, h] = generate::SizeFor(MarkSize(d), m.Values);
+  const auto size = generate::SizeFor(MarkSize(d), m.Values);
+  const int w = size.first, h = size.second;
   const int64_t sw = int64_t(std::min(r.width, 1e6f)) / w, sh = int64_t(std::min(r.height, 1e6f)) / h;
   const int s = int(std::clamp<int64_t>(std::min(sw, sh), 1, 8));
   if (float(int64_t(s) * w) > r.width || float(int64_t(s) * h) > r.height) return;
@@ -250,7 +251,8 @@ void drawShelfCard(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Do
 }
 
 std::string_view generateSizeNote(const doc::Document& d, const GenerateModel& m) {
-  const auto [w, h] = generate::SizeFor(MarkSize(d), m.Values);
+  const auto size = generate::SizeFor(MarkSize(d), m.Values);
+  const int w = size.first, h = size.second;
   const uint64_t smaller = ui::BindingStamp("tool.brushSmaller"), bigger = ui::BindingStamp("tool.brushBigger");
   const uintptr_t map = reinterpret_cast<uintptr_t>(ui::Keymap());
   return ui::KeptText(
