@@ -129,16 +129,7 @@ TEST(BonesExport, TheSkinCarriesTheSavedBones) {
 
 constexpr const char* kChild = "VORLIE_BONES_INPUT_CHILD";
 
-bool inParent(const char* test) {
-  if (std::getenv(kChild)) return false;
-  std::string out;
-  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
-  return true;
-}
-
-std::string jq(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {
-  return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(t.Path() + "/saved-" + which + ".json"));
-}
+bool inParent(const char* test) { return onOwnServer(kChild, test); }
 
 TEST(BonesInput, DeleteInTheListUndoPoseAndPan) {
   if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
@@ -161,14 +152,14 @@ xdotool mousemove 760 240; sleep 0.3; xdotool mousemove 800 260; sleep 0.3; xdot
 import -window root "$XDG_CONFIG_HOME/../panned.png"
 )sh");
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-deleted.json")) << out;
-  EXPECT_EQ(jq(t, "deleted", "[.rig.bones[].name]"), R"(["hip","wrist","tail"])") << out;
-  EXPECT_EQ(jq(t, "deleted", ".rig.bones[] | select(.name == \"wrist\") | .parent"), "1");
-  EXPECT_EQ(jq(t, "deleted", ".rig.parts[] | select(.name == \"arm\") | [.bone, .rest.dx, .rest.dy]"), "[1,-10,-10]")
+  EXPECT_EQ(jqSaved(t, "deleted", "[.rig.bones[].name]"), R"(["hip","wrist","tail"])") << out;
+  EXPECT_EQ(jqSaved(t, "deleted", ".rig.bones[] | select(.name == \"wrist\") | .parent"), "1");
+  EXPECT_EQ(jqSaved(t, "deleted", ".rig.parts[] | select(.name == \"arm\") | [.bone, .rest.dx, .rest.dy]"), "[1,-10,-10]")
       << "the arm moved under hip and stayed where it was";
   // Saving empties the undo history, so the undo is checked first: a delete
   // and Ctrl+Z, saved, then the delete again.
-  EXPECT_EQ(jq(t, "undone", "[.rig.bones[].name]"), R"(["hip","elbow","wrist","tail"])") << "one undo brings it back";
-  EXPECT_EQ(jq(t, "posed", ".rig"), jq(t, "deleted", ".rig")) << "switching to Pose mode changes nothing";
+  EXPECT_EQ(jqSaved(t, "undone", "[.rig.bones[].name]"), R"(["hip","elbow","wrist","tail"])") << "one undo brings it back";
+  EXPECT_EQ(jqSaved(t, "posed", ".rig"), jqSaved(t, "deleted", ".rig")) << "switching to Pose mode changes nothing";
   // The middle-button drag moved the drawing by the drag: the picture after
   // it is the picture before, shifted by (100, 60).
   const std::string before = t.Path() + "/pose.png", after = t.Path() + "/panned.png";
@@ -280,30 +271,30 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-built.json")) << out;
 
   // The root bone matches the drag within 0.2 cells.
-  const std::string b5 = jq(t, "built", R"(.rig.bones[] | select(.name == "bone 5"))");
-  ASSERT_FALSE(b5.empty()) << jq(t, "built", ".rig.bones") << out;
-  EXPECT_EQ(jq(t, "built", R"(.rig.bones[] | select(.name == "bone 5") | .parent // 0)"), "0");
-  EXPECT_EQ(jq(t, "built", R"(.rig.bones[] | select(.name == "bone 5") |)"
+  const std::string b5 = jqSaved(t, "built", R"(.rig.bones[] | select(.name == "bone 5"))");
+  ASSERT_FALSE(b5.empty()) << jqSaved(t, "built", ".rig.bones") << out;
+  EXPECT_EQ(jqSaved(t, "built", R"(.rig.bones[] | select(.name == "bone 5") | .parent // 0)"), "0");
+  EXPECT_EQ(jqSaved(t, "built", R"(.rig.bones[] | select(.name == "bone 5") |)"
                            R"( [(.rest.dx - 12 | fabs) < 0.2, ((.rest.dy // 0) - 2 | fabs) < 0.2, (.length - 8 | fabs) < 0.2])"),
             "[true,true,true]")
       << b5;
   // The child of wrist starts exactly at its tip.
-  EXPECT_EQ(jq(t, "built", R"(.rig.bones[] | select(.name == "bone 6") | [.parent, .rest.dx, (.rest.dy // 0)])"),
+  EXPECT_EQ(jqSaved(t, "built", R"(.rig.bones[] | select(.name == "bone 6") | [.parent, .rest.dx, (.rest.dy // 0)])"),
             "[3,4,0]");
   // The loose island became a part moved by (3, -2).
-  EXPECT_EQ(jq(t, "built", ".rig.parts | length"), "4");
-  EXPECT_EQ(jq(t, "built", ".rig.parts[3] | [.rest.dx, .rest.dy, .bone // 0]"), "[3,-2,0]");
+  EXPECT_EQ(jqSaved(t, "built", ".rig.parts | length"), "4");
+  EXPECT_EQ(jqSaved(t, "built", ".rig.parts[3] | [.rest.dx, .rest.dy, .bone // 0]"), "[3,-2,0]");
   // Bound to tail (rest (25, 25)) where it is.
-  EXPECT_EQ(jq(t, "bound", ".rig.parts[3] | [.bone, .rest.dx, .rest.dy]"), "[4,-22,-27]");
+  EXPECT_EQ(jqSaved(t, "bound", ".rig.parts[3] | [.bone, .rest.dx, .rest.dy]"), "[4,-22,-27]");
   const std::string status = ocrBlock(t.Path() + "/bound.png", "400x30+60+770");
   EXPECT_NE(status.find("bound 1 part"), std::string::npos) << status;
   // Posed: clamped at 45, then past it with the limits off.
-  EXPECT_EQ(jq(t, "limited", R"(.rig.bones[] | select(.name == "elbow") | .pose.angle)"), "45");
-  EXPECT_EQ(jq(t, "free", R"(.rig.bones[] | select(.name == "elbow") | .pose.angle > 45)"), "true");
-  EXPECT_EQ(jq(t, "reached", R"(.rig.bones[] | select(.name == "elbow") | .reach)"), "6");
-  EXPECT_EQ(jq(t, "rested", "[.rig.bones[] | .pose // {} | length] | add"), "0") << "every pose is empty";
-  EXPECT_EQ(jq(t, "renamed", "[.rig.bones[].name] | index(\"spine\") != null"), "true")
-      << jq(t, "renamed", "[.rig.bones[].name]");
+  EXPECT_EQ(jqSaved(t, "limited", R"(.rig.bones[] | select(.name == "elbow") | .pose.angle)"), "45");
+  EXPECT_EQ(jqSaved(t, "free", R"(.rig.bones[] | select(.name == "elbow") | .pose.angle > 45)"), "true");
+  EXPECT_EQ(jqSaved(t, "reached", R"(.rig.bones[] | select(.name == "elbow") | .reach)"), "6");
+  EXPECT_EQ(jqSaved(t, "rested", "[.rig.bones[] | .pose // {} | length] | add"), "0") << "every pose is empty";
+  EXPECT_EQ(jqSaved(t, "renamed", "[.rig.bones[].name] | index(\"spine\") != null"), "true")
+      << jqSaved(t, "renamed", "[.rig.bones[].name]");
   // The held click changed nothing on screen's status line.
   const std::string diff = sh("compare -metric AE " + ShellQuote(t.Path() + "/clean-before.png") +
                               "[600x28+0+772] " + ShellQuote(t.Path() + "/clean-after.png") +

@@ -23,12 +23,7 @@ constexpr const char* kChild = "VORLIE_CLIP_INPUT_CHILD";
 
 // True in the parent, which has run the test again in a child on a server
 // of its own (XTEST input goes to whichever window has the focus).
-bool inParent(const char* test) {
-  if (std::getenv(kChild)) return false;
-  std::string out;
-  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
-  return true;
-}
+bool inParent(const char* test) { return onOwnServer(kChild, test); }
 
 // The one canvas pane of the session at 1280 x 800: the 32 x 32 document
 // fitted at zoom 21 from (305, 39).

@@ -2,6 +2,9 @@
 // What the end-to-end tests share: running the built program in fresh XDG
 // folders, reading pixels and text back from its pictures, and keeping the
 // pictures under build/test-output/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,6 +154,21 @@ inline std::string driveProject(const testsupport::TempDir& t, const std::string
   std::string out;
   testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
   return out;
+}
+
+// Real-input tests run twice: the parent run starts the test again on an X
+// server of its own, with the variable `child` set, and answers true (its part
+// is done); the child answers false and runs the steps.
+inline bool onOwnServer(const char* child, const char* test) {
+  if (std::getenv(child)) return false;
+  std::string out;
+  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(child, test, &out)) << out;
+  return true;
+}
+
+// jq's compact answer for a project kept by driveProject's save NAME.
+inline std::string jqSaved(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {
+  return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(t.Path() + "/saved-" + which + ".json"));
 }
 
 inline std::string keep(const std::string& name, const std::string& png) {

@@ -75,16 +75,7 @@ TEST(OutlinerShot, TheLayersReadFrontFirst) {
 
 constexpr const char* kChild = "VORLIE_OUTLINER_INPUT_CHILD";
 
-bool inParent(const char* test) {
-  if (std::getenv(kChild)) return false;
-  std::string out;
-  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
-  return true;
-}
-
-std::string jq(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {
-  return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(t.Path() + "/saved-" + which + ".json"));
-}
+bool inParent(const char* test) { return onOwnServer(kChild, test); }
 
 // The status line of a kept picture, as read.
 std::string status(const testsupport::TempDir& t, const std::string& shot) {
@@ -122,11 +113,11 @@ save packed
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-packed.json")) << out;
   EXPECT_NE(status(t, "moved").find("moved \"meadow\" to 1 of 2, front first"), std::string::npos)
       << status(t, "moved");
-  EXPECT_EQ(jq(t, "moved", kStack), R"([["meadow",1,3],["castle",4,1]])");
+  EXPECT_EQ(jqSaved(t, "moved", kStack), R"([["meadow",1,3],["castle",4,1]])");
   EXPECT_NE(status(t, "packed").find("stacked layers back to back"), std::string::npos) << status(t, "packed");
   EXPECT_NE(status(t, "again").find("layers were already stacked"), std::string::npos) << status(t, "again");
-  EXPECT_EQ(jq(t, "undone", kStack), R"([["meadow",1,3],["castle",4,1]])") << "the second pack made no step";
-  EXPECT_EQ(jq(t, "packed", kStack), R"([["meadow",1,-2],["castle",4,0]])");
+  EXPECT_EQ(jqSaved(t, "undone", kStack), R"([["meadow",1,3],["castle",4,1]])") << "the second pack made no step";
+  EXPECT_EQ(jqSaved(t, "packed", kStack), R"([["meadow",1,-2],["castle",4,0]])");
 }
 
 TEST(OutlinerInput, AddRenameHideAndDelete) {
@@ -152,12 +143,12 @@ shot refused
 save kept
 )sh");
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-kept.json")) << out;
-  EXPECT_EQ(jq(t, "renamed", "[.layers[].name]"), R"(["meadow","castle","tower"])") << out;
-  EXPECT_EQ(jq(t, "renamed", ".layers[0].visible"), "false");
+  EXPECT_EQ(jqSaved(t, "renamed", "[.layers[].name]"), R"(["meadow","castle","tower"])") << out;
+  EXPECT_EQ(jqSaved(t, "renamed", ".layers[0].visible"), "false");
   EXPECT_NE(status(t, "deleted").find("deleted 1 layers"), std::string::npos) << status(t, "deleted");
   EXPECT_NE(status(t, "refused").find("leave one unselected"), std::string::npos)
       << status(t, "refused");
-  EXPECT_EQ(jq(t, "kept", "[.layers[].name]"), R"(["meadow","castle"])");
+  EXPECT_EQ(jqSaved(t, "kept", "[.layers[].name]"), R"(["meadow","castle"])");
 }
 
 // Every pixel of a saved layer against a picture: 0 when they are the same.
@@ -230,7 +221,7 @@ click 300 720
 save picked
 )sh");
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-picked.json")) << out;
-  EXPECT_EQ(jq(t, "mirror", "[.symmetry.vertical, .symmetry.horizontal, .symmetry.diagonal]"), "[true,null,true]")
+  EXPECT_EQ(jqSaved(t, "mirror", "[.symmetry.vertical, .symmetry.horizontal, .symmetry.diagonal]"), "[true,null,true]")
       << out;
   // The block's cell (23, 22): castle's colour, gone while it is see-through,
   // back after one undo.
@@ -245,7 +236,7 @@ save picked
   const std::string menu = ocrBlock(keep("outliner-input-menu.png", t.Path() + "/shot-menu.png"), "140x50+250+688");
   const size_t castle = menu.find("castle"), meadow = menu.find("meadow");
   EXPECT_TRUE(castle != std::string::npos && meadow != std::string::npos && castle < meadow) << menu;
-  EXPECT_EQ(jq(t, "picked", ".activeLayer"), "0");
+  EXPECT_EQ(jqSaved(t, "picked", ".activeLayer"), "0");
 }
 
 }  // namespace

@@ -121,12 +121,7 @@ TEST(PaletteShot, ABrokenPaletteIsSaidAndTheRunGoesOn) {
 
 constexpr const char* kChild = "VORLIE_PALETTE_INPUT_CHILD";
 
-bool inParent(const char* test) {
-  if (std::getenv(kChild)) return false;
-  std::string out;
-  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
-  return true;
-}
+bool inParent(const char* test) { return onOwnServer(kChild, test); }
 
 // The centre of the pixels of colour c in a part of the picture.
 std::pair<int, int> centreOf(const std::string& png, const std::string& crop, int ox, int oy, const std::string& c) {

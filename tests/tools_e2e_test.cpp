@@ -108,12 +108,7 @@ constexpr const char* kChild = "VORLIE_TOOLS_INPUT_CHILD";
 
 // True in the parent, which has run the test again in a child on a server
 // of its own (XTEST input goes to whichever window has the focus).
-bool inParent(const char* test) {
-  if (std::getenv(kChild)) return false;
-  std::string out;
-  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
-  return true;
-}
+bool inParent(const char* test) { return onOwnServer(kChild, test); }
 
 // Starts the program on a new project in the full layout, then runs the
 // steps (shell lines with xdotool) and saves with Ctrl+S.
