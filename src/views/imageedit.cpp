@@ -403,7 +403,8 @@ ImageResult ImageEditor::Draw(ui::Context& ctx, rl::Rectangle screen) {
 }
 
 void ImageEditor::drawFailed(ui::Context& ctx, rl::Rectangle body, ImageResult& res) {
-  ui::TextAtSize(body.x, body.y, ui::EllipsizeTail(err, body.width), 13, theme::Pink);
+  const float errW = std::max(0.0f, body.width - 2 * theme::Pad);
+  ui::TextAtSize(body.x + theme::Pad, body.y + theme::Pad, ui::EllipsizeTail(err, errW), 13, theme::Pink);
   const rl::Rectangle row = ui::ModalRow(body, theme::WidgetH).second;
   const std::string_view close = i18n::TV("Close");
   const float w[] = {ui::ModalButtonW(close)};
