@@ -402,21 +402,38 @@ ImageResult ImageEditor::Draw(ui::Context& ctx, rl::Rectangle screen) {
   return res;
 }
 
+const ImageEditor::buttonRow& ImageEditor::placeButtons(buttonRow& c, rl::Rectangle row,
+                                                        std::span<const float> widths) {
+  const auto same = [](rl::Rectangle a, rl::Rectangle b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  };
+  const size_t n = std::min(widths.size(), c.widths.size());
+  if (c.n == n && same(c.row, row) && std::equal(widths.begin(), widths.begin() + long(n), c.widths.begin()))
+    return c;
+  c.row = row;
+  c.n = n;
+  std::copy(widths.begin(), widths.begin() + long(n), c.widths.begin());
+  const auto [label, buttons] = ui::ModalButtonRow(widths.first(n), row);
+  c.label = label;
+  for (size_t i = 0; i < n; i++) c.buttons[i] = i < buttons.size() ? buttons[i] : rl::Rectangle{};
+  return c;
+}
+
 void ImageEditor::drawFailed(ui::Context& ctx, rl::Rectangle body, ImageResult& res) {
   const float errW = std::max(0.0f, body.width - 2 * theme::Pad);
   ui::TextAtSize(body.x + theme::Pad, body.y + theme::Pad, ui::EllipsizeTail(err, errW), 13, theme::Pink);
   const rl::Rectangle row = ui::ModalRow(body, theme::WidgetH).second;
   const std::string_view close = i18n::TV("Close");
   const float w[] = {ui::ModalButtonW(close)};
-  const auto [label, buttons] = ui::ModalButtonRow(w, row);
+  const buttonRow& b = placeButtons(failRow_, row, w);
   const std::string_view why = i18n::TV("nothing to edit — pick another file");
-  ui::Text(label, ui::EllipsizeTail(why, std::max(0.0f, label.width - 2 * theme::Pad)), theme::TextLabel());
-  if (!buttons.empty() && ctx.Button("imgeditor.failclose", buttons[0], close)) res.Done = true;
+  ui::Text(b.label, ui::EllipsizeTail(why, std::max(0.0f, b.label.width - 2 * theme::Pad)), theme::TextLabel());
+  if (ctx.Button("imgeditor.failclose", b.buttons[0], close)) res.Done = true;
   if (!keysBlocked_ && ctx.ActionPressed(keys::CtxModal, "modal.cancel")) res.Done = true;
 }
 
 void ImageEditor::drawNameRow(ui::Context& ctx, rl::Rectangle row) {
-  const float lw = fieldLabelW();
+  const float lw = keptFieldLabelW();
   ui::Text({row.x, row.y, lw, row.height}, i18n::TV("Name"), theme::TextLabel());
   const rl::Rectangle field{row.x + lw, row.y, std::min(320.0f, std::max(0.0f, row.width - lw)), row.height};
   auto [typed, committed] = ctx.TextInput("imgeditor.name", field, name, i18n::TV("name"));
@@ -436,7 +453,8 @@ void ImageEditor::drawActions(ui::Context& ctx, rl::Rectangle row, ImageResult& 
   const std::string_view accept = req.Accept.empty() ? i18n::TV("Insert") : std::string_view(req.Accept);
   const std::string_view cancel = i18n::TV("Cancel");
   const float w[] = {ui::ModalButtonW(accept), ui::ModalButtonW(cancel)};
-  const auto [label, buttons] = ui::ModalButtonRow(w, row);
+  const buttonRow& b = placeButtons(actionRow_, row, w);
+  const rl::Rectangle label = b.label;
   const float tw = std::max(0.0f, label.width - 2 * theme::Pad);
   if (!note.empty()) {
     ui::Text(label, ui::EllipsizeTail(note, tw), theme::Yellow);
@@ -446,7 +464,7 @@ void ImageEditor::drawActions(ui::Context& ctx, rl::Rectangle row, ImageResult& 
                                                maxSide(), req.CapNote);
     ui::Text(label, ui::EllipsizeTail(line, tw), theme::Green);
   }
-  if (buttons.size() < 2) return;
+  const auto& buttons = b.buttons;
   ui::ButtonOpts a;
   a.Primary = true;
   a.Tip = i18n::TV("render the crop at the size on the right and hand it over  ( Enter )");

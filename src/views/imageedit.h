@@ -205,7 +205,19 @@ class ImageEditor {
   uint64_t rev = 0;
 
  private:
+  // Where a row's buttons go, kept while the row and the widths stay (the
+  // toolkit's placement solves a layout, which allocates).
+  struct buttonRow {
+    rl::Rectangle row{};
+    std::array<float, 2> widths{};
+    size_t n = 0;
+    rl::Rectangle label{};
+    std::array<rl::Rectangle, 2> buttons{};
+  };
+  const buttonRow& placeButtons(buttonRow& c, rl::Rectangle row, std::span<const float> widths);
+
   bool keysBlocked_ = false;  // a text edit was live when the frame began
+  buttonRow failRow_, actionRow_;
 };
 
 }  // namespace views

@@ -14,7 +14,9 @@
 #include "rl/rl3d.h"
 #include "testsupport.h"
 #include "ui/modal.h"
+#include "ui/test_idle.h"
 #include "ui/test_util.h"
+#include "ui/test_window.h"
 
 namespace views {
 namespace {
@@ -649,6 +651,37 @@ TEST_F(ImageEditorDialog, ThePreviewIsRenderedOnlyWhenTheResultChanged) {
   EXPECT_FALSE(e.IsOpen());
   EXPECT_EQ(e.preview.id, 0u);
   EXPECT_EQ(e.tex.id, 0u);
+}
+
+// An open editor allocates nothing in an idle frame once warmed up, with
+// the pointer resting over nothing, the crop, the panel's controls and the
+// buttons (tooltips up), and on the failed view. In a real window: the
+// headless layer records every call, which allocates by itself.
+class ImageEditorIdle : public ui::testing::WindowTest<1280, 800> {};
+
+TEST_F(ImageEditorIdle, AnIdleFrameAllocatesNothing) {
+  testsupport::TempDir dir;
+  ImageRequest r;
+  r.Path = dir.Path() + "/pic.png";
+  r.Title = "PREPARE A BRUSH TEXTURE";
+  r.Hint = "crop, straighten and size it";
+  r.MaxSide = 512;
+  r.CapNote = "brush textures top out at 512 px";
+  ASSERT_TRUE(rl::ExportImage(distinct(600, 400), r.Path).has_value());
+  ImageEditor e;
+  e.Open(r);
+  ASSERT_TRUE(e.src.has_value());
+  ui::Context ctx;
+  const auto body = [&] { e.Draw(ctx, {0, 0, 1280, 770}); };
+  EXPECT_GT(ui::testing::IdleAt(ctx, body,
+                                {{-100, -100}, {450, 380}, {1040, 330}, {1000, 480}, {1060, 690}, {300, 655}},
+                                std::chrono::milliseconds(700)),
+            0);
+  r.Path = dir.Path() + "/missing.png";
+  e.Open(r);
+  ASSERT_FALSE(e.src.has_value());
+  ui::testing::IdleAt(ctx, body, {{-100, -100}, {1160, 690}});
+  e.Close();
 }
 
 }  // namespace
