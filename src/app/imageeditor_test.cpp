@@ -55,13 +55,7 @@ class Pictures : public WithApp {
     r.Name = std::move(name);
     return r;
   }
-  // Frames with Enter held, then released.
-  void enter() {
-    rl::InjectKey(rl::KEY_ENTER, 1);
-    a->frame();
-    rl::InjectKey(rl::KEY_ENTER, 0);
-    a->frame();
-  }
+  void enter() { Chord(*a, {rl::KEY_ENTER}); }
 };
 
 TEST_F(Pictures, EachOpenerSetsItsJobAndTheAnswerOpensTheEditorForIt) {
@@ -98,10 +92,7 @@ TEST_F(Pictures, EachOpenerSetsItsJobAndTheAnswerOpensTheEditorForIt) {
     EXPECT_EQ(a->PickerJob(), c.job);
     // Cancelled: nothing but the job changes.
     const uint64_t rev = a->Doc().Rev();
-    rl::InjectKey(rl::KEY_ESCAPE, 1);
-    a->frame();
-    rl::InjectKey(rl::KEY_ESCAPE, 0);
-    a->frame();
+    Chord(*a, {rl::KEY_ESCAPE});
     EXPECT_FALSE(a->ImageEditorOpen());
     EXPECT_EQ(a->PickerJob(), 0);
     EXPECT_EQ(a->Doc().Rev(), rev);
@@ -142,10 +133,7 @@ TEST_F(Pictures, ThePickerKeepsTheJobWhileTheEditorItOpenedIsOpen) {
   a->openTextureImport();
   a->FolderPicker().GoTo(folder);
   a->frame();
-  rl::InjectKey(rl::KEY_ESCAPE, 1);
-  a->frame();
-  rl::InjectKey(rl::KEY_ESCAPE, 0);
-  a->frame();
+  Chord(*a, {rl::KEY_ESCAPE});
   EXPECT_FALSE(a->DirPickerOpen());
   EXPECT_EQ(a->PickerJob(), 0);
 }
@@ -245,6 +233,21 @@ TEST_F(Pictures, ATextureIsFiledAndPutInTheBrush) {
   a->addTextureImage(big);
   EXPECT_EQ(a->Media().Count(), 0);
   EXPECT_NE(a->Status().find("media: "), std::string::npos) << a->Status();
+}
+
+TEST_F(Pictures, ALibraryThatCannotBeWrittenSaysSoAndKeepsNothing) {
+  // The media folder's place taken by a file: no write can succeed, for
+  // root as for anyone.
+  const std::string media = a->Media().Dir();
+  ASSERT_FALSE(media.empty());
+  std::filesystem::remove_all(media);
+  std::ofstream(media) << "in the way\n";
+  views::ImageResult r = accepted(solid(16, 16, {10, 20, 30, 255}), "bark");
+  a->addTextureImage(r);
+  EXPECT_EQ(a->Media().Count(), 0);
+  EXPECT_NE(a->Status().find("media"), std::string::npos) << a->Status();
+  EXPECT_FALSE(a->Doc().Tool.Texture);
+  EXPECT_EQ(base::ReadFileText(media).value_or(""), "in the way\n");
 }
 
 TEST_F(Pictures, AnAcceptanceNothingWaitedForIsSaid) {

@@ -402,6 +402,21 @@ TEST_F(ImageEditorRender, TurnsFlipsAndCropsMatchImageMagick) {
   }
 }
 
+TEST_F(ImageEditorRender, AGifOpensAndRendersItsOwnPixels) {
+  const std::string gif = dir.Path() + "/pic.gif";
+  ASSERT_EQ(testsupport::Run({"convert", path, gif}), 0);
+  auto s = imgedit::Load(gif);
+  ASSERT_TRUE(s.has_value()) << s.error().What();
+  EXPECT_EQ(s->Format, "gif");
+  ImageEditor e;
+  e.begin({}, std::move(*s));
+  e.rotateQuarter(1);
+  ImageResult res;
+  e.finish(res);
+  ASSERT_TRUE(res.Accepted);
+  EXPECT_EQ(res.Img->data, testsupport::MagickRGBA(gif, "-rotate 90"));
+}
+
 // ---- the dialog, headless ----
 
 class ImageEditorDialog : public ui::testing::UiTest {
