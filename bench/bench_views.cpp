@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "rl/core/image.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
 #include "fixtures.h"
@@ -30,6 +31,7 @@
 #include "media/media.h"
 #include "views/canvas.h"
 #include "views/dirpicker.h"
+#include "views/imageedit.h"
 #include "views/surface.h"
 
 namespace {
@@ -729,5 +731,118 @@ void BM_FloatDragFrame(benchmark::State& state) {
   s.Unload();
 }
 BENCHMARK(BM_FloatDragFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
+// ---- the image editor ----
+// The editor open over a 4096 x 4096 picture in the real window, nothing
+// changing: "allocs" per frame after warm-up (the goal is 0) and the frame's
+// time, which holds no CPU resampling (the preview is rendered only when
+// the result changed).
+//
+// One crop change of that picture with its preview re-rendered at 264
+// pixels and uploaded in place (the goal is at most 4 ms, so that a drag
+// keeps 60 frames a second).
+//
+// Opening a 6000 x 6000 PNG: decoding it and uploading its texture, the one
+// frame that stalls.
+namespace {
+namespace imageeditor {
+
+// A picture whose pixels all differ a little, written once as a PNG.
+std::string writeSource(const bench::TempDir& dir, int side) {
+  rl::Image img;
+  img.width = img.height = side;
+  img.data.resize(size_t(side) * size_t(side) * 4);
+  for (int y = 0; y < side; y++)
+    for (int x = 0; x < side; x++) {
+      uint8_t* p = &img.data[(size_t(y) * size_t(side) + size_t(x)) * 4];
+      p[0] = uint8_t(x);
+      p[1] = uint8_t(y);
+      p[2] = uint8_t(x ^ y);
+      p[3] = 255;
+    }
+  const std::string path = dir.path + "/source-" + std::to_string(side) + ".png";
+  if (!rl::ExportImage(img, path)) return "";
+  return path;
+}
+
+views::ImageRequest request(const std::string& path) {
+  views::ImageRequest r;
+  r.Path = path;
+  r.Title = "PREPARE A PICTURE";
+  r.Hint = "crop, straighten and size it";
+  r.MaxSide = 512;
+  r.CapNote = "brush textures top out at 512 px";
+  return r;
+}
+
+}  // namespace imageeditor
+
+void BM_ImageEditorIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  bench::TempDir dir;
+  const std::string path = imageeditor::writeSource(dir, 4096);
+  views::ImageEditor e;
+  e.Open(imageeditor::request(path));
+  if (!e.src) {
+    state.SkipWithError("the source could not be opened");
+    return;
+  }
+  idleFrames(state, [&](ui::Context& ctx) { benchmark::DoNotOptimize(e.Draw(ctx, {0, 0, 1280, 770})); });
+  e.Close();
+}
+BENCHMARK(BM_ImageEditorIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+void BM_ImageEditorPreview(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  bench::TempDir dir;
+  views::ImageEditor e;
+  e.Open(imageeditor::request(imageeditor::writeSource(dir, 4096)));
+  if (!e.src) {
+    state.SkipWithError("the source could not be opened");
+    return;
+  }
+  e.syncPreview();
+  int i = 0;
+  for (auto _ : state) {
+    // A crop drag's step: a few pixels more each time, then the preview.
+    const double d = double(i++ % 64);
+    e.setCrop({100 + d, 80 + d, 3000 - 2 * d, 2000 - d});
+    e.syncPreview();
+  }
+  state.counters["previewW"] = e.prevW;
+  e.Close();
+}
+BENCHMARK(BM_ImageEditorPreview)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+void BM_ImageEditorOpen(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  bench::TempDir dir;
+  const std::string path = imageeditor::writeSource(dir, 6000);
+  views::ImageEditor e;
+  for (auto _ : state) {
+    e.Open(imageeditor::request(path));
+    benchmark::DoNotOptimize(e.tex.id);
+    state.PauseTiming();
+    e.Close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ImageEditorOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

@@ -430,7 +430,8 @@ void App::processModal(rl::Rectangle area) {
     processUnsaved(area);
   } else if (dirPicker_.IsOpen()) {
     processPicker(area);
-    // The image editor comes next.
+  } else if (imgEdit_.IsOpen()) {
+    processImageEditor(area);
   } else if (launcher_.IsOpen()) {
     processLauncher(area);
   } else if (TagFieldOpen()) {
@@ -653,8 +654,9 @@ void App::shutdown() {
   views::UnloadGridShader();
   views::UnloadMistShader();
   views::UnloadSmokeShader();
-  // The scene, glyph, toolkit, folder-picker and image-editor resources join
-  // here.
+  // The scene, glyph, toolkit and folder-picker resources join here.
+  // The image editor goes while the graphics context is alive.
+  imgEdit_.Close();
 }
 
 }  // namespace app

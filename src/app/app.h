@@ -57,6 +57,7 @@
 #include "views/orbit.h"
 #include "views/outliner.h"
 #include "views/help.h"
+#include "views/imageedit.h"
 #include "views/launcher.h"
 #include "views/mediathumbs.h"
 #include "views/setup.h"
@@ -91,13 +92,16 @@ inline constexpr int kTagJobDrop = 3;
 // Which library a tag job works on.
 enum class tagLibrary { None, Palettes, Media };
 
-// What the folder picker's answer is for (the picker job). Only the first
-// two have openers yet; the others are the palette, texture, picture, pack
-// and theme pickers'.
+// What the folder picker's answer is for (the picker job): a project to
+// open or create, a palette to import or export, a brush texture, a picture
+// for the canvas (on the active layer or a new one), a pack.
 inline constexpr int kJobOpenProject = 0;
 inline constexpr int kJobCreateProject = 1;
 inline constexpr int kJobImportPalette = 2;
 inline constexpr int kJobExportPalette = 3;
+inline constexpr int kJobAddTexture = 4;
+inline constexpr int kJobPlaceImage = 5;
+inline constexpr int kJobPlaceImageAsLayer = 6;
 inline constexpr int kJobPack = 7;
 // The title of the system file dialog for a picker mode.
 std::string nativePickTitle(views::PickMode mode);
@@ -634,8 +638,9 @@ class App {
   const std::shared_ptr<doc::Clip>& Clip() const { return clip_; }
   palette::Library& Palettes() { return *palettes_; }
   media::Library& Media() { return *media_; }
-  // Puts a media item into the texture brush.
-  void pickMedia(std::string_view id);
+  // Puts a media item into the texture brush; the failure of loading its
+  // pixels or of writing its use time (both already in the status).
+  base::Status pickMedia(std::string_view id);
   // ---- media for the texture brush (media.cpp) ----
   // Writes the item's use time; a failure becomes the status.
   base::Status noteMediaUsed(std::string_view id);
@@ -712,6 +717,28 @@ class App {
   bool HelpOpen() const { return helpCard_.IsOpen(); }
   const ui::Popup& HelpCard() const { return helpCard_; }
   Kind HelpKind() const { return helpKind_; }
+
+  // ---- pictures coming in: the image editor and its jobs (imageeditor.cpp) ----
+  // The file picker for a brush texture (job 4).
+  void openTextureImport();
+  // The file picker for a picture onto the canvas: job 6 as a new layer,
+  // else job 5.
+  void openImageImport(bool asLayer);
+  // The image editor on a file, bound for the brush library or the canvas;
+  // the caller has set the job.
+  void openTextureEditor(const std::string& path);
+  void openPlaceImageEditor(const std::string& path);
+  // The editor's frame over area; its finished result goes where the job
+  // says, then the job returns to 0 and the editor closes.
+  void processImageEditor(rl::Rectangle area);
+  void addTextureImage(views::ImageResult& r);
+  void placeImage(views::ImageResult& r, bool asLayer);
+  bool ImageEditorOpen() const { return imgEdit_.IsOpen(); }
+  views::ImageEditor& ImgEdit() { return imgEdit_; }
+  // -show-texture-picker, -edit-image and -place-image.
+  void ShowTextureImport() { openTextureImport(); }
+  void ShowImageEditor(const std::string& path);
+  void ShowPlaceImage(const std::string& path);
 
   // ---- the folder picker, its jobs and the system dialog (picker.cpp) ----
   bool DirPickerOpen() const { return dirPicker_.IsOpen(); }
@@ -1087,7 +1114,6 @@ class App {
   rl::Rectangle helpScreen_{};
 
   // ---- the Tools pane ----
-  void openTextureImport();
   void openMediaPane();
   std::unique_ptr<views::MediaThumbs> thumbs_;
   bool thumbsRendered_ = false;
@@ -1126,6 +1152,7 @@ class App {
   };
   views::DirPicker dirPicker_;
   int pickerJob_ = 0;
+  views::ImageEditor imgEdit_;
   std::shared_ptr<nativeSlot> nativePick_;  // the one-slot queue; null while no dialog runs
   nativeRunner nativeRunner_;
   std::jthread nativeTask_;  // last: joined (its dialog stopped) before the rest goes

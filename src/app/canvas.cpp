@@ -20,8 +20,7 @@ void App::drawCanvasPane(std::string_view id, views::Canvas& c, rl::Rectangle r)
 void App::applyCanvas(const views::CanvasAction& a) {
   if (a.Picked) status_ = i18n::Tf("picked %s", doc::HexA(a.PickedColour));
   if (a.OpenKnife) knifeAsked_ = true;
-  // At most one request, in this order. Placing a picture comes with the
-  // picture import; its branches keep the order meanwhile.
+  // At most one request, in this order.
   if (a.Flextrude) {
     raiseFlextrude();
   } else if (a.Copy) {
@@ -33,7 +32,9 @@ void App::applyCanvas(const views::CanvasAction& a) {
   } else if (a.PasteAsLayer) {
     pasteAsLayer();
   } else if (a.PlaceImage) {
+    openImageImport(false);
   } else if (a.PlaceImageAsLayer) {
+    openImageImport(true);
   } else if (a.DropFloat) {
     dropFloat();
   } else if (a.ClearSelection) {

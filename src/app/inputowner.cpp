@@ -23,7 +23,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the unsaved-changes dialog", "unsaveddialog", true, [](const App& a) { return a.UnsavedOpen(); }),
     row("the folder picker", "dirpicker", true, dirPickerOpen),
     row("the language menu", "langmenu", true, [](const App& a) { return a.LangMenuOpen(); }),
-    row("the image editor", "imgeditor"),
+    row("the image editor", "imgeditor", true, [](const App& a) { return a.ImageEditorOpen(); }),
     row("the launcher", "launcher", true, [](const App& a) { return a.LauncherOpen(); }),
     row("the colour picker", "colorpick", true, pickerOpen),
     row("the media tag field", "mediatag", true, [](const App& a) { return a.TagFieldOpen(); }),

@@ -59,11 +59,11 @@ base::Status App::noteMediaUsed(std::string_view id) {
   return st;
 }
 
-void App::pickMedia(std::string_view id) {
+base::Status App::pickMedia(std::string_view id) {
   auto tex = media_->Texture(id);
   if (!tex) {
     status_ = tex.error().What();
-    return;
+    return base::Fail(tex.error());
   }
   doc_->Tool.UseTexture(*tex, std::string(id));
   doc_->Tool.Kind = doc::ToolKind::TextureBrush;
@@ -72,6 +72,7 @@ void App::pickMedia(std::string_view id) {
   status_ = i18n::Tf("painting with %s", it ? it->Name : std::string(id));
   // A use time that could not be written is said, after what happened.
   if (!used) status_ += " — " + used.error().What();
+  return used;
 }
 
 void App::removeTexture(std::string_view id) {
@@ -91,8 +92,6 @@ void App::removeTexture(std::string_view id) {
 }
 
 void App::openMediaPane() { showPane(kKindMedia, i18n::T("media")); }
-
-void App::openTextureImport() { status_ = i18n::T("picture import is not built yet"); }
 
 void App::equipTexture() {
   const std::shared_ptr<const doc::Texture>& t = doc_->Tool.Texture;

@@ -32,11 +32,18 @@ void App::dispatchPick(const std::string& path) {
     case kJobExportPalette:
       exportPalette(exportID_, path);
       break;
+    case kJobAddTexture:
+      openTextureEditor(path);
+      break;
+    case kJobPlaceImage:
+    case kJobPlaceImageAsLayer:
+      openPlaceImageEditor(path);
+      break;
     case kJobPack:
       packProject(path);
       break;
-    // Textures, pictures and themes have no opener yet;
-    // every other value opens a project, as job 0 does.
+    // Themes have no opener yet; every other value opens a project, as job
+    // 0 does.
     default:
       openPickedProject(path);
       break;
@@ -95,8 +102,9 @@ void App::processPicker(rl::Rectangle area) {
   if (!r.Done) return;
   if (!r.Chosen.empty()) dispatchPick(r.Chosen);
   saveConfig();
-  // No image editor exists yet to keep the job for.
-  pickerJob_ = kJobOpenProject;
+  // The image editor the answer opened reads the job when it finishes and
+  // returns it to 0 itself.
+  if (!imgEdit_.IsOpen()) pickerJob_ = kJobOpenProject;
   dirPicker_.Close();
 }
 

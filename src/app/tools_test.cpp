@@ -99,8 +99,10 @@ TEST_F(ToolsApp, OnlyTheFirstRequestRunsAndTheRestArePassedOn) {
   act.ClearFlexCells = true;
   act.Flextrude = true;
   a->applyTools(act);
-  // The picture import comes with the image editor: it says so.
-  EXPECT_EQ(a->Status(), "picture import is not built yet");
+  // The picture import asks for a file first.
+  EXPECT_TRUE(a->DirPickerOpen());
+  EXPECT_EQ(a->PickerJob(), kJobAddTexture);
+  EXPECT_EQ(a->FolderPicker().Title(), "ADD A TEXTURE");
   EXPECT_EQ(d.FlexCells->Count(), 2);
   EXPECT_EQ(d.Layers.size(), 1u);
 

@@ -81,7 +81,6 @@ Stop Apply(app::App& a, const Flags& f) {
   };
   const opener openers[] = {
       {f.showKnife, "show-knife", "the Swiss Army Knife is"},
-      {f.showTexturePicker, "show-texture-picker", "the file browser is"},
       {f.showLayouts, "show-layouts", "the Layout pane is"},
       {f.showKeys, "show-keys", "the Keys pane is"},
       {f.showMedia, "show-media", "the Media pane is"},
@@ -90,8 +89,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showAnim, "show-anim", "the Animation pane is"},
       {f.showRecorder, "show-recorder", "the Recorder pane is"},
       {f.showGlyphs, "show-glyphs", "the Glyphs pane is"},
-      {!f.editImage.empty(), "edit-image", "the image editor is"},
-      {!f.placeImage.empty(), "place-image", "the image editor is"},
   };
   for (const opener& o : openers)
     if (o.on) return notBuilt(o.flag, o.what);
@@ -99,12 +96,15 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showCommands) a.ShowCommands();
   if (f.showPicker) a.ShowPicker();
   if (f.showNewProject) a.ShowNewProject();
+  if (f.showTexturePicker) a.ShowTextureImport();
   if (f.showQuit) a.ShowQuit();
   if (f.showUnsaved) a.ShowUnsavedDialog();
   if (f.showBones) a.ShowBones();
   if (f.showHelp) a.ShowHelp();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
+  if (!f.editImage.empty()) a.ShowImageEditor(f.editImage);
+  if (!f.placeImage.empty()) a.ShowPlaceImage(f.placeImage);
   if (f.showWheel) a.ShowColorWheel();
   if (f.showPaletteInstall) a.ShowPaletteInstall();
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) a.ShowLauncher();

@@ -159,9 +159,10 @@ void Canvas::declareInsertGroup(ui::Bar& b) {
         o.MainTip = i18n::TV(
             "Place a picture — open an image file, crop and size it, then drag it onto this layer");
         o.MenuTip = i18n::TV("where else this can land");
-        // Pictures come with the picture import; both halves wait for it.
-        o.Disabled = true;
-        o.Why = floating ? inFlight() : i18n::TV("placing a picture is not built yet");
+        if (floating) {
+          o.Disabled = true;
+          o.Why = inFlight();
+        }
         const int hit = frame_.ctx->SplitButton(ui::IdBuf(frame_.id).Add(".placeimg"), r, ui::IconPicture, o);
         if (hit == 1) frame_.a->PlaceImage = true;
         if (hit == 2) {

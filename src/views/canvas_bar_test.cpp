@@ -118,10 +118,8 @@ TEST_F(Toolbar, TooltipsInOrder) {
        "Paste \u2014 onto this layer, then drag it into place (ctrl+V) \u2014 the copy buffer is empty \u2014 copy "
        "something first"},
       {Paste, true, "where else this can land \u2014 the copy buffer is empty \u2014 copy something first"},
-      {PlaceImg, false,
-       "Place a picture \u2014 open an image file, crop and size it, then drag it onto this layer \u2014 placing a "
-       "picture is not built yet"},
-      {PlaceImg, true, "where else this can land \u2014 placing a picture is not built yet"},
+      {PlaceImg, false, "Place a picture \u2014 open an image file, crop and size it, then drag it onto this layer"},
+      {PlaceImg, true, "where else this can land"},
       {Axes, false,
        "Mirror axes | choose which axes a stroke is repeated across"},
       {Options, false,
@@ -176,11 +174,12 @@ TEST_F(Toolbar, ClicksPerState) {
   };
   const Case cases[] = {
       {"plain", Select, false, true},   {"plain", Lasso, false, true},    {"plain", Paste, false, false},
-      {"plain", Paste, true, false},    {"plain", PlaceImg, false, false}, {"plain", PlaceImg, true, false},
+      {"plain", Paste, true, false},    {"plain", PlaceImg, false, true},  {"plain", PlaceImg, true, true},
       {"plain", Axes, false, true},     {"plain", Options, false, true},  {"plain", Chip, false, true},
       {"plain", Solo, false, true},     {"plain", Clear, false, true},    {"plain", Opacity, false, true},
       {"plain", Centre, false, true},   {"clip", Paste, false, true},     {"clip", Paste, true, true},
-      {"clip", PlaceImg, false, false}, {"float", Select, false, false},  {"float", Lasso, false, false},
+      {"clip", PlaceImg, false, true},  {"float", PlaceImg, false, false}, {"float", PlaceImg, true, false},
+      {"float", Select, false, false},  {"float", Lasso, false, false},
       {"float", Paste, false, false},   {"float", Clear, false, false},   {"float", Solo, false, true},
       {"float", Centre, false, true},
   };

@@ -18,6 +18,7 @@
 #include "ui/draw.h"
 #include "ui/text.h"
 #include "views/dirpicker.h"
+#include "views/mediathumbs.h"
 
 namespace views {
 namespace {
@@ -146,9 +147,7 @@ void DirPicker::drawPreview(rl::Rectangle band) {
   ui::Clip(box, [&] { ui::Checker(box, 8); });
   const rl::Rectangle inner = ui::FieldInner(box);
   if (inner.width > 0 && inner.height > 0 && preview_.w > 0 && preview_.h > 0) {
-    const float s = std::min(inner.width / float(preview_.w), inner.height / float(preview_.h));
-    const float dw = preview_.w * s, dh = preview_.h * s;
-    const rl::Rectangle dest{inner.x + (inner.width - dw) / 2, inner.y + (inner.height - dh) / 2, dw, dh};
+    const rl::Rectangle dest = previewFit(inner, float(preview_.w), float(preview_.h));
     rl::DrawTexturePro(preview_.tex, {0, 0, float(preview_.tex.width), float(preview_.tex.height)}, dest, {0, 0}, 0,
                        rl::WHITE);
   }

@@ -1,0 +1,136 @@
+// Pictures coming in: the file picker for a brush texture or a picture for
+// the canvas, the image editor opened on the chosen file, and what happens
+// to the accepted picture — a new brush texture in the media library, in
+// the Texture Brush at once, or a floating paste centred on the canvas (on
+// the active layer or on a new one), to be dragged into place and dropped.
+// The picker job carries the destination from the picker to the editor.
+#include <fmt/format.h>
+
+#include "app/app.h"
+#include "doc/clip.h"
+#include "i18n/i18n.h"
+
+namespace app {
+namespace {
+
+const std::vector<std::string>& pictureExts() {
+  static const std::vector<std::string> kExts{".png", ".jpg", ".jpeg", ".gif"};
+  return kExts;
+}
+
+constexpr int kTextureSide = 512;
+
+}  // namespace
+
+void App::openTextureImport() {
+  pickerJob_ = kJobAddTexture;
+  dirPicker_.OpenFile(i18n::T("ADD A TEXTURE"), i18n::T("a picture to use as a brush — you will crop and size it next"),
+                      browseStart(), pictureExts(), pickerModel());
+}
+
+void App::openImageImport(bool asLayer) {
+  if (asLayer) {
+    pickerJob_ = kJobPlaceImageAsLayer;
+    dirPicker_.OpenFile(i18n::T("PLACE A PICTURE AS A LAYER"),
+                        i18n::T("an image to put on a new layer — you will crop and size it next"), browseStart(),
+                        pictureExts(), pickerModel());
+  } else {
+    pickerJob_ = kJobPlaceImage;
+    dirPicker_.OpenFile(i18n::T("PLACE A PICTURE"),
+                        i18n::T("an image to put on this layer — you will crop and size it next"), browseStart(),
+                        pictureExts(), pickerModel());
+  }
+}
+
+void App::openTextureEditor(const std::string& path) {
+  views::ImageRequest r;
+  r.Path = path;
+  r.Title = i18n::T("PREPARE A BRUSH TEXTURE");
+  r.Hint = i18n::T("crop, straighten and size it — transparent parts become the holes in the stencil");
+  r.Accept = i18n::T("Add to library");
+  r.MaxSide = kTextureSide;
+  r.CapNote = i18n::Tf("brush textures top out at %d px", kTextureSide);
+  imgEdit_.Open(r);
+}
+
+void App::openPlaceImageEditor(const std::string& path) {
+  views::ImageRequest r;
+  r.Path = path;
+  r.Title = i18n::T("PREPARE A PICTURE");
+  r.Hint = i18n::T("crop, straighten and size it — you will drag it into place on the canvas next");
+  r.Accept = i18n::T("Place on the canvas");
+  r.MaxSide = std::max(doc_->W, doc_->H);
+  r.CapNote = i18n::Tf("this canvas is %dx%d px", doc_->W, doc_->H);
+  imgEdit_.Open(r);
+}
+
+void App::ShowImageEditor(const std::string& path) {
+  pickerJob_ = kJobAddTexture;
+  openTextureEditor(path);
+}
+
+void App::ShowPlaceImage(const std::string& path) {
+  pickerJob_ = kJobPlaceImage;
+  openPlaceImageEditor(path);
+}
+
+void App::processImageEditor(rl::Rectangle area) {
+  views::ImageResult r = imgEdit_.Draw(ctx_, area);
+  if (!r.Done) return;
+  if (r.Accepted && r.Img) {
+    switch (pickerJob_) {
+      case kJobAddTexture: addTextureImage(r); break;
+      case kJobPlaceImage: placeImage(r, false); break;
+      case kJobPlaceImageAsLayer: placeImage(r, true); break;
+      default: status_ = i18n::T("nothing was waiting for that image"); break;
+    }
+  }
+  pickerJob_ = kJobOpenProject;
+  imgEdit_.Close();
+}
+
+void App::addTextureImage(views::ImageResult& r) {
+  auto added = media_->AddImage(r.Name, &*r.Img, media::RoleBrush);
+  if (!added) {
+    status_ = added.error().What();
+    return;
+  }
+  const media::Item& it = **added;
+  const std::string id = it.ID, name = it.Name;
+  const int w = r.Img->width, h = r.Img->height;
+  const base::Status used = pickMedia(id);
+  status_ = i18n::Tf("added %s — %dx%d px", name, w, h);
+  // A use time that could not be written is said after what happened; the
+  // picture is in the brush all the same.
+  if (!used) status_ += " — " + used.error().What();
+}
+
+void App::placeImage(views::ImageResult& r, bool asLayer) {
+  std::shared_ptr<doc::Clip> clip = r.Img ? doc::ClipFromImage(&*r.Img) : nullptr;
+  if (!clip || clip->Empty()) {
+    status_ = i18n::T("there was nothing in that picture to place");
+    return;
+  }
+  // A paste still in flight lands first, as its own step.
+  dropFloat();
+  if (asLayer) {
+    const doc::Layer* a = doc_->ActiveLayer();
+    const int depth = a ? a->Depth : 2;
+    // Layer names of this kind are not translated.
+    doc_->BeginStructural();
+    doc_->AddLayer(fmt::format("layer_{}", doc_->Layers.size() + 1), depth);
+    doc_->Commit();
+  }
+  const int w = clip->W, h = clip->H;
+  if (!doc_->PlaceClip(std::move(clip))) {
+    status_ = i18n::T("the picture could not be placed");
+    return;
+  }
+  const doc::Layer* on = doc_->ActiveLayer();
+  const std::string layer = on ? on->Name : i18n::T("this layer");
+  const doc::Float* f = doc_->Floating();
+  const std::string overwrite = f && f->Clip && f->Clip->Full ? i18n::T(" (overwrite)") : std::string();
+  status_ = i18n::Tf("%s — %dx%d onto %s%s — drag it into place, then Enter", r.Name, w, h, layer, overwrite);
+}
+
+}  // namespace app
