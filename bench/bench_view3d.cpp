@@ -108,6 +108,104 @@ BENCHMARK(BM_Smoke)->Arg(16)->Arg(72)->Unit(benchmark::kMillisecond)->ComputeSta
 
 }  // namespace
 
+
+// ---- the rig view ----
+// The largest canvas, four layers cut into 20 columns each, 20 parts (the
+// columns of the first layer) on a posed chain of 20 bones, in a 1280 x 800
+// pane. BM_RigViewFrame: one whole frame ended by a one-pixel read-back
+// ("allocs": heap allocations per frame). BM_RigViewSync/shape: a full model
+// build handed to the view (a regroup); /colour: a one-cell colour edit
+// handed over as atlas rows (goal: the model view's atlas update, not a
+// regroup).
+#include "alloc_count.h"
+#include "doc/rig.h"
+#include "views/rig3d.h"
+
+namespace {
+
+std::unique_ptr<doc::Document> riggedWorstCase() {
+  auto d = bench::MakeDoc(256, 256, 4, [](int x, int, int) { return x % 13 != 12; });
+  d->Rig = std::make_unique<doc::Rig>();
+  int parent = 0;
+  for (int i = 0; i < 20; ++i) {
+    parent = d->Rig->AddBone(parent, "b", {i == 0 ? 6.0f : 13.0f, 128, 2, 0}, 13);
+    const int part = d->Rig->AddPart("p", {{d->Layers[0]->ID, 13 * i + 128 * 256}});
+    d->Rig->BindPart(part, parent);
+    d->Rig->Bones.back().Pose.Angle = 3;
+  }
+  return d;
+}
+
+void BM_RigViewFrame(benchmark::State& state) {
+  auto d = riggedWorstCase();
+  const mesh::Model m = mesh::Build(*d);
+  views::RigViewModel vm{&m, 1, 0, {}, {}};
+  auto v = views::NewRigView();
+  v->Sync(*d, vm);
+  v->orbit.Recenter(&v->gm);
+  v->orbit.SceneKey = 0;  // every frame draws the scene anew
+  ui::Context ctx;
+  const rl::Rectangle pane{0, 0, 1280, 800};
+  uint8_t px[4] = {};
+  uint64_t allocs = 0;
+  auto frame = [&](bool count) {
+    rl::BeginDrawing();
+    {
+      testsupport::AllocCounter n;
+      ctx.BeginWith(input::Frame{});
+      v->Sync(*d, vm);
+      v->Draw(ctx, "bench", pane, *d, vm);
+      ctx.End();
+      if (count) allocs += n.Allocations();
+    }
+    rl::rlDrawRenderBatchActive();
+    glReadPixels(640, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    rl::EndDrawing();
+  };
+  for (int i = 0; i < 3; ++i) frame(false);
+  for (auto _ : state) frame(true);
+  benchmark::DoNotOptimize(px);
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  state.counters["parts"] = v->gm.Parts();
+  v->Unload();
+}
+BENCHMARK(BM_RigViewFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+void rigSync(benchmark::State& state, bool shape) {
+  auto d = riggedWorstCase();
+  mesh::Model m = mesh::Build(*d);
+  views::RigViewModel vm{&m, 1, 0, {}, {}};
+  auto v = views::NewRigView();
+  v->Sync(*d, vm);
+  gpu::Mesh model;  // the model view's mesh, for the ratio
+  model.Update(m);
+  const doc::Rect cell = doc::Rect::Of(40, 40, 41, 41);
+  int i = 0;
+  for (auto _ : state) {
+    d->Layers[0]->Pixels[40 * 256 + 40] = {uint8_t(++i), 9, 9, 255};
+    if (shape) {
+      ++vm.Gen;  // a full build's generation (the build itself is the model sync's)
+    } else {
+      m.Atlas->UpdateRect(*d, cell);
+      model.UpdateAtlasRect(m, cell);
+      ++vm.AtlasGen;
+      vm.AtlasLast = vm.AtlasSince = cell;
+    }
+    v->Sync(*d, vm);
+    rl::rlDrawRenderBatchActive();
+    glFinish();
+  }
+  state.counters["regroups"] = double(v->regroups);
+  v->Unload();
+  model.Unload();
+}
+void BM_RigViewSync_shape(benchmark::State& state) { rigSync(state, true); }
+void BM_RigViewSync_colour(benchmark::State& state) { rigSync(state, false); }
+BENCHMARK(BM_RigViewSync_shape)->Name("BM_RigViewSync/shape")->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_RigViewSync_colour)->Name("BM_RigViewSync/colour")->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
 int main(int argc, char** argv) {
   rl::SetTraceLogLevel(rl::LOG_WARNING);
   rl::InitWindow(1280, 800, "bench_view3d");

@@ -844,5 +844,79 @@ BENCHMARK(BM_ImageEditorOpen)
     ->Iterations(1)
     ->Repetitions(5)
     ->ComputeStatistics("min", bench::MinOf);
+// ---- the Animation pane ----
+// A phrase of 8 bars in 4/4 with 16 keys over a two-bone rig, in a
+// 1280 x 800 pane, drawn in the real window. BM_AnimPaneIdle: a stopped
+// pane ("allocs" per frame, goal 0 after warm-up); BM_AnimPlayingFrame: a
+// playback step at 60 frames a second and the frame that shows it.
+#include "doc/rig.h"
+#include "views/anim.h"
+
+namespace {
+
+struct animBench {
+  std::unique_ptr<doc::Document> d = doc::New(64, 64);
+  ui::Context ctx;
+  views::Anim a;
+  bool ok = haveWindow();
+
+  animBench() {
+    if (!ok) return;
+    theme::SetDefaults();
+    ui::platform = ui::DefaultPlatform();
+    d->Rig = std::make_unique<doc::Rig>();
+    const int b = d->Rig->AddBone(0, "arm", {32, 32, 0, 0}, 8);
+    d->Rig->AddBone(b, "hand", {8, 0, 0, 0}, 4);
+    d->Anim = std::make_unique<doc::Anim>();
+    d->Anim->Timing = {120, 4};
+    doc::Phrase p;
+    p.Name = "walk";
+    p.Bars = 8;
+    for (int k = 0; k < 16; ++k) p.Keys.push_back({doc::Tick(k) * 192, doc::Pose{{{b, {0, 0, float(k * 10), 0}}}}});
+    d->Anim->Phrases.push_back(std::move(p));
+  }
+  void frame(uint64_t* allocs, bool step) {
+    rl::BeginDrawing();
+    {
+      testsupport::AllocCounter count;
+      if (step) a.Advance(*d, 1.0 / 60);
+      input::Frame in;
+      in.Mouse = {700, 600};
+      ctx.BeginWith(std::move(in));
+      benchmark::DoNotOptimize(a.Draw(ctx, "pane.22", {0, 0, 1280, 800}, *d));
+      ctx.End();
+      if (allocs) *allocs += count.Allocations();
+    }
+    rl::EndDrawing();
+  }
+};
+
+void BM_AnimPaneIdle(benchmark::State& state) {
+  animBench f;
+  if (!f.ok) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  f.a.At = 408;
+  for (int i = 0; i < 5; ++i) f.frame(nullptr, false);
+  uint64_t allocs = 0;
+  for (auto _ : state) f.frame(&allocs, false);
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AnimPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+void BM_AnimPlayingFrame(benchmark::State& state) {
+  animBench f;
+  if (!f.ok) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  f.a.togglePlay();
+  for (int i = 0; i < 5; ++i) f.frame(nullptr, true);
+  uint64_t allocs = 0;
+  for (auto _ : state) f.frame(&allocs, true);
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AnimPlayingFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

@@ -58,8 +58,6 @@ const FlagCase kFlagCases[] = {
     {"show_keys", "-show-keys", 1, "-show-keys: "},
     {"show_media", "-show-media", 1, "-show-media: "},
     {"show_vector", "-show-vector", 1, "-show-vector: "},
-    {"show_rig3d", "-show-rig3d", 1, "-show-rig3d: "},
-    {"show_anim", "-show-anim", 1, "-show-anim: "},
     {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
     {"show_glyphs", "-show-glyphs", 1, "-show-glyphs: "},
     {"record", "-record", 1, "-record: "},

@@ -169,12 +169,17 @@ void App::syncModel() {
     doc::Rect r = doc_->TakeDirty();
     model_.Atlas->UpdateRect(*doc_, r);
     gpuMesh_->UpdateAtlasRect(model_, r);
+    ++atlasGen_;
+    atlasLast_ = r;
+    atlasSince_ = atlasSince_.Union(r);
   } else if (kind == 2) {
     const auto t0 = std::chrono::steady_clock::now();
     doc::Rect r = doc_->TakeDirty();
     model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0);
     lastRebuild_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     gpuMesh_->Update(model_);
+    ++modelBuilds_;
+    atlasSince_ = {};
   }
   if (kind != 0) {
     ++modelGen_;
@@ -355,7 +360,9 @@ void App::frame() {
   // first of the shortcuts.
   handleKeys();
   syncModelBudgeted();
-  // Rig and animation, picture export and recording: not built yet.
+  syncRigViews();
+  stepAnim(double(rl::GetFrameTime()));
+  // Picture export and recording: not built yet.
   syncMediaThumbs();
   const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());
   const rl::Rectangle area{0, 0, W, std::max(0.0f, H - theme::TitleBarH)};
@@ -491,7 +498,7 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
   // The 3D view is drawn straight to the window every frame, never kept in
   // a memo. The layer deck and the rig view join it once their views exist;
   // until then they show a static placeholder through the memo.
-  if (n.Kind == kKindView3D) {
+  if (n.Kind == kKindView3D || n.Kind == kKindRig3D) {
     livePaneOnScreen_ = true;
     drawPane(n, area);
     return;
@@ -589,7 +596,7 @@ bool App::framePresents() {
   const lens l{};
   const bool checkedUnseen = !layerOff_ && layer_.ready();
   for (const ui::Node* n : leaves_) {
-    if (n->Kind == kKindView3D) {
+    if (n->Kind == kKindView3D || n->Kind == kKindRig3D) {
       if (liveWantsFrames() || livePictureDue(*n)) return true;
       continue;
     }
@@ -604,7 +611,13 @@ bool App::livePictureDue(const ui::Node& n) {
   views::Orbit* o = orbitOf(n.ID());
   if (!o) return true;  // its first draw makes the camera and the picture
   o->Prefs = prefs();
-  o->SceneKey = view3DSceneKey(n.ID());
+  if (n.Kind == kKindRig3D) {
+    const auto* v = dynamic_cast<const views::RigView*>(paneStates_.Find(n.ID(), kKindRig3D));
+    if (!v) return true;
+    o->SceneKey = rigSceneKey(*v);
+  } else {
+    o->SceneKey = view3DSceneKey(n.ID());
+  }
   return !o->pictureCurrent(o->Camera());
 }
 

@@ -50,6 +50,8 @@
 #include "views/axispanel.h"
 #include "views/bones.h"
 #include "views/reachpanel.h"
+#include "views/anim.h"
+#include "views/rig3d.h"
 #include "views/canvas.h"
 #include "views/canvaspopups.h"
 #include "views/colorpicker.h"
@@ -82,6 +84,9 @@ inline constexpr Kind kKindMedia = 10;
 inline constexpr Kind kKindGlyphs = 12;
 // The Shaders pane's kind.
 inline constexpr Kind kKindShaders = 14;
+// The rig view's and the animation pane's kinds.
+inline constexpr Kind kKindRig3D = 21;
+inline constexpr Kind kKindAnim = 22;
 
 // The tag field's jobs: tag the items, untag them, respell a tag
 // everywhere, remove a tag from everything.
@@ -345,6 +350,25 @@ class App {
   void endUndrawnPaneEdits();
   // Before a pane record is released: the same for that record.
   void endPaneEdits(views::PaneState* st);
+
+  // ---- the rig view and the animation pane (rig3d.cpp, anim.cpp) ----
+  // The openers: the Rig 3D or Animation pane focused or opened, status
+  // "rig 3D" or "animation".
+  void ShowRigView();
+  void ShowAnim();
+  // What the rig views are handed this frame.
+  views::RigViewModel rigViewModel() const;
+  // Every rig view of every workspace and the popped-out one takes the
+  // document and the model (after the model sync, before any pane draws).
+  void syncRigViews();
+  // One playback step of every animation pane of the active workspace and
+  // of the popped-out one, dt seconds after the last frame.
+  void stepAnim(double dt);
+  void drawRigView(std::string_view id, int paneID, views::RigView& v, rl::Rectangle r);
+  void drawAnimPane(std::string_view id, views::Anim& a, rl::Rectangle r);
+  // What a rig view shows, as a cache key of its picture: its grouping, the
+  // model's generation, the pose and the theme.
+  uint64_t rigSceneKey(const views::RigView& v) const;
 
   // ---- the status bar (statusbar.cpp) ----
   void drawStatusBar(rl::Rectangle r);
@@ -970,6 +994,11 @@ class App {
   std::vector<ui::Node*> leaves_;
   std::vector<ui::Tree> retired_;  // trees replaced during this frame
   uint64_t modelGen_ = 0;
+  // Full model builds, and colour-only refreshes with the cells of the last
+  // one and of every one since the last build (what the rig views regroup
+  // by and patch their atlases with).
+  uint64_t modelBuilds_ = 0, atlasGen_ = 0;
+  doc::Rect atlasLast_{}, atlasSince_{};
   int bonesDelete_ = 0;  // the bones pane whose Delete key went down this frame (pane id)
   views::ReachPanel reach_;
   mesh::Model model_;

@@ -276,3 +276,39 @@ TEST_F(ShellInWindow, AnIdleShellFrameAllocatesNothing) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+// A still rig view naps like the 3D view; a playing phrase keeps the loop
+// drawing its rig view every frame.
+TEST_F(IdleLoop, AStillRigViewNapsAndAPlayingPhraseKeepsItAwake) {
+  doc::Document& d = a->Doc();
+  for (int x = 2; x < 6; ++x) d.Layers[0]->Pixels[size_t(x + 3 * d.W)] = doc::Color{200, 40, 40, 255};
+  d.Rig = std::make_unique<doc::Rig>();
+  const int bone = d.Rig->AddBone(0, "arm", doc::Xform{2, 3, 0, 0}, 4);
+  d.Rig->BindPart(d.Rig->AddPart("hand", {{d.Layers[0]->ID, 2 + 3 * d.W}}), bone);
+  d.Anim = std::make_unique<doc::Anim>();
+  doc::Phrase p;
+  p.Name = "wave";
+  p.Keys = {doc::Key{0, doc::Pose{{{bone, doc::Xform{}}}}}, doc::Key{384, doc::Pose{{{bone, doc::Xform{0, 0, 90, 0}}}}}};
+  d.Anim->Phrases.push_back(std::move(p));
+  d.Touch();
+  for (ui::Node* n : a->Spaces().Panes().Leaves())
+    if (n->Kind == kKindView3D) a->setKind(*n, kKindRig3D);
+  a->ShowAnim();
+  for (int quiet = 0, i = 0; quiet < 3 && i < 40; ++i) quiet = turn() ? 0 : quiet + 1;
+  EXPECT_EQ(presents(8), 0) << "a still rig view and a stopped phrase nap";
+
+  views::Anim* an = nullptr;
+  for (ui::Node* n : a->Spaces().Panes().Leaves())
+    if (n->Kind == kKindAnim) an = dynamic_cast<views::Anim*>(a->PaneStates().Find(n->ID(), kKindAnim));
+  ASSERT_NE(an, nullptr);
+  an->togglePlay();
+  const float before = d.Rig->Bone(bone)->Pose.Angle;
+  EXPECT_EQ(presents(8), 8) << "every frame of a playing phrase is shown";
+  EXPECT_NE(d.Rig->Bone(bone)->Pose.Angle, before);
+}
+
+}  // namespace
+}  // namespace app

@@ -5,11 +5,13 @@
 #include "theme/theme.h"
 #include "ui/draw.h"
 #include "ui/text.h"
+#include "views/anim.h"
 #include "views/bones.h"
 #include "views/choose.h"
 #include "views/credits.h"
 #include "views/grid3d.h"
 #include "views/orbit.h"
+#include "views/rig3d.h"
 #include "views/tools.h"
 
 namespace app {
@@ -34,6 +36,8 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindProject) return views::NewProject();
   if (k == kKindShaders) return views::NewShaderPane();
   if (k == kKindOutliner) return views::NewOutliner();
+  if (k == kKindRig3D) return views::NewRigView();
+  if (k == kKindAnim) return views::NewAnim();
   return nullptr;
 }
 
@@ -132,6 +136,15 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   if (auto* o = dynamic_cast<views::Orbit*>(st); o && k == kKindView3D) {
     if (made) frameIfModel(*o);  // a view chosen, split in or popped out shows the model at once
     drawView3D(id, paneID, *o, r);
+    return;
+  }
+  if (auto* v = dynamic_cast<views::RigView*>(st); v && k == kKindRig3D) {
+    if (made) frameIfModel(v->orbit);
+    drawRigView(id, paneID, *v, r);
+    return;
+  }
+  if (auto* an = dynamic_cast<views::Anim*>(st); an && k == kKindAnim) {
+    drawAnimPane(id, *an, r);
     return;
   }
   if (auto* b = dynamic_cast<views::Bones*>(st); b && k == kKindBones) {

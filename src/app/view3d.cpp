@@ -49,7 +49,7 @@ uint64_t App::view3DSceneKey(int paneID) const {
 }
 
 views::Orbit* App::orbitOf(int paneID) {
-  for (Kind k : {Kind(kKindView3D)}) {
+  for (Kind k : {Kind(kKindView3D), Kind(kKindRig3D)}) {
     if (auto* cp = dynamic_cast<views::CameraPane*>(paneStates_.Find(paneID, k))) return cp->Cam();
   }
   return nullptr;

@@ -85,8 +85,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showKeys, "show-keys", "the Keys pane is"},
       {f.showMedia, "show-media", "the Media pane is"},
       {f.showVector, "show-vector", "the Vector pane is"},
-      {f.showRig3D, "show-rig3d", "the Rig 3D pane is"},
-      {f.showAnim, "show-anim", "the Animation pane is"},
       {f.showRecorder, "show-recorder", "the Recorder pane is"},
       {f.showGlyphs, "show-glyphs", "the Glyphs pane is"},
   };
@@ -100,6 +98,8 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showQuit) a.ShowQuit();
   if (f.showUnsaved) a.ShowUnsavedDialog();
   if (f.showBones) a.ShowBones();
+  if (f.showRig3D) a.ShowRigView();
+  if (f.showAnim) a.ShowAnim();
   if (f.showHelp) a.ShowHelp();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);

@@ -781,8 +781,16 @@ void applyRig(record& rec, doc::Document& d) {
   d.Rig = std::move(rig);
 }
 
-void applyAnim(record& rec, doc::Document& d) {
+// Phrase lengths (bars × beats × 96 ticks) stay far inside 64 bits.
+inline constexpr int kMaxBars = 1 << 20, kMaxBeats = 1 << 20;
+
+void applyAnim(record& rec, const std::string& name, doc::Document& d, std::vector<std::string>* notices) {
   if (!rec.hasAnim) return;
+  bool barsMoved = false, beatsMoved = false;
+  rec.timing.BeatsPerBar = bounded(rec.timing.BeatsPerBar, kMaxBeats, &beatsMoved);
+  for (doc::Phrase& p : rec.phrases) p.Bars = bounded(p.Bars, kMaxBars, &barsMoved);
+  note(notices, beatsMoved, name, "beats per bar", kMaxBeats);
+  note(notices, barsMoved, name, "phrase lengths in bars", kMaxBars);
   auto anim = std::make_unique<doc::Anim>();
   anim->Timing = rec.timing.Rate();
   anim->Active = rec.animActive;
@@ -806,7 +814,7 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
   applyColours(rec, *d);
   if (auto st = decodeLayers(rec, name, *d, notices); !st) return base::Fail(st.error());
   applyRig(rec, *d);
-  applyAnim(rec, *d);
+  applyAnim(rec, name, *d, notices);
   d->DropOrphanRims();
   d->Touch();
   return d;

@@ -468,6 +468,21 @@ TEST_F(SmallFiles, ValuesTheEditorCannotHoldAreBroughtWithinBoundsWithANote) {
        },
        {"p.vorle: layer depths beyond ±1048576 were brought within it",
         "p.vorle: layer offsets beyond ±67108864 were brought within it"}},
+      {"phrase lengths far out",
+       [](ordered_json& j) {
+         j["anim"] = {{"bpm", 90},
+                      {"beatsPerBar", INT_MAX},
+                      {"phrases", {{{"name", "a"}, {"bars", INT_MAX}}, {{"name", "b"}, {"bars", -5}}}}};
+       },
+       [&](const doc::Document& d) {
+         ASSERT_TRUE(d.Anim);
+         EXPECT_EQ(d.Anim->Timing.BeatsPerBar, 1 << 20);
+         EXPECT_EQ(d.Anim->Phrases[0].Bars, 1 << 20);
+         EXPECT_EQ(d.Anim->Phrases[1].Bars, -5) << "read as 2 bars, as it was";
+         EXPECT_EQ(d.Anim->Phrases[0].Length(d.Anim->Timing), (doc::Tick(1) << 40) * 96);
+       },
+       {"p.vorle: beats per bar beyond ±1048576 were brought within it",
+        "p.vorle: phrase lengths in bars beyond ±1048576 were brought within it"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,142 @@
+// The Rig 3D and Animation panes end to end: the real program under Xvfb
+// opens them, a session of one Rig 3D pane shows the posed rig, a session of
+// one Animation pane over a project with a phrase shows its toolbar and
+// timeline (read back with tesseract and ImageMagick), and the phrase
+// exports as a glTF animation the Khronos validator passes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "export/glb/testing_test.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+using testsupport::ShellQuote;
+
+void sessionOf(const testsupport::TempDir& t, int kind) {
+  for (const char* dir : {"/c/vorlie", "/cfg/vorlie"}) {
+    std::filesystem::create_directories(t.Path() + dir);
+    std::ofstream(t.Path() + dir + "/config.json")
+        << R"({"version": 3, "session": {"workspaces": [{"panes": {"kind": )" << kind << "}}]}}";
+  }
+}
+
+TEST(AnimShot, TheOpenersShowTheirPanes) {
+  for (const char* flag : {"-show-rig3d", "-show-anim"}) {
+    testsupport::TempDir t;
+    const std::string png = t.Path() + "/s.png";
+    const Outcome o = run(t, std::string("-width 1280 -height 800 -theme organic -layout default -demo rig ") + flag +
+                                 " -frames 30 -screenshot " + ShellQuote(png));
+    ASSERT_EQ(o.status, 0) << flag << ": " << o.err;
+    keep(std::string("anim-open") + flag + ".png", png);
+  }
+}
+
+// In a session of one Rig 3D pane the rig demo's picture is not the cloud's:
+// the seeded bone is posed.
+TEST(AnimShot, TheRigViewShowsThePose) {
+  std::string shots[2];
+  int i = 0;
+  for (const char* demo : {"rig", "cloud"}) {
+    testsupport::TempDir t;
+    sessionOf(t, 21);
+    shots[i] = t.Path() + "/" + demo + ".png";
+    const Outcome o = runIn(t.Path(), t.Path(), std::string("-no-launcher -width 1280 -height 800 -theme organic -demo ") +
+                                                    demo + " -frames 30 -screenshot " + ShellQuote(shots[i]))
+                          .status == 0
+                          ? Outcome{0, ""}
+                          : Outcome{1, "run failed"};
+    ASSERT_EQ(o.status, 0) << demo;
+    shots[i] = keep(std::string("rig3d-") + demo + ".png", shots[i]);
+    ++i;
+  }
+  EXPECT_GT(differing(shots[0], shots[1], "1280x700+0+40"), 500);
+}
+
+// A project of the rig demo's drawing with a two-bone rig, an arm part under
+// the elbow, and a phrase "wave" keyed at ticks 0 and 192 (the elbow turned
+// 40 degrees at 192), at the given tempo and metre.
+void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, int beats = 4) {
+  const std::string p = t.Path() + "/p";
+  ASSERT_EQ(run(t, "-demo rig -project " + ShellQuote(p) + " -save", "").status, 0);
+  const std::string rig =
+      R"({"bones":[{"id":1,"name":"hip","rest":{"dx":10,"dy":10},"length":5},)"
+      R"({"id":2,"name":"elbow","parent":1,"rest":{"dx":5},"length":5}],)"
+      R"("parts":[{"id":1,"name":"arm","refs":[{"layer":0,"anchor":368}],"rest":{"dx":-15,"dy":-10},"bone":2}]})";
+  const std::string anim = R"({"bpm":)" + std::to_string(bpm) + R"(,"beatsPerBar":)" + std::to_string(beats) +
+                           R"(,"phrases":[{"name":"wave","bars":)" + std::to_string(bars) +
+                           R"(,"keys":[{"at":0,"pose":[{"bone":2,"xform":{}}]},)"
+                           R"({"at":192,"pose":[{"bone":2,"xform":{"angle":40}}]}]}]})";
+  const std::string file = p + "/project.vorle";
+  ASSERT_EQ(testsupport::Run("jq --argjson rig " + ShellQuote(rig) + " --argjson anim " + ShellQuote(anim) +
+                             " '.rig = $rig | .anim = $anim' " + ShellQuote(file) + " > " + ShellQuote(file + ".new") +
+                             " && mv " + ShellQuote(file + ".new") + " " + ShellQuote(file)),
+            0);
+}
+
+TEST(AnimShot, ThePaneShowsThePhrase) {
+  if (!testsupport::HaveTool("tesseract") || !testsupport::HaveTool("jq"))
+    GTEST_SKIP() << "tesseract or jq is missing";
+  testsupport::TempDir t;
+  writeFixture(t);
+  sessionOf(t, 22);
+  const std::string png = t.Path() + "/a.png";
+  const Ran r = runIn(t.Path(), t.Path(), "-no-launcher -project " + ShellQuote(t.Path() + "/p") +
+                                              " -width 1280 -height 800 -theme organic -frames 10 -screenshot " +
+                                              ShellQuote(png));
+  ASSERT_EQ(r.status, 0) << r.err;
+  keep("anim-pane.png", png);
+  // The toolbar, the accent button and the readout are read apart: the
+  // button's light text and the readout's muted one need their own contrast.
+  const std::string text = ocrBlock(png, "1280x140+0+30") + "\n" + ocrBlock(png, "110x30+538+60") + "\n" +
+                           ocrBlock(png, "300x24+0+154");
+  for (const char* want : {"Key the pose", "Unkey", "1/16", "Smooth", "2 bars", "4/4", "bar 1", "beat 1"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in: " << text;
+  // The keys band: the key under the playhead in the accent, the other one
+  // (a quarter along the lane) in the foreground.
+  const std::string accent = organic("accent"), fg = organic("fg");
+  const std::string all = sh("convert " + ShellQuote(png) + " -crop 1280x200+0+60 -unique-colors txt:- | grep -o "
+                             "'#[0-9A-F]\\{6\\}'");
+  EXPECT_NE(all.find(accent.substr(0, 7)), std::string::npos) << accent;
+  EXPECT_NE(all.find(fg.substr(0, 7)), std::string::npos) << fg;
+}
+
+// The phrase exports as an animation on the skin's joints, 3 bars of 5 beats
+// at 20 BPM lasting 45 seconds.
+TEST(AnimExport, ThePhraseIsAValidAnimation) {
+  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is missing";
+  testsupport::TempDir t;
+  writeFixture(t, 3, 20, 5);
+  const std::string p = t.Path() + "/p";
+  const Ran r = runIn(t.Path(), t.Path() + "/x", "-project " + ShellQuote(p) + " -export");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string glb = sh("ls " + ShellQuote(p + "/exports/latest") + "/*.glb");
+  std::ifstream in(glb, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  const exporter::testing::glbFile f = exporter::testing::readGLB(bytes);
+  ASSERT_TRUE(f.json.contains("animations")) << f.jsonText;
+  ASSERT_EQ(f.json["animations"].size(), 1u);
+  const auto& an = f.json["animations"][0];
+  EXPECT_EQ(an["name"], "wave");
+  const auto& joints = f.json["skins"][0]["joints"];
+  for (const auto& ch : an["channels"]) {
+    bool joint = false;
+    for (const auto& j : joints) joint = joint || j == ch["target"]["node"];
+    EXPECT_TRUE(joint) << ch.dump();
+  }
+  const size_t input = an["samplers"][0]["input"];
+  EXPECT_DOUBLE_EQ(f.json["accessors"][input]["max"][0].get<double>(), 45.0);
+  if (exporter::testing::haveValidator()) {
+    const exporter::testing::validation v = exporter::testing::validate(glb);
+    EXPECT_EQ(v.errors, 0) << v.report;
+  }
+}
+
+}  // namespace
