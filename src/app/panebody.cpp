@@ -34,6 +34,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindProject) return views::NewProject();
   if (k == kKindShaders) return views::NewShaderPane();
   if (k == kKindOutliner) return views::NewOutliner();
+  if (k == kKindTheme) return std::make_unique<views::ThemeState>();
   return nullptr;
 }
 
@@ -174,6 +175,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* sp = dynamic_cast<views::ShaderPane*>(st); sp && k == kKindShaders) {
     drawShadersPane(id, paneID, *sp, r);
+    return;
+  }
+  if (auto* ts = dynamic_cast<views::ThemeState*>(st); ts && k == kKindTheme) {
+    drawThemePane(id, paneID, *ts, r);
     return;
   }
   drawPlaceholderBody(k, r);

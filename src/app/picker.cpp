@@ -35,7 +35,10 @@ void App::dispatchPick(const std::string& path) {
     case kJobPack:
       packProject(path);
       break;
-    // Textures, pictures and themes have no opener yet;
+    case kJobImportTheme:
+      adoptTheme(path);
+      break;
+    // Textures and pictures have no opener yet;
     // every other value opens a project, as job 0 does.
     default:
       openPickedProject(path);
