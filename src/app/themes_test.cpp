@@ -353,6 +353,12 @@ TEST_F(ThemesShell, AColourDragWritesOnceAndACancelPutsTheFilesColourBack) {
 // is added under its own name, selected and not worn.
 TEST_F(ThemesShell, ImportReadsOnlyARegularThemeFileOfAThemesSize) {
   start();
+  // Import... opens the file picker in the themes folder.
+  views::ThemeAction imp;
+  imp.Import = true;
+  act(first(), imp);
+  EXPECT_TRUE(a->DirPickerOpen());
+  EXPECT_EQ(a->themeStartDir(), themesDir());
   const std::string in = dir.Path() + "/in";
   fs::create_directories(in + "/folder.json");
   std::ofstream(in + "/good.json") << themeFile("Night Wave Soft");
