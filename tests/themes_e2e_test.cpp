@@ -63,6 +63,30 @@ TEST_F(AppearanceShot, ThePaneListsTheThemesAndEditsTheWornOne) {
   EXPECT_NE(pixel(soft, kBarX, 1585), e2e::organic("panel"));
 }
 
+// -theme reaches the user's themes too: one of theirs is worn for the run;
+// an unknown id lists every built-in id, then the user's, and ends the run
+// with status 2.
+TEST_F(AppearanceShot, TheFlagWearsAUserThemeAndListsTheUsersIdsLast) {
+  if (!testsupport::HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  fs::create_directories(t.Path() + "/cfg/vorlie/themes");
+  std::ofstream(t.Path() + "/cfg/vorlie/themes/mine.json")
+      << R"({"version": 1, "name": "Mine", "palette": {"panel": "#123456"}})";
+  std::ofstream(configPath(t)) << kOnePane;
+  const std::string png = t.Path() + "/mine.png";
+  Outcome worn = run(t, "-no-launcher -width 1280 -height 800 -frames 10 -theme mine -screenshot " + ShellQuote(png));
+  ASSERT_EQ(worn.status, 0) << worn.err;
+  keep("appearance_theme_flag_mine.png", png);
+  EXPECT_EQ(pixel(png, kBarX, 785), "#123456");
+  EXPECT_EQ(readFile(configPath(t)), kOnePane);
+  Outcome unknown = run(t, "-no-launcher -theme nope -frames 1");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("no theme called \"nope\" — have: organic, night-wave, night-wave-jungle, "
+                             "night-wave-kapuccino, night-wave-soft, night-wave-soft-jungle, "
+                             "night-wave-soft-kapuccino, mine"),
+            std::string::npos)
+      << unknown.err;
+}
+
 // Real input, 1280 x 800, no -theme: Organic worn by hand and remembered;
 // copied ("Organic copy", its own file, said in the status line); the copy
 // worn; its "panel" swatch opens the colour picker, #123456 typed into the
