@@ -345,3 +345,53 @@ void BM_ShadersPaneFrame(benchmark::State& state) {
 BENCHMARK(BM_ShadersPaneFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- wearing a theme live ----
+// One frame of the "focus" layout while the worn user theme's "pad" changes
+// every frame, as a slider drag does (arg 1: the theme installed again and
+// every pane redrawn; the file is written once the drag ends), beside an
+// idle frame of the same layout (arg 0).
+namespace {
+
+void BM_ThemeDragFrame(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  a->UseBuiltinLayout("focus");
+  a->SeedDemo("cloud");
+  a->copyTheme("night-wave-soft");
+  const uitheme::Theme* mine = nullptr;
+  for (const auto& t : a->Themes().All())
+    if (t->Meta.Name == "Night Wave Soft copy") mine = t.get();
+  if (!mine) {
+    state.SkipWithError("the theme library could not take a copy");
+    return;
+  }
+  a->applyTheme(mine);
+  const bool dragging = state.range(0) == 1;
+  a->Ctx().SetDrag("bench.theme.pad", 0, 0, 0, false);
+  int step = 0;
+  const uint64_t gen = uitheme::Generation();
+  int redrawn = 0;
+  for (int i = 0; i < 5; ++i) a->frame();
+  for (auto _ : state) {
+    if (dragging) {
+      const float pad = float(4 + step++ % 8);
+      a->editTheme(nullptr, [pad](uitheme::Theme& t) { t.Space.Pad = pad; }, true);
+    }
+    a->frame();
+    redrawn = a->PanesRedrawn();
+  }
+  state.counters["redrawn"] = redrawn;
+  state.counters["installs"] =
+      benchmark::Counter(double(uitheme::Generation() - gen), benchmark::Counter::kAvgIterations);
+  a->Ctx().SetDrag("", 0, 0, 0, false);
+  a->flushThemeWrites(true);
+  a->UseTheme("night-wave-soft");
+  a->UseBuiltinLayout("default");
+}
+BENCHMARK(BM_ThemeDragFrame)->Arg(0)->Arg(1)->ArgNames({"drag"})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace

@@ -780,6 +780,17 @@ views::ImageRequest request(const std::string& path) {
 }  // namespace imageeditor
 
 void BM_ImageEditorIdle(benchmark::State& state) {
+// ---- the Appearance pane ----
+// An idle frame of the Appearance pane at 700 x 1400 in the real window:
+// seven built-ins and 20 user themes listed with their swatches, a user
+// theme with 10 stated roles selected and its editor (21 palette slots, 10
+// overrides, 28 sliders, the capitals switch) drawn, after a warm-up.
+// "allocs" is heap allocations per frame (goal 0).
+#include "views/themepane.h"
+
+namespace {
+
+void BM_ThemePaneIdle(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
@@ -918,5 +929,47 @@ void BM_AnimPlayingFrame(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AnimPlayingFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+  ui::Context ctx;
+  views::ThemeModel m;
+  auto entry = [](std::string id, bool builtin) {
+    views::ThemeEntry e;
+    e.Name = "Theme " + id;
+    e.ID = std::move(id);
+    e.Builtin = builtin;
+    e.Swatches = {rl::Color{20, 20, 30, 255}, rl::Color{40, 40, 50, 255}, rl::Color{0, 200, 200, 255},
+                  rl::Color{240, 240, 240, 255}};
+    e.NSwatches = 4;
+    return e;
+  };
+  for (int i = 0; i < 7; ++i) m.Builtin.push_back(entry("builtin-" + std::to_string(i), true));
+  for (int i = 0; i < 20; ++i) m.User.push_back(entry("user-" + std::to_string(i), false));
+  m.CurrentID = "builtin-4";
+  m.Dir = "/home/me/.config/vorlie/themes";
+  static const std::string_view keys[] = {"bg", "panel", "raised", "selection", "divider", "header", "fg",
+                                          "dim", "accent", "pink", "orange", "yellow", "green", "cyan",
+                                          "purple", "neonMagenta", "neonAqua", "neonViolet", "neonBlue", "neonMint",
+                                          "neonAmber"};
+  static const std::string_view roles[] = {"sectionBg", "sectionBorder", "sectionRule", "sectionTitle", "trayBg",
+                                           "rowStripe", "ring", "ringSoft", "chipEdgeRest", "chipEdgeLit"};
+  for (size_t i = 0; i < std::size(keys); ++i) m.Edit.Palette.push_back({keys[i], rl::Color{uint8_t(i * 11), 90, 120, 255}});
+  for (std::string_view r : roles) m.Edit.Overrides.push_back({r, rl::Color{200, 100, 50, 255}});
+  m.Edit.Available = {"textPrimary"};
+  m.Edit.Editable = true;
+  m.Edit.Pad = 6;
+  m.Edit.RowH = 22;
+  m.Edit.GlowAlpha = 2.5f;
+  m.Edit.SectionCaps = true;
+  m.EditName = "Theme user-3";
+  views::ThemeState st;
+  st.Select("user-3");
+  bench::CountedFrames(state, [&] {
+    input::Frame in;
+    in.Mouse = {-100, -100};
+    ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(views::DrawThemePane(ctx, "theme", {0, 0, 700, 1400}, m, st));
+    ctx.End();
+  });
+}
+BENCHMARK(BM_ThemePaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

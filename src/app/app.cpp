@@ -48,7 +48,11 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
     a->layouts_.Reserve(owned);
   }
   a->themes_ = uitheme::New();
-  a->themes_.Reserve({"organic", "night-wave"});
+  // Every built-in id is reserved: a copy or an import never takes one.
+  {
+    const std::vector<std::string_view> ids = uitheme::BuiltinIDs();
+    a->themes_.Reserve(std::span<const std::string_view>(ids));
+  }
   a->builtinThemes_ = uitheme::Builtins();
   a->useSavedTheme();
   // Media thumbnails, recent glyphs and the font scan: not built yet.
@@ -105,40 +109,6 @@ void App::saveShaderValues(std::string_view id) {
   if (values == cfg_.ShaderValues(id)) return;
   cfg_.SetShaderValues(id, values ? *values : gpu::Values{});
   saveConfig();
-}
-
-// ---- themes ----
-
-const uitheme::Theme* App::resolveTheme(std::string_view id) const {
-  if (id.empty()) return nullptr;
-  for (const auto& t : builtinThemes_)
-    if (t.Meta.ID == id) return &t;
-  return themes_.Find(id);
-}
-
-void App::wearTheme(const uitheme::Theme& t) {
-  t.Apply();
-  themeID_ = t.Meta.ID;
-}
-
-void App::useSavedTheme() {
-  const uitheme::Theme* t = resolveTheme(cfg_.ActiveTheme);
-  if (!t) t = resolveTheme("night-wave-soft");
-  if (t) wearTheme(*t);
-}
-
-bool App::UseTheme(std::string_view id) {
-  const uitheme::Theme* t = resolveTheme(id);
-  if (!t) return false;
-  wearTheme(*t);
-  return true;
-}
-
-std::vector<std::string> App::ThemeNames() const {
-  std::vector<std::string> names;
-  for (const auto& t : builtinThemes_) names.push_back(t.Meta.ID);
-  for (const auto& t : themes_.All()) names.push_back(t->Meta.ID);
-  return names;
 }
 
 // ---- layouts and workspaces ----
@@ -325,6 +295,7 @@ void App::worldNowInto(worldStamp& w) const {
   w.thumbsGen = thumbsGen();
   w.modelGen = modelGen_;
   w.themeGen = uitheme::Generation();
+  w.themeLibGen = themeLibGen_;
   w.cfgGen = cfgGen_;
   w.status = status_;
   const ui::Tree& t = spaces_->All()[size_t(spaces_->ActiveIndex())].Tree;
@@ -354,6 +325,7 @@ void App::frame() {
   windowFocused_ = ctx_.WindowFocused();
   flushPaletteWrites();
   flushShaderWrites();
+  flushThemeWrites();
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   // Keys panes: not built yet. The popped-out pane's cancel key is the
@@ -653,6 +625,7 @@ void App::shutdown() {
   persistWorkspaces();
   if (heldPaletteWrite_) savePaletteNow(*heldPaletteWrite_);
   flushShaderWrites(true);
+  flushThemeWrites(true);
   // Stopping recordings and the fonts come with the code that owns them.
   popout_.Close(paneStates_);
   endNativePick();

@@ -72,6 +72,7 @@
 #include "views/quitdialog.h"
 #include "views/tools.h"
 #include "views/surface.h"
+#include "views/themepane.h"
 #include "views/unsaved.h"
 
 namespace app {
@@ -87,6 +88,10 @@ inline constexpr Kind kKindShaders = 14;
 // The rig view's and the animation pane's kinds.
 inline constexpr Kind kKindRig3D = 21;
 inline constexpr Kind kKindAnim = 22;
+// The Appearance pane's kind.
+inline constexpr Kind kKindTheme = 13;
+// The colour picker's target for a colour of a UI theme.
+inline constexpr views::ColorTarget kTargetTheme = 2;
 
 // The tag field's jobs: tag the items, untag them, respell a tag
 // everywhere, remove a tag from everything.
@@ -108,6 +113,7 @@ inline constexpr int kJobAddTexture = 4;
 inline constexpr int kJobPlaceImage = 5;
 inline constexpr int kJobPlaceImageAsLayer = 6;
 inline constexpr int kJobPack = 7;
+inline constexpr int kJobImportTheme = 8;
 // The title of the system file dialog for a picker mode.
 std::string nativePickTitle(views::PickMode mode);
 
@@ -304,6 +310,53 @@ class App {
   // Writes a held shader table once its gesture is over (now: at once).
   void flushShaderWrites(bool now = false);
   bool shaderMenuOpen() const;
+
+  // ---- UI themes and the Appearance pane (themes.cpp) ----
+  // Wears t and remembers it as the configuration's theme (written only
+  // when that changes); null does nothing.
+  void applyTheme(const uitheme::Theme* t);
+  // The theme the pane's editor edits: its selection when that names a
+  // theme, else the worn theme.
+  const uitheme::Theme* editTarget(const views::ThemeState* st) const;
+  views::ThemeEdit themeEdit(const uitheme::Theme* t) const;
+  void themeEditInto(const uitheme::Theme* t, views::ThemeEdit& e) const;
+  // The pane's model, refilled in place (valid until the next call).
+  const views::ThemeModel& themeModel(const views::ThemeState& st);
+  void drawThemePane(std::string_view id, int paneID, views::ThemeState& st, rl::Rectangle r);
+  // Carries out the first flag of the action; st becomes the state the
+  // picker, the role menu and the edits act on.
+  void applyThemeAction(views::ThemeState& st, const views::ThemeAction& a);
+  // The one road of every edit: the change made on the library's record of
+  // the edit target, its file written (held: once the gesture ends) and
+  // worn again when it is the worn theme. False when nothing was changed or
+  // the write failed.
+  bool editTheme(const views::ThemeState* st, const std::function<void(uitheme::Theme&)>& change, bool held);
+  // Stores v, unclamped, in the number named n; other names change nothing.
+  static void setThemeNumber(uitheme::Theme& t, views::ThemeNumber n, float v);
+  void copyTheme(std::string_view id);
+  void deleteTheme(std::string_view id);
+  void importTheme();
+  std::string themeStartDir() const;
+  // A picked file read as a theme and added to the user's themes.
+  void adoptTheme(const std::string& path);
+  void openThemeColorWheel(std::string_view key, rl::Rectangle at);
+  // The picker's colour for key of the edit target; an equal colour writes
+  // nothing.
+  void setThemeColor(std::string_view key, rl::Color c);
+  void colorIntoTheme(views::ColorTarget t, rl::Color c);
+  void colorDoneInTheme(views::ColorTarget t, rl::Color c);
+  void openRolePicker(rl::Rectangle at);
+  // Row i of the role menu: the role stated with its on-screen colour.
+  void stateRole(int i);
+  void processThemeRoleMenu();
+  bool ThemeRoleMenuOpen() const;
+  void selectThemeEverywhere(std::string_view id);
+  // Writes a theme whose write waits for its gesture's end, once that is
+  // over (now: at once).
+  void flushThemeWrites(bool now = false);
+  uitheme::Library& Themes() { return themes_; }
+  const std::vector<std::string>& ThemeRoleChoices() const { return themeRoleChoices_; }
+  const ui::Menu& ThemeRoleMenu() const { return roleMenuTheme_; }
 
   // ---- the command palette and its commands (commands.cpp) ----
   struct paneAt {
@@ -957,8 +1010,15 @@ class App {
 
  private:
   App() = default;
+  // Built-ins first, then the user's themes; null for none.
   const uitheme::Theme* resolveTheme(std::string_view id) const;
+  // A theme of the user's library; never one under a built-in's id.
+  const uitheme::Theme* userTheme(std::string_view id) const;
+  bool hasThemeLibrary() const;
   void wearTheme(const uitheme::Theme& t);
+  views::ThemeState* themeStateOf(paneRef p);
+  bool saveTheme(std::string_view id);
+  void saveHeldTheme();
   bool settling() const;
   paneNow paneNowOf(const ui::Node& n) const;
   void drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area, bool layerOn,
@@ -977,6 +1037,13 @@ class App {
   uitheme::Library themes_{uitheme::NewIn("")};
   std::vector<uitheme::Theme> builtinThemes_;
   std::string themeID_;
+  paneRef themeEditState_;             // the Appearance pane whose action came last
+  std::string themeColorKey_;          // what the open picker edits
+  ui::Menu roleMenuTheme_;             // "themerolemenu"
+  std::vector<std::string> themeRoleChoices_;
+  std::optional<std::string> heldThemeWrite_;  // a theme whose write waits for its gesture's end
+  uint64_t themeLibGen_ = 0;           // user themes added, edited or removed
+  views::ThemeModel themeModel_;       // the pane's model, refilled in place
   layout::Library layouts_{layout::NewIn("")};
   std::string layoutFrom_;
   std::unique_ptr<doc::Document> doc_;

@@ -38,15 +38,17 @@ void App::colorKeptInSlot(views::ColorTarget, rl::Color c) {
 
 // Where the colour of each target goes: every frame the picker shows (so a
 // cancel puts the opening colour back), once more when it is kept, and when
-// it is cancelled. The theme, vector and recording colours (targets 2, 4 and
-// 5) get their rows with the panes that own those setters; until then
-// nothing opens the picker on them. The generator's shelf (6) takes a colour
+// it is cancelled. A theme colour (target 2) is edited live and written
+// once the picker closes; a cancel has put the opening colour back by then.
+// The vector and recording colours (targets 4 and 5) get their rows with
+// the panes that own those setters; until then nothing opens the picker on
+// them. The generator's shelf (6) takes a colour
 // only when kept.
 const std::array<App::colorRoute, 7>& App::colorRoutes() {
   static const std::array<colorRoute, 7> routes = {{
       {&App::colorIntoSlot, &App::colorKeptInSlot},
       {&App::colorIntoSlot, &App::colorKeptInSlot},
-      {},
+      {&App::colorIntoTheme, &App::colorDoneInTheme, &App::colorDoneInTheme},
       {&App::colorIntoShader, &App::colorKeptInShader, &App::colorCancelledInShader},
       {},
       {},

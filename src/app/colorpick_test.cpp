@@ -70,11 +70,13 @@ TEST_F(ColorPick, ASlotSetByThePickerIsUnsavedWithoutAnUndoStepAndRedrawsThePane
   EXPECT_NE(a->worldNow(), before);
   a->colorKeptInSlot(1, {9, 9, 9, 128});
   EXPECT_EQ(a->Status(), "painting with #09090980");
-  // Targets without a setter have no row yet; the shader colour's has all
-  // three.
-  for (int t : {2, 4, 5, 6}) EXPECT_FALSE(App::colorRoutes()[size_t(t)].every) << t;
-  const App::colorRoute& shader = App::colorRoutes()[3];
-  EXPECT_TRUE(shader.every && shader.kept && shader.cancelled);
+  // Targets without a setter have no row yet; the theme and shader colours'
+  // have all three.
+  for (int t : {4, 5, 6}) EXPECT_FALSE(App::colorRoutes()[size_t(t)].every) << t;
+  for (int t : {2, 3}) {
+    const App::colorRoute& r = App::colorRoutes()[size_t(t)];
+    EXPECT_TRUE(r.every && r.kept && r.cancelled) << t;
+  }
 }
 
 }  // namespace

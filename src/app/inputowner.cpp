@@ -52,7 +52,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the insert panel", "insertpanel", true, [](const App& a) { return a.InsertPanelOpen(); }),
     row("the sort menu", "sortmenu", true, [](const App& a) { return a.libraryMenuOpen("sortmenu"); }),
     row("the scope menu", "scopemenu", true, [](const App& a) { return a.libraryMenuOpen("scopemenu"); }),
-    row("the theme role menu", "themerolemenu"),
+    row("the theme role menu", "themerolemenu", true, [](const App& a) { return a.ThemeRoleMenuOpen(); }),
     row("the role menu", "rolemenu", true, [](const App& a) { return a.libraryMenuOpen("rolemenu"); }),
     row("the font picker", "fontpicker"),
     row("the palette installer", "paletteinstall", true, [](const App& a) { return a.PaletteInstallOpen(); }),

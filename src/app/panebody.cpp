@@ -38,6 +38,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindOutliner) return views::NewOutliner();
   if (k == kKindRig3D) return views::NewRigView();
   if (k == kKindAnim) return views::NewAnim();
+  if (k == kKindTheme) return std::make_unique<views::ThemeState>();
   return nullptr;
 }
 
@@ -187,6 +188,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* sp = dynamic_cast<views::ShaderPane*>(st); sp && k == kKindShaders) {
     drawShadersPane(id, paneID, *sp, r);
+    return;
+  }
+  if (auto* ts = dynamic_cast<views::ThemeState*>(st); ts && k == kKindTheme) {
+    drawThemePane(id, paneID, *ts, r);
     return;
   }
   drawPlaceholderBody(k, r);

@@ -20,6 +20,7 @@ struct worldStamp {
   uint64_t displayRev = 0;
   uint64_t pasteRev = 0;  // moves, scales and turns of a floating paste
   uint64_t thumbsGen = 0;  // media thumbnails uploaded or released
+  uint64_t themeLibGen = 0;  // user themes added, edited or removed
   friend bool operator==(const worldStamp&, const worldStamp&) = default;
 };
 

@@ -42,8 +42,10 @@ void App::dispatchPick(const std::string& path) {
     case kJobPack:
       packProject(path);
       break;
-    // Themes have no opener yet; every other value opens a project, as job
-    // 0 does.
+    case kJobImportTheme:
+      adoptTheme(path);
+      break;
+    // Every other value opens a project, as job 0 does.
     default:
       openPickedProject(path);
       break;

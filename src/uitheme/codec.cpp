@@ -1,5 +1,7 @@
 #include "uitheme/codec.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -190,6 +192,14 @@ base::Result<Theme> Decode(std::string_view data, std::string_view name) {
 
 base::Result<Theme> Load(const std::string& path) {
   std::string name = base::BaseName(path);
+  // Only a regular file of a theme's size is read: a pipe, a device or a
+  // folder would block the frame or fill the memory.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return std::unexpected(Invalid(base::Sprintf("uitheme: %s is not a regular file", name)));
+    if (st.st_size > kMaxFileBytes)
+      return std::unexpected(Invalid(base::Sprintf("uitheme: %s is too large to be a theme", name)));
+  }
   auto data = base::ReadFileText(path);
   if (!data) return std::unexpected(base::Errorf("uitheme: reading %s: %w", name, data.error()));
   return Decode(*data, name);

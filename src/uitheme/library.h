@@ -40,6 +40,7 @@ class Library {
   // Ids new themes may never take (the built-in ids).
   void Reserve(std::initializer_list<std::string_view> ids) { store_.Reserve(ids); }
   void Reserve(std::span<const std::string> ids) { store_.Reserve(ids); }
+  void Reserve(std::span<const std::string_view> ids) { store_.Reserve(ids); }
 
   // Stores a clone of the theme named name (trimmed) under a fresh id and
   // writes its file.

@@ -90,7 +90,11 @@ uint64_t Generation();
 
 // ---- Files ------------------------------------------------------------------------
 
-// Reads a user theme file over the default theme ("organic").
+// The largest theme file read (1 MiB).
+inline constexpr int64_t kMaxFileBytes = int64_t(1) << 20;
+
+// Reads a user theme file over the default theme ("organic"); anything but
+// a regular file of at most kMaxFileBytes is refused before it is opened.
 base::Result<Theme> Load(const std::string& path);
 // Reads a user theme from file bytes; name is the file's base name (used in
 // messages and as the fallback display name).

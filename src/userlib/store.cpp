@@ -29,9 +29,9 @@ base::Result<std::vector<Entry>> List(const std::string& dir) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     struct stat st {};
-    // Follow links: a link to a folder is a folder.
-    bool isDir = ::stat((dir + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    out.push_back({std::move(name), isDir});
+    // Follow links: a link to a folder is a folder, a link to a file a file.
+    const bool found = ::stat((dir + "/" + name).c_str(), &st) == 0;
+    out.push_back({std::move(name), found && S_ISDIR(st.st_mode), found && S_ISREG(st.st_mode)});
     errno = 0;
   }
   int err = errno;

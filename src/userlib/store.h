@@ -66,6 +66,7 @@ namespace detail {
 struct Entry {
   std::string name;
   bool dir = false;
+  bool regular = false;  // a plain file (a pipe or a device is neither)
 };
 // The folder's entries in ascending name order; NotFound when it is missing.
 base::Result<std::vector<Entry>> List(const std::string& dir);
@@ -178,7 +179,8 @@ class Store {
     }
     const std::string ext = codec_->Ext();
     for (const detail::Entry& e : *entries) {
-      if (e.dir || detail::HasSuffixFold(e.name, ".meta.json")) continue;
+      // Only plain files are decoded: a pipe in the folder would block the scan.
+      if (!e.regular || detail::HasSuffixFold(e.name, ".meta.json")) continue;
       if (e.name.size() <= ext.size() || !detail::HasSuffixFold(e.name, ext)) continue;
       std::string id = e.name.substr(0, e.name.size() - ext.size());
       // Two files whose extensions differ only in case would share an id;
