@@ -3,8 +3,11 @@
 // shut, its tiles and swatches act as the Palette pane's do, the cycle key
 // runs once, and its requests are carried out in order.
 #include <algorithm>
+#include <string>
 
+#include "alloc_count.h"
 #include "app/test_app.h"
+#include "ui/test_window.h"
 #include "views/knife.h"
 
 namespace app {
@@ -190,6 +193,45 @@ TEST_F(KnifeApp, TheCommandOpensItAtThePointer) {
   a->frame();
   ASSERT_TRUE(a->KnifeOpen());
   EXPECT_EQ(a->KnifePanel().st.Pivot.x, 500);
+}
+
+// A frame of the whole shell with the knife open over the focus layout
+// allocates nothing once warm, the pointer resting on the scrim or on a
+// swatch (its tooltip up). In a real window: the headless layer allocates
+// as it records calls.
+class KnifeInWindow : public ui::testing::WindowTest<1280, 800> {
+ protected:
+  void SetUp() override {
+    ui::testing::WindowTest<1280, 800>::SetUp();
+    if (IsSkipped()) return;
+    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
+    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
+    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
+  }
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv env;
+};
+
+TEST_F(KnifeInWindow, AnOpenKnifeAtRestAllocatesNothing) {
+  std::unique_ptr<App> a = App::New("en", true);
+  ASSERT_TRUE(a->UseBuiltinLayout("focus"));
+  for (int i = 1; i < 12; ++i) a->Doc().AddLayer("layer " + std::to_string(i), i);
+  a->ShowKnife();
+  a->frame();
+  ASSERT_TRUE(a->KnifeOpen());
+  const rl::Rectangle box = a->KnifePanel().box;
+  for (const rl::Vector2 at : {rl::Vector2{1250, 700}, rl::Vector2{box.x + 30, box.y + 80}}) {
+    rl::InjectMouseMove(at);
+    for (int i = 0; i < 40; ++i) a->frame();
+    testsupport::AllocCounter count;
+    for (int i = 0; i < 3; ++i) a->frame();
+    EXPECT_EQ(count.Allocations(), 0u) << at.x << ", " << at.y;
+    EXPECT_TRUE(a->KnifeOpen());
+  }
+  a.reset();
+  gpu::ClearStoreForTesting();
+  for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
+    gpu::SetStyleSourceForTesting(st, "");
 }
 
 }  // namespace
