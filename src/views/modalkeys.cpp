@@ -4,6 +4,10 @@
 
 namespace views {
 
-bool modalCancel(ui::Context& ctx) { return ctx.ActionPressed(keys::CtxModal, "modal.cancel"); }
+bool modalAccept(const ui::Context& ctx) {
+  return ctx.ActionPressed(keys::CtxModal, "modal.accept") || ctx.ActionPressed(keys::CtxModal, "modal.acceptAlt");
+}
+
+bool modalCancel(const ui::Context& ctx) { return ctx.ActionPressed(keys::CtxModal, "modal.cancel"); }
 
 }  // namespace views

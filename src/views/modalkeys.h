@@ -1,13 +1,17 @@
 #pragma once
-// The keys every panel shares, peeked (the key stays for whoever else asks
-// in the same frame).
+// The accept and cancel keys of every modal panel (the command palette,
+// the colour picker, the setup panel, the quick panel): peeked in the panel
+// binding context, never taken, so the panel's own key handling still sees
+// them.
 namespace ui {
 class Context;
 }
 
 namespace views {
 
-// "modal.cancel" fired this frame in the panel binding context.
-bool modalCancel(ui::Context& ctx);
+// "modal.accept", else "modal.acceptAlt", fired this frame.
+bool modalAccept(const ui::Context& ctx);
+// "modal.cancel" fired this frame.
+bool modalCancel(const ui::Context& ctx);
 
 }  // namespace views
