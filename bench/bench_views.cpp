@@ -791,6 +791,44 @@ void BM_ImageEditorIdle(benchmark::State& state) {
 namespace {
 
 void BM_ThemePaneIdle(benchmark::State& state) {
+// ---- the Swiss Army Knife ----
+// The quick panel in the real window (under xvfb-run), its six blades over
+// ten marked palettes, a 256-colour palette in use and twelve layers.
+// BM_KnifeIdle: a frame of the open panel at rest after a warm-up ("allocs"
+// is heap allocations per frame, goal 0). BM_KnifeOpen: the frame in which
+// it opens at a new pivot, the specs asked and the layout solved.
+#include "views/knife.h"
+
+namespace {
+
+struct knifeBench {
+  std::unique_ptr<doc::Document> d = doc::New(64, 64);
+  std::vector<palette::Item> items = std::vector<palette::Item>(10);
+  std::vector<palette::Item*> lib;
+  views::KnifeBlades kb;
+  views::KnifeBladeSet blades;
+
+  knifeBench() {
+    for (int i = 0; i < 10; ++i) {
+      palette::Item& it = items[size_t(i)];
+      it.ID = "palette-" + std::to_string(i);
+      it.Name = "Palette number " + std::to_string(i);
+      const int n = i == 0 ? 256 : 8 + 4 * i;
+      for (int c = 0; c < n; ++c) it.Pal->Colors.push_back({uint8_t(c), uint8_t(255 - c), uint8_t(c * 5), 255});
+      it.Pal->Name = it.Name;
+      it.Pal->OnKnife = true;
+      lib.push_back(&it);
+    }
+    d->Palette = items[0].Pal;
+    d->PaletteID = items[0].ID;
+    for (int i = 1; i < 12; ++i) d->AddLayer("layer " + std::to_string(i), i);
+    blades.Point(lib, items[0].ID, d.get(), &kb);
+  }
+};
+
+// Frames of the open panel; opening: each frame opens it anew at another
+// pointer, so that its layout is solved again.
+void knifeFrames(benchmark::State& state, bool opening) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
@@ -971,5 +1009,30 @@ BENCHMARK(BM_AnimPlayingFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->C
   });
 }
 BENCHMARK(BM_ThemePaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+  ui::platform = ui::DefaultPlatform();
+  ui::Context ctx;
+  knifeBench b;
+  const std::array<views::Blade*, 6> all = b.blades.list();
+  views::Knife k;
+  if (!opening) k.Show({400, 300});
+  int i = 0;
+  auto frame = [&] {
+    input::Frame in;
+    in.Mouse = {1200, 780};  // over the scrim, away from the panel
+    if (opening) {
+      k.st = {};
+      in.Mouse = {float(300 + 200 * (i++ % 2)), 300};
+    }
+    ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(k.Draw(ctx, {0, 0, 1280, 770}, all, true, opening));
+    ctx.End();
+  };
+  bench::CountedFrames(state, frame, 10);
+}
+
+void BM_KnifeIdle(benchmark::State& state) { knifeFrames(state, false); }
+void BM_KnifeOpen(benchmark::State& state) { knifeFrames(state, true); }
+BENCHMARK(BM_KnifeIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_KnifeOpen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

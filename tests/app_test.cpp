@@ -53,7 +53,6 @@ const FlagCase kFlagCases[] = {
     {"stray_word", "myproject/", 2, "\"myproject/\""},
     {"bad_number", "-frames abc", 2, "-frames"},
     {"open", "-open p", 1, "open failed: "},
-    {"show_knife", "-show-knife", 1, "-show-knife: "},
     {"show_layouts", "-show-layouts", 1, "-show-layouts: "},
     {"show_keys", "-show-keys", 1, "-show-keys: "},
     {"show_media", "-show-media", 1, "-show-media: "},

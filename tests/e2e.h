@@ -132,15 +132,16 @@ inline std::pair<int, int> span(const std::vector<std::string>& v, const std::st
 // organic theme, with shell steps that may call: click X Y; key NAME;
 // ctrl KEY; save NAME (Ctrl+S, then the project file kept as
 // t/saved-NAME.json); shot NAME (the screen kept as t/shot-NAME.png).
-// extra: more words for the program's command line. Answers the script's
-// output, for failure messages.
+// extra: more words for the program's command line; opener is the flag the
+// project folder follows ("-open" for a run that writes its configuration).
+// Answers the script's output, for failure messages.
 inline std::string driveProject(const testsupport::TempDir& t, const std::string& steps,
-                                const std::string& extra = "") {
+                                const std::string& extra = "", const std::string& opener = "-project") {
   const std::string file = t.Path() + "/input.sh";
   std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
                       << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
                       << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
-                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
+                      << ShellQuote(kBin) << " -no-launcher " << opener << " " << ShellQuote(t.Path() + "/p")
                       << " -theme organic -width 1280 -height 800 " << extra << " & pid=$!\n"
                       << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
                       << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"

@@ -382,7 +382,7 @@ void App::frame() {
   endOrphanRimStroke();
   endUndrawnPaneEdits();
   processMenus(area);
-  // The knife joins here.
+  processKnife(area);
   applyPending();
   processModal(area);
   // After the modal, so that the menu a dialog opened draws over it.

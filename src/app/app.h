@@ -60,6 +60,7 @@
 #include "views/outliner.h"
 #include "views/help.h"
 #include "views/imageedit.h"
+#include "views/knife.h"
 #include "views/launcher.h"
 #include "views/mediathumbs.h"
 #include "views/setup.h"
@@ -944,6 +945,26 @@ class App {
   bool knifeAsked() const { return knifeAsked_; }
   void takeKnife() { knifeAsked_ = false; }
 
+  // ---- the Swiss Army Knife (knife.cpp) ----
+  // The six blades of a frame, in the panel's order.
+  void blades(views::KnifeBladeSet& out);
+  // The library's palettes marked for the knife, in library order.
+  std::span<palette::Item* const> knifePalettes();
+  // Only while no overlay owns the keyboard (the knife itself aside).
+  bool knifeAllowed() const;
+  // The palette request (without a pane), then the tools request, then a
+  // non-empty status.
+  void applyKnife(const views::BladeAction& a);
+  // Once a frame over bounds: takes the canvas's request, draws the panel
+  // and carries out what it asks.
+  void processKnife(rl::Rectangle bounds);
+  // -show-knife: open at a quarter of the width, a third of the height.
+  void ShowKnife();
+  // Opens it with its pivot at p (the command palette: the pointer).
+  void ShowKnifeAt(rl::Vector2 p) { knife_.Show(p); }
+  bool KnifeOpen() const { return knife_.IsOpen(); }
+  const views::Knife& KnifePanel() const { return knife_; }
+
   // ---- the canvas popups (canvaspanels.cpp) ----
   // Opens the popups a canvas frame asks for at its rectangles, above them,
   // inside the pane area.
@@ -1270,6 +1291,11 @@ class App {
   // ---- the canvas (canvas.cpp) ----
   views::Surface surface_;
   bool knifeAsked_ = false;
+
+  // ---- the Swiss Army Knife (knife.cpp) ----
+  views::Knife knife_;
+  views::KnifeBlades knifeBlades_;
+  std::vector<palette::Item*> knifeLib_;
 };
 
 // The stored form of a tree's description (the same record).

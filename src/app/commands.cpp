@@ -81,6 +81,7 @@ std::vector<command::Item> App::commands() {
     for (const paneVerb& v : kPaneVerbs)
       out.push_back({paneID(k, v), i18n::Tf(v.name, kn), paneGroup, "", v.why ? v.why(*this, k) : ""});
   }
+  out.push_back({"knife.open", keys::Name("knife.open"), i18n::T(kTheApp), "knife.open", ""});
   out.push_back({"app.quit", keys::Name("app.quit"), i18n::T(kTheApp), "app.quit", ""});
   return out;
 }
@@ -105,6 +106,8 @@ std::function<void()> App::commandHandler(std::string_view id) {
   for (const fixedCommand& f : kWorkspaceVerbs)
     if (f.id == id) return [this, &f] { f.run(*this); };
   if (id == "app.quit") return [this] { requestQuit(); };
+  // At the pointer, as the knife key opens it.
+  if (id == "knife.open") return [this] { ShowKnifeAt(ctx_.Mouse); };
   for (Kind k = 0; k < kKinds; ++k) {
     if (kindSlug(k).empty()) continue;
     for (const paneVerb& v : kPaneVerbs)

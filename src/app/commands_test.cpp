@@ -26,12 +26,17 @@ class Commands : public WithApp {
 
 TEST_F(Commands, TableWithOneAndTwelveWorkspaces) {
   auto items = a->commands();
-  ASSERT_EQ(items.size(), 3u + 1u + 88u + 1u);
+  ASSERT_EQ(items.size(), 3u + 1u + 88u + 2u);
   EXPECT_EQ(items[4].ID, "pane.canvas2d.focus");
   EXPECT_EQ(items[91].ID, "pane.animation.popout");
   EXPECT_EQ(items.back().ID, "app.quit");
   EXPECT_EQ(items.back().Name, "Quit");
   EXPECT_EQ(items.back().Group, "THE APP");
+  const command::Item* knife = find(items, "knife.open");
+  ASSERT_NE(knife, nullptr);
+  EXPECT_EQ(knife->Name, "Open the Swiss Army Knife");
+  EXPECT_EQ(knife->On, "knife.open");
+  EXPECT_EQ(knife->Group, "THE APP");
   for (const auto& it : items) EXPECT_EQ(it.ID.find("pane.."), std::string::npos) << "retired kinds are skipped";
   EXPECT_EQ(find(items, "workspace.next")->Why, "there is only one workspace");
   EXPECT_EQ(find(items, "workspace.prev")->Why, "there is only one workspace");

@@ -29,7 +29,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the media tag field", "mediatag", true, [](const App& a) { return a.TagFieldOpen(); }),
     {"the command palette", "cmdpalette", [](const App& a) { return a.PaletteOpen(); }, true, true},
     row("the setup panel", "setup", true, [](const App& a) { return a.SetupOpen(); }),
-    row("the knife", "knife"),
+    row("the knife", "knife", true, [](const App& a) { return a.KnifeOpen(); }),
     row("a help card", "help", true, [](const App& a) { return a.HelpOpen(); }),
     row("the pane kind menu", "kindmenu", true, [](const App& a) { return a.KindMenuOpen(); }),
     row("the preset menu", "presetmenu", true, [](const App& a) { return a.view3DMenuOpen("presetmenu"); }),

@@ -7,6 +7,7 @@
 #include "app/inputowner.h"
 #include "i18n/i18n.h"
 #include "views/pane.h"
+#include "views/symmetrychip.h"
 
 namespace app {
 
@@ -30,13 +31,7 @@ keys::Context App::paneContext() const {
   return t.Focused ? contextFor(t.Focused->Kind) : keys::Context(0);
 }
 
-void App::cycleSymmetry() {
-  doc_->Sym.Cycle();
-  // Saved in the project file without an undo step: the display revision
-  // makes the document dirty so that quitting asks.
-  doc_->TouchDisplay();
-  status_ = i18n::Tf("mirror: %d axes", doc_->Sym.Count());
-}
+void App::cycleSymmetry() { status_ = views::cycleMirror(*doc_); }
 
 void App::equipTool(doc::ToolKind k) {
   doc_->Tool.Kind = k;

@@ -80,7 +80,6 @@ Stop Apply(app::App& a, const Flags& f) {
     std::string_view flag, what;
   };
   const opener openers[] = {
-      {f.showKnife, "show-knife", "the Swiss Army Knife is"},
       {f.showLayouts, "show-layouts", "the Layout pane is"},
       {f.showKeys, "show-keys", "the Keys pane is"},
       {f.showMedia, "show-media", "the Media pane is"},
@@ -107,6 +106,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (!f.placeImage.empty()) a.ShowPlaceImage(f.placeImage);
   if (f.showWheel) a.ShowColorWheel();
   if (f.showPaletteInstall) a.ShowPaletteInstall();
+  if (f.showKnife) a.ShowKnife();
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) a.ShowLauncher();
   if (!f.screenshot.empty()) a.Screenshot(f.screenshot, f.frames);
   if (f.record) return notBuilt("record", "recording is");

@@ -2,10 +2,20 @@
 
 #include <algorithm>
 
+#include "doc/document.h"
+#include "i18n/i18n.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
 
 namespace views {
+
+float symmetryChipW() { return theme::RowH + theme::WidgetH; }
+
+std::string cycleMirror(doc::Document& d) {
+  d.Sym.Cycle();
+  d.TouchDisplay();
+  return i18n::Tf("mirror: %d axes", d.Sym.Count());
+}
 
 void drawSymmetryAxes(const doc::Symmetry& s, rl::Rectangle r) {
   const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;

@@ -3,10 +3,23 @@
 // rectangle, each lit when its axis is on. It shows which axes are on, not
 // where they lie. The toolbar's mirror button, the mirror popup and the
 // quick panel's mirror blade draw it.
+#include <string>
+
 #include "doc/symmetry.h"
 #include "rl/core/types.h"
 
+namespace doc {
+class Document;
+}
+
 namespace views {
+
+// The side of a square mirror chip in a panel: RowH + WidgetH.
+float symmetryChipW();
+// Steps the mirror axes (off, one, two, all four, off) and returns the
+// status text "mirror: %d axes". Saved with the project without an undo
+// step: the display revision rises, so quitting asks.
+std::string cycleMirror(doc::Document& d);
 
 // Vertical, horizontal, diagonal (top left to bottom right), anti-diagonal
 // (top right to bottom left): an axis that is on in the accent at 1.6 px,

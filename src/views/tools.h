@@ -145,6 +145,10 @@ float toolRailW(int n, float paneH);
 // Key i of a rail scrolled by scroll.
 rl::Rectangle railKeyAt(rl::Rectangle rail, int i, float scroll);
 
+// One tool key, id + ".tool" + the kind's number, on while its tool is in
+// hand; a click puts the tool in hand (writes only the kind). The rail and
+// the quick panel draw their keys with it.
+bool toolKey(ui::Context& ctx, std::string_view id, rl::Rectangle r, const toolButton& b, doc::Document& d);
 // The rail; a click writes only the tool kind.
 void drawToolRail(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::span<const toolButton> entries,
                   doc::Document& d, ToolsState& st);

@@ -244,7 +244,9 @@ void drawFlextrudeSettings(ui::Context& ctx, std::string_view id, ui::Stack& st,
 
 std::string_view chipTip(const doc::Document& d, doc::Slot s) {
   const doc::Color c = d.SlotColor(s);
-  return ui::KeptText([&] { return doc::Hex(c) + " — " + std::string(slotHint(s)); }, s, c.r, c.g, c.b, c.a);
+  return ui::KeptText(
+      [&] { return (c.a == 0 ? std::string(i18n::TV("none")) : doc::Hex(c)) + " — " + std::string(slotHint(s)); }, s,
+      c.r, c.g, c.b, c.a);
 }
 
 void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d, ToolsAction& act) {

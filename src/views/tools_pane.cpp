@@ -53,21 +53,24 @@ rl::Rectangle railKeyAt(rl::Rectangle rail, int i, float scroll) {
   return {rail.x + theme::Pad, rail.y + theme::Pad - scroll + float(i) * (kKey + theme::Gap), kKey, kKey};
 }
 
+bool toolKey(ui::Context& ctx, std::string_view id, rl::Rectangle r, const toolButton& b, doc::Document& d) {
+  ui::IconOpts o;
+  o.Label = b.name;
+  o.Tip = b.hint;
+  ui::IdBuf key(id);
+  key.Add(".tool").Add(int(b.kind));
+  if (!ctx.ToolButton(key, r, b.icon, d.Tool.Kind == b.kind, o)) return false;
+  d.Tool.Kind = b.kind;
+  return true;
+}
+
 void drawToolRail(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::span<const toolButton> entries,
                   doc::Document& d, ToolsState& st) {
   const float content = railContentH(int(entries.size()));
   if (content <= r.height) st.RailScroll = 0;
   ctx.Surface(r, [&] {
     for (size_t i = 0; i < entries.size(); i++) {
-      const toolButton& b = entries[i];
-      ui::IconOpts o;
-      o.Label = b.name;
-      o.Tip = b.hint;
-      ui::IdBuf key(id);
-      key.Add(".tool").Add(int(b.kind));
-      if (ctx.ToolButton(key, railKeyAt(r, int(i), st.RailScroll), b.icon, d.Tool.Kind == b.kind, o)) {
-        d.Tool.Kind = b.kind;
-      }
+      toolKey(ctx, id, railKeyAt(r, int(i), st.RailScroll), entries[i], d);
     }
     ctx.ScrollByWheel(subID(id, ".rail"), r, &st.RailScroll, content, r.height, kKey + theme::Gap);
     ctx.Scrollbar(subID(id, ".railsb"), r, &st.RailScroll, content);
