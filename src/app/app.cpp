@@ -355,8 +355,9 @@ void App::frame() {
   // first of the shortcuts.
   handleKeys();
   syncModelBudgeted();
-  // Rig and animation, picture export and recording: not built yet.
+  // Rig and animation and recording: not built yet.
   syncMediaThumbs();
+  runPendingImage();
   const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());
   const rl::Rectangle area{0, 0, W, std::max(0.0f, H - theme::TitleBarH)};
   paneArea_ = area;

@@ -8,6 +8,7 @@
 #include "views/bones.h"
 #include "views/choose.h"
 #include "views/credits.h"
+#include "views/exportpane.h"
 #include "views/grid3d.h"
 #include "views/orbit.h"
 #include "views/tools.h"
@@ -22,6 +23,7 @@ constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
 constexpr Kind kKindBones = 20;
 constexpr Kind kKindProject = 5;
+constexpr Kind kKindExport = 15;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();
@@ -34,6 +36,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindProject) return views::NewProject();
   if (k == kKindShaders) return views::NewShaderPane();
   if (k == kKindOutliner) return views::NewOutliner();
+  if (k == kKindExport) return views::NewExport();
   return nullptr;
 }
 
@@ -170,6 +173,13 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* ps = dynamic_cast<views::PaletteState*>(st); ps && k == kKindPalette) {
     drawPalettePane(id, paneID, *ps, r);
+    return;
+  }
+  if (auto* ex = dynamic_cast<views::Export*>(st); ex && k == kKindExport) {
+    const views::ExportModel m = exportModel();
+    views::ExportAction act;
+    ui::Clip(r, [&] { act = ex->Draw(ctx_, id, r, *doc_, lastExport_, m); });
+    applyExport(act);
     return;
   }
   if (auto* sp = dynamic_cast<views::ShaderPane*>(st); sp && k == kKindShaders) {

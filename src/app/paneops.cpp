@@ -86,6 +86,7 @@ void App::processMenus(rl::Rectangle area) {
   if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
   processWorkspaceMenu();
   processView3DMenus();
+  processExportMenus();
   // The export and recording menus join here when they are built.
   if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
   // The vector menu joins here when it is built.
