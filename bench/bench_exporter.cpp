@@ -129,7 +129,11 @@ void BM_ExportSTL(benchmark::State& state, maker make) {
   const mesh::Model m = mesh::Build(*d);
   size_t bytes = 0;
   for (auto _ : state) {
-    const std::vector<uint8_t> b = exporter::stl::Write(*m.Columns, m.Place());
+    std::vector<uint8_t> b;
+    (void)exporter::stl::Write(*m.Columns, m.Place(), [&](std::span<const uint8_t> piece) -> base::Status {
+      b.insert(b.end(), piece.begin(), piece.end());
+      return {};
+    });
     bytes = b.size();
     benchmark::DoNotOptimize(b.data());
   }
@@ -176,5 +180,48 @@ void BM_EncodeSheet(benchmark::State& state, maker make) {
   state.counters["pixels"] = double(sheet.W) * sheet.H;
 }
 BENCH_BOTH_CANVASES(BM_EncodeSheet);
+
+}  // namespace
+
+// ---- the STL streamed ----
+// The largest canvas as a checkerboard one layer of depth 64 (33,685,504
+// triangles, about 1.7 GB as a file) into a sink that discards: MB/s, and
+// the writer's peak heap use above what it started with, sampled at every
+// piece (goal: at most 2 MiB whatever the triangle count).
+#include <malloc.h>
+
+namespace {
+
+size_t heapInUse() {
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+void BM_STLStream(benchmark::State& state) {
+  auto d = doc::New(256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      if ((x + y) % 2 == 0) d->Layers[0]->Pixels[size_t(y) * 256 + size_t(x)] = {120, 90, 200, 255};
+  d->Layers[0]->Depth = 64;
+  d->TouchPaint();
+  const mesh::Model m = mesh::Build(*d);
+  uint64_t bytes = 0;
+  size_t peak = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    const size_t base = heapInUse();
+    (void)exporter::stl::Write(*m.Columns, m.Place(), [&](std::span<const uint8_t> piece) -> base::Status {
+      bytes += piece.size();
+      peak = std::max(peak, heapInUse() - std::min(base, heapInUse()));
+      benchmark::DoNotOptimize(piece.data());
+      return {};
+    });
+  }
+  state.counters["triangles"] = double(exporter::stl::Triangles(*m.Columns));
+  state.counters["file_MB"] = double(bytes) / 1e6;
+  state.counters["peak_heap_KiB"] = double(peak) / 1024;
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_STLStream)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

@@ -829,6 +829,15 @@ struct knifeBench {
 // Frames of the open panel; opening: each frame opens it anew at another
 // pointer, so that its layout is solved again.
 void knifeFrames(benchmark::State& state, bool opening) {
+// ---- the Export pane ----
+// Idle frames of the eight cards over a project with a last-export line,
+// in the real window, after a warm-up; "allocs" is heap allocations per
+// frame (goal 0).
+#include "views/exportpane.h"
+
+namespace {
+
+void BM_ExportPaneIdle(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
@@ -1034,5 +1043,21 @@ void BM_KnifeIdle(benchmark::State& state) { knifeFrames(state, false); }
 void BM_KnifeOpen(benchmark::State& state) { knifeFrames(state, true); }
 BENCHMARK(BM_KnifeIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_KnifeOpen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+  auto d = doc::New(64, 64);
+  d->SetTitle("Knight");
+  views::Export p;
+  views::ExportModel m;
+  m.Dir = "/home/me/Vorlie/knight";
+  m.CanReveal = true;
+  m.ImageSize = 1024;
+  m.WhyNoPosed = "this drawing has no bones yet";
+  m.ShotW = 1024;
+  m.ShotH = 768;
+  m.Following = true;
+  idleFrames(state, [&](ui::Context& ctx) {
+    benchmark::DoNotOptimize(p.Draw(ctx, "export", {0, 0, 420, 900}, *d, "wrote knight.glb (1 meshes, 12 tris)", m));
+  });
+}
+BENCHMARK(BM_ExportPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

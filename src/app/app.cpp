@@ -334,8 +334,9 @@ void App::frame() {
   syncModelBudgeted();
   syncRigViews();
   stepAnim(double(rl::GetFrameTime()));
-  // Picture export and recording: not built yet.
+  // Recording: not built yet.
   syncMediaThumbs();
+  runPendingImage();
   const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());
   const rl::Rectangle area{0, 0, W, std::max(0.0f, H - theme::TitleBarH)};
   paneArea_ = area;

@@ -43,6 +43,7 @@
 #include "ui/popup.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
+#include "vector/renderer.h"
 #include "userlib/filter.h"
 #include "userlib/meta.h"
 #include "mesh/model.h"
@@ -56,6 +57,7 @@
 #include "views/canvaspopups.h"
 #include "views/colorpicker.h"
 #include "views/dirpicker.h"
+#include "views/exportpane.h"
 #include "views/orbit.h"
 #include "views/outliner.h"
 #include "views/help.h"
@@ -221,7 +223,8 @@ class App {
   bool livePictureDue(const ui::Node& n);
   bool PresentOwed() const { return presentOwed_; }
   bool hasQueuedWork() const {
-    return syncKind() != 0 || nativePick_ != nullptr || fontScanBusy() || thumbsOwed();
+    return pendingImage_.has_value() || syncKind() != 0 || nativePick_ != nullptr || fontScanBusy() ||
+           thumbsOwed();
   }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
@@ -1010,6 +1013,70 @@ class App {
   // warnings. Nothing is translated.
   base::Status ExportOnce(std::string& out, std::string& warnings);
 
+  // ---- the Export pane (exportpane.cpp) ----
+  // What the pane shows this frame (also updates the held shot camera).
+  views::ExportModel exportModel();
+  // Stores the toggled switches, then carries out the first request.
+  void applyExport(const views::ExportAction& act);
+  // The picture size and shot shape menus, at the button that asked.
+  void openImageSizeMenu(rl::Rectangle at);
+  void openShotShapeMenu(rl::Rectangle at);
+  // Items 0 … 3 only; each saves the configuration, without a status.
+  void setImageSize(int i);
+  void setShotShape(int i);
+  void processExportMenus();
+  bool exportMenuOpen(std::string_view id) const;
+
+  // ---- queued pictures and the shot camera (exportimage.cpp) ----
+  // One picture waits at most; a later request replaces it.
+  struct pendingImage {
+    int kind = 0;  // 0 the line art, 1 the 3D view
+    std::string renderer;
+    rl::Camera3D cam{};
+    int viewW = 0, viewH = 0;
+  };
+  struct shotView {
+    views::OrbitAngles angles;
+    int w = 0, h = 0;
+    bool live = false;
+  };
+  struct shotCamera {
+    rl::Camera3D cam{};
+    int w = 0, h = 0;
+    bool live = false;
+  };
+  // A picture of that view through its own camera and size (null: none).
+  void queueViewPNG(const views::Orbit* o);
+  void queueVectorPNG(std::string_view renderer);
+  // The frame's step: runs the queued picture, the queue cleared first.
+  void runPendingImage();
+  void writeViewPNG(const exporter::Targets& t, const pendingImage& p);
+  void writeVectorPNG(const exporter::Targets& t, std::string_view renderer);
+  bool PictureQueued() const { return pendingImage_.has_value(); }
+  // The orbit of the first pane of that kind (then of the other 3D kind)
+  // in the active workspace whose record exists; null when none.
+  views::Orbit* orbitPreferring(Kind k);
+  views::Orbit* orbitInWorkspace() { return orbitPreferring(kKindView3D); }
+  // The shot angles, from the first such pane (held) or the last held, or
+  // framed on the model at start.
+  shotView lookingThroughAnglesFrom(Kind k);
+  shotCamera lookingThrough();
+
+  // ---- the line art's scene (vectorscene.cpp) ----
+  // The owner's live values ("common" or a style id), read from the
+  // configuration once per run.
+  vector::Values& vectorValues(std::string_view owner);
+  // The current model's surface, rebuilt when the model moves on; none
+  // without a model.
+  std::shared_ptr<const vector::Surface> vectorSurface();
+  // The camera the line art is seen through, and whether it follows a 3D
+  // view of this workspace.
+  std::pair<vector::Camera, bool> vectorCamera();
+  vector::Scene vectorSceneFrom(std::string_view id, vector::Camera cam);
+  vector::Scene vectorScene(std::string_view id);
+  void exportSVG(std::string_view id);
+  const std::string& LastVectorExport() const { return lastVectorExport_; }
+
   // ---- the setup panel (setup.cpp) ----
   // At the corner (the "setup.open" key, -show-setup).
   void ShowSetup();
@@ -1276,6 +1343,15 @@ class App {
 
   // ---- exports (export.cpp) ----
   std::string lastExport_;
+  ui::Menu imageSizeMenu_, shotShapeMenu_;
+  std::optional<pendingImage> pendingImage_;
+  views::OrbitAngles shotAngles_;
+  bool haveShotCam_ = false;
+  int shotW_ = 0, shotH_ = 0;
+  std::map<std::string, vector::Values, std::less<>> vecValues_;
+  std::shared_ptr<const vector::Surface> vecSurface_;
+  uint64_t vecSurfaceGen_ = 0;
+  std::string lastVectorExport_;
 
   // ---- the canvas popups (canvaspanels.cpp) ----
   views::AxisPanel axisPanel_;
@@ -1297,6 +1373,14 @@ class App {
   views::KnifeBlades knifeBlades_;
   std::vector<palette::Item*> knifeLib_;
 };
+
+// The parameter list of an owner of vector values: the common table for
+// "common", else the style's own.
+std::vector<vector::Param> vectorTable(std::string_view owner);
+
+// The shot camera at start: a fresh orbit's angles (yaw 35, pitch 25),
+// framed on the bounds when there are any (then true).
+std::pair<views::OrbitAngles, bool> defaultShotAngles(rl::Vector3 min, rl::Vector3 max, bool have);
 
 // The stored form of a tree's description (the same record).
 ui::Spec specToLayout(const ui::Spec& s);

@@ -9,6 +9,7 @@
 #include "views/bones.h"
 #include "views/choose.h"
 #include "views/credits.h"
+#include "views/exportpane.h"
 #include "views/grid3d.h"
 #include "views/orbit.h"
 #include "views/rig3d.h"
@@ -24,6 +25,7 @@ constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
 constexpr Kind kKindBones = 20;
 constexpr Kind kKindProject = 5;
+constexpr Kind kKindExport = 15;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();
@@ -39,6 +41,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindRig3D) return views::NewRigView();
   if (k == kKindAnim) return views::NewAnim();
   if (k == kKindTheme) return std::make_unique<views::ThemeState>();
+  if (k == kKindExport) return views::NewExport();
   return nullptr;
 }
 
@@ -184,6 +187,13 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* ps = dynamic_cast<views::PaletteState*>(st); ps && k == kKindPalette) {
     drawPalettePane(id, paneID, *ps, r);
+    return;
+  }
+  if (auto* ex = dynamic_cast<views::Export*>(st); ex && k == kKindExport) {
+    const views::ExportModel m = exportModel();
+    views::ExportAction act;
+    ui::Clip(r, [&] { act = ex->Draw(ctx_, id, r, *doc_, lastExport_, m); });
+    applyExport(act);
     return;
   }
   if (auto* sp = dynamic_cast<views::ShaderPane*>(st); sp && k == kKindShaders) {

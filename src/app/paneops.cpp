@@ -86,8 +86,9 @@ void App::processMenus(rl::Rectangle area) {
   if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
   processWorkspaceMenu();
   processView3DMenus();
+  processExportMenus();
   processThemeRoleMenu();
-  // The export and recording menus join here when they are built.
+  // The recording menus join here when they are built.
   if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
   // The vector menu joins here when it is built.
   // The canvas panels with the bones reach panel, the insert panel, then the

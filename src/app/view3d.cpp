@@ -19,8 +19,7 @@ void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Recta
   livePaneOnScreen_ = true;
   o.Prefs = prefs();
   // Assigned into the kept text: an idle frame allocates nothing.
-  const std::string_view why = whyNoShot();
-  o.WhyNoShot.assign(why.empty() ? i18n::TV("saving a picture of the view is not built yet") : why);
+  o.WhyNoShot.assign(whyNoShot());
   o.Orientation = doc_->Orientation;
   o.SceneKey = view3DSceneKey(paneID);
   auto marks = [&](const rl::Camera3D&) {
@@ -56,7 +55,6 @@ views::Orbit* App::orbitOf(int paneID) {
 }
 
 void App::applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const views::OrbitAction& act) {
-  (void)o;
   (void)r;
   if (act.PickPreset) {
     presetTarget_ = paneID;
@@ -65,7 +63,7 @@ void App::applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const v
   }
   if (act.OpenModelMenu) openModelMenu(act.ModelMenuAt);
   if (act.OpenGridMenu) openGridMenu(act.GridMenuAt);
-  // Saving a picture of the view joins with the queued pictures.
+  if (act.TakeShot) queueViewPNG(&o);
   if (act.CycleOrientation) cycleOrientation();
 }
 

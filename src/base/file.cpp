@@ -72,7 +72,8 @@ struct WriteFailure {
   Error err;
 };
 
-std::expected<void, WriteFailure> writeAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm) {
+std::expected<void, WriteFailure> writeAtomicWith(const std::string& path, const WriteProducer& produce,
+                                                  unsigned perm) {
   auto failAt = [](WriteStep step, Error e) { return std::unexpected(WriteFailure{step, std::move(e)}); };
   std::string dir = DirName(path);
   if (auto st = MakeDirs(dir); !st) return failAt(WriteStep::Folder, st.error());
@@ -97,14 +98,24 @@ std::expected<void, WriteFailure> writeAtomic(const std::string& path, std::span
     ::close(fd);
     return failAt(WriteStep::Write, ErrnoError(what, err));
   };
-  size_t off = 0;
-  while (off < data.size()) {
-    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("write " + tmp, errno);
+  int writeErr = 0;
+  const WriteChunk chunk = [&](std::span<const uint8_t> data) -> Status {
+    size_t off = 0;
+    while (off < data.size()) {
+      ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        writeErr = errno;
+        return Fail(ErrnoError("write " + tmp, writeErr));
+      }
+      off += size_t(n);
     }
-    off += size_t(n);
+    return {};
+  };
+  if (auto st = produce(chunk); !st) {
+    ::unlink(tmp.c_str());
+    ::close(fd);
+    return failAt(WriteStep::Write, writeErr != 0 ? ErrnoError("write " + tmp, writeErr) : st.error());
   }
   if (::fchmod(fd, perm) != 0) return fail("chmod " + tmp, errno);
   if (::fsync(fd) != 0) return fail("sync " + tmp, errno);
@@ -127,7 +138,17 @@ std::expected<void, WriteFailure> writeAtomic(const std::string& path, std::span
   return {};
 }
 
+std::expected<void, WriteFailure> writeAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm) {
+  return writeAtomicWith(path, [&](const WriteChunk& w) { return w(data); }, perm);
+}
+
 }  // namespace
+
+Status WriteFileAtomicWith(const std::string& path, const WriteProducer& produce, unsigned perm) {
+  auto st = writeAtomicWith(path, produce, perm);
+  if (!st) return Fail(std::move(st.error().err));
+  return {};
+}
 
 Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm) {
   auto st = writeAtomic(path, data, perm);

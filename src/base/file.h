@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading, atomic writing and lexical path handling.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ Result<std::string> ReadFileText(const std::string& path);
 // left behind and the old file is untouched.
 Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm = 0644);
 Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned perm = 0644);
+// The same for a file too big to hold in memory: produce hands the bytes
+// to the given writer piece by piece; an error from either (the writer's
+// when the disk refused) removes the temporary file.
+using WriteChunk = std::function<Status(std::span<const uint8_t>)>;
+using WriteProducer = std::function<Status(const WriteChunk&)>;
+Status WriteFileAtomicWith(const std::string& path, const WriteProducer& produce, unsigned perm = 0644);
 
 // The atomic writer of the configuration and of every library file: as
 // WriteFileAtomic, the file ending readable and writable by its owner only,

@@ -1,7 +1,10 @@
 #include "export/formats.h"
 
+#include <sys/statvfs.h>
+
 #include <limits>
-#include <new>
+#include <cstdio>
+#include <optional>
 
 #include "base/file.h"
 #include "base/sprintf.h"
@@ -10,6 +13,35 @@
 #include "export/stl/stl.h"
 
 namespace exporter {
+
+namespace {
+
+std::optional<uint64_t> (*freeSpaceHook)(const std::string&) = nullptr;
+
+}  // namespace
+
+void SetFreeSpaceForTesting(std::optional<uint64_t> (*hook)(const std::string& dir)) { freeSpaceHook = hook; }
+
+std::optional<uint64_t> freeSpace(const std::string& dir) {
+  if (freeSpaceHook) return freeSpaceHook(dir);
+  struct statvfs s {};
+  if (::statvfs(dir.c_str(), &s) != 0) return std::nullopt;
+  return uint64_t(s.f_bavail) * uint64_t(s.f_frsize);
+}
+
+std::string byteSize(uint64_t n) {
+  constexpr const char* kUnits[] = {"bytes", "KB", "MB", "GB", "TB", "PB"};
+  if (n < 1000) return base::Sprintf("%d bytes", int64_t(n));
+  double v = double(n);
+  int u = 0;
+  while (v >= 1000 && u < 5) {
+    v /= 1000;
+    u++;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f %s", v, kUnits[u]);
+  return buf;
+}
 
 base::Result<std::string> OBJ(const Targets& targets, const mesh::Model& m, const doc::Document& d, Stance stance) {
   if (m.Quads.empty()) return base::Fail(std::string(kErrEmptyCanvas));
@@ -47,14 +79,24 @@ base::Result<std::string> STL(const Targets& targets, const mesh::Model& m) {
   const int64_t tris = stl::Triangles(*m.Columns);
   if (tris > int64_t(std::numeric_limits<uint32_t>::max()))
     return base::Fail(base::Sprintf("stl: the solid has %d triangles, more than a binary STL file can hold", tris));
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = stl::Write(*m.Columns, m.Place());
-  } catch (const std::bad_alloc&) {
-    return base::Fail(base::Sprintf("stl: not enough memory for a solid of %d triangles", tris));
+  // Streamed to disk, so memory does not grow with the solid; but a deep
+  // drawing can still ask for more disk than there is: refused before
+  // anything is written when its copies would not fit.
+  const std::vector<std::string> stems = targets.Stems();
+  const uint64_t size = stl::FileSize(tris);
+  const std::string dir = base::DirName(targets.Archive);
+  if (auto free = freeSpace(dir); free && size * stems.size() > *free)
+    return base::Fail(base::Sprintf("stl: the solid needs %s for each copy and the exports folder has %s free",
+                                    byteSize(size), byteSize(*free)));
+  for (const std::string& stem : stems) {
+    const std::string path = stem + ".stl";
+    if (auto st = base::MakeDirs(base::DirName(path), 0755); !st)
+      return base::Fail(base::Errorf("creating %s: %w", base::DirName(path), st.error()));
+    auto st = base::WriteFileAtomicWith(path, [&](const base::WriteChunk& w) {
+      return stl::Write(*m.Columns, m.Place(), w);
+    });
+    if (!st) return base::Fail(base::Errorf("writing %s: %w", path, st.error()));
   }
-  for (const std::string& stem : targets.Stems())
-    if (auto st = writeFile(stem + ".stl", bytes); !st) return base::Fail(st.error());
   return targets.Archive + ".stl";
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "rl/rl3d.h"
 #include "rl/core/image.h"
 #include "rl/internal.h"
 #include "rl/core/rmath.h"
@@ -25,6 +26,8 @@ bool SizeFits(int w, int h, bool target = false) {
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
     max = std::min(max, rb);
   }
+  // A test's lowered limit holds for render targets too.
+  max = std::min<GLint>(max, GetMaxTextureSize());
   return w <= max && h <= max;
 }
 

@@ -148,3 +148,15 @@ std::optional<Values> Stored(const std::vector<Param>& params, const Values& v) 
 }
 
 }  // namespace vector
+
+namespace vector {
+
+Values Restore(const std::vector<Param>& params, const std::map<std::string, float>& saved) {
+  Values out;
+  for (const Param& p : params)
+    for (const std::string& key : p.Keys())
+      if (auto it = saved.find(key); it != saved.end()) out.Set(key, it->second);
+  return out;
+}
+
+}  // namespace vector

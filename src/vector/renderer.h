@@ -125,6 +125,10 @@ bool MatchesCanvas(const Values& v);
 // The entries of v worth saving for these parameters: present, finite and
 // not the default. None when nothing is.
 std::optional<Values> Stored(const std::vector<Param>& params, const Values& v);
+// The values of a saved table for these parameters: every key a row
+// stores under that the table holds (nothing clamped); other keys are
+// dropped.
+Values Restore(const std::vector<Param>& params, const std::map<std::string, float>& saved);
 
 struct Request {
   std::shared_ptr<const vector::Surface> Surface;  // may be absent; only read

@@ -1,13 +1,312 @@
 #include "views/exportpane.h"
 
+#include <algorithm>
+
 #include "i18n/i18n.h"
+#include "theme/theme.h"
+#include "ui/buttongroup.h"
+#include "ui/card.h"
+#include "ui/context.h"
+#include "ui/ids.h"
+#include "ui/scratch.h"
+#include "ui/section.h"
+#include "ui/select.h"
+#include "ui/text.h"
+#include "ui/toggles.h"
+#include "views/forms.h"
 
 namespace views {
 
-std::string WhyNoPosedExport(const doc::Document* d) {
-  if (d == nullptr || d->Rig == nullptr || d->Rig->Bones.empty()) return i18n::T("this drawing has no bones yet");
-  if (!d->Rig->Posed()) return i18n::T("nothing is off its rest");
-  return "";
+namespace {
+
+constexpr int kLabelSize = 13;
+
+constexpr std::string_view kNoProject = i18n::Mark("save the project first — its exports live in its folder");
+constexpr std::string_view kNoFileManager = i18n::Mark("this machine has no file manager the app can ask");
+
+// A form row: the label in the label column, the rest for the control.
+rl::Rectangle labelled(rl::Rectangle r, std::string_view label, float labelW) {
+  ui::TextAtSize(r.x, r.y + (r.height - kLabelSize) / 2, label, kLabelSize, theme::Dim);
+  const float w = std::min(labelW, r.width);
+  return {r.x + w, r.y, r.width - w, r.height};
+}
+
+// An export button of a group: disabled without a project.
+void exportButton(ui::ButtonGroup& g, std::string_view key, std::string_view label, std::string_view tip,
+                  bool primary, const ExportModel& m, bool* flag) {
+  ui::ButtonOpts o;
+  o.Primary = primary;
+  o.Tip = tip;
+  if (m.Dir.empty()) {
+    o.Disabled = true;
+    o.Why = i18n::TV(kNoProject);
+  }
+  g.Button(key, label, o, [flag] { *flag = true; });
+}
+
+// The group as one row of the section.
+void groupRow(ui::Context& ctx, ui::Section& s, ui::ButtonGroup& g) {
+  s.RowFor([&g](float w) { return g.HFor(w); }, [&ctx, &g](rl::Rectangle r) { g.DrawIn(ctx, r); });
+}
+
+}  // namespace
+
+std::string_view whyNoPosedView(const doc::Document* d) {
+  if (d == nullptr || d->Rig == nullptr || d->Rig->Bones.empty()) return i18n::TV("this drawing has no bones yet");
+  if (!d->Rig->Posed()) return i18n::TV("nothing is off its rest");
+  return {};
+}
+
+std::string WhyNoPosedExport(const doc::Document* d) { return std::string(whyNoPosedView(d)); }
+
+std::string ImageSizeLabel(int px) { return i18n::Tf("%d px", px); }
+
+std::vector<std::string> ImageSizeNames() {
+  std::vector<std::string> out;
+  for (int px : ImageSizes) out.push_back(ImageSizeLabel(px));
+  return out;
+}
+
+std::string_view whyNoFolder(const ExportModel& m) {
+  if (m.Dir.empty()) return i18n::TV(kNoProject);
+  if (!m.CanReveal) return i18n::TV(kNoFileManager);
+  return {};
+}
+
+std::unique_ptr<Export> NewExport() { return std::make_unique<Export>(); }
+
+void Export::drawExportCard(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
+                            std::string_view lastExport, const ExportModel& m, ExportAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("EXPORT"));
+  {
+    ui::ButtonOpts o;
+    o.Small = true;
+    o.Tip = i18n::TV("open the exports folder in your file manager");
+    o.Why = whyNoFolder(m);
+    o.Disabled = !o.Why.empty();
+    bool* f = &act.ShowFolder;
+    s.AsideButton(ctx, ui::IdBuf(id).Add(".show"), i18n::TV("Show folder"), o, [f] { *f = true; });
+  }
+  const float lw = keptFieldLabelW();
+  s.Row(theme::WidgetH, [&, id, lw](rl::Rectangle r) {
+    const rl::Rectangle field = labelled(r, i18n::TV("Prefix"), lw);
+    auto [text, committed] = ctx.TextInput(ui::IdBuf(id).Add(".slug"), field, d.Slug, i18n::TV("untitled"));
+    if (!committed) return;
+    // A text that makes no slug, or the slug it already is, changes
+    // nothing. The slug is saved with the project: a change counts as
+    // unsaved work, without an undo step.
+    const std::string slug = doc::Slugify(text);
+    if (slug.empty() || (slug == d.Slug && !d.SlugAuto)) return;
+    d.SetSlug(slug);
+    d.TouchDisplay();
+  });
+  s.Note(d.SlugAuto ? i18n::TV("(follows the name; edit it to detach)") : i18n::TV("(set by hand)"));
+  {
+    const std::string_view label = i18n::TV("Write the pose");
+    const std::string_view note = i18n::TV(
+        "the model as the bones are holding it, rather than as it was drawn — and instead of a skeleton, since a "
+        "file cannot carry both");
+    s.SwitchRow(label, note, [&, id, label, note](rl::Rectangle r) {
+      ui::SwitchOpts o;
+      o.Disabled = !m.WhyNoPosed.empty();
+      o.Why = m.WhyNoPosed;
+      if (ctx.SwitchRowOpts(ui::IdBuf(id).Add(".posed"), r, label, note, &act.Posed, o)) act.PosedChanged = true;
+    });
+  }
+  {
+    const std::string_view label = i18n::TV("Show the folder afterwards");
+    const std::string_view note = i18n::TV("opens your file manager on each export");
+    s.SwitchRow(label, note, [&, id, label, note](rl::Rectangle r) {
+      ui::SwitchOpts o;
+      o.Tip = i18n::TV("the folder is shown with the file it just wrote picked out, where your desktop can do that");
+      if (!m.CanReveal) {
+        o.Disabled = true;
+        o.Why = i18n::TV(kNoFileManager);
+      }
+      if (ctx.SwitchRowOpts(ui::IdBuf(id).Add(".reveal"), r, label, note, &act.RevealAfter, o))
+        act.RevealAfterChanged = true;
+    });
+  }
+  if (!lastExport.empty()) s.Note(lastExport);
+  s.DrawIn(st);
+}
+
+void Export::drawModelCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
+                           ExportAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("3D MODEL"));
+  s.Note(i18n::TV("the extruded model and its .meshes.json sidecar, ready for a game to load"));
+  {
+    const std::string_view label = i18n::TV("Unlit material");
+    const std::string_view note = i18n::TV(
+        "the colours as painted, with no lighting — Blender and engines that honour it draw the model as Vorlie "
+        "does");
+    s.SwitchRow(label, note, [&, id, label, note](rl::Rectangle r) {
+      if (ctx.SwitchRow(ui::IdBuf(id).Add(".unlit"), r, label, note, &act.Unlit)) act.UnlitChanged = true;
+    });
+  }
+  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".model"));
+  exportButton(g, "glb", i18n::TV("Export 3D model (GLB)"), i18n::TV("write the model, ready for a game to load"),
+               true, m, &act.GLB);
+  groupRow(ctx, s, g);
+  s.DrawIn(st);
+}
+
+void Export::drawEditorsCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
+                             ExportAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("FOR EDITORS"));
+  s.Note(i18n::TV(
+      "the model as an editor opens it: a Blockbench project, or an OBJ with its material and texture beside it"));
+  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".editors"));
+  exportButton(g, "bbmodel", i18n::TV("Export for Blockbench (BBMODEL)"),
+               i18n::TV("write a Blockbench project — every layer a group, every piece a mesh of quads, the texture "
+                        "inside"),
+               false, m, &act.Blockbench);
+  exportButton(g, "obj", i18n::TV("Export 3D model (OBJ)"),
+               i18n::TV("write the model as Wavefront OBJ, with its .mtl and the texture as a PNG — in Blender, set "
+                        "the texture's interpolation to Closest, or it blurs"),
+               false, m, &act.OBJ);
+  groupRow(ctx, s, g);
+  s.DrawIn(st);
+}
+
+void Export::drawPrintCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
+                           ExportAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("3D PRINT"));
+  s.Note(i18n::TV("one closed solid at a millimetre per pixel — layers that overlap are merged, and nothing is inside"));
+  // The first card is drawn by now: a toggle of the pose shows here at once.
+  if (act.Posed && m.WhyNoPosed.empty())
+    s.Note(i18n::TV("the pose does not reach this one: a printed solid is always the model as designed"));
+  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".print"));
+  exportButton(g, "stl", i18n::TV("Export for printing (STL)"), i18n::TV("write the model as a solid a slicer takes as-is"),
+               true, m, &act.STL);
+  groupRow(ctx, s, g);
+  s.DrawIn(st);
+}
+
+void Export::drawArtworkCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
+                             ExportAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("ARTWORK"));
+  s.Note(i18n::TV("the 2D canvas as painted, at its own pixel size"));
+  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".artwork"));
+  exportButton(g, "png", i18n::TV("Export artwork (PNG)"), i18n::TV("write the artwork as a flat image"), true, m,
+               &act.PNG);
+  groupRow(ctx, s, g);
+  s.DrawIn(st);
+}
+
+void Export::sizeRow(ui::Context& ctx, std::string_view id, ui::Section& s, const ExportModel& m,
+                     ExportAction& act) {
+  const float lw = keptFieldLabelW();
+  const int px = m.ImageSize;
+  s.Row(theme::WidgetH, [&ctx, &act, id, lw, px](rl::Rectangle r) {
+    const rl::Rectangle b = labelled(r, i18n::TV("Image size"), lw);
+    ui::SelectOpts o;
+    o.Tip = i18n::TV("the long edge of the line art and 3D view pictures — the artwork exports at its own size");
+    const std::string_view label = ui::KeptText([px] { return ImageSizeLabel(px); }, px);
+    if (ctx.SelectButtonOpts(id, b, label, o)) {
+      act.PickSize = true;
+      act.PickAt = b;
+    }
+  });
+}
+
+void Export::drawLineArtCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
+                             ExportAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("LINE ART"));
+  s.Note(i18n::TV("the drawing the Vector pane is set up to draw — renderer and style live there"));
+  sizeRow(ctx, ui::KeepFrameText(id, ".size"), s, m, act);
+  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".lineart"));
+  exportButton(g, "svg", i18n::TV("Export line art (SVG)"),
+               i18n::TV("write the model as line art, at the Vector pane's settings"), true, m, &act.SVG);
+  exportButton(g, "vectorpng", i18n::TV("Export line art (PNG)"),
+               i18n::TV("write that same line art as a picture, at the size above"), false, m, &act.VectorPNG);
+  groupRow(ctx, s, g);
+  s.DrawIn(st);
+}
+
+void Export::drawViewCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
+                          ExportAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("3D VIEW"));
+  const int w = m.ShotW, h = m.ShotH;
+  s.Readout(ui::KeptText([w, h] { return i18n::Tf("%d x %d", w, h); }, w, h));
+  s.Note(i18n::TV("a photo of the 3D view in this workspace, without the ground under it"));
+  sizeRow(ctx, ui::KeepFrameText(id, ".vsize"), s, m, act);
+  const float lw = keptFieldLabelW();
+  const ShotShape shape = m.Shape;
+  s.Row(theme::WidgetH, [&ctx, &act, id, lw, shape](rl::Rectangle r) {
+    const rl::Rectangle b = labelled(r, i18n::TV("Shape"), lw);
+    ui::SelectOpts o;
+    o.Tip = i18n::TV(
+        "the camera looks up and down by a fixed amount, so the shape decides how much is visible to the sides");
+    const int i = shape >= 0 && shape < kShotShapes ? int(shape) : 0;
+    if (ctx.SelectButtonOpts(ui::IdBuf(id).Add(".shape"), b, i18n::TV(ShotShapeKeys()[size_t(i)]), o)) {
+      act.PickShape = true;
+      act.PickAt = b;
+    }
+  });
+  {
+    const std::string_view label = i18n::TV("Transparent background");
+    const std::string_view note = i18n::TV("the model alone, with nothing behind it");
+    s.SwitchRow(label, note, [&, id, label, note](rl::Rectangle r) {
+      if (ctx.SwitchRow(ui::IdBuf(id).Add(".transparent"), r, label, note, &act.Transparent))
+        act.TransparentChanged = true;
+    });
+  }
+  s.Note(m.Following ? i18n::TV("following the 3D view in this workspace")
+                     : i18n::TV("no 3D view here — holding the last angle"));
+  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".view"));
+  exportButton(g, "viewpng", i18n::TV("Export 3D view (PNG)"),
+               i18n::TV("write the model as it is on screen, with no ground under it"), true, m, &act.ViewPNG);
+  groupRow(ctx, s, g);
+  s.DrawIn(st);
+}
+
+void Export::drawShareCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
+                           ExportAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("SHARE"));
+  s.Note(i18n::TV("the project and every library item it uses, copied into one folder — zip that and send it"));
+  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".share"));
+  ui::ButtonOpts o;
+  o.Primary = true;
+  o.Tip = i18n::TV("copy this project and everything it uses into a folder you can send");
+  if (m.Dir.empty()) {
+    o.Disabled = true;
+    o.Why = i18n::TV("save the project first — a pack is a copy of its folder");
+  }
+  bool* f = &act.Pack;
+  g.Button("pack", i18n::TV("Pack for sharing..."), o, [f] { *f = true; });
+  groupRow(ctx, s, g);
+  s.DrawIn(st);
+}
+
+ExportAction Export::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d,
+                          std::string_view lastExport, const ExportModel& m) {
+  ExportAction act;
+  act.RevealAfter = m.RevealAfter;
+  act.Transparent = m.Transparent;
+  act.Unlit = m.Unlit;
+  act.Posed = m.Posed;
+  if (!(r.width > 0 && r.height > 0)) return act;
+  ctx.Surface(r, [&] {
+    ui::Stack st = scroll.Begin(r);
+    drawExportCard(ctx, id, st, d, lastExport, m, act);
+    st.Skip(theme::GapSection);
+    drawModelCard(ctx, id, st, m, act);
+    st.Skip(theme::GapSection);
+    drawEditorsCard(ctx, id, st, m, act);
+    st.Skip(theme::GapSection);
+    drawPrintCard(ctx, id, st, m, act);
+    st.Skip(theme::GapSection);
+    drawArtworkCard(ctx, id, st, m, act);
+    st.Skip(theme::GapSection);
+    drawLineArtCard(ctx, id, st, m, act);
+    st.Skip(theme::GapSection);
+    drawViewCard(ctx, id, st, m, act);
+    st.Skip(theme::GapSection);
+    drawShareCard(ctx, id, st, m, act);
+    scroll.End(ctx, id, st);
+  });
+  return act;
 }
 
 }  // namespace views

@@ -131,17 +131,27 @@ int64_t Triangles(const mesh::Columns& c) {
   return 2 * faces;
 }
 
-std::vector<uint8_t> Write(const mesh::Columns& c, const mesh::Place& place) {
+base::Status Write(const mesh::Columns& c, const mesh::Place& place, const Sink& sink) {
   mesh::Place pl = place;
   pl.PixelsPerUnit = 1;  // one cell is one millimetre
   const int64_t count = Triangles(c);
-  std::vector<uint8_t> out(kHeaderSize + 4 + kRecordSize * size_t(count));
+  // One buffer of whole records (a face is two), handed on whenever the
+  // next face would not fit.
+  constexpr size_t kFace = 2 * kRecordSize;
+  std::vector<uint8_t> out(std::min<uint64_t>(FileSize(count), kChunk));
   std::memcpy(out.data(), kHeader.data(), kHeader.size());
   const uint32_t n32 = uint32_t(count);
   out[kHeaderSize] = uint8_t(n32), out[kHeaderSize + 1] = uint8_t(n32 >> 8);
   out[kHeaderSize + 2] = uint8_t(n32 >> 16), out[kHeaderSize + 3] = uint8_t(n32 >> 24);
   uint8_t* p = out.data() + kHeaderSize + 4;
+  base::Status st;
   eachFace(c, [&](int x, int y, int32_t z, int k) {
+    if (!st) return;
+    if (size_t(out.data() + out.size() - p) < kFace) {
+      st = sink(std::span<const uint8_t>(out.data(), size_t(p - out.data())));
+      p = out.data();
+      if (!st) return;
+    }
     const float xs[2] = {pl.X(float(x)), pl.X(float(x + 1))};
     const float ys[2] = {pl.Y(float(y)), pl.Y(float(y + 1))};
     const float zs[2] = {pl.Z(float(z)), pl.Z(float(z + 1))};
@@ -157,7 +167,8 @@ std::vector<uint8_t> Write(const mesh::Columns& c, const mesh::Place& place) {
       p += 2;
     }
   });
-  return out;
+  if (!st) return st;
+  return sink(std::span<const uint8_t>(out.data(), size_t(p - out.data())));
 }
 
 }  // namespace exporter::stl

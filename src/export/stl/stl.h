@@ -5,9 +5,12 @@
 // slots are left out; nothing is merged, so every exposed slot face costs
 // two triangles. The rig's pose is never applied.
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "mesh/columns.h"
 #include "mesh/geom.h"
 #include "mesh/mat4.h"
@@ -22,11 +25,20 @@ inline constexpr size_t kRecordSize = 50;
 // The number of triangles Write makes of these columns.
 int64_t Triangles(const mesh::Columns& c);
 
+// The file's size for n triangles: header, count, 50 bytes a triangle.
+inline constexpr uint64_t FileSize(int64_t n) { return kHeaderSize + 4 + kRecordSize * uint64_t(n); }
+
+// The largest piece Write hands its sink at once.
+inline constexpr size_t kChunk = size_t(1) << 20;
+using Sink = std::function<base::Status(std::span<const uint8_t>)>;
+
 // The whole file: header, triangle count, then per triangle its normal,
 // three corners (counter-clockwise seen from outside) and a zero attribute,
-// little-endian. The placement's pivot and orientation apply; its scale is
-// replaced by one cell per unit. The count must fit 32 bits (see Triangles).
-std::vector<uint8_t> Write(const mesh::Columns& c, const mesh::Place& place);
+// little-endian, handed to sink in pieces of at most kChunk bytes, so that
+// its memory does not grow with the solid. The placement's pivot and
+// orientation apply; its scale is replaced by one cell per unit. The count
+// must fit 32 bits (see Triangles). The first error of the sink stops it.
+base::Status Write(const mesh::Columns& c, const mesh::Place& place, const Sink& sink);
 
 // The unit normal of the triangle (a, b, c) by the right-hand rule; a
 // degenerate triangle gives the zero vector.

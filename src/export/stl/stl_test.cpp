@@ -20,6 +20,19 @@ namespace {
 
 using V = std::array<float, 3>;
 
+// The whole file through a memory sink, each piece checked against the
+// chunk limit.
+std::vector<uint8_t> inMemory(const mesh::Columns& c, const mesh::Place& place) {
+  std::vector<uint8_t> out;
+  const base::Status st = Write(c, place, [&](std::span<const uint8_t> b) -> base::Status {
+    EXPECT_LE(b.size(), kChunk);
+    out.insert(out.end(), b.begin(), b.end());
+    return {};
+  });
+  EXPECT_TRUE(st.has_value());
+  return out;
+}
+
 struct triangle {
   V n, a, b, c;
   uint16_t attribute = 0;
@@ -99,7 +112,7 @@ TEST(STLWrite, HandMadeColumns) {
     // The scale is ignored (one cell is one millimetre); the pivot moves the
     // solid but does not change its size.
     const mesh::Place place{16, 0.5f, 3, 1, c.orient};
-    const std::vector<uint8_t> bytes = Write(columns(c.w, c.h, c.spans), place);
+    const std::vector<uint8_t> bytes = inMemory(columns(c.w, c.h, c.spans), place);
     EXPECT_EQ(Triangles(columns(c.w, c.h, c.spans)), int64_t(c.tris));
     stlFile f = read(bytes);
     EXPECT_EQ(f.count, c.tris);
@@ -110,21 +123,21 @@ TEST(STLWrite, HandMadeColumns) {
     for (size_t k = 0; k < 3; k++) EXPECT_FLOAT_EQ(hi[k] - lo[k], c.size[k]) << "axis " << k;
   }
   // The sizes of the smallest files.
-  EXPECT_EQ(Write(columns(1, 1, {{{0, 1}}}), {}).size(), 684u);
-  EXPECT_EQ(Write(columns(1, 1, {{{0, 2}}}), {}).size(), 1084u);
-  EXPECT_EQ(Write(columns(1, 1, {{{0, 4}}}), {}).size(), 1884u);
-  EXPECT_EQ(Write(columns(2, 2, {{}, {}, {}, {}}), {}).size(), 84u);
+  EXPECT_EQ(inMemory(columns(1, 1, {{{0, 1}}}), {}).size(), 684u);
+  EXPECT_EQ(inMemory(columns(1, 1, {{{0, 2}}}), {}).size(), 1084u);
+  EXPECT_EQ(inMemory(columns(1, 1, {{{0, 4}}}), {}).size(), 1884u);
+  EXPECT_EQ(inMemory(columns(2, 2, {{}, {}, {}, {}}), {}).size(), 84u);
 }
 
 TEST(STLWrite, PlacementMovesEveryCorner) {
   // Cell (1, 0) of a 2 × 1 canvas, slots 2..3; pivot (1, 1, 0.5): x from 0
   // to 1, y from 0 to 1 (rows grow downwards), z from 0.5 to 1.5.
   const mesh::Columns c = columns(2, 1, {{}, {{2, 4}}});
-  auto [lo, hi] = extent(read(Write(c, {1, 1, 1, 0.5f, doc::Orientation::Extruded})));
+  auto [lo, hi] = extent(read(inMemory(c, {1, 1, 1, 0.5f, doc::Orientation::Extruded})));
   EXPECT_EQ(lo, (V{0, 0, 0.5f}));
   EXPECT_EQ(hi, (V{1, 1, 1.5f}));
   // Lying: (x, y, z) becomes (x, z, −y).
-  std::tie(lo, hi) = extent(read(Write(c, {1, 1, 1, 0.5f, doc::Orientation::Stacked})));
+  std::tie(lo, hi) = extent(read(inMemory(c, {1, 1, 1, 0.5f, doc::Orientation::Stacked})));
   EXPECT_EQ(lo, (V{0, 0.5f, -1}));
   EXPECT_EQ(hi, (V{1, 1.5f, 0}));
 }
@@ -186,7 +199,7 @@ TEST(STLWrite, RandomDrawingsGiveClosedOutwardSolids) {
     for (auto [x, y, z] : vox)
       for (auto [dx, dy, dz] : {std::array{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}})
         exposed += !vox.count({x + dx, y + dy, z + dz});
-    const stlFile f = read(Write(*m.Columns, m.Place()));
+    const stlFile f = read(inMemory(*m.Columns, m.Place()));
     ASSERT_EQ(f.count, 2 * exposed);
     if (vox.empty()) continue;
     solids++;

@@ -1,0 +1,254 @@
+// Off-screen pictures on the real GPU (under Xvfb): clean transparent edges
+// around the model, half-transparent line art that keeps its alpha, a film
+// that keeps its texture, one that cannot get a texture and tries again,
+// and the line-art page drawn as rsvg-convert draws the same scene's SVG.
+// The pictures are kept under build/test-output/views/.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "base/file.h"
+#include "doc/document.h"
+#include "gpu/mesh.h"
+#include "gpu/registry.h"
+#include "mesh/model.h"
+#include "rl/core/codecs.h"
+#include "rl/core/image.h"
+#include "rl/rl.h"
+#include "rl/rl3d.h"
+#include "testsupport.h"
+#include "theme/theme.h"
+#include "vector/svg.h"
+#include "views/shot.h"
+
+namespace views {
+namespace {
+
+class Films : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    rl::SetTraceLogLevel(rl::LOG_ERROR);
+    rl::SetConfigFlags(0);
+    rl::InitWindow(160, 120, "film test");
+  }
+  static void TearDownTestSuite() {
+    if (rl::IsWindowReady()) rl::CloseWindow();
+  }
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    ASSERT_TRUE(rl::IsWindowReady()) << "no window with GL 3.3 core";
+    theme::SetDefaults();
+  }
+  static std::string out(const std::string& name) {
+    const std::string dir = std::string(VORLIE_BINARY_DIR) + "/test-output/views";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+  }
+  static void keep(const rl::Image& img, const std::string& name) { (void)rl::ExportImage(img, out(name)); }
+  static rl::Color px(const rl::Image& img, int x, int y) {
+    const uint8_t* p = &img.data[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+// One red cell, seen straight from the front.
+TEST_F(Films, AOneCellModelHasCleanEdges) {
+  auto d = doc::New(1, 1);
+  d->Layers[0]->Pixels[0] = {200, 40, 30, 255};
+  const mesh::Model m = mesh::BuildReusing(*d, nullptr, doc::Rect{}, 0);
+  gpu::Mesh g;
+  g.Update(m);
+  auto [lo, hi, ok] = g.SceneBounds();
+  ASSERT_TRUE(ok);
+  const rl::Vector3 c{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+  rl::Camera3D cam;
+  cam.position = {c.x, c.y, hi.z + 4 * (hi.x - lo.x)};
+  cam.target = c;
+  ShotOpts o;
+  o.W = 96;
+  o.H = 64;
+  auto img = RasterView(&g, cam, o);
+  g.Unload();
+  ASSERT_TRUE(img.has_value()) << img.error().What();
+  keep(*img, "shot_one_cell.png");
+  ASSERT_EQ(img->width, 96);
+  ASSERT_EQ(img->height, 64);
+  for (auto [x, y] : {std::pair{0, 0}, {95, 0}, {0, 63}, {95, 63}}) EXPECT_EQ(px(*img, x, y).a, 0) << x << "," << y;
+  const rl::Color mid = px(*img, 48, 32);
+  EXPECT_EQ((std::array{mid.r, mid.g, mid.b, mid.a}), (std::array<uint8_t, 4>{200, 40, 30, 255}));
+  // Only the rim's pixels are partly covered, and they are not darkened
+  // toward black: their colour is the cell's own.
+  for (int x = 0; x < 96; ++x) {
+    const rl::Color p = px(*img, x, 32);
+    if (p.a == 0 || p.a == 255) continue;
+    EXPECT_NEAR(p.r, 200, 3) << x;
+    EXPECT_NEAR(p.g, 40, 3) << x;
+  }
+}
+
+vector::Shape square(float x0, float y0, float x1, float y1, vector::RGBA fill) {
+  vector::Shape s;
+  s.Subpaths = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+  s.Fill = fill;
+  s.Closed = true;
+  return s;
+}
+
+TEST_F(Films, HalfTransparentLineArtKeepsItsAlpha) {
+  vector::Scene s;
+  s.W = 10;
+  s.H = 10;
+  s.Paper = {0, 0, 0, 0};
+  s.Shapes.push_back(square(2, 2, 8, 8, {255, 0, 0, 128}));
+  for (int side : {64, 3000}) {  // supersampled and not
+    auto img = RasterVector(s, side, side);
+    ASSERT_TRUE(img.has_value()) << img.error().What();
+    const rl::Color c = px(*img, side / 2, side / 2);
+    EXPECT_EQ(c.r, 255) << side;
+    EXPECT_EQ(c.g, 0);
+    EXPECT_NEAR(c.a, 128, 1) << side << ": blending keeps the coverage, not its square";
+    EXPECT_EQ(px(*img, 0, 0).a, 0);
+  }
+  vector::Scene empty = s;
+  empty.Shapes.clear();
+  EXPECT_EQ(RasterVector(empty, 10, 10).error().What(), "nothing to export: there is nothing in the drawing");
+}
+
+TEST_F(Films, AFilmKeepsItsTextureAndRetriesAfterARefusal) {
+  vector::Scene s;
+  s.W = s.H = 4;
+  s.Paper = {255, 255, 255, 255};
+  s.Shapes.push_back(square(1, 1, 3, 3, {0, 0, 255, 255}));
+  ShotFilm film;
+  auto a = RasterVectorInto(film, s, 40, 30, Backdrop{});
+  ASSERT_TRUE(a.has_value());
+  const unsigned first = film.TextureID();
+  auto b = RasterVectorInto(film, s, 40, 30, Backdrop{});
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(film.TextureID(), first) << "the same size makes one texture";
+  EXPECT_EQ(film.TargetSize(), std::make_pair(80, 60)) << "supersampled";
+  // Without supersampling the read-back image itself comes back, reused.
+  auto c1 = RasterVectorInto(film, s, 2100, 20, Backdrop{});
+  ASSERT_TRUE(c1.has_value());
+  const uint8_t* pixels = (*c1)->data.data();
+  const unsigned wide = film.TextureID();
+  auto c2 = RasterVectorInto(film, s, 2100, 20, Backdrop{});
+  ASSERT_TRUE(c2.has_value());
+  EXPECT_EQ((*c2)->data.data(), pixels) << "the same image";
+  EXPECT_EQ(film.TextureID(), wide);
+
+  rl::SetMaxTextureSizeOverride(64);
+  auto refused = RasterVectorInto(film, s, 50, 50, Backdrop{});
+  rl::SetMaxTextureSizeOverride(0);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().What(), "this machine would not give us a buffer that big to draw into");
+  EXPECT_FALSE(film.Holding()) << "the film is left empty";
+  auto again = RasterVectorInto(film, s, 50, 50, Backdrop{});
+  ASSERT_TRUE(again.has_value()) << "the next render tries again";
+  EXPECT_TRUE(film.Holding());
+  // A checker put under a picture with transparent paper.
+  vector::Scene clear = s;
+  clear.Paper = {0, 0, 0, 0};
+  const Backdrop check{{255, 255, 255, 255}, 8, {200, 200, 200, 255}};
+  auto c = RasterVectorInto(film, clear, 40, 40, check);
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(px(**c, 0, 0).r, 255);
+  EXPECT_EQ(px(**c, 8, 0).r, 200) << "cells aligned with the top-left corner";
+  EXPECT_EQ(px(**c, 20, 20).b, 255);
+}
+
+// ---- the page against rsvg-convert ----
+
+vector::Shape poly(std::vector<std::vector<vector::Pt>> sub, vector::RGBA fill, vector::RGBA stroke = {},
+                   float width = 0, bool closed = false) {
+  vector::Shape s;
+  s.Subpaths = std::move(sub);
+  s.Fill = fill;
+  s.Stroke = stroke;
+  s.Width = width;
+  s.Closed = closed;
+  return s;
+}
+
+std::vector<vector::Pt> pentagon(float cx, float cy, float r, bool clockwise) {
+  std::vector<vector::Pt> p;
+  for (int i = 0; i < 5; ++i) {
+    const float a = float(i) * 2 * 3.14159265f / 5 * (clockwise ? 1 : -1) - 3.14159265f / 2;
+    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return p;
+}
+
+struct pageCase {
+  const char* name;
+  vector::Scene scene;
+  std::vector<std::pair<int, int>> clear;  // pixels transparent in both
+};
+
+std::vector<pageCase> pageCases() {
+  const vector::RGBA ink{30, 30, 120, 255}, red{220, 40, 40, 255}, none{};
+  std::vector<pageCase> out;
+  auto scene = [](std::vector<vector::Shape> shapes, vector::RGBA paper = {}) {
+    vector::Scene s;
+    s.W = 40;
+    s.H = 40;
+    s.Paper = paper;
+    s.Shapes = std::move(shapes);
+    return s;
+  };
+  out.push_back({"a hole",
+                 scene({poly({{{4, 4}, {36, 4}, {36, 36}, {4, 36}}, {{14, 14}, {14, 26}, {26, 26}, {26, 14}}}, red)}),
+                 {{160, 160}}});
+  out.push_back({"a convex fan", scene({poly({{{20, 2}, {38, 20}, {20, 38}, {2, 20}}}, red)}), {{4, 4}}});
+  out.push_back({"a concave L", scene({poly({{{4, 4}, {16, 4}, {16, 24}, {36, 24}, {36, 36}, {4, 36}}}, red)}),
+                 {{200, 80}}});
+  out.push_back({"a pentagon both ways round",
+                 scene({poly({pentagon(12, 20, 9, true)}, red), poly({pentagon(28, 20, 9, false)}, ink)}),
+                 {{4, 4}}});
+  out.push_back({"open and closed strokes",
+                 scene({poly({{{4, 6}, {36, 6}, {36, 18}}}, none, ink, 2, false),
+                        poly({{{4, 24}, {36, 24}, {36, 36}, {4, 36}}}, none, red, 2, true)},
+                       {250, 250, 240, 255}),
+                 {}});
+  out.push_back({"a sub-pixel stroke", scene({poly({{{2, 20}, {38, 21}}}, none, ink, 0.05f, false)}), {{4, 4}}});
+  out.push_back({"zero alphas draw nothing", scene({poly({{{4, 4}, {36, 4}, {36, 36}}}, {255, 0, 0, 0}, {0, 0, 255, 0}, 3)}),
+                 {{80, 40}}});
+  return out;
+}
+
+TEST_F(Films, ThePageLooksAsItsSVGDoes) {
+  if (!testsupport::HaveTool("rsvg-convert") || !testsupport::HaveTool("compare"))
+    GTEST_SKIP() << "rsvg-convert and ImageMagick are needed";
+  constexpr int kSide = 320;
+  const std::vector<pageCase> cases = pageCases();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const pageCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string stem = out("page_" + std::to_string(i));
+    auto ours = RasterVector(c.scene, kSide, kSide);
+    if (c.scene.Shapes.empty() || !ours) FAIL() << (ours ? "" : ours.error().What());
+    keep(*ours, base::BaseName(stem) + "_ours.png");
+    ASSERT_TRUE(base::WriteFileAtomic(stem + ".svg", vector::SVG(c.scene)).has_value());
+    ASSERT_EQ(testsupport::Run({"rsvg-convert", "-w", std::to_string(kSide), "-h", std::to_string(kSide), "-o",
+                                stem + "_rsvg.png", stem + ".svg"}),
+              0);
+    std::string count;
+    testsupport::Run("compare -metric AE -fuzz 20% " + testsupport::ShellQuote(stem + "_ours.png") + " " +
+                         testsupport::ShellQuote(stem + "_rsvg.png") + " null: 2>&1",
+                     &count);
+    EXPECT_LT(std::atof(count.c_str()), kSide * kSide * 0.02) << "pixels apart: " << count;
+    const std::vector<uint8_t> theirs = testsupport::MagickRGBA(stem + "_rsvg.png");
+    for (auto [x, y] : c.clear) {
+      EXPECT_EQ(px(*ours, x, y).a, 0) << x << "," << y;
+      ASSERT_EQ(theirs.size(), size_t(kSide) * kSide * 4);
+      EXPECT_EQ(theirs[(size_t(y) * kSide + size_t(x)) * 4 + 3], 0) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace views
