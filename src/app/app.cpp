@@ -391,6 +391,7 @@ void App::frame() {
   if (rebuilt) forgetPaneMemos();
   panesRedrawn_ = 0;
   livePaneOnScreen_ = false;
+  view3DOnScreen_ = false;
   // The stamp lives in a member whose capacity an idle frame reuses.
   worldNowInto(stamp_);
   const bool forced = settling();
@@ -487,10 +488,10 @@ void App::keepPaneCursor(const ui::Node& n) {
 
 void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area,
                                bool layerOn, bool forced) {
-  // The 3D view is drawn straight to the window every frame, never kept in
-  // a memo. The layer deck and the rig view join it once their views exist;
-  // until then they show a static placeholder through the memo.
-  if (n.Kind == kKindView3D) {
+  // The 3D view and the layer deck are drawn straight to the window every
+  // frame, never kept in a memo. The rig view joins them once its view
+  // exists; until then it shows a static placeholder through the memo.
+  if (n.Kind == kKindView3D || n.Kind == kKindDeck) {
     livePaneOnScreen_ = true;
     drawPane(n, area);
     return;
@@ -590,6 +591,12 @@ bool App::framePresents() {
   for (const ui::Node* n : leaves_) {
     if (n->Kind == kKindView3D) {
       if (liveWantsFrames() || livePictureDue(*n)) return true;
+      continue;
+    }
+    if (n->Kind == kKindDeck) {
+      // What it shows changes with the document (the stamp), the pointer
+      // or its own gestures.
+      if (liveWantsFrames()) return true;
       continue;
     }
     const paneMemo* m = memoOf(n->ID());

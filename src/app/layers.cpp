@@ -117,13 +117,9 @@ void App::pickLayerRow(int row) {
 }
 
 void App::chooseActiveLayer(int i) {
-  if (i < 0 || i >= int(doc_->Layers.size())) return;
-  const bool moved = i != doc_->Active;
-  // Choosing the active layer again still brings a paste in flight there.
-  doc_->SetActive(i);
   // The active layer is saved with the project without an undo step: the
   // display revision makes the document dirty and redraws what shows it.
-  if (moved) doc_->TouchDisplay();
+  doc_->ChooseActive(i);
 }
 
 }  // namespace app

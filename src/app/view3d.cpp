@@ -17,10 +17,9 @@ namespace app {
 
 void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Rectangle r) {
   livePaneOnScreen_ = true;
+  view3DOnScreen_ = true;
   o.Prefs = prefs();
-  // Assigned into the kept text: an idle frame allocates nothing.
-  const std::string_view why = whyNoShot();
-  o.WhyNoShot.assign(why.empty() ? i18n::TV("saving a picture of the view is not built yet") : why);
+  setWhyNoShot(o);
   o.Orientation = doc_->Orientation;
   o.SceneKey = view3DSceneKey(paneID);
   auto marks = [&](const rl::Camera3D&) {
@@ -30,6 +29,12 @@ void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Recta
   if (o.Dragging() || act.RimPaintDown || act.RimEraseDown) liveMoving_ = true;
   resolveRim(paneID, act);
   applyOrbitAction(paneID, o, r, act);
+}
+
+void App::setWhyNoShot(views::Orbit& o) const {
+  // Assigned into the kept text: an idle frame allocates nothing.
+  const std::string_view why = whyNoShot();
+  o.WhyNoShot.assign(why.empty() ? i18n::TV("saving a picture of the view is not built yet") : why);
 }
 
 uint64_t App::view3DSceneKey(int paneID) const {
@@ -49,7 +54,7 @@ uint64_t App::view3DSceneKey(int paneID) const {
 }
 
 views::Orbit* App::orbitOf(int paneID) {
-  for (Kind k : {Kind(kKindView3D)}) {
+  for (Kind k : {Kind(kKindView3D), Kind(kKindDeck)}) {
     if (auto* cp = dynamic_cast<views::CameraPane*>(paneStates_.Find(paneID, k))) return cp->Cam();
   }
   return nullptr;
@@ -174,6 +179,9 @@ void App::applyPaneOptions() {
 
 bool App::liveWantsFrames() const {
   if (liveMoving_) return true;
+  // A deck draws no ground and ignores the model style: only a model view
+  // on screen moves with them.
+  if (!view3DOnScreen_) return false;
   const views::Prefs p = prefs();
   // The neon grids drift and pulse, mist and smoke move unless their speed
   // is 0; the candles and the lamps move with time.
