@@ -319,7 +319,10 @@ DeckAction Deck::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, do
   const float h = std::min(plan.Height(), r.height);
   if (r.width > 0 && r.height > 0) ui::Clip(r, [&] { plan.Draw({r.x, r.y, r.width, h}); });
 
-  pl = place;
+  // The model's place follows its bounds, which a card move changes: a move
+  // keeps the place it began with, or the depth it measures would run away
+  // with the pivot.
+  if (!dragging || dragHold) pl = place;
   if (!(pl.PixelsPerUnit > 0) || !std::isfinite(pl.PixelsPerUnit)) pl.PixelsPerUnit = 1;
   sync(d);
   const rl::Rectangle viewR{r.x, r.y + h, r.width, std::max(0.0f, r.height - h)};

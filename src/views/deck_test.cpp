@@ -493,6 +493,21 @@ TEST_F(DeckTest, MovesAreOneStepAndEndSafely) {
   d->Undo();
   EXPECT_EQ(d->Layers[0]->ZOffset, 0);
 
+  // The place the shell hands in follows the model's bounds, which the move
+  // itself changes: the move keeps the place it began with.
+  frame(PressV(p));
+  ASSERT_TRUE(dk->dragging);
+  const rl::Vector2 to{p.x + axis.x * 0.5f, p.y + axis.y * 0.5f};
+  for (int i = 0; i < 4; ++i) {
+    DeckAction a2;
+    mesh::Place running = place16(32, 32);
+    running.PivotZ = float(d->Layers[0]->ZOffset);  // a pivot that runs with the card
+    Frame(HoldV(to), [&] { a2 = dk->Draw(ctx, kID, pane, *d, running, nullptr); });
+  }
+  frame(ReleaseV(to));
+  EXPECT_EQ(d->Layers[0]->ZOffset, moved) << "the same drag gives the same offset";
+  d->Undo();
+
   // A huge drag stays within the reader's range.
   frame(PressV(p));
   frame(HoldV({p.x + axis.x * 1e7f, p.y + axis.y * 1e7f}));
