@@ -20,6 +20,12 @@
 #include "views/mist.h"
 #include "views/smoke.h"
 #include "views/orbit.h"
+#include "views/deck.h"
+#include "alloc_count.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -105,6 +111,230 @@ void BM_Smoke(benchmark::State& state) {
   gpu::ClearStoreForTesting();
 }
 BENCHMARK(BM_Smoke)->Arg(16)->Arg(72)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
+// ---- the layer deck ----
+// The worst case (256 x 256, four layers) in a 1280 x 800 deck pane, each
+// frame ended by a one-pixel read-back. Counters: the texture bytes sent in
+// the frame and the heap allocations of the frame (not the buffer swap).
+
+struct deckBench {
+  std::unique_ptr<doc::Document> d = bench::WorstCase();
+  std::unique_ptr<views::Deck> dk = views::NewDeck(0);
+  ui::Context ctx;
+  mesh::Place pl{16, 128, 128, 0, doc::Orientation::Extruded};
+  const rl::Rectangle pane{0, 0, 1280, 800};
+  uint8_t px[4] = {};
+
+  deckBench() {
+    d->PixelsPerUnit = 16;
+    dk->orbit.Prefs.Grid3D = 1;
+    for (int i = 0; i < 3; ++i) frame(at(640, 420));
+  }
+  ~deckBench() { dk->Unload(); }
+  static input::Frame at(float x, float y) {
+    input::Frame f;
+    f.Mouse = {x, y};
+    return f;
+  }
+  void frame(input::Frame in, uint64_t* allocs = nullptr) {
+    rl::BeginDrawing();
+    {
+      testsupport::AllocCounter count;
+      ctx.BeginWith(std::move(in));
+      benchmark::DoNotOptimize(dk->Draw(ctx, "pane.6", pane, *d, pl, nullptr));
+      ctx.End();
+      if (allocs) *allocs += count.Allocations();
+    }
+    rl::rlDrawRenderBatchActive();
+    glReadPixels(640, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);  // waits for the frame
+    rl::EndDrawing();
+  }
+};
+
+// Args: 0 idle, 1 one dab on the active layer then the frame, 2 one step of a
+// card drag.
+void BM_DeckFrame(benchmark::State& state) {
+  rl::KeepFramesForCapture(false);
+  deckBench b;
+  const int what = int(state.range(0));
+  if (what == 2) {
+    b.dk->Mode = views::DeckMove;
+    b.dk->TrueZ = true;
+    b.frame(deckBench::at(640, 420));
+    input::Frame press = deckBench::at(640, 420);
+    press.BtnPressed.Add(1);
+    press.BtnDown.Add(1);
+    b.frame(press);
+    if (!b.dk->dragging) {
+      state.SkipWithError("no card under the pointer to drag");
+      return;
+    }
+  }
+  uint64_t allocs = 0, frames = 0;
+  int64_t bytes = 0;
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    input::Frame f = deckBench::at(640, 420);
+    if (what == 1) {
+      b.d->BeginStroke();
+      b.d->Paint(step % 256, 7, {uint8_t(step), 9, 9, 255});
+      b.d->Commit();
+    } else if (what == 2) {
+      f.Mouse = {640, step % 2 ? 380.0f : 460.0f};
+      f.BtnDown.Add(1);
+    }
+    b.frame(f, &allocs);
+    bytes += b.dk->bytesSent;
+    ++frames;
+  }
+  state.counters["bytes"] = frames ? double(bytes) / double(frames) : 0;
+  state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+  state.SetLabel(what == 0 ? "idle" : what == 1 ? "stroke" : "move");
+  rl::KeepFramesForCapture(true);
+}
+BENCHMARK(BM_DeckFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
+void BM_DeckPick(benchmark::State& state) {
+  deckBench b;
+  const views::texels v = views::paneTexels({0, 40, 1280, 760});
+  const rl::Camera3D cam = b.dk->orbit.Camera();
+  int hit = 0;
+  for (auto _ : state) {
+    const views::DeckHit h = b.dk->pick({640, 420}, v, cam, *b.d);
+    benchmark::DoNotOptimize(h);
+    hit = h.OK;
+  }
+  state.counters["cards"] = double(b.dk->cards.size());
+  state.counters["hit"] = hit;
+}
+BENCHMARK(BM_DeckPick)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
+
+// Frame and floor alternate; each is timed on its own. Reports the medians
+// and the mins of both and the ratio of the medians.
+template <class Frame, class Floor>
+void againstFloor(benchmark::State& state, Frame&& frame, Floor&& floor) {
+  std::vector<double> fr, fl;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    frame();
+    auto t1 = std::chrono::steady_clock::now();
+    floor();
+    auto t2 = std::chrono::steady_clock::now();
+    fr.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    fl.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double mf = median(fr), ml = median(fl);
+  state.counters["frame_ms"] = mf;
+  state.counters["floor_ms"] = ml;
+  state.counters["frame_min_ms"] = bench::MinOf(fr);
+  state.counters["floor_min_ms"] = bench::MinOf(fl);
+  state.counters["ratio"] = ml > 0 ? mf / ml : 0;
+}
+
+// The 3D view's frame of the worst case, flat on the quiet grid, against the
+// same part meshes drawn with the default material straight into the back
+// buffer.
+void BM_OrbitVsFloor(benchmark::State& state) {
+  rl::KeepFramesForCapture(false);
+  auto d = bench::WorstCase();
+  const mesh::Model m = mesh::Build(*d);
+  gpu::Mesh gm;
+  gm.Update(m);
+  views::Orbit o = views::NewOrbit(0);
+  o.Prefs.Grid3D = 1;
+  o.Prefs.ModelStyle = 0;
+  o.Recenter(&gm);
+  ui::Context ctx;
+  std::vector<rl::Mesh> floorMeshes;
+  for (int i = 0; i < gm.Parts(); ++i) {
+    rl::Mesh fm;
+    fm.vertexCount = int(gm.PartPositions(i).size() / 3);
+    fm.triangleCount = fm.vertexCount / 3;
+    fm.vertices = gm.PartPositions(i).data();
+    fm.texcoords = gm.PartUVs(i).data();
+    rl::UploadMesh(&fm, false);
+    floorMeshes.push_back(fm);
+  }
+  rl::Material mat = rl::LoadMaterialDefault();
+  mat.maps[rl::MATERIAL_MAP_DIFFUSE].texture = gm.Texture();
+  uint8_t px[4] = {};
+  auto readBack = [&] {
+    rl::rlDrawRenderBatchActive();
+    glReadPixels(640, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  };
+  auto frame = [&] {
+    rl::BeginDrawing();
+    ctx.BeginWith(input::Frame{});
+    o.Draw(ctx, "bench", {0, 0, 1280, 800}, &gm, nullptr);
+    ctx.End();
+    readBack();
+    rl::EndDrawing();
+  };
+  auto floor = [&] {
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    rl::BeginMode3D(o.Camera());
+    for (size_t i = 0; i < floorMeshes.size(); ++i) rl::DrawMesh(floorMeshes[i], mat, gm.PartMatrix(int(i)));
+    rl::EndMode3D();
+    readBack();
+    rl::EndDrawing();
+  };
+  frame();
+  floor();
+  againstFloor(state, frame, floor);
+  for (rl::Mesh& fm : floorMeshes) rl::UnloadMesh(fm);
+  o.Unload();
+  gm.Unload();
+  rl::KeepFramesForCapture(true);
+}
+BENCHMARK(BM_OrbitVsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
+// The deck's idle frame against its four cards through the immediate batch
+// with the same camera, blending and depth switches, straight into the back
+// buffer.
+void BM_DeckVsFloor(benchmark::State& state) {
+  rl::KeepFramesForCapture(false);
+  deckBench b;
+  auto floor = [&] {
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    rl::BeginMode3D(b.dk->orbit.Camera());
+    rl::rlDrawRenderBatchActive();
+    rl::rlDisableBackfaceCulling();
+    rl::rlDisableDepthMask();
+    for (const views::Card& c : b.dk->cards) {
+      for (const views::Deck::texSlot& t : b.dk->tex) {
+        if (t.id != c.LayerID) continue;
+        rl::rlSetTexture(t.tex.id);
+        rl::rlBegin(rl::RL_QUADS);
+        rl::rlColor4ub(255, 255, 255, c.Alpha);
+        for (size_t k = 0; k < 4; ++k) {
+          rl::rlTexCoord2f(c.UV[k].x, c.UV[k].y);
+          rl::rlVertex3f(c.P[k].x, c.P[k].y, c.P[k].z);
+        }
+        rl::rlEnd();
+        rl::rlSetTexture(0);
+      }
+    }
+    rl::rlDrawRenderBatchActive();
+    rl::rlEnableDepthMask();
+    rl::rlEnableBackfaceCulling();
+    rl::EndMode3D();
+    rl::rlDrawRenderBatchActive();
+    glReadPixels(640, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, b.px);
+    rl::EndDrawing();
+  };
+  againstFloor(state, [&] { b.frame(deckBench::at(640, 420)); }, floor);
+  rl::KeepFramesForCapture(true);
+}
+BENCHMARK(BM_DeckVsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 

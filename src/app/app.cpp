@@ -371,6 +371,7 @@ void App::frame() {
   if (rebuilt) forgetPaneMemos();
   panesRedrawn_ = 0;
   livePaneOnScreen_ = false;
+  view3DOnScreen_ = false;
   // The stamp lives in a member whose capacity an idle frame reuses.
   worldNowInto(stamp_);
   const bool forced = settling();
@@ -468,10 +469,9 @@ void App::keepPaneCursor(const ui::Node& n) {
 
 void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area,
                                bool layerOn, bool forced) {
-  // The 3D view is drawn straight to the window every frame, never kept in
-  // a memo. The layer deck and the rig view join it once their views exist;
-  // until then they show a static placeholder through the memo.
-  if (n.Kind == kKindView3D || n.Kind == kKindRig3D) {
+  // The 3D view, the layer deck and the rig view are drawn straight to the
+  // window every frame, never kept in a memo.
+  if (n.Kind == kKindView3D || n.Kind == kKindDeck || n.Kind == kKindRig3D) {
     livePaneOnScreen_ = true;
     drawPane(n, area);
     return;
@@ -571,6 +571,12 @@ bool App::framePresents() {
   for (const ui::Node* n : leaves_) {
     if (n->Kind == kKindView3D || n->Kind == kKindRig3D) {
       if (liveWantsFrames() || livePictureDue(*n)) return true;
+      continue;
+    }
+    if (n->Kind == kKindDeck) {
+      // What it shows changes with the document (the stamp), the pointer
+      // or its own gestures.
+      if (liveWantsFrames()) return true;
       continue;
     }
     const paneMemo* m = memoOf(n->ID());

@@ -73,6 +73,7 @@
 #include "views/prefs.h"
 #include "views/project.h"
 #include "views/quitdialog.h"
+#include "views/deck.h"
 #include "views/tools.h"
 #include "views/surface.h"
 #include "views/themepane.h"
@@ -82,6 +83,8 @@ namespace app {
 
 // The model view's kind.
 inline constexpr Kind kKindView3D = 1;
+// The layer deck's kind.
+inline constexpr Kind kKindDeck = 6;
 // The library panes' kinds.
 inline constexpr Kind kKindPalette = 4;
 inline constexpr Kind kKindMedia = 10;
@@ -466,6 +469,14 @@ class App {
   void applyPaneOptions();
   // A live pane's picture moves with time or a gesture this frame.
   bool liveWantsFrames() const;
+  // The reason a 3D pane's picture button gives, kept in its orbit.
+  void setWhyNoShot(views::Orbit& o) const;
+  // ---- the layer deck (deck.cpp) ----
+  void drawDeckPane(std::string_view id, int paneID, views::Deck& dk, rl::Rectangle r);
+  void applyDeck(const views::DeckAction& a);
+  // Where the deck's cards stand: the model's place, or the document's
+  // before there is a model.
+  mesh::Place deckPlace() const;
   void resolveRim(int paneID, const views::OrbitAction& act);
   void paintRim(doc::Color c, const mesh::Hit& hit);
   void endRimStroke();
@@ -1166,6 +1177,7 @@ class App {
   uiLayer layer_;
   bool layerOff_ = false;
   bool livePaneOnScreen_ = false;
+  bool view3DOnScreen_ = false;  // a model view was drawn in the last frame
   bool worldMoved_ = true;
   int panesRedrawn_ = 0;
   bool windowFocused_ = false;

@@ -117,6 +117,10 @@ void App::pickLayerRow(int row) {
     }
 }
 
-void App::chooseActiveLayer(int i) { views::chooseLayer(*doc_, i); }
+void App::chooseActiveLayer(int i) {
+  // The active layer is saved with the project without an undo step: the
+  // display revision makes the document dirty and redraws what shows it.
+  doc_->ChooseActive(i);
+}
 
 }  // namespace app

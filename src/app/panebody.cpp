@@ -31,6 +31,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
+  if (k == kKindDeck) return views::NewDeck(0);
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
   if (k == KindChoose) return std::make_unique<views::Choose>();
   if (k == kKindBones) return views::NewBones();
@@ -149,6 +150,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* an = dynamic_cast<views::Anim*>(st); an && k == kKindAnim) {
     drawAnimPane(id, *an, r);
+    return;
+  }
+  if (auto* dk = dynamic_cast<views::Deck*>(st); dk && k == kKindDeck) {
+    drawDeckPane(id, paneID, *dk, r);
     return;
   }
   if (auto* b = dynamic_cast<views::Bones*>(st); b && k == kKindBones) {

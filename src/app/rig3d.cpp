@@ -43,8 +43,7 @@ void App::drawRigView(std::string_view id, int paneID, views::RigView& v, rl::Re
   livePaneOnScreen_ = true;
   views::Orbit& o = v.orbit;
   o.Prefs = prefs();
-  const std::string_view why = whyNoShot();
-  o.WhyNoShot.assign(why.empty() ? i18n::TV("saving a picture of the view is not built yet") : why);
+  setWhyNoShot(o);
   o.Orientation = doc_->Orientation;
   // A pane made this frame has not been synced yet.
   const views::RigViewModel m = rigViewModel();

@@ -17,9 +17,9 @@ namespace app {
 
 void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Rectangle r) {
   livePaneOnScreen_ = true;
+  view3DOnScreen_ = true;
   o.Prefs = prefs();
-  // Assigned into the kept text: an idle frame allocates nothing.
-  o.WhyNoShot.assign(whyNoShot());
+  setWhyNoShot(o);
   o.Orientation = doc_->Orientation;
   o.SceneKey = view3DSceneKey(paneID);
   auto marks = [&](const rl::Camera3D&) {
@@ -29,6 +29,11 @@ void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Recta
   if (o.Dragging() || act.RimPaintDown || act.RimEraseDown) liveMoving_ = true;
   resolveRim(paneID, act);
   applyOrbitAction(paneID, o, r, act);
+}
+
+void App::setWhyNoShot(views::Orbit& o) const {
+  // Assigned into the kept text: an idle frame allocates nothing.
+  o.WhyNoShot.assign(whyNoShot());
 }
 
 uint64_t App::view3DSceneKey(int paneID) const {
@@ -48,7 +53,7 @@ uint64_t App::view3DSceneKey(int paneID) const {
 }
 
 views::Orbit* App::orbitOf(int paneID) {
-  for (Kind k : {Kind(kKindView3D), Kind(kKindRig3D)}) {
+  for (Kind k : {Kind(kKindView3D), Kind(kKindDeck), Kind(kKindRig3D)}) {
     if (auto* cp = dynamic_cast<views::CameraPane*>(paneStates_.Find(paneID, k))) return cp->Cam();
   }
   return nullptr;
@@ -172,6 +177,9 @@ void App::applyPaneOptions() {
 
 bool App::liveWantsFrames() const {
   if (liveMoving_) return true;
+  // A deck draws no ground and ignores the model style: only a model view
+  // on screen moves with them.
+  if (!view3DOnScreen_) return false;
   const views::Prefs p = prefs();
   // The neon grids drift and pulse, mist and smoke move unless their speed
   // is 0; the candles and the lamps move with time.

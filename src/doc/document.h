@@ -128,6 +128,10 @@ class Document {
   bool PackLayers();
   bool MoveLayerInDepth(int i, int direction);
   void SetActive(int i);
+  // SetActive as the user chooses a layer: saved with the project without
+  // an undo step, so a real change raises the display revision. False when
+  // the layer already was the active one (or is out of range).
+  bool ChooseActive(int i);
   bool SetLayerVisible(int i, bool visible);
   bool SetSolo(int i);
   // Sets or lifts layer i's solo alone; false when it already was so.

@@ -155,6 +155,15 @@ void Document::SetActive(int i) {
   if (float_) float_->LayerID = id;
 }
 
+bool Document::ChooseActive(int i) {
+  if (i < 0 || i >= int(Layers.size())) return false;
+  const bool moved = i != Active;
+  // Choosing the active layer again still brings a paste in flight there.
+  SetActive(i);
+  if (moved) TouchDisplay();
+  return moved;
+}
+
 bool Document::SetLayerVisible(int i, bool visible) {
   if (i < 0 || i >= int(Layers.size()) || Layers[size_t(i)]->Visible == visible) return false;
   Layers[size_t(i)]->Visible = visible;

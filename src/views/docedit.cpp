@@ -5,14 +5,6 @@
 
 namespace views {
 
-bool chooseLayer(doc::Document& d, int i) {
-  if (i < 0 || i >= int(d.Layers.size())) return false;
-  const bool moved = i != d.Active;
-  d.SetActive(i);
-  if (moved) d.TouchDisplay();
-  return true;
-}
-
 void DocEdit::begin(doc::Document& d) {
   if (editing && serial != d.Serial()) editing = false;
   if (!editing) {

@@ -15,12 +15,6 @@ class Context;
 
 namespace views {
 
-// Makes layer i active, as picking a layer from a list does: no undo step,
-// and the display revision rises when it moved (the active layer is saved
-// with the project, so quitting asks). Choosing the active layer again
-// still brings a paste in flight there. False for an index out of range.
-bool chooseLayer(doc::Document& d, int i);
-
 struct DocEdit {
   bool editing = false;  // a step is open on the document for this control
   bool changed = false;  // the document changed through this in the current frame

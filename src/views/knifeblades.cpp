@@ -302,7 +302,7 @@ BladeAction LayersBlade::Draw(ui::Context& ctx, std::string_view prefix, rl::Rec
   int picked = -1;
   const char* last = res.Clicked.data() + res.Clicked.size();
   if (std::from_chars(res.Clicked.data(), last, picked).ptr != last || picked == d.Active) return act;
-  if (!chooseLayer(d, picked)) return act;
+  if (!d.ChooseActive(picked)) return act;
   act.Status = i18n::Tf("drawing into %q", d.Layers[size_t(picked)]->Name);
   return act;
 }

@@ -1,0 +1,195 @@
+// The layer deck end to end: the deck alone in the window (a saved session
+// of one deck pane). Scripted screenshots of the deck demos read back with
+// ImageMagick and tesseract, then real input (xdotool) on an X server of the
+// test's own over a project of two layers: painting a row of the front card,
+// a stroke off its edge that grows nothing, a click through its empty half
+// that activates the layer behind, moving a card along z, and a chip that
+// flips visibility; checked in the saved project with jq.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+using testsupport::ShellQuote;
+
+constexpr const char* kDeckOnly = R"({"version": 3, "session": {"workspaces": [{"panes": {"kind": 6}}]}})";
+
+void writeConfig(const std::string& dir) {
+  fs::create_directories(dir + "/vorlie");
+  std::ofstream(dir + "/vorlie/config.json") << kDeckOnly;
+}
+
+// Pixels of exactly colour hex (RRGGBB) inside crop.
+long countColour(const std::string& png, const std::string& crop, const std::string& hex) {
+  const std::string c = ShellQuote("#" + hex);
+  return std::stol("0" +
+                   sh("convert " + ShellQuote(png) + " -crop " + crop + " +repage -alpha off -fill black +opaque " + c +
+                      " -fill white -opaque " + c + " -format '%[fx:int(mean*w*h+0.5)]' info:"));
+}
+
+class DeckShot : public ::testing::Test {
+ protected:
+  std::string shoot(const std::string& demo, int frames) {
+    writeConfig(t.Path() + "/cfg");
+    const std::string png = t.Path() + "/" + demo + ".png";
+    const Outcome o = run(t, "-width 1280 -height 800 -theme organic -no-launcher -demo " + demo + " -frames " +
+                                 std::to_string(frames) + " -screenshot " + ShellQuote(png));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readFile(configPath(t)), kDeckOnly) << "a scripted run writes no configuration";
+    return keep("deck-" + demo + ".png", png);
+  }
+  testsupport::TempDir t;
+};
+
+// What tesseract reads in the toolbar without spaces ("@" read for "0" is
+// taken as 0). The lit keys (Look at x 74, Labels at x 517 with the organic
+// theme) are read one by one: their light text on the accent is lost when
+// the whole bar is stretched at once.
+std::string toolbarText(const std::string& png) {
+  std::string all = ocrBlock(png, "1280x40+0+28");
+  for (const char* key : {"44x22+74+36", "58x22+517+36"})
+    all += " " + sh("convert " + ShellQuote(png) + " -crop " + key +
+                    " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout "
+                    "--psm 7 2>/dev/null");
+  std::string out;
+  for (char c : all)
+    if (c != ' ' && c != '\n') out += c == '@' ? '0' : c;
+  return out;
+}
+
+TEST_F(DeckShot, TheDemoDeckShowsItsCardsAndToolbar) {
+  const std::string png = shoot("deck", 12);
+  EXPECT_GT(countColour(png, "1280x760+0+0", "E6DB74"), 200) << "the active card's glow";
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  const std::string bar = toolbarText(png);
+  for (const char* word : {"Deck", "Look", "Paint", "Move", "TrueZ", "Labels", "Frame"})
+    EXPECT_NE(bar.find(word), std::string::npos) << word << " in: " << bar;
+}
+
+TEST_F(DeckShot, AStagedMoveShowsItsOffsets) {
+  const std::string deck = shoot("deck", 12);
+  const std::string drag = shoot("deckdrag", 20);
+  EXPECT_GT(differing(deck, drag, "1280x700+0+70"), 1000);
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  const std::string bar = toolbarText(drag);
+  EXPECT_NE(bar.find("\"glow\"z+0->z+14"), std::string::npos) << bar;
+}
+
+// ---- under real input (xdotool), on an X server of its own ----
+//
+// The project: "back" (every cell painted, Z offset -4) behind the active
+// "front" (its left half painted, Z offset 0), AutoGrow on. Where things
+// are in that window (theme organic, 1280 x 800, the deck alone): the
+// toolbar on the line y 47 (Look 95, Paint 147, Move 198, True Z 266); the
+// front card's corners at (446, 227), (786, 287), (758, 668) and (476, 543)
+// before True Z, so that its cell (18, 10) lies at (622, 388) and (29, 10)
+// at (744, 422); with True Z on, front's chip at (461, 210) and back's
+// cells around (700, 450); the ground chip of the overlay at (160, 751).
+
+void writeProject(const testsupport::TempDir& t) {
+  const std::string p = t.Path() + "/p";
+  writeConfig(t.Path() + "/c");
+  ASSERT_EQ(run(t, "-project " + ShellQuote(p) + " -save").status, 0);
+  ASSERT_EQ(testsupport::Run("convert -size 32x32 xc:'#c83c3c' PNG32:" + ShellQuote(t.Path() + "/back.png")), 0);
+  ASSERT_EQ(testsupport::Run("convert -size 32x32 xc:none -fill '#3cc83c' -draw 'rectangle 0,0 15,31' PNG32:" +
+                             ShellQuote(t.Path() + "/front.png")),
+            0);
+  const std::string file = p + "/project.vorle";
+  ASSERT_EQ(testsupport::Run(
+                "jq --arg b \"$(base64 -w0 " + ShellQuote(t.Path() + "/back.png") + ")\" --arg f \"$(base64 -w0 " +
+                ShellQuote(t.Path() + "/front.png") +
+                ")\" '.layers = [{name: \"back\", visible: true, opacity: 1, depth: 2, zOffset: -4, pixels: $b}, "
+                "{name: \"front\", visible: true, opacity: 1, depth: 2, zOffset: 0, pixels: $f}] | .activeLayer = 1 | "
+                ".autoGrow = true' " +
+                ShellQuote(file) + " > " + ShellQuote(file + ".new") + " && mv " + ShellQuote(file + ".new") + " " +
+                ShellQuote(file)),
+            0);
+}
+
+// The columns painted white on a row of the front layer of a kept save.
+std::string whiteCells(const testsupport::TempDir& t, const std::string& which, int row) {
+  const std::string png = t.Path() + "/front-" + which + ".png";
+  sh("jq -r '.layers[1].pixels' " + ShellQuote(t.Path() + "/saved-" + which + ".json") + " | base64 -d > " +
+     ShellQuote(png));
+  return sh("convert " + ShellQuote(png) + " -crop 32x1+0+" + std::to_string(row) +
+            " +repage txt:- | grep -i '#FFFFFFFF' | cut -d, -f1 | tr '\\n' ' '");
+}
+
+std::string squeezed(std::string s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') c = ' ';
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+TEST(DeckInput, PaintClickMoveAndFlip) {
+  for (const char* tool : {"xdotool", "jq", "tesseract", "import"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  if (onOwnServer("VORLIE_DECK_INPUT_CHILD", "DeckInput.PaintClickMoveAndFlip")) return;
+  testsupport::TempDir t;
+  writeProject(t);
+  const std::string out = driveProject(t, R"sh(
+drag() { xdotool mousemove $1 $2; sleep 0.3; xdotool mousedown 1; sleep 0.3; xdotool mousemove $3 $4; sleep 0.3;
+  xdotool mousemove $5 $6; sleep 0.3; xdotool mouseup 1; sleep 0.8; }
+click 147 47
+drag 622 388 683 405 744 422
+save row
+drag 683 519 761 547 875 588
+save edge
+drag 623 548 672 567 735 592
+ctrl z
+save undone
+click 95 47
+click 687 343
+shot look
+click 266 47
+click 198 47
+click 461 210
+save chip
+xdotool mousemove 700 450; sleep 0.3; xdotool mousedown 1; sleep 0.3; xdotool mousemove 650 463; sleep 0.3
+xdotool mousemove 600 476; sleep 0.8
+shot held
+xdotool mouseup 1; sleep 0.8
+ctrl z
+save back
+drag 700 450 650 463 600 476
+save moved
+click 160 751
+shot ground
+)sh");
+  ASSERT_TRUE(fs::exists(t.Path() + "/saved-moved.json")) << out;
+  // Exactly the row's cells, from the first to the last visited.
+  EXPECT_EQ(whiteCells(t, "row", 10), "18 19 20 21 22 23 24 25 26 27 28 29 ") << out;
+  EXPECT_EQ(whiteCells(t, "row", 9), "");
+  // Off the edge: painted up to it, nothing grown.
+  EXPECT_EQ(whiteCells(t, "edge", 20), "24 25 26 27 28 29 30 31 ");
+  EXPECT_EQ(jqSaved(t, "edge", "[.width, .height, .autoGrow]"), "[32,32,true]");
+  // Ctrl+Z took back the last stroke alone.
+  EXPECT_EQ(whiteCells(t, "undone", 25), "");
+  EXPECT_EQ(whiteCells(t, "undone", 20), "24 25 26 27 28 29 30 31 ");
+  const std::string status = ocrBlock(keep("deck-input-look.png", t.Path() + "/shot-look.png"), "760x24+70+772");
+  EXPECT_NE(status.find("drawing into \"back\""), std::string::npos) << status;
+  EXPECT_EQ(jqSaved(t, "chip", "[.layers[].visible]"), "[true,false]");
+  EXPECT_EQ(jqSaved(t, "back", ".layers[0].zOffset"), "-4");
+  const std::string n = jqSaved(t, "moved", ".layers[0].zOffset");
+  EXPECT_GT(std::stoi(n), -4);
+  const std::string held = squeezed(ocrBlock(keep("deck-input-held.png", t.Path() + "/shot-held.png"), "640x24+560+35"));
+  // (tesseract tends to read the "z" after a quote as a 2 or a 7)
+  EXPECT_NE(held.find("back"), std::string::npos) << held;
+  EXPECT_NE(held.find("-4 -> z+" + n), std::string::npos) << held << " (saved: " << n << ")";
+  const std::string menu = ocrBlock(keep("deck-input-ground.png", t.Path() + "/shot-ground.png"), "300x260+100+470");
+  EXPECT_NE(menu.find("Retro"), std::string::npos) << menu;
+}
+
+}  // namespace
