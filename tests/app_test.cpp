@@ -55,8 +55,6 @@ const FlagCase kFlagCases[] = {
     {"open", "-open p", 1, "open failed: "},
     {"show_knife", "-show-knife", 1, "-show-knife: "},
     {"show_texture_picker", "-show-texture-picker", 1, "-show-texture-picker: "},
-    {"show_layouts", "-show-layouts", 1, "-show-layouts: "},
-    {"show_keys", "-show-keys", 1, "-show-keys: "},
     {"show_media", "-show-media", 1, "-show-media: "},
     {"show_vector", "-show-vector", 1, "-show-vector: "},
     {"show_rig3d", "-show-rig3d", 1, "-show-rig3d: "},

@@ -22,6 +22,9 @@ constexpr Kind kKindCredits = 16;
 constexpr Kind kKindTools = 8;
 constexpr Kind kKindBones = 20;
 constexpr Kind kKindProject = 5;
+constexpr Kind kKindSettings = 7;
+constexpr Kind kKindKeys = 11;
+constexpr Kind kKindLayout = 9;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();
@@ -34,6 +37,9 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindProject) return views::NewProject();
   if (k == kKindShaders) return views::NewShaderPane();
   if (k == kKindOutliner) return views::NewOutliner();
+  if (k == kKindSettings) return views::NewSettings();
+  if (k == kKindKeys) return views::NewKeysState();
+  if (k == kKindLayout) return views::NewLayoutState();
   return nullptr;
 }
 
@@ -174,6 +180,18 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* sp = dynamic_cast<views::ShaderPane*>(st); sp && k == kKindShaders) {
     drawShadersPane(id, paneID, *sp, r);
+    return;
+  }
+  if (auto* s = dynamic_cast<views::Settings*>(st); s && k == kKindSettings) {
+    drawSettingsPane(id, *s, r);
+    return;
+  }
+  if (auto* ks = dynamic_cast<views::KeysState*>(st); ks && k == kKindKeys) {
+    drawKeysPane(id, *ks, r);
+    return;
+  }
+  if (auto* ls = dynamic_cast<views::LayoutState*>(st); ls && k == kKindLayout) {
+    drawLayoutPane(id, *ls, r);
     return;
   }
   drawPlaceholderBody(k, r);

@@ -82,8 +82,6 @@ Stop Apply(app::App& a, const Flags& f) {
   const opener openers[] = {
       {f.showKnife, "show-knife", "the Swiss Army Knife is"},
       {f.showTexturePicker, "show-texture-picker", "the file browser is"},
-      {f.showLayouts, "show-layouts", "the Layout pane is"},
-      {f.showKeys, "show-keys", "the Keys pane is"},
       {f.showMedia, "show-media", "the Media pane is"},
       {f.showVector, "show-vector", "the Vector pane is"},
       {f.showRig3D, "show-rig3d", "the Rig 3D pane is"},
@@ -102,6 +100,8 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showQuit) a.ShowQuit();
   if (f.showUnsaved) a.ShowUnsavedDialog();
   if (f.showBones) a.ShowBones();
+  if (f.showKeys) a.ShowKeys();
+  if (f.showLayouts) a.ShowLayouts();
   if (f.showHelp) a.ShowHelp();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);

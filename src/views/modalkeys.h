@@ -1,0 +1,17 @@
+#pragma once
+// The accept and cancel keys of every modal panel (the command palette,
+// the colour picker, the setup panel, the quick panel): peeked in the panel
+// binding context, never taken, so the panel's own key handling still sees
+// them.
+namespace ui {
+class Context;
+}
+
+namespace views {
+
+// "modal.accept", else "modal.acceptAlt", fired this frame.
+bool modalAccept(const ui::Context& ctx);
+// "modal.cancel" fired this frame.
+bool modalCancel(const ui::Context& ctx);
+
+}  // namespace views
