@@ -838,6 +838,21 @@ void knifeFrames(benchmark::State& state, bool opening) {
 namespace {
 
 void BM_ExportPaneIdle(benchmark::State& state) {
+// ---- the setup panes: Settings, Keys and Layouts ----
+// Idle frames (a resting pointer, no input) after a warm-up, in the real
+// window: the Settings pane; the Keys pane with the 63 shortcuts and 10
+// mouse rows of the defaults, with an empty filter (arg 0) and with "ctrl"
+// (arg 1); the Layout pane with the 4 built-ins and 30 user layouts, each
+// of 12 panes. "allocs" is heap allocations per frame (goal 0).
+#include "keys/keys.h"
+#include "ui/keyroles.h"
+#include "views/keyspane.h"
+#include "views/layoutspane.h"
+#include "views/settingspane.h"
+
+namespace {
+
+void BM_SettingsPaneIdle(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
@@ -857,6 +872,15 @@ void BM_ExportPaneIdle(benchmark::State& state) {
 BENCHMARK(BM_ImageEditorIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 void BM_ImageEditorPreview(benchmark::State& state) {
+  views::Settings s;
+  views::SettingsModel m;
+  m.Path = "/home/me/.config/vorlie/config.json";
+  m.Lang = "en";
+  idleFrames(state, [&](ui::Context& ctx) { benchmark::DoNotOptimize(s.Draw(ctx, "settings", {0, 0, 420, 800}, m)); });
+}
+BENCHMARK(BM_SettingsPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+void BM_KeysPaneIdle(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
@@ -1059,5 +1083,68 @@ BENCHMARK(BM_KnifeOpen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeS
   });
 }
 BENCHMARK(BM_ExportPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+  theme::SetDefaults();
+  const keys::Map map = keys::NewMap(keys::Defaults("linux"));
+  ui::SetKeymap(&map);
+  const views::KeysModel m = views::buildKeysModel(map);
+  views::KeysState st;
+  if (state.range(0) == 1) st.filter = "ctrl";
+  idleFrames(state, [&](ui::Context& ctx) {
+    benchmark::DoNotOptimize(views::DrawKeysPane(ctx, "keys", {0, 0, 520, 800}, m, st));
+  });
+  ui::SetKeymap(nullptr);
+}
+BENCHMARK(BM_KeysPaneIdle)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"filtered"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench::MinOf);
+
+// A shape of n panes: splits alternating in direction, down the B sides.
+std::unique_ptr<views::LayoutShape> shapeOf(int n, int depth = 0) {
+  auto s = std::make_unique<views::LayoutShape>();
+  if (n <= 1) {
+    s->Icon = 67;
+    return s;
+  }
+  s->Dir = depth % 2;
+  s->A = shapeOf(1);
+  s->B = shapeOf(n - 1, depth + 1);
+  return s;
+}
+
+void BM_LayoutPaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  views::LayoutModel m;
+  const auto entry = [](std::string id, std::string name) {
+    views::LayoutEntry e;
+    e.ID = std::move(id);
+    e.Name = std::move(name);
+    e.Spaces = 1;
+    e.Panes = 12;
+    e.Shape = shapeOf(12);
+    return e;
+  };
+  for (const char* id : {"focus", "default", "full", "vask-full"}) m.Builtin.push_back(entry(id, id));
+  for (int i = 0; i < 30; ++i) m.User.push_back(entry("mine-" + std::to_string(i), "Mine " + std::to_string(i)));
+  m.CurrentID = "mine-3";
+  m.CurrentName = "Mine 3";
+  m.Modified = true;
+  m.Dir = "/home/me/.config/vorlie/layouts";
+  m.Aspect = 1.6f;
+  m.Serial = 1;
+  views::LayoutState st;
+  st.SelectedID = "u:mine-3";
+  idleFrames(state, [&](ui::Context& ctx) {
+    benchmark::DoNotOptimize(views::DrawLayoutPane(ctx, "layouts", {0, 0, 420, 800}, st, m));
+  });
+}
+BENCHMARK(BM_LayoutPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

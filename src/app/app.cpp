@@ -13,6 +13,7 @@
 #include "i18n/i18n.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
+#include "ui/deco.h"
 #include "ui/draw.h"
 #include "ui/header.h"
 #include "ui/keyroles.h"
@@ -315,6 +316,8 @@ App::~App() {
 }
 
 void App::frame() {
+  // A map rebound during the last frame replaces the one that frame used.
+  installPendingKeymap();
   ui::SetKeymap(&keymap_);
   ctx_.Begin();
   {
@@ -326,10 +329,11 @@ void App::frame() {
   flushPaletteWrites();
   flushShaderWrites();
   flushThemeWrites();
+  flushSettingsWrite();
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
-  // Keys panes: not built yet. The popped-out pane's cancel key is the
-  // first of the shortcuts.
+  keysBeginFrame();
+  // The popped-out pane's cancel key is the first of the shortcuts.
   handleKeys();
   syncModelBudgeted();
   syncRigViews();
@@ -359,6 +363,8 @@ void App::frame() {
   presenting_ = framePresents();
   rl::SetFramePresented(presenting_);
   uint64_t passes = rl::TexturePasses();
+  // The stored preference softens the patterns of everything drawn below.
+  ui::SetPatternSoft(cfg_.SmoothPatterns);
   rl::BeginDrawing();
   rl::ClearBackground(theme::Bg);
   tree.Dividers(ctx_);
@@ -629,6 +635,7 @@ Machine App::napMachine() {
 void App::nap() { stats_.napAgainst(napMachine()); }
 
 void App::shutdown() {
+  flushSettingsWrite(true);
   persistWorkspaces();
   if (heldPaletteWrite_) savePaletteNow(*heldPaletteWrite_);
   flushShaderWrites(true);

@@ -66,6 +66,9 @@
 #include "views/launcher.h"
 #include "views/mediathumbs.h"
 #include "views/setup.h"
+#include "views/keyspane.h"
+#include "views/layoutspane.h"
+#include "views/settingspane.h"
 #include "views/shaderpane.h"
 #include "views/palette.h"
 #include "views/paletteinstall.h"
@@ -145,6 +148,12 @@ std::string setupTip();
 // A stored pane tree as a thumbnail shape (null for none); retired and
 // unknown kinds show no icon.
 std::unique_ptr<views::LayoutShape> layoutShape(const config::PaneLayout* p);
+// Leaf panes of a stored tree, and over every workspace of a set (0 for
+// none).
+int countLeaves(const config::PaneLayout* n);
+int countPanes(const config::WorkspaceSet* set);
+// A layout as the Layout pane lists it.
+views::LayoutEntry layoutEntry(const layout::Layout& l);
 // The kinds of the SETUP group, settings first.
 std::vector<Kind> setupPanes();
 
@@ -1107,6 +1116,58 @@ class App {
   std::string sessionLayoutID() const;
   layout::Library& Layouts() { return layouts_; }
 
+  // ---- the Settings pane (settings.cpp) ----
+  views::SettingsModel settingsModel() const;
+  // The configuration file's path: its own, else the default one; empty
+  // when neither is known.
+  std::string_view settingsPath() const;
+  void drawSettingsPane(std::string_view id, views::Settings& st, rl::Rectangle r);
+  // The language menu, the ground menu, then Restore defaults before the
+  // edits.
+  void applySettings(const views::SettingsAction& a);
+  // Writes a pan speed held back during its drag once it is let go (now:
+  // at once).
+  void flushSettingsWrite(bool now = false);
+
+  // ---- the Keys pane (keyspane.cpp) ----
+  // -show-keys: the Keys pane focused or opened, status "keys".
+  void ShowKeys();
+  // Rebuilt only when the key map or the language changed.
+  const views::KeysModel& keysModel();
+  void drawKeysPane(std::string_view id, views::KeysState& st, rl::Rectangle r);
+  // Writes the change into the configuration, saves it, and has the new
+  // map installed at the start of the next frame.
+  void applyKeys(const views::KeysAction& a);
+  void rebuildKeymap();
+  void installPendingKeymap();
+  // Before the shortcuts: every Keys pane's frame start, and a capture
+  // takes every key of the frame.
+  void keysBeginFrame();
+  bool anyKeysCapturing();
+
+  // ---- the Layout pane (layoutspane.cpp) ----
+  // -show-layouts: the Layout pane focused or opened, status "layouts".
+  void openLayoutPane();
+  void ShowLayouts() { openLayoutPane(); }
+  // Rebuilt only when what it reads changed.
+  const views::LayoutModel& layoutModel();
+  // A fingerprint of the workspaces' names and trees, made without
+  // allocating.
+  uint64_t workspacesPrint() const;
+  void drawLayoutPane(std::string_view id, views::LayoutState& st, rl::Rectangle r);
+  // Only the first request: apply, copy, update, rename, delete, save as
+  // new, revert.
+  void applyLayoutAction(const views::LayoutAction& a);
+  void duplicateLayout(std::string_view id, bool builtin);
+  void updateLayout(std::string_view id);
+  void renameLayout(std::string_view id, std::string_view name);
+  void deleteLayout(std::string_view id);
+  void saveLayoutAs();
+  void revertLayout();
+  // The user layout id becomes the selection of every Layout pane.
+  void selectLayout(std::string_view id);
+  const std::string& LayoutFrom() const { return layoutFrom_; }
+
  private:
   App() = default;
   // Built-ins first, then the user's themes; null for none.
@@ -1340,6 +1401,28 @@ class App {
 
   // ---- the setup panel (setup.cpp) ----
   views::SetupPanel setupPanel_;
+
+  // ---- the Settings pane (settings.cpp) ----
+  bool heldSettingsWrite_ = false;  // a pan-speed drag waits for its release
+  mutable std::optional<std::string> defaultCfgPath_;
+
+  // ---- the Keys pane (keyspane.cpp) ----
+  std::unique_ptr<keys::Map> pendingKeymap_;  // installed at the next frame's start
+  uint64_t keymapGen_ = 0;
+  std::unique_ptr<views::KeysModel> keysModel_;
+  uint64_t keysModelGen_ = 0;
+  std::string keysModelLang_;
+
+  // ---- the Layout pane (layoutspane.cpp) ----
+  struct layoutModelKey {
+    uint64_t print = 0, lib = 0;
+    float w = 0, h = 0;
+    std::string lang, from;
+  };
+  std::unique_ptr<views::LayoutModel> layoutModel_;
+  layoutModelKey layoutKey_;
+  uint64_t layoutSerial_ = 0;
+  uint64_t layoutsGen_ = 0;  // raised by every change of the layout library
 
   // ---- the folder picker and its jobs (picker.cpp, lifecycle.cpp) ----
   struct nativeSlot {

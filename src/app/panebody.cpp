@@ -26,6 +26,9 @@ constexpr Kind kKindTools = 8;
 constexpr Kind kKindBones = 20;
 constexpr Kind kKindProject = 5;
 constexpr Kind kKindExport = 15;
+constexpr Kind kKindSettings = 7;
+constexpr Kind kKindKeys = 11;
+constexpr Kind kKindLayout = 9;
 
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();
@@ -43,6 +46,9 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindAnim) return views::NewAnim();
   if (k == kKindTheme) return std::make_unique<views::ThemeState>();
   if (k == kKindExport) return views::NewExport();
+  if (k == kKindSettings) return views::NewSettings();
+  if (k == kKindKeys) return views::NewKeysState();
+  if (k == kKindLayout) return views::NewLayoutState();
   return nullptr;
 }
 
@@ -207,6 +213,18 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* ts = dynamic_cast<views::ThemeState*>(st); ts && k == kKindTheme) {
     drawThemePane(id, paneID, *ts, r);
+    return;
+  }
+  if (auto* s = dynamic_cast<views::Settings*>(st); s && k == kKindSettings) {
+    drawSettingsPane(id, *s, r);
+    return;
+  }
+  if (auto* ks = dynamic_cast<views::KeysState*>(st); ks && k == kKindKeys) {
+    drawKeysPane(id, *ks, r);
+    return;
+  }
+  if (auto* ls = dynamic_cast<views::LayoutState*>(st); ls && k == kKindLayout) {
+    drawLayoutPane(id, *ls, r);
     return;
   }
   drawPlaceholderBody(k, r);

@@ -45,7 +45,7 @@ void App::handleKeys() {
   bonesDelete_ = 0;
   const std::string editing = ctx_.Edit().id;
   const std::string_view owner =
-      keyboardOwner(editing, false, [this](size_t i) { return inputOwners()[i].open(*this); });
+      keyboardOwner(editing, anyKeysCapturing(), [this](size_t i) { return inputOwners()[i].open(*this); });
   if (!owner.empty()) {
     // The quit key again dismisses the quit dialog, as its legend says.
     if (owner == "quitdialog" && ctx_.Take("app.quit")) quitting_.Close();

@@ -139,6 +139,10 @@ class Router {
   // The same test without consuming anything.
   bool Peek(std::string_view action) const;
 
+  // Every key of this frame taken at once: a layer that answers every key
+  // (a shortcut being captured) leaves none to the layers behind it.
+  void TakeKeys() { avail_ = {}; }
+
   // This frame's typed characters for the first asker; empty afterwards.
   std::vector<char32_t> TakeChars();
 

@@ -80,8 +80,6 @@ Stop Apply(app::App& a, const Flags& f) {
     std::string_view flag, what;
   };
   const opener openers[] = {
-      {f.showLayouts, "show-layouts", "the Layout pane is"},
-      {f.showKeys, "show-keys", "the Keys pane is"},
       {f.showMedia, "show-media", "the Media pane is"},
       {f.showVector, "show-vector", "the Vector pane is"},
       {f.showRecorder, "show-recorder", "the Recorder pane is"},
@@ -99,6 +97,8 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showBones) a.ShowBones();
   if (f.showRig3D) a.ShowRigView();
   if (f.showAnim) a.ShowAnim();
+  if (f.showKeys) a.ShowKeys();
+  if (f.showLayouts) a.ShowLayouts();
   if (f.showHelp) a.ShowHelp();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);

@@ -104,6 +104,8 @@ bool useShader(float work) {
 
 void SetPatternSoft(bool soft) { patternSoft = soft; }
 
+bool PatternsCanSmooth() { return ensurePatterns(); }
+
 void UnloadNeon() { Release(neon); }
 // The soft flag is the configuration's, not the program's: it stays.
 void UnloadPatterns() { Release(pattern); }

@@ -42,6 +42,8 @@ void DotField(rl::Rectangle r, float pitch, rl::Color c);
 
 // Softened pattern edges; with soft on, patterns always take the shader.
 void SetPatternSoft(bool soft);
+// Whether patterns can be softened at all: the pattern program builds.
+bool PatternsCanSmooth();
 
 // Release the programs (at shutdown); later calls take the CPU path.
 void UnloadNeon();

@@ -1,5 +1,7 @@
 #include "views/colorpicker.h"
 
+#include "views/modalkeys.h"
+
 #include <algorithm>
 
 #include "doc/palette.h"
@@ -121,10 +123,9 @@ ColorPickResult ColorPicker::Draw(ui::Context& ctx, rl::Rectangle screen) {
 
   ColorPickResult res{true, target_, c, false, false};
   const bool keys = !hexWasEdited;
-  if (okClicked || (keys && (ctx.ActionPressed(keys::CtxModal, "modal.accept") ||
-                              ctx.ActionPressed(keys::CtxModal, "modal.acceptAlt")))) {
+  if (okClicked || (keys && modalAccept(ctx))) {
     res.Done = true;
-  } else if (cancelClicked || (keys && ctx.ActionPressed(keys::CtxModal, "modal.cancel")) ||
+  } else if (cancelClicked || (keys && modalCancel(ctx)) ||
              (!fresh_ && ctx.MousePressed(1) && !ui::Inside(ctx.Mouse, panel))) {
     // The press that opened the dialog never closes it.
     res.Done = true;

@@ -73,9 +73,10 @@ std::string_view buttonLabel(std::string_view lang, bool compact) {
 
 float LangButtonWOpts(std::string_view lang, bool compact) { return ui::SelectW(buttonLabel(lang, compact), kLangLeadW); }
 
-bool LangButtonOpts(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view lang, bool compact) {
+bool LangButtonOpts(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view lang, bool compact,
+                    std::string_view tip) {
   const std::string_view label = buttonLabel(lang, compact);
-  const std::string_view tip = i18n::TV("Interface language");
+  if (tip.empty()) tip = i18n::TV("Interface language");
   // The flag keeps its own colours: the colour offered for the lead is unused.
   const auto lead = [&](rl::Rectangle s, rl::Color) {
     DrawFlag(lang, {s.x, std::trunc(s.y + (s.height - kFlagH) / 2), kFlagW, kFlagH});

@@ -20,8 +20,10 @@ inline constexpr float kFlagW = 18, kFlagH = 12;
 // The button's width: the select chip's for the label (empty when compact)
 // with a 24-pixel lead.
 float LangButtonWOpts(std::string_view lang, bool compact);
-// Draws the button; true in the frame it is clicked.
-bool LangButtonOpts(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view lang, bool compact);
+// Draws the button; true in the frame it is clicked. tip replaces the
+// tooltip ("Interface language") when not empty.
+bool LangButtonOpts(ui::Context& ctx, std::string_view id, rl::Rectangle r, std::string_view lang, bool compact,
+                    std::string_view tip = {});
 // The flag of the index-th available language in a menu row (nothing for
 // an index outside the list).
 void LangMenuFlag(int index, rl::Rectangle row);

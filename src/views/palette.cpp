@@ -1,5 +1,7 @@
 #include "views/palette.h"
 
+#include "views/modalkeys.h"
+
 #include <algorithm>
 
 #include "base/utf8.h"
@@ -143,11 +145,11 @@ void CommandPalette::handleKeys(ui::Context& ctx, const std::vector<paletteRow>&
   };
   if (ctx.ActionPressed(keys::CtxCommandPalette, "command.next")) step(1);
   else if (ctx.ActionPressed(keys::CtxCommandPalette, "command.prev")) step(-1);
-  if (ctx.ActionPressed(keys::CtxModal, "modal.cancel")) {
+  if (modalCancel(ctx)) {
     out.close = true;
     return;
   }
-  if (ctx.ActionPressed(keys::CtxModal, "modal.accept") || ctx.ActionPressed(keys::CtxModal, "modal.acceptAlt")) {
+  if (modalAccept(ctx)) {
     if (sel_ >= 0 && sel_ < n && rows[size_t(sel_)].heading.empty() && rows[size_t(sel_)].res.Item.Runnable()) {
       out.chosen = true;
       out.id = rows[size_t(sel_)].res.Item.ID;

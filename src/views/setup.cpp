@@ -1,5 +1,7 @@
 #include "views/setup.h"
 
+#include "views/modalkeys.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -155,7 +157,7 @@ void SetupPanel::drawLayoutRow(ui::Context& ctx, rl::Rectangle r, const SetupMod
 
 bool SetupPanel::dismissed(ui::Context& ctx, rl::Rectangle panel) const {
   if (fresh_) return false;
-  if (ctx.ActionPressed(keys::CtxModal, "modal.cancel") || ctx.ActionPressed(keys::CtxGlobal, "setup.open"))
+  if (modalCancel(ctx) || ctx.ActionPressed(keys::CtxGlobal, "setup.open"))
     return true;
   return ctx.MousePressed(1) && !ui::Inside(ctx.Mouse, panel);
 }
