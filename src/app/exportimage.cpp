@@ -12,12 +12,6 @@
 
 namespace app {
 
-namespace {
-
-constexpr Kind kKindRig3D = 21;
-
-}  // namespace
-
 std::pair<views::OrbitAngles, bool> defaultShotAngles(rl::Vector3 min, rl::Vector3 max, bool have) {
   views::Orbit o = views::NewOrbit(0);
   if (!have) return {o.Angles(), false};
