@@ -43,7 +43,12 @@ void App::processKnife(rl::Rectangle bounds) {
   views::KnifeBladeSet set;
   blades(set);
   const std::array<views::Blade*, 6> list = set.list();
+  const doc::ToolKind kind = doc_->Tool.Kind;
   const views::BladeAction a = knife_.Draw(ctx_, bounds, list, knifeAllowed(), asked);
+  // The tool is not part of what the pane memos compare (the blend mode
+  // says so in the status): the panes drawn before this pass are checked
+  // again in the next frame, so the Tools pane and the canvas follow.
+  if (doc_->Tool.Kind != kind) agePaneMemos(false);
   applyKnife(a);
 }
 

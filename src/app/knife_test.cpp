@@ -158,6 +158,26 @@ TEST_F(KnifeApp, ATileAndASwatchActAsThePalettePanesDo) {
   EXPECT_EQ(a->Doc().HistoryUse().steps, undo);
 }
 
+TEST_F(KnifeApp, AToolPutInHandRedrawsTheToolsPaneInTheNextFrame) {
+  a->ShowKnife();
+  a->frame();
+  int toolsPane = 0;
+  for (const ui::Node* n : a->Spaces().Leaves())
+    if (n->Kind == 8) toolsPane = n->ID();
+  ASSERT_NE(toolsPane, 0) << "the layout shows a Tools pane";
+  const rl::Rectangle tools = content("tools");
+  const std::array<rl::Rectangle, 7> keysAt = views::toolsBladeKeys({tools.x, tools.y, tools.width, 92});
+  click({keysAt[1].x + 5, keysAt[1].y + 5});
+  EXPECT_EQ(a->Doc().Tool.Kind, doc::ToolKind::Bucket);
+  // The pane was drawn in the frame of the click, before the knife's pass;
+  // its picture is checked in the next frame and, as it changed, drawn anew
+  // in the one after.
+  const int64_t drawn = a->memoOf(toolsPane)->at;
+  a->frame();
+  a->frame();
+  EXPECT_GT(a->memoOf(toolsPane)->at, drawn) << "drawn again";
+}
+
 TEST_F(KnifeApp, RequestsAreCarriedOutPaletteThenToolsThenStatus) {
   views::BladeAction act;
   act.Palette.Use = true;
