@@ -62,8 +62,9 @@ TEST(AnimShot, TheRigViewShowsThePose) {
 
 // A project of the rig demo's drawing with a two-bone rig, an arm part under
 // the elbow, and a phrase "wave" keyed at ticks 0 and 192 (the elbow turned
-// 40 degrees at 192), at the given tempo and metre.
-void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, int beats = 4) {
+// 40 degrees at 192), at the given tempo and metre; without phrase, no
+// animation at all.
+void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, int beats = 4, bool phrase = true) {
   const std::string p = t.Path() + "/p";
   ASSERT_EQ(run(t, "-demo rig -project " + ShellQuote(p) + " -save", "").status, 0);
   const std::string rig =
@@ -76,7 +77,8 @@ void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, in
                            R"({"at":192,"pose":[{"bone":2,"xform":{"angle":40}}]}]}]})";
   const std::string file = p + "/project.vorle";
   ASSERT_EQ(testsupport::Run("jq --argjson rig " + ShellQuote(rig) + " --argjson anim " + ShellQuote(anim) +
-                             " '.rig = $rig | .anim = $anim' " + ShellQuote(file) + " > " + ShellQuote(file + ".new") +
+                             (phrase ? " '.rig = $rig | .anim = $anim' " : " '.rig = $rig' ") + ShellQuote(file) +
+                             " > " + ShellQuote(file + ".new") +
                              " && mv " + ShellQuote(file + ".new") + " " + ShellQuote(file)),
             0);
 }
@@ -108,19 +110,28 @@ TEST(AnimShot, ThePaneShowsThePhrase) {
   EXPECT_NE(all.find(fg.substr(0, 7)), std::string::npos) << fg;
 }
 
+// Exports the project p with -export and reads its glTF binary; the Khronos
+// validator, when installed, finds no error in it.
+exporter::testing::glbFile exported(const testsupport::TempDir& t, const std::string& p) {
+  const Ran r = runIn(t.Path(), t.Path() + "/x", "-project " + ShellQuote(p) + " -export");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string glb = sh("ls " + ShellQuote(p + "/exports/latest") + "/*.glb");
+  std::ifstream in(glb, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (exporter::testing::haveValidator()) {
+    const exporter::testing::validation v = exporter::testing::validate(glb);
+    EXPECT_EQ(v.errors, 0) << v.report;
+  }
+  return exporter::testing::readGLB(bytes);
+}
+
 // The phrase exports as an animation on the skin's joints, 3 bars of 5 beats
 // at 20 BPM lasting 45 seconds.
 TEST(AnimExport, ThePhraseIsAValidAnimation) {
   if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is missing";
   testsupport::TempDir t;
   writeFixture(t, 3, 20, 5);
-  const std::string p = t.Path() + "/p";
-  const Ran r = runIn(t.Path(), t.Path() + "/x", "-project " + ShellQuote(p) + " -export");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string glb = sh("ls " + ShellQuote(p + "/exports/latest") + "/*.glb");
-  std::ifstream in(glb, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  const exporter::testing::glbFile f = exporter::testing::readGLB(bytes);
+  const exporter::testing::glbFile f = exported(t, t.Path() + "/p");
   ASSERT_TRUE(f.json.contains("animations")) << f.jsonText;
   ASSERT_EQ(f.json["animations"].size(), 1u);
   const auto& an = f.json["animations"][0];
@@ -133,32 +144,16 @@ TEST(AnimExport, ThePhraseIsAValidAnimation) {
   }
   const size_t input = an["samplers"][0]["input"];
   EXPECT_DOUBLE_EQ(f.json["accessors"][input]["max"][0].get<double>(), 45.0);
-  if (exporter::testing::haveValidator()) {
-    const exporter::testing::validation v = exporter::testing::validate(glb);
-    EXPECT_EQ(v.errors, 0) << v.report;
-  }
 }
 
-
 // ---- under real input (xdotool), on an X server of its own ----
-
 
 constexpr const char* kChild = "VORLIE_ANIM_INPUT_CHILD";
 
 // The rig demo's drawing with hip and elbow, the arm under the elbow, no
 // phrase; a session of Bones | Rig 3D over Animation.
 void writeInputFixture(const testsupport::TempDir& t) {
-  const std::string p = t.Path() + "/p";
-  ASSERT_EQ(run(t, "-demo rig -project " + ShellQuote(p) + " -save", "").status, 0);
-  const std::string rig =
-      R"({"bones":[{"id":1,"name":"hip","rest":{"dx":10,"dy":10},"length":5},)"
-      R"({"id":2,"name":"elbow","parent":1,"rest":{"dx":5},"length":5}],)"
-      R"("parts":[{"id":1,"name":"arm","refs":[{"layer":0,"anchor":368}],"rest":{"dx":-15,"dy":-10},"bone":2}]})";
-  const std::string file = p + "/project.vorle";
-  ASSERT_EQ(testsupport::Run("jq --argjson rig " + ShellQuote(rig) + " '.rig = $rig' " + ShellQuote(file) + " > " +
-                             ShellQuote(file + ".new") + " && mv " + ShellQuote(file + ".new") + " " +
-                             ShellQuote(file)),
-            0);
+  writeFixture(t, 2, 120, 4, false);
   for (const char* dir : {"/c/vorlie", "/cfg/vorlie"}) {
     std::filesystem::create_directories(t.Path() + dir);
     std::ofstream(t.Path() + dir + "/config.json")
@@ -221,20 +216,11 @@ shot stopped
   EXPECT_NE(ocrBlock(P + "stopped.png", "400x30+0+618").find("beat 1"), std::string::npos);
 
   // The retimed phrase exports as a valid animation 45 seconds long.
-  const Ran r = runIn(t.Path(), t.Path() + "/x", "-project " + ShellQuote(t.Path() + "/p") + " -export");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string glb = sh("ls " + ShellQuote(t.Path() + "/p/exports/latest") + "/*.glb");
-  std::ifstream in(glb, std::ios::binary);
-  const exporter::testing::glbFile f =
-      exporter::testing::readGLB(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+  const exporter::testing::glbFile f = exported(t, t.Path() + "/p");
   ASSERT_TRUE(f.json.contains("animations")) << f.jsonText;
   EXPECT_EQ(f.json["animations"][0]["name"], "phrase");
   const size_t input = f.json["animations"][0]["samplers"][0]["input"];
   EXPECT_DOUBLE_EQ(f.json["accessors"][input]["max"][0].get<double>(), 45.0);
-  if (exporter::testing::haveValidator()) {
-    const exporter::testing::validation v = exporter::testing::validate(glb);
-    EXPECT_EQ(v.errors, 0) << v.report;
-  }
 }
 
 }  // namespace
