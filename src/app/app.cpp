@@ -494,9 +494,9 @@ void App::keepPaneCursor(const ui::Node& n) {
 
 void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area,
                                bool layerOn, bool forced) {
-  // The 3D view is drawn straight to the window every frame, never kept in
-  // a memo. The layer deck and the rig view join it once their views exist;
-  // until then they show a static placeholder through the memo.
+  // The 3D view and the rig view are drawn straight to the window every
+  // frame, never kept in a memo. The layer deck joins them once its view
+  // exists; until then it shows a static placeholder through the memo.
   if (n.Kind == kKindView3D || n.Kind == kKindRig3D) {
     livePaneOnScreen_ = true;
     drawPane(n, area);
