@@ -325,6 +325,23 @@ TEST_F(AnimPaneTest, PressesScrubOntoTheGrid) {
   EXPECT_FLOAT_EQ(d->Rig->Bones[0].Pose.Angle, 24.0f);
 }
 
+TEST_F(AnimPaneTest, AScrubThatChangesNothingLeavesTheProjectSaved) {
+  frame(At(0, 0));
+  a.At = 0;
+  d->Rig->ApplyPose(*d->Anim->Phrase()->PoseAt(0, d->Anim->Timing));
+  d->MarkSaved();
+  frame(Press(xAt(5), rulerY()));
+  frame(Hold(xAt(8), rulerY()));
+  frame(Release(xAt(8), rulerY()));
+  frame(At(0, 0));
+  EXPECT_EQ(a.At, 0);
+  EXPECT_FALSE(d->Dirty()) << "the pose at the playhead was on the rig already";
+  // A stored tempo of 500 shows 120 on the slider.
+  d->Anim->Timing.BPM = 500;
+  frame(At(0, 0));
+  EXPECT_TRUE(shows("120"));
+}
+
 TEST_F(AnimPaneTest, AScrubStopsPlaybackOnlyWhenItMoves) {
   frame(At(0, 0));
   a.At = 192;
