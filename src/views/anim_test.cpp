@@ -439,6 +439,41 @@ TEST_F(AnimPaneTest, AHugePhraseDrawsABoundedRuler) {
   SUCCEED();
 }
 
+TEST_F(AnimPaneTest, TheToolbarsButtonsActWhenClicked) {
+  frame(At(0, 0));
+  // The bar's items in order: play, stop, tempo, metre, name, bars, feel,
+  // key, unkey, division.
+  const auto centre = [&](size_t item) {
+    const ui::BarSlot& sl = a.bar_.Slots()[item];
+    return rl::Vector2{theme::Pad + sl.Rect.x + sl.Rect.width / 2, theme::Pad + sl.Rect.y + sl.Rect.height / 2};
+  };
+  const auto click = [&](size_t item) {
+    const rl::Vector2 c = centre(item);
+    frame(Press(c.x, c.y));
+    return frame(Release(c.x, c.y));  // a button acts on its release
+  };
+  a.At = 96;
+  click(0);
+  EXPECT_TRUE(a.Playing);
+  EXPECT_EQ(a.wasAt, 96);
+  a.At = 300;
+  EXPECT_EQ(click(1).Status, "stopped") << "a button's status wins over \"playing\"";
+  EXPECT_EQ(a.At, 96);
+  click(3);
+  EXPECT_EQ(d->Anim->Timing.BeatsPerBar, 5);
+  click(5);
+  EXPECT_EQ(d->Anim->Phrase()->Bars, 3);
+  click(6);
+  EXPECT_EQ(d->Anim->Phrase()->Interp, doc::Interp::Stepped);
+  click(9);
+  EXPECT_EQ(a.Div, 6);
+  frame(At(0, 0));
+  EXPECT_TRUE(shows("1/24"));
+  EXPECT_TRUE(shows("5/4"));
+  EXPECT_TRUE(shows("3 bars"));
+  EXPECT_TRUE(shows("Stepped"));
+}
+
 TEST_F(AnimPaneTest, NoPhraseShowsTheHintAndTakesNoInput) {
   d->Anim->Phrases.clear();
   frame(Press(100, 60));
