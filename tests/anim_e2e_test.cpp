@@ -62,8 +62,9 @@ TEST(AnimShot, TheRigViewShowsThePose) {
 
 // A project of the rig demo's drawing with a two-bone rig, an arm part under
 // the elbow, and a phrase "wave" keyed at ticks 0 and 192 (the elbow turned
-// 40 degrees at 192), at the given tempo and metre.
-void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, int beats = 4) {
+// 40 degrees at 192), at the given tempo and metre; without phrase, no
+// animation at all.
+void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, int beats = 4, bool phrase = true) {
   const std::string p = t.Path() + "/p";
   ASSERT_EQ(run(t, "-demo rig -project " + ShellQuote(p) + " -save", "").status, 0);
   const std::string rig =
@@ -76,7 +77,8 @@ void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, in
                            R"({"at":192,"pose":[{"bone":2,"xform":{"angle":40}}]}]}]})";
   const std::string file = p + "/project.vorle";
   ASSERT_EQ(testsupport::Run("jq --argjson rig " + ShellQuote(rig) + " --argjson anim " + ShellQuote(anim) +
-                             " '.rig = $rig | .anim = $anim' " + ShellQuote(file) + " > " + ShellQuote(file + ".new") +
+                             (phrase ? " '.rig = $rig | .anim = $anim' " : " '.rig = $rig' ") + ShellQuote(file) +
+                             " > " + ShellQuote(file + ".new") +
                              " && mv " + ShellQuote(file + ".new") + " " + ShellQuote(file)),
             0);
 }
@@ -108,19 +110,28 @@ TEST(AnimShot, ThePaneShowsThePhrase) {
   EXPECT_NE(all.find(fg.substr(0, 7)), std::string::npos) << fg;
 }
 
+// Exports the project p with -export and reads its glTF binary; the Khronos
+// validator, when installed, finds no error in it.
+exporter::testing::glbFile exported(const testsupport::TempDir& t, const std::string& p) {
+  const Ran r = runIn(t.Path(), t.Path() + "/x", "-project " + ShellQuote(p) + " -export");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string glb = sh("ls " + ShellQuote(p + "/exports/latest") + "/*.glb");
+  std::ifstream in(glb, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (exporter::testing::haveValidator()) {
+    const exporter::testing::validation v = exporter::testing::validate(glb);
+    EXPECT_EQ(v.errors, 0) << v.report;
+  }
+  return exporter::testing::readGLB(bytes);
+}
+
 // The phrase exports as an animation on the skin's joints, 3 bars of 5 beats
 // at 20 BPM lasting 45 seconds.
 TEST(AnimExport, ThePhraseIsAValidAnimation) {
   if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is missing";
   testsupport::TempDir t;
   writeFixture(t, 3, 20, 5);
-  const std::string p = t.Path() + "/p";
-  const Ran r = runIn(t.Path(), t.Path() + "/x", "-project " + ShellQuote(p) + " -export");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string glb = sh("ls " + ShellQuote(p + "/exports/latest") + "/*.glb");
-  std::ifstream in(glb, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  const exporter::testing::glbFile f = exporter::testing::readGLB(bytes);
+  const exporter::testing::glbFile f = exported(t, t.Path() + "/p");
   ASSERT_TRUE(f.json.contains("animations")) << f.jsonText;
   ASSERT_EQ(f.json["animations"].size(), 1u);
   const auto& an = f.json["animations"][0];
@@ -133,10 +144,83 @@ TEST(AnimExport, ThePhraseIsAValidAnimation) {
   }
   const size_t input = an["samplers"][0]["input"];
   EXPECT_DOUBLE_EQ(f.json["accessors"][input]["max"][0].get<double>(), 45.0);
-  if (exporter::testing::haveValidator()) {
-    const exporter::testing::validation v = exporter::testing::validate(glb);
-    EXPECT_EQ(v.errors, 0) << v.report;
+}
+
+// ---- under real input (xdotool), on an X server of its own ----
+
+constexpr const char* kChild = "VORLIE_ANIM_INPUT_CHILD";
+
+// The rig demo's drawing with hip and elbow, the arm under the elbow, no
+// phrase; a session of Bones | Rig 3D over Animation.
+void writeInputFixture(const testsupport::TempDir& t) {
+  writeFixture(t, 2, 120, 4, false);
+  for (const char* dir : {"/c/vorlie", "/cfg/vorlie"}) {
+    std::filesystem::create_directories(t.Path() + dir);
+    std::ofstream(t.Path() + dir + "/config.json")
+        << R"({"version": 3, "session": {"workspaces": [{"panes": )"
+        << R"({"dir":1,"ratio":0.6,"a":{"ratio":0.5,"a":{"kind":20},"b":{"kind":21}},"b":{"kind":22}}}]}})";
   }
+}
+
+
+TEST(AnimInput, KeyAPoseRetimeThePhrasePlayAndStop) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("tesseract"))
+    GTEST_SKIP() << "xdotool, jq or tesseract is missing";
+  if (onOwnServer(kChild, "AnimInput.KeyAPoseRetimeThePhrasePlayAndStop")) return;
+  testsupport::TempDir t;
+  writeInputFixture(t);
+  // The pane's toolbar runs along y = 539 and its lane's ruler along
+  // y = 582, from x = 12 to 1268.
+  const std::string out = driveProject(t, R"sh(
+click 327 539
+shot new
+click 326 582
+shot quarter
+click 51 62
+xdotool mousemove 430 204; sleep 0.3; xdotool mousedown 1; sleep 0.3
+xdotool mousemove 430 225; sleep 0.3; xdotool mousemove 430 250; sleep 0.5
+shot turning
+xdotool mouseup 1; sleep 0.8
+shot turned
+click 590 539
+save keyed
+click 254 539
+click 437 539
+xdotool mousemove 112 548; sleep 0.3; xdotool mousedown 1; sleep 0.3
+xdotool mousemove 60 548; sleep 0.3; xdotool mousemove 20 548; sleep 0.3; xdotool mouseup 1; sleep 0.8
+save retimed
+click 12 582
+click 27 539
+sleep 0.5
+shot play1
+sleep 2
+shot play2
+click 57 539
+shot stopped
+)sh");
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-retimed.json")) << out;
+  const std::string P = t.Path() + "/shot-";
+  for (const char* s : {"new", "quarter", "turned", "play2", "stopped"}) keep(std::string("anim-input-") + s + ".png", P + s + ".png");
+  EXPECT_NE(ocrBlock(P + "new.png", "600x30+60+770").find("a phrase to fill"), std::string::npos);
+  EXPECT_NE(ocrBlock(P + "quarter.png", "400x30+0+618").find("beat 3"), std::string::npos);
+  EXPECT_GT(differing(P + "quarter.png", P + "turning.png", "630x410+645+40"), 200)
+      << "the Rig 3D picture follows the pose while it is dragged";
+
+  EXPECT_EQ(jqSaved(t, "keyed", "[.anim.phrases[0].keys[].at]"), "[0,192]") << out;
+  const std::string angle = jqSaved(t, "keyed", ".rig.bones[1].pose.angle");
+  EXPECT_NE(angle, "null") << "the elbow was turned";
+  EXPECT_EQ(jqSaved(t, "keyed", ".anim.phrases[0].keys[1].pose[] | select(.bone == 2) | .xform.angle"), angle);
+  EXPECT_EQ(jqSaved(t, "retimed", "[.anim.beatsPerBar, .anim.phrases[0].bars, .anim.bpm]"), "[5,3,20]");
+
+  EXPECT_GT(differing(P + "play1.png", P + "play2.png", "630x410+645+40"), 100) << "the rig moves while it plays";
+  EXPECT_NE(ocrBlock(P + "stopped.png", "400x30+0+618").find("beat 1"), std::string::npos);
+
+  // The retimed phrase exports as a valid animation 45 seconds long.
+  const exporter::testing::glbFile f = exported(t, t.Path() + "/p");
+  ASSERT_TRUE(f.json.contains("animations")) << f.jsonText;
+  EXPECT_EQ(f.json["animations"][0]["name"], "phrase");
+  const size_t input = f.json["animations"][0]["samplers"][0]["input"];
+  EXPECT_DOUBLE_EQ(f.json["accessors"][input]["max"][0].get<double>(), 45.0);
 }
 
 }  // namespace

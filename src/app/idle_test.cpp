@@ -312,3 +312,43 @@ TEST_F(IdleLoop, AStillRigViewNapsAndAPlayingPhraseKeepsItAwake) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+// The same with a Rig 3D pane and an Animation pane holding a phrase on
+// screen, stopped.
+TEST_F(ShellInWindow, AnIdleRigAndAnimationFrameAllocatesNothing) {
+  std::unique_ptr<App> a = App::New("en", true);
+  ASSERT_TRUE(a->UseBuiltinLayout("default"));
+  a->SeedDemo("rig");
+  doc::Document& d = a->Doc();
+  d.Anim = std::make_unique<doc::Anim>();
+  doc::Phrase p;
+  p.Name = "wave";
+  p.Keys = {doc::Key{0, {}}, doc::Key{200, {}}};
+  d.Anim->Phrases.push_back(std::move(p));
+  for (ui::Node* n : a->Spaces().Panes().Leaves())
+    if (n->Kind == kKindView3D) a->setKind(*n, kKindRig3D);
+  a->ShowAnim();
+  rl::InjectMouseMove({5, 795});
+  for (int i = 0; i < 30; ++i) {
+    if (i % 3) a->agePaneMemos(i % 3 == 2);
+    a->frame();
+  }
+  for (int age : {0, 1, 2}) {
+    if (age > 0) a->agePaneMemos(age == 2);
+    a->frame();
+    testsupport::AllocCounter count;
+    for (int i = 0; i < 3; ++i) {
+      if (age > 0) a->agePaneMemos(age == 2);
+      a->frame();
+    }
+    EXPECT_EQ(count.Allocations(), 0u) << "memo age " << age;
+  }
+  a.reset();
+  gpu::ClearStoreForTesting();
+}
+
+}  // namespace
+}  // namespace app

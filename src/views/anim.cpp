@@ -356,6 +356,7 @@ AnimAction Anim::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, do
   if ((scrubbing || dragKey) && gestureDoc_ != d.Serial()) endGestures(ctx);
   ui::Fill(r, theme::Bg);
   ui::Stack st = scroll.Begin(r);
+  st.gap = 0;  // the rows are spaced by hand: gapTight between bar and lane
   const float w = std::max(st.Remaining().width, 0.0f);
   const ui::BarPlan& plan = barPlan(ctx, id, w, d, &act);
   const rl::Rectangle barRect = st.Row(plan.Height());

@@ -325,6 +325,23 @@ TEST_F(AnimPaneTest, PressesScrubOntoTheGrid) {
   EXPECT_FLOAT_EQ(d->Rig->Bones[0].Pose.Angle, 24.0f);
 }
 
+TEST_F(AnimPaneTest, AScrubThatChangesNothingLeavesTheProjectSaved) {
+  frame(At(0, 0));
+  a.At = 0;
+  d->Rig->ApplyPose(*d->Anim->Phrase()->PoseAt(0, d->Anim->Timing));
+  d->MarkSaved();
+  frame(Press(xAt(5), rulerY()));
+  frame(Hold(xAt(8), rulerY()));
+  frame(Release(xAt(8), rulerY()));
+  frame(At(0, 0));
+  EXPECT_EQ(a.At, 0);
+  EXPECT_FALSE(d->Dirty()) << "the pose at the playhead was on the rig already";
+  // A stored tempo of 500 shows 120 on the slider.
+  d->Anim->Timing.BPM = 500;
+  frame(At(0, 0));
+  EXPECT_TRUE(shows("120"));
+}
+
 TEST_F(AnimPaneTest, AScrubStopsPlaybackOnlyWhenItMoves) {
   frame(At(0, 0));
   a.At = 192;
@@ -420,6 +437,41 @@ TEST_F(AnimPaneTest, AHugePhraseDrawsABoundedRuler) {
   d->Anim->Phrases[0].Bars = 0;
   frame(At(0, 0));
   SUCCEED();
+}
+
+TEST_F(AnimPaneTest, TheToolbarsButtonsActWhenClicked) {
+  frame(At(0, 0));
+  // The bar's items in order: play, stop, tempo, metre, name, bars, feel,
+  // key, unkey, division.
+  const auto centre = [&](size_t item) {
+    const ui::BarSlot& sl = a.bar_.Slots()[item];
+    return rl::Vector2{theme::Pad + sl.Rect.x + sl.Rect.width / 2, theme::Pad + sl.Rect.y + sl.Rect.height / 2};
+  };
+  const auto click = [&](size_t item) {
+    const rl::Vector2 c = centre(item);
+    frame(Press(c.x, c.y));
+    return frame(Release(c.x, c.y));  // a button acts on its release
+  };
+  a.At = 96;
+  click(0);
+  EXPECT_TRUE(a.Playing);
+  EXPECT_EQ(a.wasAt, 96);
+  a.At = 300;
+  EXPECT_EQ(click(1).Status, "stopped") << "a button's status wins over \"playing\"";
+  EXPECT_EQ(a.At, 96);
+  click(3);
+  EXPECT_EQ(d->Anim->Timing.BeatsPerBar, 5);
+  click(5);
+  EXPECT_EQ(d->Anim->Phrase()->Bars, 3);
+  click(6);
+  EXPECT_EQ(d->Anim->Phrase()->Interp, doc::Interp::Stepped);
+  click(9);
+  EXPECT_EQ(a.Div, 6);
+  frame(At(0, 0));
+  EXPECT_TRUE(shows("1/24"));
+  EXPECT_TRUE(shows("5/4"));
+  EXPECT_TRUE(shows("3 bars"));
+  EXPECT_TRUE(shows("Stepped"));
 }
 
 TEST_F(AnimPaneTest, NoPhraseShowsTheHintAndTakesNoInput) {
