@@ -96,11 +96,12 @@ TEST(ImageEditorInput, ATurnedTextureLandsInTheMediaFolder) {
   const std::string pic = writePicture(t);
   const std::string out = driveProject(t,
                                        "shot before\n"
-                                       "xdotool mousemove 1040 500; sleep 0.3; xdotool click 5; xdotool click 5; "
-                                       "xdotool click 5; sleep 0.8; shot scrolled\n"
+                                       "xdotool mousemove 1204 400; sleep 0.3; for i in 1 2 3 4 5 6; do xdotool "
+                                       "click 5; sleep 0.2; done; sleep 1.5; shot scrolled\n"
                                        "key r; shot turned; key Return; sleep 1",
                                        "-edit-image " + ShellQuote(pic));
   keep("imageedit-input-turned.png", t.Path() + "/shot-turned.png");
+  keep("imageedit-input-scrolled.png", t.Path() + "/shot-scrolled.png");
   // The panel scrolled by the wheel shows its last section.
   const std::string panel = ocrBlock(t.Path() + "/shot-scrolled.png", "340x500+870+140");
   EXPECT_NE(panel.find("STRAIGHTEN"), std::string::npos) << panel;
