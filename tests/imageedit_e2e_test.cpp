@@ -28,10 +28,11 @@ std::string writePicture(const testsupport::TempDir& t) {
   return pic;
 }
 
-// A scripted run with a screenshot; its exit status.
+// A scripted run with a screenshot, at home in the temporary folder; its
+// exit status.
 int shoot(const testsupport::TempDir& t, const std::string& args, const std::string& png) {
   return run(t, "-no-launcher -width 1280 -height 800 " + args + " -frames 10 -screenshot " + ShellQuote(png),
-             "LANG=C.UTF-8")
+             "LANG=C.UTF-8 HOME=" + ShellQuote(t.Path()))
       .status;
 }
 
