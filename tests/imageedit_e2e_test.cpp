@@ -28,10 +28,20 @@ std::string writePicture(const testsupport::TempDir& t) {
   return pic;
 }
 
-// A scripted run with a screenshot; its exit status.
+// Shell steps for driveProject that wait (up to 30 s) until the window
+// shows a drawn frame: a loaded machine may take seconds to start, and keys
+// sent before the editor is on screen would test nothing.
+std::string waitDrawn(const testsupport::TempDir& t) {
+  const std::string png = ShellQuote(t.Path() + "/ready.png");
+  return "for i in $(seq 60); do import -window root " + png + "; [ \"$(convert " + png +
+         " -format %k info:)\" -gt 50 ] && break; sleep 0.5; done; sleep 0.5\n";
+}
+
+// A scripted run with a screenshot, at home in the temporary folder; its
+// exit status.
 int shoot(const testsupport::TempDir& t, const std::string& args, const std::string& png) {
   return run(t, "-no-launcher -width 1280 -height 800 " + args + " -frames 10 -screenshot " + ShellQuote(png),
-             "LANG=C.UTF-8")
+             "LANG=C.UTF-8 HOME=" + ShellQuote(t.Path()))
       .status;
 }
 
@@ -95,12 +105,13 @@ TEST(ImageEditorInput, ATurnedTextureLandsInTheMediaFolder) {
   testsupport::TempDir t;
   const std::string pic = writePicture(t);
   const std::string out = driveProject(t,
-                                       "shot before\n"
-                                       "xdotool mousemove 1040 500; sleep 0.3; xdotool click 5; xdotool click 5; "
-                                       "xdotool click 5; sleep 0.8; shot scrolled\n"
+                                       waitDrawn(t) +
+                                       "xdotool mousemove 1204 400; sleep 0.3; for i in 1 2 3 4 5 6; do xdotool "
+                                       "click 5; sleep 0.2; done; sleep 1.5; shot scrolled\n"
                                        "key r; shot turned; key Return; sleep 1",
                                        "-edit-image " + ShellQuote(pic));
   keep("imageedit-input-turned.png", t.Path() + "/shot-turned.png");
+  keep("imageedit-input-scrolled.png", t.Path() + "/shot-scrolled.png");
   // The panel scrolled by the wheel shows its last section.
   const std::string panel = ocrBlock(t.Path() + "/shot-scrolled.png", "340x500+870+140");
   EXPECT_NE(panel.find("STRAIGHTEN"), std::string::npos) << panel;
@@ -129,13 +140,14 @@ TEST(ImageEditorInput, APlacedPictureIsSavedWhereItLanded) {
      " && jq --arg e \"$(base64 -w0 empty.png)\" '.width = 64 | .height = 64 | .symmetry = {axisX2: 64, axisY2: 64}"
      " | .layers[0].pixels = $e' p/project.vorle > p/new && mv p/new p/project.vorle");
   const std::string out =
-      driveProject(t, "key Return; shot floating; key Return; save placed", "-place-image " + ShellQuote(pic));
+      driveProject(t, waitDrawn(t) + "key Return; shot floating; key Return; save placed",
+                   "-place-image " + ShellQuote(pic));
   keep("imageedit-input-placed.png", t.Path() + "/shot-floating.png");
   ASSERT_EQ(jqSaved(t, "placed", ".width"), "64") << out;
   sh("cd " + q + " && jq -r '.layers[0].pixels' saved-placed.json | base64 -d > layer.png" +
      " && convert -size 64x64 xc:none pic.png -geometry +8+16 -composite PNG32:want.png");
   EXPECT_EQ(sh("identify -format '%wx%h' " + ShellQuote(t.Path() + "/layer.png")), "64x64");
-  EXPECT_EQ(differing(t.Path() + "/layer.png", t.Path() + "/want.png", "64x64+0+0"), 0);
+  EXPECT_EQ(differing(t.Path() + "/layer.png", t.Path() + "/want.png", "64x64+0+0"), 0) << out;
 }
 
 }  // namespace

@@ -101,6 +101,18 @@ TEST_F(Pictures, EachOpenerSetsItsJobAndTheAnswerOpensTheEditorForIt) {
   EXPECT_EQ(a->ImgEdit().req.CapNote, "this canvas is 32x32 px");
 }
 
+TEST_F(Pictures, TheCanvasAsksForAPictureOnThisLayerOrANewOne) {
+  for (const bool asLayer : {false, true}) {
+    views::CanvasAction act;
+    act.PlaceImage = !asLayer;
+    act.PlaceImageAsLayer = asLayer;
+    a->applyCanvas(act);
+    ASSERT_TRUE(a->DirPickerOpen());
+    EXPECT_EQ(a->PickerJob(), asLayer ? kJobPlaceImageAsLayer : kJobPlaceImage);
+    a->FolderPicker().Close();
+  }
+}
+
 TEST_F(Pictures, ThePickerKeepsTheJobWhileTheEditorItOpenedIsOpen) {
   const std::string folder = dir.Join("pics");
   ASSERT_TRUE(base::MakeDirs(folder));

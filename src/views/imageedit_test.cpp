@@ -652,6 +652,10 @@ TEST_F(ImageEditorDialog, ThePreviewIsRenderedOnlyWhenTheResultChanged) {
   ASSERT_NE(e.preview.id, 0u);
   EXPECT_EQ(e.prevW, 264);
   EXPECT_EQ(e.prevH, 132);
+  // Smooth above 132 pixels a side, hard pixels up to it.
+  EXPECT_EQ(previewSampling(264, 132), rl::TEXTURE_FILTER_BILINEAR);
+  EXPECT_EQ(previewSampling(132, 132), rl::TEXTURE_FILTER_POINT);
+  EXPECT_EQ(previewSampling(10, 133), rl::TEXTURE_FILTER_BILINEAR);
   const unsigned int id = e.preview.id;
   step(At(5, 5));
   EXPECT_EQ(e.prevRev, e.rev);
