@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/test_app.h"
+#include "app/test_config.h"
 #include "base/file.h"
 #include "views/grid3d.h"
 #include "views/settingspane.h"
@@ -14,27 +14,13 @@
 namespace app {
 namespace {
 
-class SettingsShell : public HeadlessApp {
+class SettingsShell : public ConfigShell {
  protected:
   void start(bool scripted, std::string_view extra = "") {
-    std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
-    std::ofstream(cfgFile()) << R"({"version": 3, "language": "en", "modelStyle3d": "marshmallow",
-      "imageSize": 2048, "shotShape": "wide", "exportUnlit": true)"
-                             << extra << R"(, "session": {"workspaces": [{"panes": {"kind": 7}}]}})";
-    a = App::New("en", scripted);
-    ASSERT_TRUE(a->RestoreWorkspaces());
-    a->frame();
-  }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
-  }
-  std::string cfgFile() const { return dir.Path() + "/cfg/vorlie/config.json"; }
-  std::string jq(const std::string& filter) const {
-    std::string out;
-    testsupport::Run("jq -c " + testsupport::ShellQuote(filter) + " " + testsupport::ShellQuote(cfgFile()) + " 2>&1",
-                     &out);
-    return out;
+    ConfigShell::start(scripted,
+                       R"(, "modelStyle3d": "marshmallow", "imageSize": 2048, "shotShape": "wide", "exportUnlit": true)" +
+                           std::string(extra),
+                       R"({"kind": 7})");
   }
   views::SettingsAction edit() const {
     views::SettingsAction act;
@@ -44,7 +30,6 @@ class SettingsShell : public HeadlessApp {
     act.ShowLauncher = m.ShowLauncher;
     return act;
   }
-  std::unique_ptr<App> a;
 };
 
 TEST_F(SettingsShell, ASwitchWritesEveryPreferenceAndKeepsAnAbsentPanSpeedAbsent) {

@@ -1,5 +1,6 @@
 #include "views/settingspane.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "i18n/i18n.h"
@@ -112,7 +113,10 @@ void Settings::drawSections(ui::Context& ctx, std::string_view id, ui::Stack& st
               {}, &act.Prefs.InvertPan, act);
     const std::string_view label = i18n::TV("Pan speed");
     s.SliderRow(label, [&ctx, id, label, &act](rl::Rectangle r) {
-      int v = int(act.Prefs.panSpeed());
+      // A stored speed is clamped in floating point before it becomes a
+      // whole number (one past the range, or not a number, shows an end).
+      const float ps = act.Prefs.panSpeed();
+      int v = ps >= kPanSpeedMin ? int(std::min(ps, kPanSpeedMax)) : int(kPanSpeedMin);
       const int before = v;
       ui::SliderOpts o;
       o.Tip = i18n::TV("screen pixels per detent of scroll");
