@@ -9,6 +9,8 @@
 #include "app/test_config.h"
 #include "base/file.h"
 #include "views/grid3d.h"
+#include "views/keyspane.h"
+#include "views/layoutspane.h"
 #include "views/settingspane.h"
 
 namespace app {
@@ -154,6 +156,39 @@ TEST_F(SettingsShell, BadStoredValuesReadAsTheDefaults) {
   EXPECT_EQ(p.grid3D(), 1);
   EXPECT_EQ(p.modelStyle(), 0);
   EXPECT_EQ(p.panSpeed(), 56);
+}
+
+// Every opener reaches the three panes: the pop-out (the setup panel's
+// tiles and -popout), the command palette's commands, and the flags'
+// openers, which focus an open pane and say so.
+TEST_F(SettingsShell, EveryOpenerReachesTheSetupPanes) {
+  start(true);
+  struct Case {
+    std::string_view slug;
+    Kind kind;
+    bool (*is)(views::PaneState*);
+  } cases[] = {
+      {"settings", 7, [](views::PaneState* s) { return dynamic_cast<views::Settings*>(s) != nullptr; }},
+      {"keys", 11, [](views::PaneState* s) { return dynamic_cast<views::KeysState*>(s) != nullptr; }},
+      {"layout", 9, [](views::PaneState* s) { return dynamic_cast<views::LayoutState*>(s) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slug);
+    a->ShowPopout(c.slug);
+    a->frame();
+    ASSERT_TRUE(a->Popout().IsOpen());
+    EXPECT_EQ(a->Popout().Kind(), c.kind);
+    EXPECT_TRUE(c.is(a->PaneStates().Find(a->Popout().Node()->ID(), c.kind)));
+    a->popOutPane(0);
+    a->frame();
+    a->runCommand("pane." + std::string(c.slug) + ".split");
+    a->frame();
+    EXPECT_TRUE(a->findPane(c.kind).node) << "the palette's split command";
+  }
+  a->ShowKeys();
+  EXPECT_EQ(a->Status(), "keys");
+  a->ShowLayouts();
+  EXPECT_EQ(a->Status(), "layouts");
 }
 
 }  // namespace
