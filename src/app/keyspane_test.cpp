@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/test_app.h"
+#include "app/test_config.h"
 #include "base/file.h"
 #include "ui/keyroles.h"
+#include "views/help.h"
 #include "views/keyspane.h"
 
 namespace app {
@@ -52,26 +53,10 @@ TEST(KeysModel, PartnersComeInConflictOrderAndSuperMayBeReserved) {
   EXPECT_EQ(m.Roles.front().Role, "mouse.orbit3d");
 }
 
-class KeysShell : public HeadlessApp {
+class KeysShell : public ConfigShell {
  protected:
   void start(bool scripted, std::string_view keysJSON = "") {
-    std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
-    std::ofstream(cfgFile()) << R"({"version": 3, "language": "en")" << keysJSON
-                             << R"(, "session": {"workspaces": [{"panes": {"ratio": 0.5, "a": {"kind": 11}, "b": {"kind": 0}}}]}})";
-    a = App::New("en", scripted);
-    ASSERT_TRUE(a->RestoreWorkspaces());
-    a->frame();
-  }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
-  }
-  std::string cfgFile() const { return dir.Path() + "/cfg/vorlie/config.json"; }
-  std::string jq(const std::string& filter) const {
-    std::string out;
-    testsupport::Run("jq -c " + testsupport::ShellQuote(filter) + " " + testsupport::ShellQuote(cfgFile()) + " 2>&1",
-                     &out);
-    return out;
+    ConfigShell::start(scripted, keysJSON, R"({"ratio": 0.5, "a": {"kind": 11}, "b": {"kind": 0}})");
   }
   views::KeysState* pane() {
     for (ui::Node* n : a->Spaces().Leaves())
@@ -82,7 +67,6 @@ class KeysShell : public HeadlessApp {
     const auto b = a->keysModel().Map->Binding(action);
     return b ? b->Chord.String() : "?";
   }
-  std::unique_ptr<App> a;
 };
 
 TEST_F(KeysShell, ApplyKeysWritesTheOverridesAndTheMapChangesAtTheNextFrame) {
@@ -156,6 +140,26 @@ TEST_F(KeysShell, WhileCapturingCtrlSIsCapturedAndDoesNotSave) {
   EXPECT_FALSE(a->anyKeysCapturing());
   a->frame();
   EXPECT_EQ(chordOf("app.exportPNG"), "F7");
+}
+
+TEST_F(KeysShell, TheCanvasHelpCardShowsARebindingInTheNextFrame) {
+  start(true);
+  const auto shows = [](std::string_view text) {
+    views::HelpContent c;
+    EXPECT_TRUE(views::helpFor(0, &c));
+    for (const views::HelpKey& k : c.Keys)
+      if (keys::SegsText(k.Keys) == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows("M"));
+  views::KeysAction bind;
+  bind.Bind = true;
+  bind.On = "tool.mirrorCycle";
+  bind.Chord = keys::MustParse("F9");
+  a->applyKeys(bind);
+  a->frame();
+  EXPECT_TRUE(shows("F9"));
+  EXPECT_FALSE(shows("M"));
 }
 
 TEST_F(KeysShell, BadStoredBindingsFallBackToTheDefaults) {

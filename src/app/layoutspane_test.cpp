@@ -6,28 +6,18 @@
 #include <fstream>
 
 #include "app/layouts.h"
-#include "app/test_app.h"
+#include "app/test_config.h"
 #include "base/file.h"
 #include "views/layoutspane.h"
 
 namespace app {
 namespace {
 
-class LayoutShell : public HeadlessApp {
+class LayoutShell : public ConfigShell {
  protected:
   void SetUp() override {
-    HeadlessApp::SetUp();
-    std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
-    std::ofstream(dir.Path() + "/cfg/vorlie/config.json")
-        << R"({"version": 3, "language": "en",
-      "session": {"workspaces": [{"panes": {"ratio": 0.5, "a": {"kind": 9}, "b": {"kind": 9}}}]}})";
-    a = App::New("en", false);
-    ASSERT_TRUE(a->RestoreWorkspaces());
-    a->frame();
-  }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
+    ConfigShell::SetUp();
+    start(false, "", R"({"ratio": 0.5, "a": {"kind": 9}, "b": {"kind": 9}})");
   }
   std::vector<views::LayoutState*> panes() {
     std::vector<views::LayoutState*> out;
@@ -42,7 +32,6 @@ class LayoutShell : public HeadlessApp {
     act.ApplyBuiltin = builtin;
     return act;
   }
-  std::unique_ptr<App> a;
 };
 
 TEST_F(LayoutShell, ApplyingSimpleThenMovingItsSplitThenReverting) {

@@ -6,35 +6,23 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/test_app.h"
+#include "app/test_config.h"
 #include "base/file.h"
 #include "views/grid3d.h"
+#include "views/keyspane.h"
+#include "views/layoutspane.h"
 #include "views/settingspane.h"
 
 namespace app {
 namespace {
 
-class SettingsShell : public HeadlessApp {
+class SettingsShell : public ConfigShell {
  protected:
   void start(bool scripted, std::string_view extra = "") {
-    std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
-    std::ofstream(cfgFile()) << R"({"version": 3, "language": "en", "modelStyle3d": "marshmallow",
-      "imageSize": 2048, "shotShape": "wide", "exportUnlit": true)"
-                             << extra << R"(, "session": {"workspaces": [{"panes": {"kind": 7}}]}})";
-    a = App::New("en", scripted);
-    ASSERT_TRUE(a->RestoreWorkspaces());
-    a->frame();
-  }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
-  }
-  std::string cfgFile() const { return dir.Path() + "/cfg/vorlie/config.json"; }
-  std::string jq(const std::string& filter) const {
-    std::string out;
-    testsupport::Run("jq -c " + testsupport::ShellQuote(filter) + " " + testsupport::ShellQuote(cfgFile()) + " 2>&1",
-                     &out);
-    return out;
+    ConfigShell::start(scripted,
+                       R"(, "modelStyle3d": "marshmallow", "imageSize": 2048, "shotShape": "wide", "exportUnlit": true)" +
+                           std::string(extra),
+                       R"({"kind": 7})");
   }
   views::SettingsAction edit() const {
     views::SettingsAction act;
@@ -44,7 +32,6 @@ class SettingsShell : public HeadlessApp {
     act.ShowLauncher = m.ShowLauncher;
     return act;
   }
-  std::unique_ptr<App> a;
 };
 
 TEST_F(SettingsShell, ASwitchWritesEveryPreferenceAndKeepsAnAbsentPanSpeedAbsent) {
@@ -169,6 +156,39 @@ TEST_F(SettingsShell, BadStoredValuesReadAsTheDefaults) {
   EXPECT_EQ(p.grid3D(), 1);
   EXPECT_EQ(p.modelStyle(), 0);
   EXPECT_EQ(p.panSpeed(), 56);
+}
+
+// Every opener reaches the three panes: the pop-out (the setup panel's
+// tiles and -popout), the command palette's commands, and the flags'
+// openers, which focus an open pane and say so.
+TEST_F(SettingsShell, EveryOpenerReachesTheSetupPanes) {
+  start(true);
+  struct Case {
+    std::string_view slug;
+    Kind kind;
+    bool (*is)(views::PaneState*);
+  } cases[] = {
+      {"settings", 7, [](views::PaneState* s) { return dynamic_cast<views::Settings*>(s) != nullptr; }},
+      {"keys", 11, [](views::PaneState* s) { return dynamic_cast<views::KeysState*>(s) != nullptr; }},
+      {"layout", 9, [](views::PaneState* s) { return dynamic_cast<views::LayoutState*>(s) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slug);
+    a->ShowPopout(c.slug);
+    a->frame();
+    ASSERT_TRUE(a->Popout().IsOpen());
+    EXPECT_EQ(a->Popout().Kind(), c.kind);
+    EXPECT_TRUE(c.is(a->PaneStates().Find(a->Popout().Node()->ID(), c.kind)));
+    a->popOutPane(0);
+    a->frame();
+    a->runCommand("pane." + std::string(c.slug) + ".split");
+    a->frame();
+    EXPECT_TRUE(a->findPane(c.kind).node) << "the palette's split command";
+  }
+  a->ShowKeys();
+  EXPECT_EQ(a->Status(), "keys");
+  a->ShowLayouts();
+  EXPECT_EQ(a->Status(), "layouts");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "views/settingspane.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "i18n/i18n.h"
@@ -22,12 +23,15 @@ struct idOf : ui::IdBuf {
 };
 
 // A switch row of a card: flipping it flips *value and marks the action.
+// A switch with a reason (why) is disabled and says so after its tip.
 void switchRow(ui::Context& ctx, ui::Section& s, std::string_view id, std::string_view suffix,
                std::string_view label, std::string_view note, std::string_view tip, bool* value,
-               SettingsAction& act) {
-  s.SwitchRow(label, note, [&ctx, id, suffix, label, note, tip, value, &act](rl::Rectangle r) {
+               SettingsAction& act, std::string_view why = {}) {
+  s.SwitchRow(label, note, [&ctx, id, suffix, label, note, tip, value, &act, why](rl::Rectangle r) {
     ui::SwitchOpts o;
     o.Tip = tip;
+    o.Disabled = !why.empty();
+    o.Why = why;
     if (ctx.SwitchRowOpts(idOf(id, suffix), r, label, note, value, o)) act.Changed = true;
   });
 }
@@ -112,7 +116,10 @@ void Settings::drawSections(ui::Context& ctx, std::string_view id, ui::Stack& st
               {}, &act.Prefs.InvertPan, act);
     const std::string_view label = i18n::TV("Pan speed");
     s.SliderRow(label, [&ctx, id, label, &act](rl::Rectangle r) {
-      int v = int(act.Prefs.panSpeed());
+      // A stored speed is clamped in floating point before it becomes a
+      // whole number (one past the range, or not a number, shows an end).
+      const float ps = act.Prefs.panSpeed();
+      int v = ps >= kPanSpeedMin ? int(std::min(ps, kPanSpeedMax)) : int(kPanSpeedMin);
       const int before = v;
       ui::SliderOpts o;
       o.Tip = i18n::TV("screen pixels per detent of scroll");
@@ -129,16 +136,10 @@ void Settings::drawSections(ui::Context& ctx, std::string_view id, ui::Stack& st
     ui::Section s = ui::NewSection(i18n::TV("CANVAS"));
     switchRow(ctx, s, id, ".grid", i18n::TV("Show the pixel grid"), i18n::TV("on 2D canvases, from 6x zoom up"),
               i18n::TV("the per-cell grid, with a brighter line every eight"), &act.Prefs.PixelGrid, act);
-    const std::string_view label = i18n::TV("Smooth the patterns");
-    const std::string_view note = i18n::TV("anti-aliased grids, dots and checkers");
-    const bool can = m.CanSmooth;
-    s.SwitchRow(label, note, [&ctx, id, label, note, can, &act](rl::Rectangle r) {
-      ui::SwitchOpts o;
-      o.Disabled = !can;
-      o.Tip = i18n::TV("softens the pixel grid, the transparency checker and the pane grips");
-      if (!can) o.Why = i18n::TV("this machine's driver could not compile the pattern shader");
-      if (ctx.SwitchRowOpts(idOf(id, ".smooth"), r, label, note, &act.Prefs.SmoothPatterns, o)) act.Changed = true;
-    });
+    switchRow(ctx, s, id, ".smooth", i18n::TV("Smooth the patterns"), i18n::TV("anti-aliased grids, dots and checkers"),
+              i18n::TV("softens the pixel grid, the transparency checker and the pane grips"),
+              &act.Prefs.SmoothPatterns, act,
+              m.CanSmooth ? std::string_view{} : i18n::TV("this machine's driver could not compile the pattern shader"));
     s.DrawIn(st);
     st.Skip(theme::GapSection);
   }

@@ -3,6 +3,7 @@
 // what each control reports, and the disabled smoothing switch.
 #include "views/settingspane.h"
 
+#include <limits>
 #include <optional>
 
 #include "i18n/i18n.h"
@@ -86,6 +87,17 @@ TEST_F(SettingsPaneTest, TheControlsShowTheStoredValues) {
   m.Prefs.PanSpeed = 0;  // absent: the default
   frame(At(0, 0));
   EXPECT_TRUE(drawn("56"));
+  struct Speed {
+    float stored;
+    std::string_view shows;
+  } speeds[] = {{1e30f, "160"}, {std::numeric_limits<float>::quiet_NaN(), "56"}, {3, "16"}, {-4, "56"}};
+  for (const Speed& s : speeds) {
+    SCOPED_TRACE(s.stored);
+    m.Prefs.PanSpeed = s.stored;
+    frame(At(0, 0));
+    EXPECT_TRUE(drawn(s.shows));
+  }
+  m.Prefs.PanSpeed = 0;
   EXPECT_TRUE(drawn("on disc"));
   m.Saving = false;
   frame(At(0, 0));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "base/sprintf.h"
@@ -13,8 +14,11 @@ namespace views {
 
 void thumbWalk(const LayoutShape* s, rl::Rectangle b, std::vector<ThumbLeaf>& out) {
   // An explicit stack, B pushed under A, keeps the tree order without
-  // recursing into a tree of any depth.
-  std::vector<std::pair<const LayoutShape*, rl::Rectangle>> todo{{s, b}};
+  // recursing into a tree of any depth. It keeps its room between calls
+  // (main thread only), so a thumbnail redrawn every frame allocates nothing.
+  static std::vector<std::pair<const LayoutShape*, rl::Rectangle>> todo;
+  todo.clear();
+  todo.emplace_back(s, b);
   while (!todo.empty()) {
     auto [n, box] = todo.back();
     todo.pop_back();
@@ -58,12 +62,16 @@ void thumbPane(rl::Rectangle b, const LayoutShape* s) {
 
 void LayoutThumb(const LayoutShape* s, rl::Rectangle r) {
   ui::FillR(r, theme::shape.RadiusMark, theme::WellFill());
-  for (const ThumbLeaf& l : ThumbLeaves(s, r)) thumbPane(l.Box, l.Shape);
+  static std::vector<ThumbLeaf> leaves;  // kept between calls, as in thumbWalk
+  leaves.clear();
+  thumbWalk(s, r, leaves);
+  for (const ThumbLeaf& l : leaves) thumbPane(l.Box, l.Shape);
 }
 
 void ThumbCount(rl::Rectangle r, int n) {
   if (n < 2) return;
-  const std::string text = base::Sprintf("+%d", n - 1);
+  char buf[16];
+  const std::string_view text(buf, size_t(std::snprintf(buf, sizeof buf, "+%d", n - 1)));
   const float tw = ui::TextWidthAt(13, text);
   const float w = tw + 2 * theme::GapTight, h = 13 + theme::GapTight;
   const rl::Rectangle badge{r.x + r.width - w, r.y + r.height - h, w, h};

@@ -1,0 +1,185 @@
+// The Settings, Keys and Layout panes end to end: scripted screenshots read
+// back with tesseract, then real input (xdotool) on an X server of the
+// test's own: a switch and a ground picked in Settings, a shortcut rebound
+// by pressing it (and one taken from another action) in Keys, a layout saved
+// and another applied in Layouts. config.json, the saved project and the
+// layout files are read back with jq; every picture is kept under
+// build/test-output/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+using testsupport::ShellQuote;
+
+// A configuration whose saved session is one workspace of one pane.
+void onePane(const testsupport::TempDir& t, const std::string& dir, int kind) {
+  fs::create_directories(t.Path() + dir + "/vorlie");
+  std::ofstream(t.Path() + dir + "/vorlie/config.json")
+      << R"({"version": 3, "session": {"workspaces": [{"panes": {"kind": )" << kind << "}}]}}";
+}
+
+std::string shot(const testsupport::TempDir& t, const std::string& name, const std::string& args) {
+  const std::string png = t.Path() + "/" + name + ".png";
+  const Outcome o = run(t, "-no-launcher -width 1280 -height 800 -theme organic -frames 20 " + args +
+                               " -screenshot " + ShellQuote(png),
+                        "LANG=C.UTF-8");
+  EXPECT_EQ(o.status, 0) << o.err;
+  return keep("setup-" + name + ".png", png);
+}
+
+bool haveTools() {
+  for (const char* tool : {"xdotool", "Xvfb", "jq", "import", "tesseract"})
+    if (!testsupport::HaveTool(tool)) return false;
+  return true;
+}
+
+TEST(SetupShot, TheLayoutAndKeysPanesOpenFromTheirFlags) {
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  testsupport::TempDir t;
+  const std::string layouts = shot(t, "layouts", "-layout default -show-layouts");
+  const std::string text = ocrBlock(layouts, "1280x770+0+0");
+  for (const char* word : {"BUILT IN", "Tobble", "Vask"}) EXPECT_NE(text.find(word), std::string::npos) << word << text;
+  const std::string keys = shot(t, "keys", "-layout default -show-keys");
+  EXPECT_NE(ocrBlock(keys, "1280x770+0+0").find("EVERYWHERE"), std::string::npos);
+}
+
+TEST(SetupShot, EveryCardOfTheSettingsPaneShows) {
+  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  testsupport::TempDir t;
+  onePane(t, "/cfg", 7);
+  const std::string png = t.Path() + "/settings.png";
+  const Outcome o = run(t,
+                        "-no-launcher -width 1280 -height 1600 -theme organic -frames 20 -screenshot " +
+                            ShellQuote(png),
+                        "LANG=C.UTF-8");
+  ASSERT_EQ(o.status, 0) << o.err;
+  keep("setup-settings.png", png);
+  const std::string text = ocrBlock(png, "1280x1570+0+0");
+  for (const char* word : {"LANGUAGE", "INPUT", "CANVAS", "3D VIEW", "STARTUP", "DEBUG", "SETTINGS FILE",
+                           "Restore defaults", "Not saving"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+}
+
+// ---- under real input (xdotool), on an X server of its own ----
+
+// The start of a run's script: the program with args in the test's folders,
+// and waitjq FILE FILTER WANT, which waits up to 6 s for jq's compact answer.
+std::string start(const std::string& args) {
+  return "waitjq() { i=0; while [ $i -lt 60 ]; do [ \"$(jq -c \"$2\" \"$1\" 2>/dev/null)\" = \"$3\" ] && return 0; "
+         "i=$((i+1)); sleep 0.1; done; echo \"timeout $2\"; return 1; }\n"
+         "CFG=$T/cfg/vorlie/config.json\n"
+         "env LANG=C.UTF-8 XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " +
+         ShellQuote(e2e::kBin) + " -no-launcher -width 1280 -height 800 -theme organic " + args +
+         " 2>$T/err.txt &\n"
+         "pid=$!\n"
+         "w=$(timeout 90 xdotool search --sync --onlyvisible --name . | head -1)\n"
+         "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
+         "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
+         "key() { xdotool keydown \"$1\"; sleep 0.2; xdotool keyup \"$1\"; sleep 0.8; }\n"
+         "shot() { import -window root $T/shot-$1.png; }\n";
+}
+
+const char* kEnd = "kill $pid\nwait $pid\necho status $?\ntail -5 $T/err.txt\n";
+
+// The status line of a kept picture, as read.
+std::string status(const testsupport::TempDir& t, const std::string& name) {
+  const std::string png = t.Path() + "/shot-" + name + ".png";
+  keep("setup-input-" + name + ".png", png);
+  return ocrBlock(png, "760x24+70+772");
+}
+
+TEST(SetupInput, ASwitchAndAGroundPickedInSettingsAreWrittenAtOnce) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, Xvfb, jq, tesseract or ImageMagick is missing";
+  testsupport::TempDir t;
+  onePane(t, "/cfg", 7);
+  const std::string out = runOnOwnServer(t, start("") +
+                                                "click 1240 371\n"  // Show the pixel grid
+                                                "waitjq $CFG .pixelGrid false && echo grid-off\n"
+                                                "xdotool mousemove 700 760; sleep 0.5; shot grid\n"
+                                                "click 58 523\n"  // the ground button
+                                                "shot menu\n"
+                                                "click 70 596\n"  // its third row, Retro-future
+                                                "waitjq $CFG .gridStyle3d '\"retro\"' && echo retro\n"
+                                                "xdotool mousemove 700 760; sleep 0.5; shot retro\n" +
+                                                kEnd);
+  for (const char* step : {"grid-off", "retro"}) EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
+  keep("setup-input-menu.png", t.Path() + "/shot-menu.png");
+  EXPECT_NE(status(t, "grid").find("settings saved"), std::string::npos) << status(t, "grid");
+  EXPECT_NE(status(t, "retro").find("3D grid: Retro-future"), std::string::npos) << status(t, "retro");
+}
+
+TEST(SetupInput, AShortcutReboundByPressingItActsAtOnceAndCanBeTakenFromAnother) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, Xvfb, jq, tesseract or ImageMagick is missing";
+  testsupport::TempDir t;
+  const std::string p = t.Path() + "/p";
+  ASSERT_EQ(run(t, "-demo layers -project " + ShellQuote(p) + " -save").status, 0);
+  onePane(t, "/cfg", 11);
+  const std::string project = p + "/project.vorle";
+  const std::string out = runOnOwnServer(
+      t, start("-open " + ShellQuote(p)) +
+             "click 640 47\n"  // the filter
+             "xdotool type --delay 80 swap; sleep 0.3\n"
+             "key Return\n"
+             "shot filtered\n"
+             "click 1150 107\n"  // the legend of "Swap the two colours"
+             "shot capturing\n"
+             "key F7\n"
+             "waitjq $CFG '.keys.bindings[\"tool.swapColours\"]' '\"F7\"' && echo bound\n"
+             "key F7\n"
+             "xdotool keydown ctrl; sleep 0.2; xdotool key s; xdotool keyup ctrl\n"
+             "waitjq " + ShellQuote(project) + " .palette.primary '\"#000000\"' && echo swapped\n"
+             "key x\n"
+             "xdotool keydown ctrl; sleep 0.2; xdotool key s; xdotool keyup ctrl; sleep 1.5\n"
+             "jq -r .palette.primary " + ShellQuote(project) + " | sed 's/^/after-x /'\n"
+             "click 1150 107\n"
+             "key b\n"
+             "xdotool mousemove 700 760; sleep 0.5; shot offer\n"
+             "click 320 101\n"  // Take it anyway
+             "waitjq $CFG '[.keys.bindings[\"tool.swapColours\"], .keys.bindings[\"tool.brush\"]]' '[\"B\",\"\"]' "
+             "&& echo taken\n" +
+             kEnd);
+  for (const char* step : {"bound", "swapped", "after-x #000000", "taken"})
+    EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
+  keep("setup-input-filtered.png", t.Path() + "/shot-filtered.png");
+  keep("setup-input-capturing.png", t.Path() + "/shot-capturing.png");
+  const std::string offer = t.Path() + "/shot-offer.png";
+  keep("setup-input-offer.png", offer);
+  EXPECT_NE(ocrBlock(offer, "1280x120+0+30").find("already taken by Pick up the brush"), std::string::npos)
+      << ocrBlock(offer, "1280x120+0+30");
+}
+
+TEST(SetupInput, ALayoutSavedAsNewAndABuiltInApplied) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, Xvfb, jq, tesseract or ImageMagick is missing";
+  testsupport::TempDir t;
+  onePane(t, "/cfg", 9);
+  const std::string out = runOnOwnServer(
+      t, start("") +
+             "click 334 119\n"  // Save as new
+             "waitjq $CFG .session.from '\"my-layout\"' && echo saved\n"
+             "jq -r .name $T/cfg/vorlie/layouts/my-layout.json | sed 's/^/name /'\n"
+             "shot saved\n"
+             "click 63 237\n"  // Simple
+             "shot picked\n"
+             "click 327 521\n"  // Apply
+             "waitjq $CFG .session.from '\"default\"' && echo applied\n"
+             "jq -c '[(.session.workspaces | length), [(.session.workspaces[0].panes.a.kind // 0), "
+             "(.session.workspaces[0].panes.b.kind // 0)]]' $CFG | sed 's/^/panes /'\n"
+             "xdotool mousemove 700 760; sleep 0.5; shot applied\n" +
+             kEnd);
+  for (const char* step : {"saved", "name My layout", "applied", "panes [1,[0,1]]"})
+    EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
+  keep("setup-input-saved.png", t.Path() + "/shot-saved.png");
+  keep("setup-input-picked.png", t.Path() + "/shot-picked.png");
+  EXPECT_NE(status(t, "applied").find("using Simple"), std::string::npos) << status(t, "applied");
+}
+
+}  // namespace
