@@ -517,6 +517,12 @@ void DirPicker::drawBody(ui::Context& ctx, rl::Rectangle body, DirPickerResult* 
 void DirPicker::drawList(ui::Context& ctx, rl::Rectangle r, DirPickerResult* res) {
   ui::Field(r, ui::SurfaceInput, false, false);
   const rl::Rectangle inner = ui::FieldInner(r);
+  if ((!err_.empty() || entries_.empty()) && list_.Focused && !waiting_ && ctx.Available("dirpicker.list") &&
+      !ctx.EditingAny() && ctx.KeyPressed(keys::KeyEscape)) {
+    // No list is drawn to take the key, so Escape cancels here.
+    res->Chosen.clear();
+    res->Done = true;
+  }
   if (!err_.empty()) {
     ui::TextAtSize(inner.x + theme::Pad, inner.y + theme::Pad, i18n::Tf("cannot read: %s", err_), 13, theme::Pink);
     return;

@@ -268,6 +268,22 @@ TEST_F(DirPickerTest, EscapeClearsTypeAheadFirstThenCancels) {
   EXPECT_TRUE(p.IsOpen()) << "the picker never closes itself";
 }
 
+TEST_F(DirPickerTest, EscapeCancelsOverAFolderWithNoList) {
+  // An empty folder and one that cannot be read draw no list to take the key.
+  for (const std::string& dir : {root + "/empty", root + "/missing"}) {
+    SCOPED_TRACE(dir);
+    p.OpenTarget("T", "H", root, {});
+    p.GoTo(dir);
+    Run(At(1, 1));
+    p.SetWaiting(true);
+    EXPECT_FALSE(Key(keys::KeyEscape).Done) << "a wait blocks it";
+    p.SetWaiting(false);
+    const DirPickerResult r = Key(keys::KeyEscape);
+    EXPECT_TRUE(r.Done);
+    EXPECT_EQ(r.Chosen, "");
+  }
+}
+
 TEST_F(DirPickerTest, WaitingBlocksEveryEndButBrowsingGoesOn) {
   p.OpenFile("T", "H", root, {}, {});
   p.SetWaiting(true);
