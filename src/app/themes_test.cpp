@@ -446,6 +446,26 @@ TEST_F(ThemesShell, OddThemeFilesAreLeftOutOrClampedWhenWorn) {
   }
 }
 
+// An edit of a theme that is not worn changes no theme generation, yet
+// every Appearance pane shows it in the next frame.
+TEST_F(ThemesShell, AnEditOfAThemeNotWornRedrawsEveryAppearancePane) {
+  place("mine", themeFile("Mine"));
+  start();
+  for (int id : panes()) pane(id)->Select("mine");
+  rl::InjectMouseMove({640, 795});  // on the status bar
+  std::string seen;
+  for (int i = 0; i < 40; ++i) {
+    a->frame();
+    seen += std::to_string(a->PanesRedrawn());
+  }
+  ASSERT_EQ(a->PanesRedrawn(), 0) << seen;
+  const uint64_t gen = uitheme::Generation();
+  act(first(), number("pad", 13));
+  a->frame();
+  EXPECT_EQ(uitheme::Generation(), gen);
+  EXPECT_EQ(a->PanesRedrawn(), 2);
+}
+
 TEST_F(ThemesShell, AScriptedRunWritesNoConfiguration) {
   start("", true);
   views::ThemeAction wear;
