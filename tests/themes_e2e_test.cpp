@@ -87,6 +87,20 @@ TEST_F(AppearanceShot, TheFlagWearsAUserThemeAndListsTheUsersIdsLast) {
       << unknown.err;
 }
 
+// -popout theme: the pane over the default layout, its lists and editor.
+TEST_F(AppearanceShot, ThePaneCanBePoppedOut) {
+  for (const char* tool : {"convert", "tesseract"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  const std::string png = t.Path() + "/popout.png";
+  Outcome o = run(t, "-no-launcher -width 1280 -height 800 -frames 10 -popout theme -screenshot " + ShellQuote(png),
+                  "LANG=C.UTF-8");
+  ASSERT_EQ(o.status, 0) << o.err;
+  keep("appearance_popout.png", png);
+  const std::string text = ocrBlock(png, "760x640+255+60");
+  for (const char* word : {"Appearance", "CURRENT", "BUILT IN", "MY THEMES", "PALETTE"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+}
+
 // Real input, 1280 x 800, no -theme: Organic worn by hand and remembered;
 // copied ("Organic copy", its own file, said in the status line); the copy
 // worn; its "panel" swatch opens the colour picker, #123456 typed into the
