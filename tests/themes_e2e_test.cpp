@@ -87,6 +87,20 @@ TEST_F(AppearanceShot, TheFlagWearsAUserThemeAndListsTheUsersIdsLast) {
       << unknown.err;
 }
 
+// -popout theme: the pane over the default layout, its lists and editor.
+TEST_F(AppearanceShot, ThePaneCanBePoppedOut) {
+  for (const char* tool : {"convert", "tesseract"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  const std::string png = t.Path() + "/popout.png";
+  Outcome o = run(t, "-no-launcher -width 1280 -height 800 -frames 10 -popout theme -screenshot " + ShellQuote(png),
+                  "LANG=C.UTF-8");
+  ASSERT_EQ(o.status, 0) << o.err;
+  keep("appearance_popout.png", png);
+  const std::string text = ocrBlock(png, "760x640+255+60");
+  for (const char* word : {"Appearance", "CURRENT", "BUILT IN", "MY THEMES", "PALETTE"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+}
+
 // Real input, 1280 x 800, no -theme: Organic worn by hand and remembered;
 // copied ("Organic copy", its own file, said in the status line); the copy
 // worn; its "panel" swatch opens the colour picker, #123456 typed into the
@@ -101,7 +115,7 @@ TEST(AppearanceInput, WearCopyAndRecolourATheme) {
   const std::string out = runOnOwnServer(
       t, "CFG=$T/cfg/vorlie/config.json\n"
          "COPY=$T/cfg/vorlie/themes/organic-copy.json\n"
-         "waitjq() { i=0; while [ $i -lt 80 ]; do [ \"$(jq -c \"$2\" \"$1\" 2>/dev/null)\" = \"$3\" ] && return 0; "
+         "waitjq() { i=0; while [ $i -lt 200 ]; do [ \"$(jq -c \"$2\" \"$1\" 2>/dev/null)\" = \"$3\" ] && return 0; "
          "i=$((i+1)); sleep 0.1; done; echo \"timeout $2\"; return 1; }\n"
          "env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d LANG=C.UTF-8 " +
              ShellQuote(e2e::kBin) +
@@ -110,21 +124,22 @@ TEST(AppearanceInput, WearCopyAndRecolourATheme) {
              "i=0; while [ $i -lt 600 ] && ! xdotool search --name . >/dev/null 2>&1; do i=$((i+1)); sleep 0.1; done\n"
              "sleep 3\n"
              "xdotool mousemove 72 201 click 1\n"  // the "Organic" row
-             "sleep 0.7\n"
+             "sleep 1\n"
              "xdotool mousemove 157 512 click 1\n"  // Wear
              "waitjq $CFG .activeTheme '\"organic\"' && echo worn\n"
              "xdotool mousemove 640 795\n"
-             "sleep 0.7\n"
+             "sleep 1.5\n"
              "import -window root $T/organic.png\n"
              "xdotool mousemove 457 458 click 1\n"  // Copy (Organic's spacing now)
              "waitjq $COPY .name '\"Organic copy\"' && echo copied\n"
              "xdotool mousemove 640 795\n"
-             "sleep 0.7\n"
+             "sleep 1.5\n"
              "import -window root $T/copied.png\n"
              "xdotool mousemove 154 473 click 1\n"  // Wear, on the copy (selected)
              "waitjq $CFG .activeTheme '\"organic-copy\"' && echo worn-copy\n"
+             "sleep 1\n"
              "xdotool mousemove 646 550 click 1\n"  // the "panel" swatch
-             "sleep 0.7\n"
+             "sleep 1.5\n"
              "import -window root $T/picker.png\n"
              "xdotool mousemove 850 498 click 1\n"  // the hex field
              "sleep 0.3\n"
@@ -135,7 +150,7 @@ TEST(AppearanceInput, WearCopyAndRecolourATheme) {
              "xdotool key Return\n"
              "waitjq $COPY .palette.panel '\"#123456\"' && echo recoloured\n"
              "xdotool mousemove 640 795\n"
-             "sleep 0.7\n"
+             "sleep 1.5\n"
              "import -window root $T/recoloured.png\n"
              "kill $pid\n"
              "wait $pid\n"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -272,6 +274,35 @@ TEST_F(ShellInWindow, AnIdleShellFrameAllocatesNothing) {
   gpu::ClearStoreForTesting();
   for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
     gpu::SetStyleSourceForTesting(st, "");
+}
+
+// The same for the Appearance pane drawn through the shell, its model
+// refilled every frame: a user theme with stated roles selected in its
+// editor, redrawn every frame.
+TEST_F(ShellInWindow, AnAppearancePaneRedrawnEveryFrameAllocatesNothing) {
+  std::filesystem::create_directories(dir.Path() + "/cfg/vorlie/themes");
+  std::ofstream(dir.Path() + "/cfg/vorlie/themes/mine.json")
+      << R"({"version": 1, "name": "Mine", "roles": {"sectionBg": "#102030", "ring": "#405060"}})";
+  std::ofstream(dir.Path() + "/cfg/vorlie/config.json")
+      << R"({"version": 3, "language": "en", "session": {"workspaces": [{"panes": {"kind": 13}}]}})";
+  std::unique_ptr<App> a = App::New("en", true);
+  ASSERT_TRUE(a->RestoreWorkspaces());
+  a->frame();
+  a->eachPaneState<views::ThemeState>(kKindTheme, [](views::ThemeState& st) { st.Select("mine"); });
+  rl::InjectMouseMove({-10, -10});
+  for (int i = 0; i < 10; ++i) {
+    a->agePaneMemos(true);
+    a->frame();
+  }
+  testsupport::AllocCounter count;
+  for (int i = 0; i < 3; ++i) {
+    a->agePaneMemos(true);
+    a->frame();
+  }
+  EXPECT_EQ(count.Allocations(), 0u);
+  EXPECT_EQ(a->PanesRedrawn(), 1);
+  a.reset();
+  gpu::ClearStoreForTesting();
 }
 
 }  // namespace

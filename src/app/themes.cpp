@@ -44,7 +44,8 @@ std::span<const std::string> roleNames() {
 }
 
 bool isBuiltinID(std::string_view id) {
-  for (std::string_view b : uitheme::BuiltinIDs())
+  static const std::vector<std::string_view> ids = uitheme::BuiltinIDs();
+  for (std::string_view b : ids)
     if (b == id) return true;
   return false;
 }

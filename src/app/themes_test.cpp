@@ -414,6 +414,58 @@ TEST_F(ThemesShell, AFullLibraryRefusesAnImportAndAFifoInTheFolderIsSkipped) {
   EXPECT_EQ(a->Status().rfind("could not save the theme: ", 0), 0u) << a->Status();
 }
 
+// Odd files in the themes folder: what does not read is left out, what
+// reads keeps its values in the file and is clamped only when worn; a
+// frame drawn in it neither divides by zero nor fails.
+TEST_F(ThemesShell, OddThemeFilesAreLeftOutOrClampedWhenWorn) {
+  place("broken", "{ \"version\": 1, ");
+  place("newer", themeFile("Newer", 99));
+  place("nan", themeFile("NaN", 1, ", \"space\": {\"pad\": NaN}"));
+  place("nothex", themeFile("Not hex", 1, ", \"roles\": {\"ring\": \"purple\"}"));
+  place("odd", themeFile("Odd", 1,
+                         ", \"unknown\": 3, \"space\": {\"pad\": -5, \"swatchReach\": 0, \"gapSwatchReach\": 0, "
+                         "\"rowH\": 0, \"widgetH\": 1e9}"));
+  start();
+  std::vector<std::string> listed;
+  for (const auto& e : a->themeModel(first()).User) listed.push_back(e.ID);
+  for (const char* gone : {"broken", "newer", "nan"})
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), gone), 0) << gone;
+  ASSERT_EQ(std::count(listed.begin(), listed.end(), "odd"), 1);
+  ASSERT_TRUE(a->UseTheme("odd"));
+  EXPECT_EQ(theme::Pad, 0);
+  EXPECT_EQ(theme::SwatchReach, 14);
+  EXPECT_EQ(theme::RowH, 14);
+  EXPECT_EQ(theme::WidgetH, 44);
+  for (int i = 0; i < 3; ++i) a->frame();
+  first().Select("odd");
+  EXPECT_EQ(a->themeModel(first()).Edit.Pad, -5);  // the stored value, not the worn one
+  EXPECT_EQ(read("odd")["space"]["pad"], -5);
+  if (std::count(listed.begin(), listed.end(), "nothex")) {
+    ASSERT_TRUE(a->UseTheme("nothex"));
+    a->frame();
+  }
+}
+
+// An edit of a theme that is not worn changes no theme generation, yet
+// every Appearance pane shows it in the next frame.
+TEST_F(ThemesShell, AnEditOfAThemeNotWornRedrawsEveryAppearancePane) {
+  place("mine", themeFile("Mine"));
+  start();
+  for (int id : panes()) pane(id)->Select("mine");
+  rl::InjectMouseMove({640, 795});  // on the status bar
+  std::string seen;
+  for (int i = 0; i < 40; ++i) {
+    a->frame();
+    seen += std::to_string(a->PanesRedrawn());
+  }
+  ASSERT_EQ(a->PanesRedrawn(), 0) << seen;
+  const uint64_t gen = uitheme::Generation();
+  act(first(), number("pad", 13));
+  a->frame();
+  EXPECT_EQ(uitheme::Generation(), gen);
+  EXPECT_EQ(a->PanesRedrawn(), 2);
+}
+
 TEST_F(ThemesShell, AScriptedRunWritesNoConfiguration) {
   start("", true);
   views::ThemeAction wear;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "theme/theme.h"
 #include "ui/context.h"
@@ -82,7 +83,12 @@ float Menu::Height(size_t rows) const { return float(rows) * theme::RowH + 2 * t
 void Menu::OpenMenu(std::string_view id, float x, float y, std::span<const std::string> items,
                     rl::Rectangle bounds) {
   items_.assign(items.begin(), items.end());
-  popup_.Open(id, x, y, MenuWidth(items_) + PrefixW, Height(items_.size()), bounds);
+  scroll_ = 0;
+  // A menu taller than its bounds shows the rows that fit and scrolls by
+  // the wheel, so that every row can be reached.
+  float h = Height(items_.size());
+  if (bounds.height > 0) h = std::min(h, bounds.height);
+  popup_.Open(id, x, y, MenuWidth(items_) + PrefixW, h, bounds);
 }
 
 void Menu::OpenMenuAt(std::string_view id, rl::Rectangle anchor, MenuSide side, std::span<const std::string> items,
@@ -94,12 +100,27 @@ std::pair<int, bool> Menu::Process(Context& ctx) {
   const auto [open, body] = popup_.Begin();
   if (!open) return {0, false};
   const float rowH = theme::RowH, pad = theme::Pad;
+  const float content = float(items_.size()) * rowH;
+  const bool scrolls = content > body.height;
+  if (scrolls) {
+    ctx.ScrollByWheel(popup_.ID(), body, &scroll_, content, body.height, 3 * rowH);
+  } else {
+    scroll_ = 0;
+  }
+  std::optional<ClipScope> clip;
+  if (scrolls) clip.emplace(body);
   int picked = -1;
   for (size_t i = 0; i < items_.size(); ++i) {
-    const rl::Rectangle row{body.x, body.y + float(i) * rowH, body.width, rowH};
+    rl::Rectangle row{body.x, body.y + float(i) * rowH - scroll_, body.width, rowH};
+    if (row.y + rowH <= body.y || row.y >= body.y + body.height) continue;
     IdBuf id(popup_.ID());
     id.Add(".item").Add(int(i));
-    const ctlResult in = ctx.ctlInput(id, row, {}, false);
+    // Only the part of a row inside the body answers the pointer.
+    const float top = std::max(row.y, body.y), bottom = std::min(row.y + rowH, body.y + body.height);
+    // The click that opened the menu is not a pick, even when the menu
+    // opens under the pointer.
+    ctlResult in = ctx.ctlInput(id, {row.x, top, row.width, bottom - top}, {}, false);
+    if (popup_.JustOpened()) in.clicked = false;
     const bool lit = in.state == theme::State::Hover || in.state == theme::State::Held;
     if (lit) FillR(row, theme::shape.RadiusControl, theme::Selection);
     rl::Rectangle label = row;

@@ -86,6 +86,7 @@ class Menu {
 
   Popup popup_;
   std::vector<std::string> items_;
+  float scroll_ = 0;  // of a menu taller than its bounds
 };
 
 // The look of every floating panel: a one-pixel Divider frame, Panel fill

@@ -194,6 +194,48 @@ TEST_F(Menus, APickIsAnsweredOnceAndClosesTheMenu) {
   EXPECT_EQ(got, (std::pair<int, bool>{0, false})) << "answered once";
 }
 
+// A menu taller than its bounds is cut to them and scrolls by the wheel;
+// rows scrolled out of the body neither draw nor answer.
+TEST_F(Menus, ATallMenuFitsItsBoundsAndScrollsByTheWheel) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 100; ++i) many.push_back("role" + std::to_string(i));
+  Menu m;
+  m.OpenMenu("tall", 100, 100, many, kScreen);
+  const rl::Rectangle r = m.popup().Rect();
+  // Opened by a click whose press and release came in one frame, under the
+  // pointer: that click picks nothing.
+  input::Frame both = Press(120, 300);
+  both.BtnReleased.Add(1);
+  std::pair<int, bool> opening;
+  Frame(both, [&] { opening = m.Process(ctx); });
+  EXPECT_FALSE(opening.second);
+  EXPECT_TRUE(m.popup().IsOpen());
+  EXPECT_EQ(r.height, kScreen.height);
+  EXPECT_EQ(r.y, kScreen.y);
+  Frame(At(120, r.y + 6 + 5), [&] { m.Process(ctx); });
+  EXPECT_EQ(ctx.HotID(), "tall.item0");
+  input::Frame wheel = At(120, r.y + 6 + 5);
+  wheel.Wheel.Y = -1;
+  Frame(wheel, [&] { m.Process(ctx); });
+  rl::ClearRecordedCalls();
+  Frame(At(120, r.y + 6 + 5), [&] { m.Process(ctx); });
+  EXPECT_EQ(ctx.HotID(), "tall.item3") << "three rows a notch";
+  bool first = false, last = false;
+  for (const rl::Call& c : CallsOf(rl::CallKind::Text)) {
+    first |= c.text == "role0";
+    last |= c.text == "role99";
+  }
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(last);
+  // Scrolled to the end, the last row can be picked.
+  for (int i = 0; i < 40; ++i) Frame(wheel, [&] { m.Process(ctx); });
+  const float lastY = r.y + r.height - 6 - 11;
+  std::pair<int, bool> got;
+  Frame(Press(120, lastY), [&] { got = m.Process(ctx); });
+  Frame(Release(120, lastY), [&] { got = m.Process(ctx); });
+  EXPECT_EQ(got, (std::pair<int, bool>{99, true}));
+}
+
 TEST_F(Menus, HoverLightsARowAndAPrefixShiftsTheLabels) {
   Menu plain, flagged;
   std::vector<rl::Rectangle> strips;
