@@ -705,3 +705,34 @@ TEST_F(DeckPicture, IsDrawnAgainOnlyWhenWhatItShowsChanged) {
 
 }  // namespace
 }  // namespace views
+
+namespace views {
+namespace {
+
+// A layer an undo brings back never repeats a revision the deck uploaded:
+// lift a paste while the deck shows, fold the deck, undo, paint one dab.
+TEST_F(DeckTest, AnUndoneLiftNeverLeavesAStaleCard) {
+  d->SetActive(0);
+  d->Select(doc::Rect::Of(0, 0, 8, 8));
+  d->FloatSelection();
+  frame(At(1, 1));
+  const Deck::texSlot* back = nullptr;
+  for (const Deck::texSlot& t : dk->tex)
+    if (t.id == d->Layers[0]->ID) back = &t;
+  ASSERT_NE(back, nullptr);
+  const uint64_t lifted = back->up;
+  EXPECT_EQ(lifted, d->Layers[0]->ContentRev());
+  // Folded: no frames. The lift undone, one dab.
+  d->CancelFloat();
+  d->Undo();
+  d->BeginStroke();
+  d->Paint(20, 20, {1, 2, 3, 255});
+  d->Commit();
+  EXPECT_NE(d->Layers[0]->ContentRev(), lifted);
+  frame(At(1, 1));
+  EXPECT_GT(dk->bytesSent, 0);
+  EXPECT_EQ(back->up, d->Layers[0]->ContentRev());
+}
+
+}  // namespace
+}  // namespace views
