@@ -178,7 +178,7 @@ void BM_DeckFrame(benchmark::State& state) {
     input::Frame f = deckBench::at(640, 420);
     if (what == 1) {
       b.d->BeginStroke();
-      b.d->Paint(step % 256, 7, {uint8_t(step), 9, 9, 255});
+      b.d->Paint(step % 256, 7, {uint8_t(step), uint8_t(step >> 8), 9, 255});
       b.d->Commit();
     } else if (what == 2) {
       f.Mouse = {640, step % 2 ? 380.0f : 460.0f};

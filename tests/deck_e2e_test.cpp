@@ -27,14 +27,6 @@ void writeConfig(const std::string& dir) {
   std::ofstream(dir + "/vorlie/config.json") << kDeckOnly;
 }
 
-// Pixels of exactly colour hex (RRGGBB) inside crop.
-long countColour(const std::string& png, const std::string& crop, const std::string& hex) {
-  const std::string c = ShellQuote("#" + hex);
-  return std::stol("0" +
-                   sh("convert " + ShellQuote(png) + " -crop " + crop + " +repage -alpha off -fill black +opaque " + c +
-                      " -fill white -opaque " + c + " -format '%[fx:int(mean*w*h+0.5)]' info:"));
-}
-
 class DeckShot : public ::testing::Test {
  protected:
   std::string shoot(const std::string& demo, int frames) {

@@ -78,6 +78,14 @@ inline std::string organic(const std::string& key) {
   return out;
 }
 
+// Pixels of exactly colour hex (RRGGBB) inside crop.
+inline long countColour(const std::string& png, const std::string& crop, const std::string& hex) {
+  const std::string c = ShellQuote("#" + hex);
+  return std::stol("0" +
+                   sh("convert " + ShellQuote(png) + " -crop " + crop + " +repage -alpha off -fill black +opaque " + c +
+                      " -fill white -opaque " + c + " -format '%[fx:int(mean*w*h+0.5)]' info:"));
+}
+
 inline std::string pixel(const std::string& png, int x, int y) {
   std::string out;
   testsupport::Run("convert " + ShellQuote(png) + " -format '%[hex:p{" + std::to_string(x) + "," +

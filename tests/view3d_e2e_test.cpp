@@ -21,14 +21,6 @@ using testsupport::ShellQuote;
 // The body of the right pane of the default layout at 1280 x 800.
 const std::string kRightBody = "630x700+645+35";
 
-// Pixels of exactly colour hex (RRGGBB) inside crop.
-long countColour(const std::string& png, const std::string& crop, const std::string& hex) {
-  const std::string c = ShellQuote("#" + hex);
-  return std::stol("0" +
-                   sh("convert " + ShellQuote(png) + " -crop " + crop + " +repage -alpha off -fill black +opaque " + c +
-                      " -fill white -opaque " + c + " -format '%[fx:int(mean*w*h+0.5)]' info:"));
-}
-
 class View3DShot : public ::testing::Test {
  protected:
   // A screenshot of the default layout with the layered demo; the

@@ -84,6 +84,11 @@ doc::Color brushColour(const doc::Document* d);
 // cut at the tool's weight, kept for the same face, glyph, size and weight.
 // Empty without a stamp font or a glyph in hand.
 const doc::Stencil& glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size);
+// The frame's end of a Shapes gesture: a finished shape written as one undo
+// step (none when it changes nothing) and dropped; the pointer kept under id
+// while the gesture stays open, let go once it ends.
+void settlePrim(ui::Context& ctx, std::string_view id, doc::Document& d, PrimGesture& g, doc::Color primary,
+                doc::Color secondary);
 // The letter height at which the glyph in hand fills the canvas's width and
 // max(height, 4) without spilling over an edge; max(height, 4) without a
 // font or a glyph.

@@ -42,18 +42,23 @@ void Canvas::handlePrim(ui::Context& ctx, std::string_view id, doc::Document& d,
   in.Back = ui::actionPressed(keys::CtxCanvas2D, "prim.back");
   in.Cancel = ui::actionPressed(keys::CtxGlobal, "select.clear");
   prim = primInput(std::move(prim), in);
-  if (prim.Commit) {
+  settlePrim(ctx, id, d, prim, primPrimary, primSecondary);
+}
+
+void settlePrim(ui::Context& ctx, std::string_view id, doc::Document& d, PrimGesture& g, doc::Color primary,
+                doc::Color secondary) {
+  if (g.Commit) {
     d.BeginStroke();
-    if (d.StrokePrim(prim.Shape(d.Tool.PrimRegular), d.Tool.PrimFill, primPrimary, primSecondary)) {
+    if (d.StrokePrim(g.Shape(d.Tool.PrimRegular), d.Tool.PrimFill, primary, secondary)) {
       d.Commit();
     } else {
       d.Abort();
     }
-    prim.Drop();
+    g.Drop();
   }
   // The toolkit lets a grab go once no button is held; a polygon keeps the
   // pointer between its corners, so it takes it again every frame.
-  if (prim.Active) {
+  if (g.Active) {
     ctx.GrabMouse(id);
   } else if (ctx.Grabbed(id)) {
     ctx.ReleaseMouse();

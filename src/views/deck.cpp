@@ -12,6 +12,7 @@
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/scratch.h"
 
 namespace views {
 
@@ -311,13 +312,17 @@ DeckAction Deck::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, do
   if (paneID_ != id) paneID_.assign(id);
   r.width = std::max(0.0f, r.width);
   r.height = std::max(0.0f, r.height);
-  if (r.width > 0 && r.height > 0) ui::Fill(r, theme::Bg);
   DeckAction act;
   // A gesture opened on another document is dropped unwritten.
   if (GestureOpen() && gestureDoc != d.Serial()) abandon(ctx, id, d);
   const ui::BarPlan& plan = barPlan(ctx, id, r.width, d, &act);
   const float h = std::min(plan.Height(), r.height);
-  if (r.width > 0 && r.height > 0) ui::Clip(r, [&] { plan.Draw({r.x, r.y, r.width, h}); });
+  // The toolbar's strip takes the background here; the orbit fills the view
+  // below it (one fill of the whole pane less on a software renderer).
+  if (r.width > 0 && r.height > 0) {
+    ui::Fill({r.x, r.y, r.width, r.height - h > 0 ? h : r.height}, theme::Bg);
+    ui::Clip(r, [&] { plan.Draw({r.x, r.y, r.width, h}); });
+  }
 
   // The model's place follows its bounds, which a card move changes: a move
   // keeps the place it began with, or the depth it measures would run away
@@ -346,7 +351,7 @@ DeckAction Deck::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, do
 
   orbit.HideRimToggle = orbit.HideModelStyle = orbit.HideOrientation = true;
   orbit.ToolLeft = Mode != DeckLook;
-  orbit.SceneKey = 0;
+  orbit.SceneKey = sceneKey(d, font);
   act.Orbit = orbit.Draw(ctx, id, viewR, this, [this](const rl::Camera3D&) { drawFeedback(*drawDoc_, drawFont_); });
   if (act.Orbit.PickPreset) act.PickPreset = true;
   if (!framed && view.w > 1 && view.h > 1) {
@@ -358,6 +363,69 @@ DeckAction Deck::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, do
     drawChips(ctx, id, d);
   });
   return act;
+}
+
+uint64_t Deck::sceneKey(const doc::Document& d, const glyph::Font* font) const {
+  ui::TextKey k;
+  const auto colour = [&](rl::Color c) { k.Add(uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24); };
+  // The cards and their pictures.
+  k.Add(d.W);
+  k.Add(d.H);
+  k.Add(pl.PixelsPerUnit);
+  k.Add(pl.PivotX);
+  k.Add(pl.PivotY);
+  k.Add(pl.PivotZ);
+  for (const Card& c : cards) {
+    k.Add(c.LayerID);
+    k.Add(c.Z);
+    k.Add(c.Alpha);
+    k.Add(c.Active);
+    k.Add(c.Hidden);
+    k.Add(c.Fade);
+  }
+  for (const texSlot& t : tex) {
+    k.Add(t.id);
+    k.Add(t.tex.id);
+    k.Add(t.up);
+  }
+  for (rl::Color c : {theme::Accent, theme::Dim, theme::Fg, theme::Yellow}) colour(c);
+  // The marks drawn over them.
+  k.Add(Mode);
+  k.Add(hover.OK);
+  k.Add(hover.Card);
+  k.Add(dragging);
+  k.Add(dragHold);
+  k.Add(dragLayer);
+  k.Add(dragOff0);
+  k.Add(brushCell.OK);
+  k.Add(brushCell.Cell.X);
+  k.Add(brushCell.Cell.Y);
+  if (Mode == DeckPaint) {
+    const doc::Tool& t = d.Tool;
+    k.Add(t.Kind);
+    k.Add(MarkSize(d));
+    k.Add(t.Shape);
+    k.Add(t.Glyph);
+    k.Add(t.GlyphSize);
+    k.Add(t.GlyphWeight);
+    k.Add(t.Prim);
+    k.Add(t.PrimRegular);
+    k.Add(reinterpret_cast<uintptr_t>(font));
+    for (bool on : d.Sym.On) k.Add(on);
+    k.Add(d.Sym.AxisX2);
+    k.Add(d.Sym.AxisY2);
+    k.Add(prim.Active);
+    k.Add(prim.Kind);
+    k.Add(prim.Closed);
+    k.Add(prim.Cursor.X);
+    k.Add(prim.Cursor.Y);
+    for (const doc::Point& q : prim.Pts) {
+      k.Add(q.X);
+      k.Add(q.Y);
+    }
+    colour({primPrimary.r, primPrimary.g, primPrimary.b, primPrimary.a});
+  }
+  return k.h == 0 ? 1 : k.h;
 }
 
 bool Deck::TakeDrawn() {

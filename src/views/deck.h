@@ -214,6 +214,10 @@ struct Deck : PaneState, PaneResources, CameraPane, PaneEdits, Scene {
   void dropTextures();
   void layout(const doc::Document& d, const rl::Camera3D& cam);
   void frameSelf();
+  // What the scene and its marks show, as the orbit's picture key: raised by
+  // every change of the cards, their textures, the hover, the brush and the
+  // move's feedback; never 0.
+  uint64_t sceneKey(const doc::Document& d, const glyph::Font* font) const;
   void drawCard(const Card& c);
   void outlineCard(const Card& c);
   DeckHit pick(rl::Vector2 mouse, const texels& view, const rl::Camera3D& cam, const doc::Document& d) const;

@@ -273,24 +273,10 @@ void Deck::primStep(ui::Context& ctx, std::string_view id, doc::Document& d) {
     gestureDoc = d.Serial();
   }
   prim = primInput(std::move(prim), in);
-  if (prim.Commit) {
-    d.BeginStroke();
-    if (noGrow(d, [&] {
-          return d.StrokePrim(prim.Shape(d.Tool.PrimRegular), d.Tool.PrimFill, primPrimary, primSecondary);
-        })) {
-      d.Commit();
-    } else {
-      d.Abort();
-    }
-    prim.Drop();
-  }
-  // The toolkit lets a grab go once no button is held; a polygon keeps the
-  // pointer between its corners, so it takes it again every frame.
-  if (prim.Active) {
-    ctx.GrabMouse(id);
-  } else if (ctx.Grabbed(id)) {
-    ctx.ReleaseMouse();
-  }
+  noGrow(d, [&] {
+    settlePrim(ctx, id, d, prim, primPrimary, primSecondary);
+    return true;
+  });
 }
 
 void Deck::abandon(ui::Context& ctx, std::string_view id, doc::Document& d) {

@@ -667,3 +667,72 @@ TEST_F(DeckTest, TexturesUploadOncePerRevision) {
 
 }  // namespace
 }  // namespace views
+
+namespace views {
+namespace {
+
+class DeckPicture : public DeckTest {
+ protected:
+  // The render passes of one frame of this input.
+  int passes(input::Frame f) {
+    rl::ClearRecordedCalls();
+    frame(f);
+    int n = 0;
+    for (const rl::Call& c : rl::RecordedCalls()) n += c.kind == rl::CallKind::BeginTextureMode;
+    return n;
+  }
+};
+
+TEST_F(DeckPicture, IsDrawnAgainOnlyWhenWhatItShowsChanged) {
+  const rl::Vector2 off{float(view.x) + 5, float(view.y) + 5};
+  passes(AtV(off));
+  EXPECT_EQ(passes(AtV(off)), 0) << "nothing changed";
+  EXPECT_EQ(passes(AtV({off.x + 3, off.y})), 0) << "the pointer moved over nothing";
+  d->BeginStroke();
+  d->Paint(30, 30, {1, 2, 3, 255});
+  d->Commit();
+  EXPECT_EQ(passes(AtV(off)), 1) << "a card's picture";
+  EXPECT_EQ(passes(AtV(cellOn(0, 28, 28))), 1) << "the hovered card's outline";
+  dk->Mode = DeckPaint;
+  EXPECT_EQ(passes(AtV(cellOn(1, 4, 4))), 1) << "the brush";
+  EXPECT_EQ(passes(AtV(cellOn(1, 4, 4))), 0);
+  EXPECT_EQ(passes(AtV(cellOn(1, 5, 4))), 1) << "the brush moved a cell";
+  d->Tool.Size = 3;
+  EXPECT_EQ(passes(AtV(cellOn(1, 5, 4))), 1) << "the brush's size";
+  d->SetLayerVisible(0, false);
+  EXPECT_EQ(passes(AtV(cellOn(1, 5, 4))), 1) << "a card hidden";
+}
+
+}  // namespace
+}  // namespace views
+
+namespace views {
+namespace {
+
+// A layer an undo brings back never repeats a revision the deck uploaded:
+// lift a paste while the deck shows, fold the deck, undo, paint one dab.
+TEST_F(DeckTest, AnUndoneLiftNeverLeavesAStaleCard) {
+  d->SetActive(0);
+  d->Select(doc::Rect::Of(0, 0, 8, 8));
+  d->FloatSelection();
+  frame(At(1, 1));
+  const Deck::texSlot* back = nullptr;
+  for (const Deck::texSlot& t : dk->tex)
+    if (t.id == d->Layers[0]->ID) back = &t;
+  ASSERT_NE(back, nullptr);
+  const uint64_t lifted = back->up;
+  EXPECT_EQ(lifted, d->Layers[0]->ContentRev());
+  // Folded: no frames. The lift undone, one dab.
+  d->CancelFloat();
+  d->Undo();
+  d->BeginStroke();
+  d->Paint(20, 20, {1, 2, 3, 255});
+  d->Commit();
+  EXPECT_NE(d->Layers[0]->ContentRev(), lifted);
+  frame(At(1, 1));
+  EXPECT_GT(dk->bytesSent, 0);
+  EXPECT_EQ(back->up, d->Layers[0]->ContentRev());
+}
+
+}  // namespace
+}  // namespace views
