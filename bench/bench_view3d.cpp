@@ -21,7 +21,12 @@
 #include "views/smoke.h"
 #include "views/orbit.h"
 #include "views/deck.h"
+#include "views/shot.h"
+#include "views/vectorpage.h"
 #include "alloc_count.h"
+#include "rl/core/image.h"
+#include "vector/layout.h"
+#include "vector/styles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -433,6 +438,86 @@ void BM_RigViewSync_shape(benchmark::State& state) { rigSync(state, true); }
 void BM_RigViewSync_colour(benchmark::State& state) { rigSync(state, false); }
 BENCHMARK(BM_RigViewSync_shape)->Name("BM_RigViewSync/shape")->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_RigViewSync_colour)->Name("BM_RigViewSync/colour")->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+// ---- pictures taken off screen ----
+// BM_ViewShot: a picture of the geometry worst case, framed, through a
+// throw-away film (render, read-back, straightening, the smoothing of a
+// supersampled picture) and encoded as PNG; 1024 is supersampled, 4096 is
+// not. BM_VectorShot: the hatched line art of the same model rasterised at
+// 1024 and encoded. BM_CanvasFrame: the 256 x 256 checkerboard composited
+// into a 1080 x 1080 canvas frame on a kept film ("allocs": heap
+// allocations per frame after the first, goal 0).
+void BM_ViewShot(benchmark::State& state) {
+  const mesh::Model m = mesh::Build(*bench::WorstCase());
+  gpu::Mesh gm;
+  gm.Update(m);
+  views::Orbit o = views::NewOrbit(0);
+  auto [lo, hi, ok] = gm.SceneBounds();
+  if (ok) o.Frame(lo, hi);
+  views::ShotOpts opts;
+  opts.W = opts.H = int(state.range(0));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto img = views::RasterView(&gm, o.Camera(), opts);
+    if (!img) {
+      state.SkipWithError(img.error().What().c_str());
+      break;
+    }
+    auto png = rl::ExportImageToMemory(*img, ".png");
+    bytes = png ? png->size() : 0;
+  }
+  state.counters["png_bytes"] = double(bytes);
+  gm.Unload();
+}
+BENCHMARK(BM_ViewShot)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
+
+void BM_VectorShot(benchmark::State& state) {
+  const mesh::Model m = mesh::Build(*bench::WorstCase());
+  views::Orbit o = views::NewOrbit(0);
+  gpu::Mesh gm;
+  gm.Update(m);
+  auto [lo, hi, ok] = gm.SceneBounds();
+  if (ok) o.Frame(lo, hi);
+  gm.Unload();
+  const vector::Values common;
+  vector::Request q;
+  q.Surface = std::make_shared<const vector::Surface>(vector::BuildSurface(&m));
+  q.Model = &m;
+  q.Camera = views::CameraToVector(o.Camera());
+  q.Frame = vector::FrameFrom(common, &m, 256, 256);
+  q.Look = vector::LookFrom(common);
+  q.Hidden = vector::HiddenFrom(common);
+  const vector::Scene scene = vector::RendererByID("hatched").Render(q);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const auto [w, h] = views::FitLong(1024, scene.W, scene.H);
+    auto img = views::RasterVector(scene, w, h);
+    if (!img) {
+      state.SkipWithError(img.error().What().c_str());
+      break;
+    }
+    auto png = rl::ExportImageToMemory(*img, ".png");
+    bytes = png ? png->size() : 0;
+  }
+  state.counters["shapes"] = double(scene.Shapes.size());
+  state.counters["png_bytes"] = double(bytes);
+}
+BENCHMARK(BM_VectorShot)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
+
+void BM_CanvasFrame(benchmark::State& state) {
+  const auto d = model(1);
+  views::CanvasFilm film;
+  const views::Backdrop bg{{0, 0, 0, 0}, 0, {}};
+  (void)film.Frame(d.get(), 1080, 1080, bg);
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    auto img = film.Frame(d.get(), 1080, 1080, bg);
+    allocs += count.Allocations();
+    benchmark::DoNotOptimize(img);
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 

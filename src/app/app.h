@@ -1036,6 +1036,9 @@ class App {
   // ---- the Export pane (exportpane.cpp) ----
   // What the pane shows this frame (also updates the held shot camera).
   views::ExportModel exportModel();
+  // Whether a desktop tool can show a file, found again only when PATH
+  // changed.
+  bool canReveal();
   // Stores the toggled switches, then carries out the first request.
   void applyExport(const views::ExportAction& act);
   // The picture size and shot shape menus, at the button that asked.
@@ -1439,6 +1442,8 @@ class App {
   // ---- exports (export.cpp) ----
   std::string lastExport_;
   ui::Menu imageSizeMenu_, shotShapeMenu_;
+  std::string revealPath_;
+  bool revealKnown_ = false, revealCan_ = false;
   std::optional<pendingImage> pendingImage_;
   views::OrbitAngles shotAngles_;
   bool haveShotCam_ = false;

@@ -1,6 +1,8 @@
 // The Export pane on the application's side: what it shows (its model),
 // what its answers do (the switches, then the first requested export), and
 // the picture size and shot shape menus its size and shape buttons open.
+#include <cstdlib>
+
 #include "app/app.h"
 #include "app/pack.h"
 #include "export/formats.h"
@@ -12,7 +14,7 @@ namespace app {
 views::ExportModel App::exportModel() {
   views::ExportModel m;
   m.Dir = projectDir_;
-  m.CanReveal = fsbrowse::RevealAvailable();
+  m.CanReveal = canReveal();
   m.RevealAfter = cfg_.RevealExportsOn();
   m.ImageSize = cfg_.ImageSizePx();
   m.Shape = views::ParseShotShape(cfg_.ShotShape3D());
@@ -24,6 +26,18 @@ views::ExportModel App::exportModel() {
   std::tie(m.ShotW, m.ShotH) = views::ShotSize(m.Shape, m.ImageSize, v.w, v.h);
   m.Following = v.live;
   return m;
+}
+
+bool App::canReveal() {
+  // Looking along PATH allocates: asked again only when PATH changed.
+  const char* path = std::getenv("PATH");
+  const std::string_view now = path ? path : "";
+  if (!revealKnown_ || now != revealPath_) {
+    revealPath_ = now;
+    revealCan_ = fsbrowse::RevealAvailable();
+    revealKnown_ = true;
+  }
+  return revealCan_;
 }
 
 void App::applyExport(const views::ExportAction& act) {

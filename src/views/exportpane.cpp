@@ -19,17 +19,8 @@ namespace views {
 
 namespace {
 
-constexpr int kLabelSize = 13;
-
 constexpr std::string_view kNoProject = i18n::Mark("save the project first — its exports live in its folder");
 constexpr std::string_view kNoFileManager = i18n::Mark("this machine has no file manager the app can ask");
-
-// A form row: the label in the label column, the rest for the control.
-rl::Rectangle labelled(rl::Rectangle r, std::string_view label, float labelW) {
-  ui::TextAtSize(r.x, r.y + (r.height - kLabelSize) / 2, label, kLabelSize, theme::Dim);
-  const float w = std::min(labelW, r.width);
-  return {r.x + w, r.y, r.width - w, r.height};
-}
 
 // An export button of a group: disabled without a project.
 void exportButton(ui::ButtonGroup& g, std::string_view key, std::string_view label, std::string_view tip,
@@ -89,7 +80,7 @@ void Export::drawExportCard(ui::Context& ctx, std::string_view id, ui::Stack& st
   }
   const float lw = keptFieldLabelW();
   s.Row(theme::WidgetH, [&, id, lw](rl::Rectangle r) {
-    const rl::Rectangle field = labelled(r, i18n::TV("Prefix"), lw);
+    const rl::Rectangle field = labelledRow(r, i18n::TV("Prefix"), lw);
     auto [text, committed] = ctx.TextInput(ui::IdBuf(id).Add(".slug"), field, d.Slug, i18n::TV("untitled"));
     if (!committed) return;
     // A text that makes no slug, or the slug it already is, changes
@@ -199,7 +190,7 @@ void Export::sizeRow(ui::Context& ctx, std::string_view id, ui::Section& s, cons
   const float lw = keptFieldLabelW();
   const int px = m.ImageSize;
   s.Row(theme::WidgetH, [&ctx, &act, id, lw, px](rl::Rectangle r) {
-    const rl::Rectangle b = labelled(r, i18n::TV("Image size"), lw);
+    const rl::Rectangle b = labelledRow(r, i18n::TV("Image size"), lw);
     ui::SelectOpts o;
     o.Tip = i18n::TV("the long edge of the line art and 3D view pictures — the artwork exports at its own size");
     const std::string_view label = ui::KeptText([px] { return ImageSizeLabel(px); }, px);
@@ -234,7 +225,7 @@ void Export::drawViewCard(ui::Context& ctx, std::string_view id, ui::Stack& st, 
   const float lw = keptFieldLabelW();
   const ShotShape shape = m.Shape;
   s.Row(theme::WidgetH, [&ctx, &act, id, lw, shape](rl::Rectangle r) {
-    const rl::Rectangle b = labelled(r, i18n::TV("Shape"), lw);
+    const rl::Rectangle b = labelledRow(r, i18n::TV("Shape"), lw);
     ui::SelectOpts o;
     o.Tip = i18n::TV(
         "the camera looks up and down by a fixed amount, so the shape decides how much is visible to the sides");

@@ -48,4 +48,11 @@ float keptFieldLabelW() {
   return w;
 }
 
+rl::Rectangle labelledRow(rl::Rectangle r, std::string_view label, float labelW) {
+  constexpr int kSize = 13;
+  ui::TextAtSize(r.x, r.y + (r.height - kSize) / 2, label, kSize, theme::Dim);
+  const float w = std::min(labelW, r.width);
+  return {r.x + w, r.y, r.width - w, r.height};
+}
+
 }  // namespace views

@@ -2,6 +2,7 @@
 // Small pieces every form-like pane shares: the dismiss test of floating
 // panels and the label column width of form rows.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rl/core/types.h"
@@ -23,5 +24,9 @@ float fieldLabelW();
 // The same, measured once per language and kept (for rows drawn every
 // frame: no allocation once measured).
 float keptFieldLabelW();
+// A form row: the label drawn in the label column (labelW wide, 13-pixel
+// dim text centred vertically); answers the rest of the row, for the
+// control.
+rl::Rectangle labelledRow(rl::Rectangle r, std::string_view label, float labelW);
 
 }  // namespace views

@@ -30,12 +30,6 @@ constexpr int kListRows = 6;
 constexpr float kShadeMax = 1.5f;
 constexpr int kPPUMax = 64;
 
-// A form row: the label in the label column, the rest for the control.
-rl::Rectangle labelled(rl::Rectangle r, std::string_view label, float labelW) {
-  ui::TextAtSize(r.x, r.y + (r.height - kLabelSize) / 2, label, kLabelSize, theme::Dim);
-  const float w = std::min(labelW, r.width);
-  return {r.x + w, r.y, r.width - w, r.height};
-}
 
 // A stored value shown within the slider's range: clamped in floating
 // point (a value that is not a number shows the low end).
@@ -60,7 +54,7 @@ void Project::drawIdentity(ui::Context& ctx, std::string_view id, ui::Stack& st,
   if (const std::string_view status = projectStatus(m); !status.empty()) s.Status(status, theme::Orange);
   const float lw = keptFieldLabelW();
   s.Row(theme::WidgetH, [&, id, lw](rl::Rectangle r) {
-    const rl::Rectangle field = labelled(r, i18n::TV("Name"), lw);
+    const rl::Rectangle field = labelledRow(r, i18n::TV("Name"), lw);
     auto [text, committed] = ctx.TextInput(ui::IdBuf(id).Add(".title"), field, d.Title, i18n::TV("untitled"));
     if (!committed) return;
     // Trimmed; an empty name keeps the title, and one that is the title
@@ -72,7 +66,7 @@ void Project::drawIdentity(ui::Context& ctx, std::string_view id, ui::Stack& st,
     d.TouchDisplay();
   });
   s.Row(theme::RowH, [&, id, lw](rl::Rectangle r) {
-    const rl::Rectangle v = labelled(r, i18n::TV("Location"), lw);
+    const rl::Rectangle v = labelledRow(r, i18n::TV("Location"), lw);
     const float ty = v.y + (v.height - kLabelSize) / 2;
     if (m.Dir.empty()) {
       ui::TextAtSize(v.x, ty, "—", kLabelSize, theme::TextNote());
@@ -197,7 +191,7 @@ void Project::drawWorld(ui::Context& ctx, std::string_view id, ui::Stack& st, do
   });
   const float lw = keptFieldLabelW();
   s.Row(theme::WidgetH, [&, id, lw](rl::Rectangle r) {
-    const rl::Rectangle b = labelled(r, i18n::TV("Pivot"), lw);
+    const rl::Rectangle b = labelledRow(r, i18n::TV("Pivot"), lw);
     const auto names = doc::PivotNames();
     const int p = std::clamp(int(d.Pivot), 0, 2);
     if (ctx.Button(ui::IdBuf(id).Add(".pivot"), b, names[size_t(p)])) act.CyclePivot = true;

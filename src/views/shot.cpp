@@ -162,15 +162,14 @@ base::Result<const rl::Image*> ShotFilm::render(int w, int h, const std::functio
 
 // ---- 3D view and line art ----
 
-base::Result<const rl::Image*> RasterViewInto(ShotFilm& film, const Scene* scene, const rl::Camera3D& cam,
+base::Result<const rl::Image*> RasterViewInto(ShotFilm& film, Scene* scene, const rl::Camera3D& cam,
                                               const ShotOpts& o) {
   if (!scene) return base::Fail(base::Error(i18n::T("nothing to export yet")));
-  Scene* sc = const_cast<Scene*>(scene);
   return film.render(
       o.W, o.H,
       [&](rl::Rectangle) {
         rl::BeginMode3D(cam);
-        sc->DrawScene(cam, gpu::ModelStyle(o.Style), o.Secs);
+        scene->DrawScene(cam, gpu::ModelStyle(o.Style), o.Secs);
         if (o.Grid != 0) {
           const GridStyle g = GridStyle(o.Grid);
           drawGrid3D(g, gridLookFor(g), o.Secs, cam.position, smokeRadiusOf(scene));
@@ -180,7 +179,7 @@ base::Result<const rl::Image*> RasterViewInto(ShotFilm& film, const Scene* scene
       o.Bg);
 }
 
-base::Result<rl::Image> RasterView(const Scene* scene, const rl::Camera3D& cam, const ShotOpts& o) {
+base::Result<rl::Image> RasterView(Scene* scene, const rl::Camera3D& cam, const ShotOpts& o) {
   ShotFilm film;
   auto img = RasterViewInto(film, scene, cam, o);
   if (!img) return base::Fail(img.error());

@@ -101,8 +101,8 @@ class ShotFilm {
 void reuseNRGBA(rl::Image& img, int w, int h);
 
 // A picture of scene through cam, on a throw-away film or on film.
-base::Result<rl::Image> RasterView(const Scene* scene, const rl::Camera3D& cam, const ShotOpts& o);
-base::Result<const rl::Image*> RasterViewInto(ShotFilm& film, const Scene* scene, const rl::Camera3D& cam,
+base::Result<rl::Image> RasterView(Scene* scene, const rl::Camera3D& cam, const ShotOpts& o);
+base::Result<const rl::Image*> RasterViewInto(ShotFilm& film, Scene* scene, const rl::Camera3D& cam,
                                               const ShotOpts& o);
 // The line art's page at w × h; RasterVector puts it on nothing but its
 // own paper.

@@ -22,7 +22,11 @@
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "vector/svg.h"
+#include "vector/layout.h"
+#include "vector/styles.h"
+#include "views/orbit.h"
 #include "views/shot.h"
+#include "views/vectorpage.h"
 
 namespace views {
 namespace {
@@ -247,6 +251,54 @@ TEST_F(Films, ThePageLooksAsItsSVGDoes) {
       ASSERT_EQ(theirs.size(), size_t(kSide) * kSide * 4);
       EXPECT_EQ(theirs[(size_t(y) * kSide + size_t(x)) * 4 + 3], 0) << x << "," << y;
     }
+  }
+}
+
+// The nine styles' scenes of a small two-layer drawing, seen at the start
+// angles, drawn by the page and by rsvg-convert from the same scene's SVG.
+TEST_F(Films, TheNineStylesLookAsTheirSVGsDo) {
+  if (!testsupport::HaveTool("rsvg-convert") || !testsupport::HaveTool("compare"))
+    GTEST_SKIP() << "rsvg-convert and ImageMagick are needed";
+  auto d = doc::New(8, 6);
+  for (int y = 1; y <= 2; ++y)
+    for (int x = 1; x <= 3; ++x) d->Layers[0]->Pixels[size_t(x + y * 8)] = {200, 40, 30, 255};
+  for (int y = 1; y <= 4; ++y)
+    for (int x = 5; x <= 6; ++x) d->Layers[0]->Pixels[size_t(x + y * 8)] = {30, 60, 220, 255};
+  const mesh::Model m = mesh::BuildReusing(*d, nullptr, doc::Rect{}, 0);
+  Orbit o = NewOrbit(0);
+  gpu::Mesh g;
+  g.Update(m);
+  auto [lo, hi, ok] = g.SceneBounds();
+  g.Unload();
+  ASSERT_TRUE(ok);
+  o.Frame(lo, hi);
+  const vector::Values common;
+  vector::Request q;
+  q.Surface = std::make_shared<const vector::Surface>(vector::BuildSurface(&m));
+  q.Model = &m;
+  q.Camera = CameraToVector(o.Camera());
+  q.Frame = vector::FrameFrom(common, &m, d->W, d->H);
+  q.Look = vector::LookFrom(common);
+  q.Hidden = vector::HiddenFrom(common);
+  constexpr int kSide = 384;
+  for (const vector::Renderer* r : vector::Renderers()) {
+    SCOPED_TRACE(r->ID());
+    const vector::Scene sc = r->Render(q);
+    ASSERT_FALSE(sc.Shapes.empty());
+    const auto [w, h] = FitLong(kSide, sc.W, sc.H);
+    auto ours = RasterVector(sc, w, h);
+    ASSERT_TRUE(ours.has_value()) << ours.error().What();
+    const std::string stem = out("style_" + r->ID());
+    keep(*ours, base::BaseName(stem) + "_ours.png");
+    ASSERT_TRUE(base::WriteFileAtomic(stem + ".svg", vector::SVG(sc)).has_value());
+    ASSERT_EQ(testsupport::Run({"rsvg-convert", "-w", std::to_string(w), "-h", std::to_string(h), "-o",
+                                stem + "_rsvg.png", stem + ".svg"}),
+              0);
+    std::string count;
+    testsupport::Run("compare -metric AE -fuzz 20% " + testsupport::ShellQuote(stem + "_ours.png") + " " +
+                         testsupport::ShellQuote(stem + "_rsvg.png") + " null: 2>&1",
+                     &count);
+    EXPECT_LT(std::atof(count.c_str()), double(w) * h * 0.02) << "pixels apart: " << count;
   }
 }
 
