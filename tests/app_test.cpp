@@ -62,7 +62,6 @@ const FlagCase kFlagCases[] = {
     {"show_rig3d", "-show-rig3d", 1, "-show-rig3d: "},
     {"show_anim", "-show-anim", 1, "-show-anim: "},
     {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
-    {"show_glyphs", "-show-glyphs", 1, "-show-glyphs: "},
     {"edit_image", "-edit-image a.png", 1, "-edit-image: "},
     {"place_image", "-place-image a.png", 1, "-place-image: "},
     {"record", "-record", 1, "-record: "},
@@ -156,8 +155,8 @@ TEST_F(Shot, OrganicWorkspace) {
 TEST_F(Shot, PlaceholderNamesEachKind) {
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   std::string png = shoot("placeholders", "-theme organic -layout vask-full -frames 2");
-  // The 2D canvas, the Tools pane, the Palette pane and the Outliner show
-  // their views, not their names. The right half is read once more on its own: beside the
+  // The 2D canvas, the Tools pane, the Palette pane, the Outliner and the
+  // Glyphs pane show their views, not their names. The right half is read once more on its own: beside the
   // checkerboard and the 3D grid the reader may miss a word there.
   std::string text;
   for (const char* crop : {"1280x800+0+0", "630x770+650+0"}) {
@@ -167,7 +166,7 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
                      &part);
     text += part;
   }
-  for (std::string_view name : {"Vector", "Layer Deck", "Glyphs"})
+  for (std::string_view name : {"Vector", "Layer Deck"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
 }
 

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "views/glyphatlas.h"
 
 #include <chrono>
 #include <functional>
@@ -653,6 +654,7 @@ void App::shutdown() {
   views::UnloadGridShader();
   views::UnloadMistShader();
   views::UnloadSmokeShader();
+  views::UnloadGlyphAtlases();
   // The scene, glyph, toolkit, folder-picker and image-editor resources join
   // here.
 }

@@ -8,6 +8,7 @@
 #include "views/bones.h"
 #include "views/choose.h"
 #include "views/credits.h"
+#include "views/glyphspane.h"
 #include "views/grid3d.h"
 #include "views/orbit.h"
 #include "views/tools.h"
@@ -34,6 +35,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindProject) return views::NewProject();
   if (k == kKindShaders) return views::NewShaderPane();
   if (k == kKindOutliner) return views::NewOutliner();
+  if (k == kKindGlyphs) return std::make_unique<views::GlyphsState>();
   return nullptr;
 }
 
@@ -148,8 +150,8 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
       const std::vector<media::Item> textures = texturing ? brushTextures() : std::vector<media::Item>{};
       const std::string texID = texturing ? chosenTextureID() : std::string();
       // The glyph model (and the font scan it starts) only with the stamp in hand.
-      const views::GlyphModel glyph =
-          doc_->Tool.Kind == doc::ToolKind::GlyphStamp ? glyphModel() : views::GlyphModel{};
+      static const views::GlyphModel none;
+      const views::GlyphModel& glyph = doc_->Tool.Kind == doc::ToolKind::GlyphStamp ? glyphModel() : none;
       applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, texID, thumbs_.get(), glyph, generateModel(),
                                       *ts));
     });
@@ -174,6 +176,14 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* sp = dynamic_cast<views::ShaderPane*>(st); sp && k == kKindShaders) {
     drawShadersPane(id, paneID, *sp, r);
+    return;
+  }
+  if (auto* gs = dynamic_cast<views::GlyphsState*>(st); gs && k == kKindGlyphs) {
+    ensureFontScan();
+    const views::GlyphModel& m = glyphModel();
+    views::GlyphAction act;
+    ui::Clip(r, [&] { act = views::DrawGlyphsPane(ctx_, id, r, m, *doc_, *gs); });
+    applyGlyphs(act);
     return;
   }
   drawPlaceholderBody(k, r);

@@ -89,7 +89,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showRig3D, "show-rig3d", "the Rig 3D pane is"},
       {f.showAnim, "show-anim", "the Animation pane is"},
       {f.showRecorder, "show-recorder", "the Recorder pane is"},
-      {f.showGlyphs, "show-glyphs", "the Glyphs pane is"},
       {!f.editImage.empty(), "edit-image", "the image editor is"},
       {!f.placeImage.empty(), "place-image", "the image editor is"},
   };
@@ -102,6 +101,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showQuit) a.ShowQuit();
   if (f.showUnsaved) a.ShowUnsavedDialog();
   if (f.showBones) a.ShowBones();
+  if (f.showGlyphs) a.ShowGlyphs();
   if (f.showHelp) a.ShowHelp();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
