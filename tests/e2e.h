@@ -132,14 +132,14 @@ inline std::pair<int, int> span(const std::vector<std::string>& v, const std::st
 // organic theme, with shell steps that may call: click X Y; key NAME;
 // ctrl KEY; save NAME (Ctrl+S, then the project file kept as
 // t/saved-NAME.json); shot NAME (the screen kept as t/shot-NAME.png).
-// Answers the script's output, for failure messages.
-inline std::string driveProject(const testsupport::TempDir& t, const std::string& steps) {
+// Answers the script's output, for failure messages. args are more flags.
+inline std::string driveProject(const testsupport::TempDir& t, const std::string& steps, const std::string& args = "") {
   const std::string file = t.Path() + "/input.sh";
   std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
                       << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
                       << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
                       << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
-                      << " -theme organic -width 1280 -height 800 & pid=$!\n"
+                      << " -theme organic -width 1280 -height 800 " << args << " & pid=$!\n"
                       << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
                       << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
                       << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
