@@ -133,4 +133,32 @@ TEST(GlyphsInput, FoundStampedAndReadBack) {
   EXPECT_NE(read.find("AZ"), std::string::npos) << read;
 }
 
+// The font picker under real input: opened by the pane's face select,
+// narrowed by typing, chosen with Enter; then opened from the Tools pane's
+// font line and left with Escape.
+TEST(GlyphsInput, TheFontPicker) {
+  if (onOwnServer("VORLIE_PICKER_CHILD", "GlyphsInput.TheFontPicker")) return;
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("tesseract") || !std::filesystem::exists(kBold))
+    GTEST_SKIP() << "xdotool, tesseract or DejaVu Sans Bold is missing";
+  testsupport::TempDir t;
+  writeFixture(t);
+  const std::string out = driveProject(t,
+                                       "sleep 3\nclick 76 254\nshot open\nxdotool type 'sans mono'; sleep 1\n"
+                                       "shot typed\nkey Return\nshot chosen\nclick 130 100\nshot again\nkey Escape\n"
+                                       "shot closed",
+                                       "-layout full -show-glyphs");
+  for (const char* s : {"open", "typed", "chosen", "again", "closed"})
+    ASSERT_TRUE(std::filesystem::exists(t.Path() + "/shot-" + s + ".png")) << out;
+  keep("fontpicker-open.png", t.Path() + "/shot-open.png");
+  keep("fontpicker-typed.png", t.Path() + "/shot-typed.png");
+  const std::string open = ocrBlock(t.Path() + "/shot-open.png", "560x120+360+90");
+  EXPECT_NE(open.find("CHOOSE A FONT"), std::string::npos) << open;
+  const std::string typed = ocrBlock(t.Path() + "/shot-typed.png", "560x300+360+90");
+  EXPECT_NE(typed.find("Sans Mono"), std::string::npos) << typed;
+  const std::string status = ocrBlock(t.Path() + "/shot-chosen.png", "900x30+60+770");
+  EXPECT_NE(status.find("stamping from DejaVu Sans Mono"), std::string::npos) << status;
+  EXPECT_NE(ocrBlock(t.Path() + "/shot-again.png", "560x120+360+90").find("CHOOSE A FONT"), std::string::npos);
+  EXPECT_EQ(ocrBlock(t.Path() + "/shot-closed.png", "560x120+360+90").find("CHOOSE A FONT"), std::string::npos);
+}
+
 }  // namespace

@@ -560,7 +560,8 @@ bool App::frameWasInert() const {
   if (worldMoved_ || panesRedrawn_ > 0) return false;
   // A live pane keeps a focused window awake only while its picture moves.
   if (livePaneOnScreen_ && windowFocused_ && liveWantsFrames()) return false;
-  if (overlayUp_) return false;
+  // The font picker may have opened during this frame's panes.
+  if (overlayUp_ || fontPicker_.open) return false;
   if (ctx_.Animating()) return false;
   return !hasQueuedWork();
 }

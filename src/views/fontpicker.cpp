@@ -61,6 +61,7 @@ void FontPicker::Open(std::span<const glyph::Face> faces, std::string_view curre
   scroll = 0;
   cursor = indexOfFace(faces, current);
   reveal = true;
+  fresh_ = true;
 }
 
 void FontPicker::moveCursor(ui::Context& ctx, int n) {
@@ -110,7 +111,11 @@ FontPickerResult FontPicker::Draw(ui::Context& ctx, rl::Rectangle screen, const 
   fo.Placeholder = i18n::TV("type to narrow the list");
   ctx.EditFieldOpts(kQueryID, {body.x, body.y, body.width, std::min(theme::WidgetH, body.height)}, fo);
 
-  if (ctx.KeyPressed(keys::KeyEscape) || clickedAway(ctx, frame)) {
+  // The click that opened the picker may share its frame: it is no press
+  // outside.
+  const bool away = !fresh_ && clickedAway(ctx, frame);
+  fresh_ = false;
+  if (ctx.KeyPressed(keys::KeyEscape) || away) {
     Close();
     ctx.StopEdit();
     return res;
@@ -184,7 +189,7 @@ void FontPicker::drawRow(ui::Context& ctx, rl::Rectangle r, const command::Resul
   }
   const rl::Color ink = current ? theme::Bg : theme::Fg;
   const float nameX = r.x + r.width - kNameW;
-  const std::string_view name = ui::Ellipsize(e.Item.Name, kNameW - 2 * theme::Pad);
+  const std::string_view name = ui::EllipsizeTailAt(13, e.Item.Name, kNameW - 2 * theme::Pad);
   ui::TextAtSize(nameX + theme::Pad, r.y + (r.height - 13) / 2, name, 13, ink);
   if (font) drawFaceSample(font, {r.x + theme::Pad, r.y, std::max(0.0f, r.width - kNameW - theme::Pad), r.height}, ink);
   if (ctx.Clicked(id, r)) res.Chosen = e.Item.ID;

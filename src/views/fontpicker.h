@@ -77,6 +77,7 @@ class FontPicker {
   int64_t rankings_ = 0;
   std::vector<std::string_view> visible_;
   std::string query_;
+  bool fresh_ = false;  // opened since the last Draw
 };
 
 }  // namespace views

@@ -138,6 +138,10 @@ TEST_F(Picker, TypingChoosingAndClosing) {
   Run(Release(row->x + 2, row->y + 3));
   EXPECT_EQ(chosen, faces[1].ID);
 
+  // The press that opened the picker, in its first frame, does not close it.
+  p.Open(faces, "");
+  Run(Press(5, 5));
+  EXPECT_TRUE(p.open);
   // Escape, and a press outside, close without a choice.
   Run(Key(keys::KeyEscape));
   EXPECT_FALSE(p.open);
