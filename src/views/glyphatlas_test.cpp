@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "views/test_fonts.h"
+
 #include "rl/headless.h"
 #include "rl/rl3d.h"
 #include "ui/test_util.h"
@@ -16,14 +18,7 @@
 namespace views {
 namespace {
 
-const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::optional<glyph::Font> dejaVu() {
-  if (!std::filesystem::exists(kDejaVu)) return std::nullopt;
-  auto f = glyph::Open(glyph::Face{glyph::FaceID(kDejaVu, 0), "DejaVu Sans", "Book", kDejaVu, 0});
-  if (!f) return std::nullopt;
-  return std::move(*f);
-}
+std::optional<glyph::Font> dejaVu() { return testing::dejaVuSans(); }
 
 class Atlas : public ui::testing::UiTest {
  protected:
