@@ -853,6 +853,17 @@ void BM_ExportPaneIdle(benchmark::State& state) {
 namespace {
 
 void BM_SettingsPaneIdle(benchmark::State& state) {
+// ---- the Glyphs pane and the font picker ----------------------------------------------
+
+#include "views/fontpicker.h"
+#include "views/glyphatlas.h"
+#include "views/glyphspane.h"
+
+namespace {
+
+// Category All of DejaVu Sans, its atlas built during the warm-up: every
+// timed frame is an atlas hit and draws the visible cells only.
+void BM_GlyphsPaneFrame(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
@@ -1116,6 +1127,40 @@ std::unique_ptr<views::LayoutShape> shapeOf(int n, int depth = 0) {
 }
 
 void BM_LayoutPaneIdle(benchmark::State& state) {
+  const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  auto font = glyph::Open({glyph::FaceID(path, 0), "DejaVu Sans", "Book", path, 0});
+  if (!font) {
+    state.SkipWithError("DejaVu Sans is not installed");
+    return;
+  }
+  theme::SetDefaults();
+  ui::Context ctx;
+  auto d = doc::New(32, 32);
+  views::GlyphModel m;
+  m.Faces = {font->Face()};
+  m.Font = &*font;
+  m.Face = font->Face();
+  views::GlyphsState st;
+  const int64_t builds = views::GlyphAtlasBuilds();
+  auto frame = [&] {
+    input::Frame in;
+    in.Mouse = {-100, -100};
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(views::DrawGlyphsPane(ctx, "glyphs", {0, 0, 640, 760}, m, *d, st));
+    ctx.End();
+    rl::EndDrawing();
+  };
+  bench::CountedFrames(state, frame, 10);
+  state.counters["builds"] = double(views::GlyphAtlasBuilds() - builds);
+  views::UnloadGlyphAtlases();
+}
+BENCHMARK(BM_GlyphsPaneFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+// 5,000 faces, the query unchanged: the list is ranked once, during the
+// warm-up.
+void BM_FontPickerFrame(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
@@ -1146,5 +1191,32 @@ void BM_LayoutPaneIdle(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LayoutPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+  ui::Context ctx;
+  std::vector<glyph::Face> faces;
+  for (int i = 0; i < 5000; i++) {
+    const std::string p = "/usr/share/fonts/f" + std::to_string(i) + ".ttf";
+    faces.push_back({glyph::FaceID(p, 0), "Family " + std::to_string(i), i % 3 ? "Regular" : "Bold Italic", p, 0});
+  }
+  views::FontPickerModel m;
+  m.Faces = faces;
+  m.FacesRev = 1;
+  m.Current = faces[2500].ID;
+  views::FontPicker p;
+  p.Open(faces, m.Current);
+  auto frame = [&] {
+    input::Frame in;
+    in.Mouse = {-100, -100};
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(std::move(in));
+    ctx.SetFrameLock("fontpicker");
+    benchmark::DoNotOptimize(p.Draw(ctx, {0, 0, 1280, 800}, m));
+    ctx.End();
+    rl::EndDrawing();
+  };
+  bench::CountedFrames(state, frame, 10);
+  state.counters["rankings"] = double(p.Rankings());
+}
+BENCHMARK(BM_FontPickerFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

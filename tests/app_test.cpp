@@ -56,7 +56,6 @@ const FlagCase kFlagCases[] = {
     {"show_media", "-show-media", 1, "-show-media: "},
     {"show_vector", "-show-vector", 1, "-show-vector: "},
     {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
-    {"show_glyphs", "-show-glyphs", 1, "-show-glyphs: "},
     {"record", "-record", 1, "-record: "},
     {"shot_below_file", "-screenshot plain/x.png -frames 1", 1, "screenshot failed: "},
     {"shot_is_folder", "-screenshot . -frames 1", 1, "screenshot failed: "},
@@ -148,8 +147,8 @@ TEST_F(Shot, OrganicWorkspace) {
 TEST_F(Shot, PlaceholderNamesEachKind) {
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   std::string png = shoot("placeholders", "-theme organic -layout vask-full -frames 2");
-  // The 2D canvas, the Tools pane, the Palette pane and the Outliner show
-  // their views, not their names. The right half is read once more on its own: beside the
+  // The 2D canvas, the Tools pane, the Palette pane, the Outliner and the
+  // Glyphs pane show their views, not their names. The right half is read once more on its own: beside the
   // checkerboard and the 3D grid the reader may miss a word there.
   std::string text;
   for (const char* crop : {"1280x800+0+0", "630x770+650+0"}) {
@@ -159,7 +158,7 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
                      &part);
     text += part;
   }
-  for (std::string_view name : {"Vector", "Layer Deck", "Glyphs"})
+  for (std::string_view name : {"Vector", "Layer Deck"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
 }
 

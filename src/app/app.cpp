@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "views/glyphatlas.h"
 
 #include <chrono>
 #include <functional>
@@ -546,7 +547,8 @@ bool App::frameWasInert() const {
   if (worldMoved_ || panesRedrawn_ > 0) return false;
   // A live pane keeps a focused window awake only while its picture moves.
   if (livePaneOnScreen_ && windowFocused_ && liveWantsFrames()) return false;
-  if (overlayUp_) return false;
+  // The font picker may have opened during this frame's panes.
+  if (overlayUp_ || fontPicker_.open) return false;
   if (ctx_.Animating()) return false;
   return !hasQueuedWork();
 }
@@ -654,9 +656,10 @@ void App::shutdown() {
   views::UnloadGridShader();
   views::UnloadMistShader();
   views::UnloadSmokeShader();
-  // The scene, glyph, toolkit and folder-picker resources join here.
+  views::UnloadGlyphAtlases();
   // The image editor goes while the graphics context is alive.
   imgEdit_.Close();
+  // The scene, toolkit and folder-picker resources join here.
 }
 
 }  // namespace app

@@ -29,6 +29,7 @@
 #include "export/targets.h"
 #include "generate/generate.h"
 #include "glyph/scan.h"
+#include "views/fontpicker.h"
 #include "gpu/mesh.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
@@ -917,7 +918,33 @@ class App {
   void openGlyphsPane();
   // -show-glyphs: the Glyph Stamp in hand and a Glyphs pane shown.
   void ShowGlyphs();
-  views::GlyphModel glyphModel();
+  // The model the glyph panel and the Glyphs panes read, kept between
+  // frames and refreshed only where the scan, the stamp font or the recent
+  // glyphs changed.
+  const views::GlyphModel& glyphModel();
+  // One action of the glyph panel or a Glyphs pane.
+  void applyGlyphs(const views::GlyphAction& g);
+  // Shelf fonts: other faces kept open for the recent glyphs and the font
+  // picker's samples, within 32 MiB of font files (wanted ones never closed).
+  void openShelfFonts();
+  void trimShelfFonts(const std::set<std::string, std::less<>>& wanted);
+  int64_t freeShelfFonts(int64_t excess, const std::set<std::string, std::less<>>& wanted);
+  int64_t shelfFontBytes() const;
+  void dropShelfFont(std::string_view id);
+  const views::FontMap& ShelfFonts() const { return shelfFonts_; }
+  const std::vector<std::string>& ShelfOrder() const { return shelfOrder_; }
+  // The font picker (fontpicker.cpp in app): opened at the stamp's face,
+  // run among the menus, its visible rows' fonts opened 4 ms a frame.
+  void openFontPicker();
+  void processFontPicker();
+  views::FontPickerModel fontPickerModel();
+  void openPreviewFonts(std::span<const std::string_view> visible);
+  // A face's file size, or 32 MiB when it cannot be read.
+  static int64_t faceFileSize(const glyph::Face& f);
+  bool FontPickerOpen() const { return fontPicker_.open; }
+  views::FontPicker& FontPickerState() { return fontPicker_; }
+  // The clock openPreviewFonts reads; for tests.
+  static void SetPreviewClockForTesting(std::chrono::steady_clock::time_point (*now)());
   // ---- the Generator's settings (generate.cpp) ----
   // The generator in use: the document tool's, else the configuration's
   // (grass for an id that names none).
@@ -1377,7 +1404,6 @@ class App {
   void openMediaPane();
   std::unique_ptr<views::MediaThumbs> thumbs_;
   bool thumbsRendered_ = false;
-  void applyGlyphs(const views::GlyphAction& g);
   void writeGlyphRecent();
   std::optional<glyph::Font> openRemembered(const glyph::Face& f);
   // The stamp font becomes font; the tool's glyph is its first one when
@@ -1388,7 +1414,15 @@ class App {
   bool preferredChosen_ = false;
   std::optional<glyph::Font> stampFont_;
   std::vector<views::RecentGlyph> glyphRecent_;
-  std::set<std::string> badFaces_;  // faces that failed to open, until a rescan
+  std::set<std::string, std::less<>> badFaces_;  // faces that failed to open, until a rescan
+  views::FontMap shelfFonts_;
+  std::vector<std::string> shelfOrder_;  // oldest first
+  views::FontPicker fontPicker_;
+  views::GlyphModel glyphModel_;
+  uint64_t fontScanGen_ = 0, modelScanGen_ = ~uint64_t(0);
+  uint64_t glyphRecentRev_ = 0, modelRecentRev_ = ~uint64_t(0);
+  uint64_t facesRev_ = 0;
+  void resetGlyphBrowsing();
   void applyGenerate(const views::GenerateAction& g);
   // Stores values as the generator's kept entry (generate::Stored) and saves.
   void storeGeneratorValues(const generate::Generator& g, const generate::ValueMap& values);

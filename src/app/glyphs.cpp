@@ -13,6 +13,8 @@
 #include "config/config.h"
 #include "glyph/scan.h"
 #include "i18n/i18n.h"
+#include "views/glyphatlas.h"
+#include "views/glyphspane.h"
 
 namespace app {
 
@@ -20,6 +22,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kFontSlice{4};
 constexpr size_t kRecentMax = 64;
+constexpr int64_t kShelfBudget = 32 << 20;
 
 std::optional<std::vector<std::string>>& fontDirsSeam() {
   static std::optional<std::vector<std::string>> dirs;
@@ -58,14 +61,18 @@ void App::ensureFontScan() {
   const std::vector<std::string> dirs = fontDirsSeam() ? *fontDirsSeam() : glyph::Dirs();
   const std::string path = fontCachePath();
   fontScan_ = glyph::newScannerIn(dirs, path.empty() ? glyph::FaceCache{} : glyph::LoadFaceCache(path));
+  fontScanGen_++;
   fontCacheOK_ = fontScan_->Done();
 }
 
 void App::rescanFonts() {
   const std::vector<std::string> dirs = fontDirsSeam() ? *fontDirsSeam() : glyph::Dirs();
   fontScan_ = glyph::newScannerIn(dirs, glyph::FaceCache{});
+  fontScanGen_++;
   fontCacheOK_ = false;
   badFaces_.clear();
+  shelfFonts_.clear();
+  shelfOrder_.clear();
   preferredChosen_ = false;
   status_ = i18n::T("reading the machine's fonts again");
 }
@@ -81,13 +88,18 @@ void App::stepFontScan() {
   if (!fontScan_) return;
   if (fontScan_->Done()) {
     if (!fontCacheOK_) saveFontCache();
-    // A start complete from the cache: the preferred face is chosen once.
-    if (!stampFont_ && !preferredChosen_) openPreferredFace();
+    // A start complete from the cache: the preferred face is chosen, and
+    // the shelf's fonts opened, once.
+    if (!stampFont_ && !preferredChosen_) {
+      openPreferredFace();
+      openShelfFonts();
+    }
     return;
   }
   fontScan_->StepFor(kFontSlice);
   const bool wanted = !cfg_.GlyphFace.empty() && cfg_.GlyphFace != doc_->Tool.GlyphFace;
   if (!stampFont_ || wanted) openPreferredFace();
+  openShelfFonts();
 }
 
 std::optional<glyph::Font> App::openRemembered(const glyph::Face& f) {
@@ -102,6 +114,8 @@ std::optional<glyph::Font> App::openRemembered(const glyph::Face& f) {
 }
 
 void App::adoptFace(glyph::Font font, bool firstGlyph) {
+  // Another face: atlases refused as too large may be tried again.
+  if (!stampFont_ || stampFont_->Face().ID != font.Face().ID) views::ForgetGlyphAtlasRefusals();
   stampFont_ = std::move(font);
   doc_->Tool.UseGlyph(0, stampFont_->Face().ID);
   if (!firstGlyph) return;
@@ -157,6 +171,8 @@ void App::useFace(std::string_view id) {
   adoptFace(std::move(*font), false);
   cfg_.GlyphFace = f->ID;
   saveConfig();
+  resetGlyphBrowsing();
+  openShelfFonts();
   status_ = i18n::Tf("stamping from %s", f->Label());
 }
 
@@ -166,8 +182,10 @@ void App::noteGlyphUsed(int32_t r, std::string_view face) {
   if (std::none_of(glyphRecent_.begin(), glyphRecent_.end(), same)) {
     glyphRecent_.push_back({r, std::string(face)});
     if (glyphRecent_.size() > kRecentMax) glyphRecent_.erase(glyphRecent_.begin());
+    glyphRecentRev_++;
   }
   writeGlyphRecent();
+  openShelfFonts();
 }
 
 void App::pickGlyph(int32_t r, std::string_view face) {
@@ -188,7 +206,9 @@ void App::pickGlyph(int32_t r, std::string_view face) {
 void App::forgetGlyph(int32_t r, std::string_view face) {
   const size_t before = glyphRecent_.size();
   std::erase_if(glyphRecent_, [&](const views::RecentGlyph& g) { return g.Rune == r && g.Face == face; });
-  if (glyphRecent_.size() != before) writeGlyphRecent();
+  if (glyphRecent_.size() == before) return;
+  glyphRecentRev_++;
+  writeGlyphRecent();
 }
 
 std::vector<views::RecentGlyph> App::reachableGlyphs() const {
@@ -199,19 +219,85 @@ std::vector<views::RecentGlyph> App::reachableGlyphs() const {
   return out;
 }
 
-views::GlyphModel App::glyphModel() {
+const views::GlyphModel& App::glyphModel() {
   ensureFontScan();
-  views::GlyphModel m;
-  if (fontScan_) {
-    m.Faces = fontScan_->Faces();
-    std::tie(m.Done, m.Total) = fontScan_->Progress();
+  views::GlyphModel& m = glyphModel_;
+  int done = 0, total = 0;
+  if (fontScan_) std::tie(done, total) = fontScan_->Progress();
+  const bool scanMoved = modelScanGen_ != fontScanGen_ || done != m.Done || total != m.Total;
+  if (scanMoved) {
+    m.Faces = fontScan_ ? fontScan_->Faces() : std::vector<glyph::Face>{};
+    m.Done = done;
+    m.Total = total;
+    modelScanGen_ = fontScanGen_;
+    facesRev_++;
   }
-  if (stampFont_) {
-    m.Font = &*stampFont_;
-    m.Face = stampFont_->Face();
+  if (scanMoved || modelRecentRev_ != glyphRecentRev_) {
+    m.Recent = reachableGlyphs();
+    modelRecentRev_ = glyphRecentRev_;
   }
-  m.Recent = reachableGlyphs();
+  m.Font = stampFont_ ? &*stampFont_ : nullptr;
+  if (stampFont_ && m.Face.ID != stampFont_->Face().ID) m.Face = stampFont_->Face();
+  if (!stampFont_ && !m.Face.ID.empty()) m.Face = {};
+  m.Fonts = &shelfFonts_;
   return m;
+}
+
+void App::resetGlyphBrowsing() {
+  eachPaneState<views::GlyphsState>(kKindGlyphs, [](views::GlyphsState& g) { g.ResetBrowsing(); });
+}
+
+// ---- shelf fonts ----
+
+int64_t App::shelfFontBytes() const {
+  int64_t n = 0;
+  for (const std::string& id : shelfOrder_)
+    if (auto it = shelfFonts_.find(id); it != shelfFonts_.end()) n += it->second.Bytes();
+  return n;
+}
+
+void App::dropShelfFont(std::string_view id) {
+  if (auto it = shelfFonts_.find(id); it != shelfFonts_.end()) shelfFonts_.erase(it);
+  std::erase(shelfOrder_, id);
+}
+
+int64_t App::freeShelfFonts(int64_t excess, const std::set<std::string, std::less<>>& wanted) {
+  if (excess <= 0) return 0;
+  int64_t freed = 0;
+  std::vector<std::string> kept;
+  for (std::string& id : shelfOrder_) {
+    auto it = shelfFonts_.find(id);
+    if (it == shelfFonts_.end()) continue;
+    if (freed < excess && !wanted.count(id)) {
+      freed += it->second.Bytes();
+      shelfFonts_.erase(it);
+      continue;
+    }
+    kept.push_back(std::move(id));
+  }
+  shelfOrder_ = std::move(kept);
+  return freed;
+}
+
+void App::trimShelfFonts(const std::set<std::string, std::less<>>& wanted) {
+  freeShelfFonts(shelfFontBytes() - kShelfBudget, wanted);
+}
+
+void App::openShelfFonts() {
+  if (!fontScan_) return;
+  dropShelfFont(doc_->Tool.GlyphFace);
+  std::set<std::string, std::less<>> wanted;
+  for (const views::RecentGlyph& g : glyphRecent_) wanted.insert(g.Face);
+  for (const views::RecentGlyph& g : glyphRecent_) {
+    if (g.Face.empty() || g.Face == doc_->Tool.GlyphFace || shelfFonts_.count(g.Face)) continue;
+    const std::optional<glyph::Face> f = fontScan_->Find(g.Face);
+    if (!f) continue;
+    std::optional<glyph::Font> font = openRemembered(*f);
+    if (!font) continue;
+    shelfFonts_.emplace(f->ID, std::move(*font));
+    shelfOrder_.push_back(f->ID);
+  }
+  trimShelfFonts(wanted);
 }
 
 void App::openGlyphsPane() {
@@ -226,7 +312,7 @@ void App::ShowGlyphs() {
 
 void App::applyGlyphs(const views::GlyphAction& a) {
   if (a.OpenFontMenu) {
-    status_ = i18n::T("the font picker is not built yet");
+    openFontPicker();
   } else if (a.Browse) {
     openGlyphsPane();
   } else if (a.Rescan) {

@@ -2,6 +2,7 @@
 // bold, installed by the test set-up) in a font folder of the test's own:
 // the order of preference, the remembered face (also from a complete face
 // cache), faces that cannot be opened, and the recent glyphs.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,8 +23,8 @@ class Glyphs : public HeadlessApp {
     if (!std::filesystem::exists(kDejaVuDir + "DejaVuSans.ttf")) GTEST_SKIP() << "fonts-dejavu-core is missing";
     fonts = dir.Path() + "/fonts";
     std::filesystem::create_directories(fonts);
-    for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
-      std::filesystem::copy_file(kDejaVuDir + f, fonts + "/" + f);
+    for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSerif-Bold.ttf"})
+      if (std::filesystem::exists(kDejaVuDir + f)) std::filesystem::copy_file(kDejaVuDir + f, fonts + "/" + f);
     App::SetFontDirsForTesting(std::vector<std::string>{fonts});
   }
   std::string id(const char* file) const { return glyph::FaceID(fonts + "/" + file, 0); }
@@ -123,6 +124,90 @@ TEST_F(Glyphs, RecentGlyphs) {
   a->forgetGlyph(0x200 + 69, face);
   EXPECT_EQ(a->GlyphRecent().size(), 63u);
   EXPECT_EQ(a->Config().RecentGlyphs.size(), 63u);
+}
+
+// A clock that moves 5 ms at every reading: each call opens one font.
+std::chrono::steady_clock::time_point slowClock() {
+  static std::chrono::steady_clock::time_point t{};
+  t += std::chrono::milliseconds(5);
+  return t;
+}
+
+TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
+  if (!std::filesystem::exists(fonts + "/DejaVuSansMono.ttf") || !std::filesystem::exists(fonts + "/DejaVuSerif-Bold.ttf"))
+    GTEST_SKIP() << "DejaVu Sans Mono or Serif Bold is missing";
+  // A face whose file is larger than the whole budget (a sparse tail).
+  std::filesystem::copy_file(fonts + "/DejaVuSans.ttf", fonts + "/Huge.ttf");
+  std::filesystem::resize_file(fonts + "/Huge.ttf", 40u << 20);
+  writeCfg("");
+  auto a = App::New("", false);
+  scan(*a);
+  const std::string stamp = a->Doc().Tool.GlyphFace;
+  ASSERT_EQ(stamp, id("DejaVuSans.ttf"));
+  const std::string bold = id("DejaVuSans-Bold.ttf"), mono = id("DejaVuSansMono.ttf"),
+                    serif = id("DejaVuSerif-Bold.ttf"), huge = id("Huge.ttf");
+  ASSERT_TRUE(a->fontPickerModel().Faces.size() >= 5u);
+  EXPECT_EQ(App::faceFileSize(glyph::Face{huge, "", "", fonts + "/Huge.ttf", 0}), int64_t(40) << 20);
+  EXPECT_EQ(App::faceFileSize(glyph::Face{"x#0", "", "", fonts + "/none.ttf", 0}), int64_t(32) << 20);
+
+  // The stamp's face and the oversized one are never opened as previews.
+  const std::string_view rows[] = {stamp, huge, bold, mono, serif};
+  a->openPreviewFonts(rows);
+  EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono, serif}));
+  // A slow disk: one font a call.
+  a->rescanFonts();
+  scan(*a);
+  EXPECT_TRUE(a->ShelfFonts().empty()) << "a rescan drops the shelf";
+  App::SetPreviewClockForTesting(slowClock);
+  const std::string_view shown[] = {stamp, bold, mono, serif};
+  a->openPreviewFonts(shown);
+  EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold}));
+  a->openPreviewFonts(shown);
+  EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono}));
+  App::SetPreviewClockForTesting(nullptr);
+  a->openPreviewFonts(rows);
+  // Freeing: the oldest unwanted first; a wanted one stays.
+  const int64_t freed = a->freeShelfFonts(1, {bold});
+  EXPECT_GT(freed, 0);
+  EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, serif}));
+  EXPECT_EQ(a->freeShelfFonts(0, {}), 0);
+
+  // Recent glyphs of other faces keep their fonts open.
+  a->pickGlyph('Q', mono);
+  EXPECT_EQ(a->StampFont()->Face().ID, mono);
+  a->pickGlyph('R', stamp);
+  EXPECT_TRUE(a->ShelfFonts().count(mono)) << "the recent Q of DejaVu Sans Mono";
+  EXPECT_FALSE(a->ShelfFonts().count(stamp)) << "never the face the stamp uses";
+  const views::GlyphModel& m = a->glyphModel();
+  EXPECT_EQ(m.fontFor(mono), &a->ShelfFonts().at(mono));
+  EXPECT_EQ(m.fontFor(""), a->StampFont());
+}
+
+TEST_F(Glyphs, OpeningThePicker) {
+  views::GlyphAction openMenu;
+  openMenu.OpenFontMenu = true;
+  writeCfg("");
+  {
+    App::SetFontDirsForTesting(std::vector<std::string>{dir.Path() + "/empty"});
+    auto a = App::New("", false);
+    scan(*a);
+    a->applyGlyphs(openMenu);
+    EXPECT_EQ(a->Status(), "no fonts found on this machine");
+    EXPECT_FALSE(a->FontPickerOpen());
+  }
+  App::SetFontDirsForTesting(std::vector<std::string>{fonts});
+  auto a = App::New("", false);
+  scan(*a);
+  a->useFace(id("DejaVuSans-Bold.ttf"));
+  a->applyGlyphs(openMenu);
+  ASSERT_TRUE(a->FontPickerOpen());
+  const views::FontPickerModel m = a->fontPickerModel();
+  EXPECT_EQ(m.Faces[size_t(a->FontPickerState().cursor)].ID, id("DejaVuSans-Bold.ttf"));
+  EXPECT_EQ(m.Current, id("DejaVuSans-Bold.ttf"));
+  a->FontPickerState().Close();
+  a->Doc().Tool.GlyphFace = "/gone#0";
+  a->openFontPicker();
+  EXPECT_EQ(a->FontPickerState().cursor, 0);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the scope menu", "scopemenu", true, [](const App& a) { return a.libraryMenuOpen("scopemenu"); }),
     row("the theme role menu", "themerolemenu", true, [](const App& a) { return a.ThemeRoleMenuOpen(); }),
     row("the role menu", "rolemenu", true, [](const App& a) { return a.libraryMenuOpen("rolemenu"); }),
-    row("the font picker", "fontpicker"),
+    row("the font picker", "fontpicker", true, [](const App& a) { return a.FontPickerOpen(); }),
     row("the palette installer", "paletteinstall", true, [](const App& a) { return a.PaletteInstallOpen(); }),
     row("the shader menu", "shadermenu", true, [](const App& a) { return a.shaderMenuOpen(); }),
     row("the workspace menu", "wsmenu", true, [](const App& a) { return a.WorkspaceMenuOpen(); }),

@@ -10,6 +10,7 @@
 #include "views/choose.h"
 #include "views/credits.h"
 #include "views/exportpane.h"
+#include "views/glyphspane.h"
 #include "views/grid3d.h"
 #include "views/orbit.h"
 #include "views/rig3d.h"
@@ -49,6 +50,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindSettings) return views::NewSettings();
   if (k == kKindKeys) return views::NewKeysState();
   if (k == kKindLayout) return views::NewLayoutState();
+  if (k == kKindGlyphs) return std::make_unique<views::GlyphsState>();
   return nullptr;
 }
 
@@ -176,8 +178,8 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
       const std::vector<media::Item> textures = texturing ? brushTextures() : std::vector<media::Item>{};
       const std::string texID = texturing ? chosenTextureID() : std::string();
       // The glyph model (and the font scan it starts) only with the stamp in hand.
-      const views::GlyphModel glyph =
-          doc_->Tool.Kind == doc::ToolKind::GlyphStamp ? glyphModel() : views::GlyphModel{};
+      static const views::GlyphModel none;
+      const views::GlyphModel& glyph = doc_->Tool.Kind == doc::ToolKind::GlyphStamp ? glyphModel() : none;
       applyTools(views::DrawToolsPane(ctx_, id, r, *doc_, textures, texID, thumbs_.get(), glyph, generateModel(),
                                       *ts));
     });
@@ -225,6 +227,14 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   }
   if (auto* ls = dynamic_cast<views::LayoutState*>(st); ls && k == kKindLayout) {
     drawLayoutPane(id, *ls, r);
+    return;
+  }
+  if (auto* gs = dynamic_cast<views::GlyphsState*>(st); gs && k == kKindGlyphs) {
+    ensureFontScan();
+    const views::GlyphModel& m = glyphModel();
+    views::GlyphAction act;
+    ui::Clip(r, [&] { act = views::DrawGlyphsPane(ctx_, id, r, m, *doc_, *gs); });
+    applyGlyphs(act);
     return;
   }
   drawPlaceholderBody(k, r);

@@ -101,6 +101,7 @@ void App::processMenus(rl::Rectangle area) {
   processLayerMenu();
   processHelp();
   processMediaMenus();
+  processFontPicker();
   processPaletteInstall(area);
   // The generator's choice menu, then the 4 ms slices of the font scan and
   // of the thumbnail renderer.

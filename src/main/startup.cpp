@@ -83,7 +83,6 @@ Stop Apply(app::App& a, const Flags& f) {
       {f.showMedia, "show-media", "the Media pane is"},
       {f.showVector, "show-vector", "the Vector pane is"},
       {f.showRecorder, "show-recorder", "the Recorder pane is"},
-      {f.showGlyphs, "show-glyphs", "the Glyphs pane is"},
   };
   for (const opener& o : openers)
     if (o.on) return notBuilt(o.flag, o.what);
@@ -99,6 +98,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showAnim) a.ShowAnim();
   if (f.showKeys) a.ShowKeys();
   if (f.showLayouts) a.ShowLayouts();
+  if (f.showGlyphs) a.ShowGlyphs();
   if (f.showHelp) a.ShowHelp();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);

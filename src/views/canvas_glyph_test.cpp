@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "views/test_fonts.h"
+
 #include "doc/test_util.h"
 #include "glyph/glyph.h"
 #include "views/canvas_outline.h"
@@ -16,14 +18,7 @@ namespace {
 
 using testing::CanvasTest;
 
-const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::optional<glyph::Font> dejaVu() {
-  if (!std::filesystem::exists(kDejaVu)) return std::nullopt;
-  auto f = glyph::Open(glyph::Face{glyph::FaceID(kDejaVu, 0), "DejaVu Sans", "Book", kDejaVu, 0});
-  if (!f) return std::nullopt;
-  return std::move(*f);
-}
+std::optional<glyph::Font> dejaVu() { return testing::dejaVuSans(); }
 
 TEST(GlyphStencil, IsKeptForTheSameFaceGlyphSizeAndWeight) {
   auto font = dejaVu();

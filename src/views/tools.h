@@ -105,13 +105,20 @@ class MediaThumbs;  // views/mediathumbs.h
 
 // What the glyph panel shows: the faces found, the stamp font and its face,
 // the scan's progress and the recent glyphs.
+// The other open fonts, by face id.
+using FontMap = std::map<std::string, glyph::Font, std::less<>>;
+
 struct GlyphModel {
   std::vector<glyph::Face> Faces;
   const glyph::Font* Font = nullptr;  // none while no font is open
   glyph::Face Face;
   int Done = 0, Total = 0;  // font files scanned, and to scan
   std::vector<RecentGlyph> Recent;
+  const FontMap* Fonts = nullptr;  // the shelf's other faces; may be null
   bool Scanning() const { return Done < Total; }
+  // The stamp font for "" or the stamp face's id, else the open font of
+  // that face, or null.
+  const glyph::Font* fontFor(std::string_view id) const;
 };
 
 // What the generator panel and the canvas's sowing read; without a

@@ -28,6 +28,8 @@ struct MenuGroup;
 
 namespace views {
 
+struct glyphAtlas;  // views/glyphatlas.h
+
 // ---- shared pieces ----
 // id + part, composed on the stack.
 struct subID : ui::IdBuf {
@@ -102,8 +104,11 @@ std::string_view weightNote(int w);
 std::string_view shelfTip(const GlyphModel& m, const RecentGlyph& g);
 // Whether g (not 0) is among the recent glyphs.
 bool recentHas(const std::vector<RecentGlyph>& list, const RecentGlyph& g);
-// One glyph cell: background by state, the glyph (or "·" without an atlas).
-void drawGlyphCell(ui::Context& ctx, std::string_view id, rl::Rectangle r, int32_t rune, bool selected);
+// One glyph cell: background by state (hover registered for id), the glyph
+// from the atlas inset by 3 pixels, or "·" when the atlas is null or lacks
+// it. Clicks are the caller's.
+void drawGlyphCell(ui::Context& ctx, std::string_view id, rl::Rectangle r, int32_t rune, const glyphAtlas* atlas,
+                   bool selected);
 
 // ---- the Generator (tools_generate.cpp) ----
 // The generator panel: the GENERATOR, COLOURS and SIZE cards, then one card

@@ -21,6 +21,7 @@
 #include "ui/text.h"
 #include "views/canvas.h"
 #include "views/cellgrid.h"
+#include "views/glyphatlas.h"
 #include "views/tools_cards.h"
 
 namespace views {
@@ -39,17 +40,21 @@ std::string_view weightNote(int w) {
   return i18n::TV("every pixel the letter touches at all");
 }
 
+const glyph::Font* GlyphModel::fontFor(std::string_view id) const {
+  if (id.empty() || id == Face.ID) return Font;
+  if (!Fonts) return nullptr;
+  auto it = Fonts->find(id);
+  return it != Fonts->end() ? &it->second : nullptr;
+}
+
 std::string_view shelfTip(const GlyphModel& m, const RecentGlyph& g) {
   const char32_t r = char32_t(g.Rune);
-  // Only the stamp font is open here: a glyph of another face names it by
-  // the face found in the scan.
   if (!g.Face.empty() && g.Face != m.Face.ID) {
-    for (const glyph::Face& f : m.Faces)
-      if (f.ID == g.Face) {
-        const glyph::Face* fp = &f;
-        return ui::KeptText([r, fp] { return i18n::Tf("stamp %s from %s", glyph::FormatCodepoint(r), fp->Label()); },
-                            g.Rune, f.ID);
-      }
+    if (const glyph::Font* f = m.fontFor(g.Face)) {
+      const glyph::Face* fp = &f->Face();
+      return ui::KeptText([r, fp] { return i18n::Tf("stamp %s from %s", glyph::FormatCodepoint(r), fp->Label()); },
+                          g.Rune, fp->ID);
+    }
   }
   return ui::KeptText([r] { return i18n::Tf("stamp %s", glyph::FormatCodepoint(r)); }, g.Rune);
 }
@@ -59,14 +64,57 @@ bool recentHas(const std::vector<RecentGlyph>& list, const RecentGlyph& g) {
   return std::any_of(list.begin(), list.end(), [&](const RecentGlyph& e) { return e.Rune == g.Rune && e.Face == g.Face; });
 }
 
-void drawGlyphCell(ui::Context& ctx, std::string_view id, rl::Rectangle r, int32_t rune, bool selected) {
-  (void)rune;
+void drawGlyphCell(ui::Context& ctx, std::string_view id, rl::Rectangle r, int32_t rune, const glyphAtlas* atlas,
+                   bool selected) {
   const bool hot = ctx.HoverArea(id, r);
   ui::FillR(r, theme::shape.RadiusControl, selected ? theme::Accent : hot ? theme::Selection : theme::Raised);
-  // The shelf's glyph atlases are not built: the cell shows the dot.
+  const rl::Rectangle in{r.x + 3, r.y + 3, std::max(0.0f, r.width - 6), std::max(0.0f, r.height - 6)};
+  if (atlas && atlas->draw(char32_t(rune), in, selected ? theme::Bg : theme::Fg)) return;
   const float w = ui::TextWidthAt(13, "·");
   ui::TextAtSize(r.x + (r.width - w) / 2, r.y + ui::TextSlack(r.height), "·", 13, theme::Dim);
 }
+
+namespace {
+
+// The shelf: each face's glyphs from one atlas of that face at 28 pixels
+// per em, cells in list order.
+void drawGlyphShelf(ui::Context& ctx, std::string_view shelf, rl::Rectangle r, const CellGrid& grid,
+                    const GlyphModel& m, const doc::Document& d, GlyphAction& act) {
+  const int cols = grid.Cols(r.width);
+  const size_t n = m.Recent.size();
+  ui::FrameVec<char32_t> runes;
+  // Position of each entry among the shown ones.
+  ui::FrameVec<int> pos;
+  int shown = 0;
+  for (const RecentGlyph& g : m.Recent) pos.push_back(g.Rune != 0 ? shown++ : -1);
+  ui::FrameVec<uint8_t> done;
+  for (size_t i = 0; i < n; ++i) done.push_back(m.Recent[i].Rune == 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (done[i]) continue;
+    const std::string& face = m.Recent[i].Face;
+    runes.clear();
+    for (size_t j = i; j < n; ++j)
+      if (!done[j] && m.Recent[j].Face == face) runes.push_back(char32_t(m.Recent[j].Rune));
+    const std::shared_ptr<const glyphAtlas> atlas =
+        glyphAtlasFor(m.fontFor(face), 28, std::span<const char32_t>(runes.begin(), runes.size()));
+    for (size_t j = i; j < n; ++j) {
+      const RecentGlyph& g = m.Recent[j];
+      if (done[j] || g.Face != face) continue;
+      done[j] = 1;
+      const rl::Rectangle cell = grid.CellAt(pos[j], cols, std::floor(r.x), std::floor(r.y));
+      ui::IdBuf cid(shelf);
+      cid.Add(".").Add(pos[j]);
+      drawGlyphCell(ctx, cid, cell, g.Rune, atlas.get(), g.Rune == d.Tool.Glyph && g.Face == d.Tool.GlyphFace);
+      ctx.Tooltip(cid, shelfTip(m, g));
+      if (ctx.Clicked(cid, cell)) {
+        act.Pick = g.Rune;
+        act.PickFace = g.Face;
+      }
+    }
+  }
+}
+
+}  // namespace
 
 GlyphAction drawGlyphSettings(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::Document& d,
                               const GlyphModel& m) {
@@ -100,23 +148,8 @@ GlyphAction drawGlyphSettings(ui::Context& ctx, std::string_view id, ui::Stack& 
   } else {
     const CellGrid grid{30, 2};
     const std::string_view shelf = ui::KeepFrameText(id, ".shelf");
-    s.RowFor([grid, entries](float w) { return grid.Height(entries, w); }, [&ctx, shelf, grid, &m, &d, &act](rl::Rectangle r) {
-      const int cols = grid.Cols(r.width);
-      int i = 0;
-      for (const RecentGlyph& g : m.Recent) {
-        if (g.Rune == 0) continue;
-        const rl::Rectangle cell = grid.CellAt(i, cols, std::floor(r.x), std::floor(r.y));
-        ui::IdBuf cid(shelf);
-        cid.Add(".").Add(i);
-        drawGlyphCell(ctx, cid, cell, g.Rune, g.Rune == d.Tool.Glyph && g.Face == d.Tool.GlyphFace);
-        ctx.Tooltip(cid, shelfTip(m, g));
-        if (ctx.Clicked(cid, cell)) {
-          act.Pick = g.Rune;
-          act.PickFace = g.Face;
-        }
-        i++;
-      }
-    });
+    s.RowFor([grid, entries](float w) { return grid.Height(entries, w); },
+             [&ctx, shelf, grid, &m, &d, &act](rl::Rectangle r) { drawGlyphShelf(ctx, shelf, r, grid, m, d, act); });
   }
   s.DrawIn(st);
   st.Skip(theme::GapSection);

@@ -30,7 +30,18 @@ TEST(GlyphPanel, WeightNotesAndTips) {
   EXPECT_EQ(faceLabel(m), "no font yet");
   EXPECT_EQ(shelfTip(m, {0x41, ""}), "stamp U+41");
   EXPECT_EQ(shelfTip(m, {0x41, "/f/a.ttf#0"}), "stamp U+41");
-  EXPECT_EQ(shelfTip(m, {0x41, "/f/b.ttf#0"}), "stamp U+41 from Beta Bold");
+  // Another face names itself only while its font is open.
+  EXPECT_EQ(shelfTip(m, {0x41, "/f/b.ttf#0"}), "stamp U+41");
+  const char* bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  if (auto f = glyph::Open({glyph::FaceID(bold, 0), "DejaVu Sans", "Bold", bold, 0})) {
+    FontMap open;
+    open.emplace(f->Face().ID, std::move(*f));
+    m.Fonts = &open;
+    EXPECT_EQ(shelfTip(m, {0x41, glyph::FaceID(bold, 0)}), "stamp U+41 from DejaVu Sans Bold");
+    EXPECT_EQ(m.fontFor(glyph::FaceID(bold, 0)), &open.begin()->second);
+    EXPECT_EQ(m.fontFor("/f/b.ttf#0"), nullptr);
+    m.Fonts = nullptr;
+  }
   const std::vector<RecentGlyph> list{{0x41, "x"}, {0, ""}};
   EXPECT_TRUE(recentHas(list, {0x41, "x"}));
   EXPECT_FALSE(recentHas(list, {0x41, "y"}));

@@ -1,0 +1,164 @@
+// The Glyphs pane and the Glyph Stamp end to end, with DejaVu Sans Bold as
+// the remembered face: a scripted screenshot of the pane read back with
+// tesseract (and the face cache the run writes, read with jq), then real
+// input on an X server of the test's own: A and Z found through the pane's
+// find field and stamped, the saved cells held to a drawing worked out
+// straight with FreeType (tests/glyph_probe.cpp) and read back as "AZ".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+using testsupport::ShellQuote;
+
+const std::string kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// A new 32 x 32 project and a configuration remembering DejaVu Sans Bold
+// (for the scripted runs' folder and the input runs' one).
+void writeFixture(const testsupport::TempDir& t) {
+  ASSERT_EQ(run(t, "-project " + ShellQuote(t.Path() + "/p") + " -save").status, 0);
+  for (const char* dir : {"/c/vorlie", "/cfg/vorlie"}) {
+    std::filesystem::create_directories(t.Path() + dir);
+    std::ofstream(t.Path() + dir + "/config.json")
+        << R"({"version": 3, "language": "en", "glyphFace": ")" << kBold << "#0\"}";
+  }
+}
+
+// The probe's drawing of a code point at a height: rows of '#' and '.'.
+std::vector<std::string> probe(char32_t cp, int height) {
+  const std::string out = sh(ShellQuote(GLYPH_PROBE) + " " + ShellQuote(kBold) + " " + std::to_string(cp) + " " +
+                             std::to_string(height));
+  std::istringstream in(out);
+  int w = 0, h = 0;
+  in >> w >> h;
+  std::vector<std::string> rows(size_t(std::max(h, 0)));
+  for (std::string& r : rows) in >> r;
+  return rows;
+}
+
+TEST(GlyphsShot, ThePaneShowsTheRememberedFace) {
+  if (!testsupport::HaveTool("tesseract") || !testsupport::HaveTool("jq") || !std::filesystem::exists(kBold))
+    GTEST_SKIP() << "tesseract, jq or DejaVu Sans Bold is missing";
+  testsupport::TempDir t;
+  writeFixture(t);
+  const std::string png = t.Path() + "/s.png";
+  const Outcome o = run(t, "-no-launcher -project " + ShellQuote(t.Path() + "/p") +
+                               " -layout full -show-glyphs -width 1280 -height 800 -theme organic -frames 90 "
+                               "-screenshot " + ShellQuote(png));
+  ASSERT_EQ(o.status, 0) << o.err;
+  keep("glyphs-pane.png", png);
+  const std::string pane = ocrBlock(png, "255x180+0+235");
+  EXPECT_NE(pane.find("Rescan"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("FIND A GLYPH"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("DejaVu Sans"), std::string::npos) << pane;
+  // The scan's cache is written by the scripted run too.
+  EXPECT_EQ(sh("jq -e '.version == 1' " + ShellQuote(t.Path() + "/cache/vorlie/fonts.json")), "true");
+  EXPECT_FALSE(std::filesystem::exists(configPath(t) + ".tmp"));
+}
+
+// Canvas cell (x, y) of the 32 x 32 canvas shown at 9x in the full layout.
+std::string cell(int x, int y) { return std::to_string(509 + 9 * x + 4) + " " + std::to_string(416 + 9 * y + 4); }
+
+TEST(GlyphsInput, FoundStampedAndReadBack) {
+  if (onOwnServer("VORLIE_GLYPHS_CHILD", "GlyphsInput.FoundStampedAndReadBack")) return;
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("tesseract") || !testsupport::HaveTool("jq") ||
+      !std::filesystem::exists(kBold))
+    GTEST_SKIP() << "xdotool, tesseract, jq or DejaVu Sans Bold is missing";
+  testsupport::TempDir t;
+  writeFixture(t);
+  // The find field, emptied, then a letter and Enter; then the canvas.
+  const std::string find = "click 100 370; key BackSpace; key BackSpace; ";
+  const std::string out = driveProject(t,
+                                       "sleep 3\n" + find + "xdotool type A; sleep 0.5; key Return\nclick " + cell(8, 16) +
+                                           "\n" + find + "xdotool type Z; sleep 0.5; key Return\nclick " + cell(24, 16) +
+                                           "\nshot s\nsave s",
+                                       "-layout full -show-glyphs");
+  keep("glyphs-input.png", t.Path() + "/shot-s.png");
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-s.json")) << out;
+  const std::string layer = t.Path() + "/layer.png";
+  ASSERT_EQ(testsupport::Run("jq -r '.layers[0].pixels' " + ShellQuote(t.Path() + "/saved-s.json") +
+                             " | base64 -d > " + ShellQuote(layer)),
+            0);
+  keep("glyphs-stamped.png", layer);
+
+  // The cells the stamp set, as ImageMagick reads the alpha.
+  const std::string pgm = sh("convert " + ShellQuote(layer) + " -alpha extract -compress none pgm:-");
+  std::istringstream in(pgm);
+  std::string magic;
+  int w = 0, h = 0, most = 0;
+  in >> magic >> w >> h >> most;
+  ASSERT_EQ(w, 32);
+  ASSERT_EQ(h, 32);
+  std::vector<std::string> got(32, std::string(32, '.'));
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) {
+      int a = 0;
+      in >> a;
+      if (a > 0) got[size_t(y)][size_t(x)] = '#';
+    }
+  // What FreeType draws, each letter centred on the cell clicked.
+  std::vector<std::string> want(32, std::string(32, '.'));
+  const auto place = [&](char32_t cp, int ax, int ay) {
+    const std::vector<std::string> g = probe(cp, 16);
+    ASSERT_FALSE(g.empty());
+    const int gw = int(g[0].size()), gh = int(g.size());
+    for (int y = 0; y < gh; y++)
+      for (int x = 0; x < gw; x++) {
+        const int cx = ax - gw / 2 + x, cy = ay - gh / 2 + y;
+        if (cx >= 0 && cx < 32 && cy >= 0 && cy < 32 && g[size_t(y)][size_t(x)] == '#') want[size_t(cy)][size_t(cx)] = '#';
+      }
+  };
+  place(U'A', 8, 16);
+  place(U'Z', 24, 16);
+  std::string gotText, wantText;
+  for (int y = 0; y < 32; y++) {
+    gotText += got[size_t(y)] + "\n";
+    wantText += want[size_t(y)] + "\n";
+  }
+  EXPECT_EQ(gotText, wantText) << out;
+
+  // And the letters read back.
+  const std::string read =
+      sh("convert " + ShellQuote(layer) + " -alpha extract -negate -bordercolor white -border 4 -scale 800% png:- | "
+                                          "OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 8 2>/dev/null");
+  EXPECT_NE(read.find("AZ"), std::string::npos) << read;
+}
+
+// The font picker under real input: opened by the pane's face select,
+// narrowed by typing, chosen with Enter; then opened from the Tools pane's
+// font line and left with Escape.
+TEST(GlyphsInput, TheFontPicker) {
+  if (onOwnServer("VORLIE_PICKER_CHILD", "GlyphsInput.TheFontPicker")) return;
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("tesseract") || !std::filesystem::exists(kBold))
+    GTEST_SKIP() << "xdotool, tesseract or DejaVu Sans Bold is missing";
+  testsupport::TempDir t;
+  writeFixture(t);
+  const std::string out = driveProject(t,
+                                       "sleep 3\nclick 76 254\nshot open\nxdotool type 'sans mono'; sleep 1\n"
+                                       "shot typed\nkey Return\nshot chosen\nclick 130 100\nshot again\nkey Escape\n"
+                                       "shot closed",
+                                       "-layout full -show-glyphs");
+  for (const char* s : {"open", "typed", "chosen", "again", "closed"})
+    ASSERT_TRUE(std::filesystem::exists(t.Path() + "/shot-" + s + ".png")) << out;
+  keep("fontpicker-open.png", t.Path() + "/shot-open.png");
+  keep("fontpicker-typed.png", t.Path() + "/shot-typed.png");
+  const std::string open = ocrBlock(t.Path() + "/shot-open.png", "560x120+360+90");
+  EXPECT_NE(open.find("CHOOSE A FONT"), std::string::npos) << open;
+  const std::string typed = ocrBlock(t.Path() + "/shot-typed.png", "560x300+360+90");
+  EXPECT_NE(typed.find("Sans Mono"), std::string::npos) << typed;
+  const std::string status = ocrBlock(t.Path() + "/shot-chosen.png", "900x30+60+770");
+  EXPECT_NE(status.find("stamping from DejaVu Sans Mono"), std::string::npos) << status;
+  EXPECT_NE(ocrBlock(t.Path() + "/shot-again.png", "560x120+360+90").find("CHOOSE A FONT"), std::string::npos);
+  EXPECT_EQ(ocrBlock(t.Path() + "/shot-closed.png", "560x120+360+90").find("CHOOSE A FONT"), std::string::npos);
+}
+
+}  // namespace
