@@ -780,90 +780,6 @@ views::ImageRequest request(const std::string& path) {
 }  // namespace imageeditor
 
 void BM_ImageEditorIdle(benchmark::State& state) {
-// ---- the Appearance pane ----
-// An idle frame of the Appearance pane at 700 x 1400 in the real window:
-// seven built-ins and 20 user themes listed with their swatches, a user
-// theme with 10 stated roles selected and its editor (21 palette slots, 10
-// overrides, 28 sliders, the capitals switch) drawn, after a warm-up.
-// "allocs" is heap allocations per frame (goal 0).
-#include "views/themepane.h"
-
-namespace {
-
-void BM_ThemePaneIdle(benchmark::State& state) {
-// ---- the Swiss Army Knife ----
-// The quick panel in the real window (under xvfb-run), its six blades over
-// ten marked palettes, a 256-colour palette in use and twelve layers.
-// BM_KnifeIdle: a frame of the open panel at rest after a warm-up ("allocs"
-// is heap allocations per frame, goal 0). BM_KnifeOpen: the frame in which
-// it opens at a new pivot, the specs asked and the layout solved.
-#include "views/knife.h"
-
-namespace {
-
-struct knifeBench {
-  std::unique_ptr<doc::Document> d = doc::New(64, 64);
-  std::vector<palette::Item> items = std::vector<palette::Item>(10);
-  std::vector<palette::Item*> lib;
-  views::KnifeBlades kb;
-  views::KnifeBladeSet blades;
-
-  knifeBench() {
-    for (int i = 0; i < 10; ++i) {
-      palette::Item& it = items[size_t(i)];
-      it.ID = "palette-" + std::to_string(i);
-      it.Name = "Palette number " + std::to_string(i);
-      const int n = i == 0 ? 256 : 8 + 4 * i;
-      for (int c = 0; c < n; ++c) it.Pal->Colors.push_back({uint8_t(c), uint8_t(255 - c), uint8_t(c * 5), 255});
-      it.Pal->Name = it.Name;
-      it.Pal->OnKnife = true;
-      lib.push_back(&it);
-    }
-    d->Palette = items[0].Pal;
-    d->PaletteID = items[0].ID;
-    for (int i = 1; i < 12; ++i) d->AddLayer("layer " + std::to_string(i), i);
-    blades.Point(lib, items[0].ID, d.get(), &kb);
-  }
-};
-
-// Frames of the open panel; opening: each frame opens it anew at another
-// pointer, so that its layout is solved again.
-void knifeFrames(benchmark::State& state, bool opening) {
-// ---- the Export pane ----
-// Idle frames of the eight cards over a project with a last-export line,
-// in the real window, after a warm-up; "allocs" is heap allocations per
-// frame (goal 0).
-#include "views/exportpane.h"
-
-namespace {
-
-void BM_ExportPaneIdle(benchmark::State& state) {
-// ---- the setup panes: Settings, Keys and Layouts ----
-// Idle frames (a resting pointer, no input) after a warm-up, in the real
-// window: the Settings pane; the Keys pane with the 63 shortcuts and 10
-// mouse rows of the defaults, with an empty filter (arg 0) and with "ctrl"
-// (arg 1); the Layout pane with the 4 built-ins and 30 user layouts, each
-// of 12 panes. "allocs" is heap allocations per frame (goal 0).
-#include "keys/keys.h"
-#include "ui/keyroles.h"
-#include "views/keyspane.h"
-#include "views/layoutspane.h"
-#include "views/settingspane.h"
-
-namespace {
-
-void BM_SettingsPaneIdle(benchmark::State& state) {
-// ---- the Glyphs pane and the font picker ----------------------------------------------
-
-#include "views/fontpicker.h"
-#include "views/glyphatlas.h"
-#include "views/glyphspane.h"
-
-namespace {
-
-// Category All of DejaVu Sans, its atlas built during the warm-up: every
-// timed frame is an atlas hit and draws the visible cells only.
-void BM_GlyphsPaneFrame(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
@@ -883,15 +799,6 @@ void BM_GlyphsPaneFrame(benchmark::State& state) {
 BENCHMARK(BM_ImageEditorIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 
 void BM_ImageEditorPreview(benchmark::State& state) {
-  views::Settings s;
-  views::SettingsModel m;
-  m.Path = "/home/me/.config/vorlie/config.json";
-  m.Lang = "en";
-  idleFrames(state, [&](ui::Context& ctx) { benchmark::DoNotOptimize(s.Draw(ctx, "settings", {0, 0, 420, 800}, m)); });
-}
-BENCHMARK(BM_SettingsPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
-
-void BM_KeysPaneIdle(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
@@ -937,6 +844,9 @@ BENCHMARK(BM_ImageEditorOpen)
     ->Iterations(1)
     ->Repetitions(5)
     ->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
 // ---- the Animation pane ----
 // A phrase of 8 bars in 4/4 with 16 keys over a two-bone rig, in a
 // 1280 x 800 pane, drawn in the real window. BM_AnimPaneIdle: a stopped
@@ -1011,6 +921,25 @@ void BM_AnimPlayingFrame(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AnimPlayingFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
+// ---- the Appearance pane ----
+// An idle frame of the Appearance pane at 700 x 1400 in the real window:
+// seven built-ins and 20 user themes listed with their swatches, a user
+// theme with 10 stated roles selected and its editor (21 palette slots, 10
+// overrides, 28 sliders, the capitals switch) drawn, after a warm-up.
+// "allocs" is heap allocations per frame (goal 0).
+#include "views/themepane.h"
+
+namespace {
+
+void BM_ThemePaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
   ui::Context ctx;
   views::ThemeModel m;
   auto entry = [](std::string id, bool builtin) {
@@ -1053,6 +982,52 @@ BENCHMARK(BM_AnimPlayingFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->C
   });
 }
 BENCHMARK(BM_ThemePaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
+// ---- the Swiss Army Knife ----
+// The quick panel in the real window (under xvfb-run), its six blades over
+// ten marked palettes, a 256-colour palette in use and twelve layers.
+// BM_KnifeIdle: a frame of the open panel at rest after a warm-up ("allocs"
+// is heap allocations per frame, goal 0). BM_KnifeOpen: the frame in which
+// it opens at a new pivot, the specs asked and the layout solved.
+#include "views/knife.h"
+
+namespace {
+
+struct knifeBench {
+  std::unique_ptr<doc::Document> d = doc::New(64, 64);
+  std::vector<palette::Item> items = std::vector<palette::Item>(10);
+  std::vector<palette::Item*> lib;
+  views::KnifeBlades kb;
+  views::KnifeBladeSet blades;
+
+  knifeBench() {
+    for (int i = 0; i < 10; ++i) {
+      palette::Item& it = items[size_t(i)];
+      it.ID = "palette-" + std::to_string(i);
+      it.Name = "Palette number " + std::to_string(i);
+      const int n = i == 0 ? 256 : 8 + 4 * i;
+      for (int c = 0; c < n; ++c) it.Pal->Colors.push_back({uint8_t(c), uint8_t(255 - c), uint8_t(c * 5), 255});
+      it.Pal->Name = it.Name;
+      it.Pal->OnKnife = true;
+      lib.push_back(&it);
+    }
+    d->Palette = items[0].Pal;
+    d->PaletteID = items[0].ID;
+    for (int i = 1; i < 12; ++i) d->AddLayer("layer " + std::to_string(i), i);
+    blades.Point(lib, items[0].ID, d.get(), &kb);
+  }
+};
+
+// Frames of the open panel; opening: each frame opens it anew at another
+// pointer, so that its layout is solved again.
+void knifeFrames(benchmark::State& state, bool opening) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
   ui::platform = ui::DefaultPlatform();
   ui::Context ctx;
   knifeBench b;
@@ -1078,6 +1053,23 @@ void BM_KnifeIdle(benchmark::State& state) { knifeFrames(state, false); }
 void BM_KnifeOpen(benchmark::State& state) { knifeFrames(state, true); }
 BENCHMARK(BM_KnifeIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_KnifeOpen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
+// ---- the Export pane ----
+// Idle frames of the eight cards over a project with a last-export line,
+// in the real window, after a warm-up; "allocs" is heap allocations per
+// frame (goal 0).
+#include "views/exportpane.h"
+
+namespace {
+
+void BM_ExportPaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
   auto d = doc::New(64, 64);
   d->SetTitle("Knight");
   views::Export p;
@@ -1094,6 +1086,42 @@ BENCHMARK(BM_KnifeOpen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeS
   });
 }
 BENCHMARK(BM_ExportPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
+// ---- the setup panes: Settings, Keys and Layouts ----
+// Idle frames (a resting pointer, no input) after a warm-up, in the real
+// window: the Settings pane; the Keys pane with the 63 shortcuts and 10
+// mouse rows of the defaults, with an empty filter (arg 0) and with "ctrl"
+// (arg 1); the Layout pane with the 4 built-ins and 30 user layouts, each
+// of 12 panes. "allocs" is heap allocations per frame (goal 0).
+#include "keys/keys.h"
+#include "ui/keyroles.h"
+#include "views/keyspane.h"
+#include "views/layoutspane.h"
+#include "views/settingspane.h"
+
+namespace {
+
+void BM_SettingsPaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  views::Settings s;
+  views::SettingsModel m;
+  m.Path = "/home/me/.config/vorlie/config.json";
+  m.Lang = "en";
+  idleFrames(state, [&](ui::Context& ctx) { benchmark::DoNotOptimize(s.Draw(ctx, "settings", {0, 0, 420, 800}, m)); });
+}
+BENCHMARK(BM_SettingsPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+void BM_KeysPaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
   theme::SetDefaults();
   const keys::Map map = keys::NewMap(keys::Defaults("linux"));
   ui::SetKeymap(&map);
@@ -1127,6 +1155,54 @@ std::unique_ptr<views::LayoutShape> shapeOf(int n, int depth = 0) {
 }
 
 void BM_LayoutPaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  views::LayoutModel m;
+  const auto entry = [](std::string id, std::string name) {
+    views::LayoutEntry e;
+    e.ID = std::move(id);
+    e.Name = std::move(name);
+    e.Spaces = 1;
+    e.Panes = 12;
+    e.Shape = shapeOf(12);
+    return e;
+  };
+  for (const char* id : {"focus", "default", "full", "vask-full"}) m.Builtin.push_back(entry(id, id));
+  for (int i = 0; i < 30; ++i) m.User.push_back(entry("mine-" + std::to_string(i), "Mine " + std::to_string(i)));
+  m.CurrentID = "mine-3";
+  m.CurrentName = "Mine 3";
+  m.Modified = true;
+  m.Dir = "/home/me/.config/vorlie/layouts";
+  m.Aspect = 1.6f;
+  m.Serial = 1;
+  views::LayoutState st;
+  st.SelectedID = "u:mine-3";
+  idleFrames(state, [&](ui::Context& ctx) {
+    benchmark::DoNotOptimize(views::DrawLayoutPane(ctx, "layouts", {0, 0, 420, 800}, st, m));
+  });
+}
+BENCHMARK(BM_LayoutPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
+// ---- the Glyphs pane and the font picker ----------------------------------------------
+
+#include "views/fontpicker.h"
+#include "views/glyphatlas.h"
+#include "views/glyphspane.h"
+
+namespace {
+
+// Category All of DejaVu Sans, its atlas built during the warm-up: every
+// timed frame is an atlas hit and draws the visible cells only.
+void BM_GlyphsPaneFrame(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
   const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   auto font = glyph::Open({glyph::FaceID(path, 0), "DejaVu Sans", "Book", path, 0});
   if (!font) {
@@ -1166,31 +1242,6 @@ void BM_FontPickerFrame(benchmark::State& state) {
     return;
   }
   theme::SetDefaults();
-  views::LayoutModel m;
-  const auto entry = [](std::string id, std::string name) {
-    views::LayoutEntry e;
-    e.ID = std::move(id);
-    e.Name = std::move(name);
-    e.Spaces = 1;
-    e.Panes = 12;
-    e.Shape = shapeOf(12);
-    return e;
-  };
-  for (const char* id : {"focus", "default", "full", "vask-full"}) m.Builtin.push_back(entry(id, id));
-  for (int i = 0; i < 30; ++i) m.User.push_back(entry("mine-" + std::to_string(i), "Mine " + std::to_string(i)));
-  m.CurrentID = "mine-3";
-  m.CurrentName = "Mine 3";
-  m.Modified = true;
-  m.Dir = "/home/me/.config/vorlie/layouts";
-  m.Aspect = 1.6f;
-  m.Serial = 1;
-  views::LayoutState st;
-  st.SelectedID = "u:mine-3";
-  idleFrames(state, [&](ui::Context& ctx) {
-    benchmark::DoNotOptimize(views::DrawLayoutPane(ctx, "layouts", {0, 0, 420, 800}, st, m));
-  });
-}
-BENCHMARK(BM_LayoutPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
   ui::Context ctx;
   std::vector<glyph::Face> faces;
   for (int i = 0; i < 5000; i++) {
