@@ -144,7 +144,9 @@ ctrl z
 save undone
 click 95 47
 click 687 343
+sleep 1
 shot look
+save look
 click 266 47
 click 198 47
 click 461 210
@@ -172,6 +174,7 @@ shot ground
   EXPECT_EQ(whiteCells(t, "undone", 20), "24 25 26 27 28 29 30 31 ");
   const std::string status = ocrBlock(keep("deck-input-look.png", t.Path() + "/shot-look.png"), "760x24+70+772");
   EXPECT_NE(status.find("drawing into \"back\""), std::string::npos) << status;
+  EXPECT_EQ(jqSaved(t, "look", ".activeLayer"), "0");
   EXPECT_EQ(jqSaved(t, "chip", "[.layers[].visible]"), "[true,false]");
   EXPECT_EQ(jqSaved(t, "back", ".layers[0].zOffset"), "-4");
   const std::string n = jqSaved(t, "moved", ".layers[0].zOffset");
