@@ -46,7 +46,9 @@ class DeckShot : public ::testing::Test {
 // theme) are read one by one: their light text on the accent is lost when
 // the whole bar is stretched at once.
 std::string toolbarText(const std::string& png) {
-  std::string all = ocrBlock(png, "1280x40+0+28");
+  // In two halves: the slider between them confuses the reading of the
+  // whole line.
+  std::string all = ocrBlock(png, "380x40+0+28") + " " + ocrBlock(png, "900x40+380+28");
   for (const char* key : {"44x22+74+36", "58x22+517+36"})
     all += " " + sh("convert " + ShellQuote(png) + " -crop " + key +
                     " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout "
@@ -72,7 +74,9 @@ TEST_F(DeckShot, AStagedMoveShowsItsOffsets) {
   EXPECT_GT(differing(deck, drag, "1280x700+0+70"), 1000);
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
   const std::string bar = toolbarText(drag);
-  EXPECT_NE(bar.find("\"glow\"z+0->z+14"), std::string::npos) << bar;
+  // (tesseract tends to read the "z" after a quote as a 2)
+  EXPECT_NE(bar.find("\"glow\""), std::string::npos) << bar;
+  EXPECT_NE(bar.find("+0->z+14"), std::string::npos) << bar;
 }
 
 // ---- under real input (xdotool), on an X server of its own ----
@@ -144,7 +148,9 @@ ctrl z
 save undone
 click 95 47
 click 687 343
+sleep 1
 shot look
+save look
 click 266 47
 click 198 47
 click 461 210
@@ -172,6 +178,7 @@ shot ground
   EXPECT_EQ(whiteCells(t, "undone", 20), "24 25 26 27 28 29 30 31 ");
   const std::string status = ocrBlock(keep("deck-input-look.png", t.Path() + "/shot-look.png"), "760x24+70+772");
   EXPECT_NE(status.find("drawing into \"back\""), std::string::npos) << status;
+  EXPECT_EQ(jqSaved(t, "look", ".activeLayer"), "0");
   EXPECT_EQ(jqSaved(t, "chip", "[.layers[].visible]"), "[true,false]");
   EXPECT_EQ(jqSaved(t, "back", ".layers[0].zOffset"), "-4");
   const std::string n = jqSaved(t, "moved", ".layers[0].zOffset");

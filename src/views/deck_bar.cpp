@@ -173,9 +173,14 @@ const ui::BarPlan& Deck::barPlan(ui::Context& ctx, std::string_view id, float w,
           bid.Add(".spreadoff");
           if (barCtx_->HoverArea(bid, q)) barCtx_->Tooltip(bid, i18n::TV("spread only applies when True Z is off"));
         } else {
+          // The caption inline, beside the track: a slider this narrow
+          // would put it above, outside the bar's row.
           ui::IdBuf bid(barID_);
           bid.Add(".spread");
-          barCtx_->SliderInt(bid, q, i18n::TV("Spread"), &SpreadPx, 1, 96);
+          const std::string_view label = i18n::TV("Spread");
+          const float lw = std::min(q.width / 2, ui::TextWidthAt(13, label) + theme::Pad);
+          ui::TextAtSize(q.x + theme::Pad / 2, q.y + (q.height - 13) / 2, label, 13, theme::Dim);
+          barCtx_->SliderInt(bid, {q.x + lw, q.y, q.width - lw, q.height}, {}, &SpreadPx, 1, 96);
         }
       });
   bar.Sep();
