@@ -1001,7 +1001,7 @@ class App {
   // The library's palettes marked for the knife, in library order.
   std::span<palette::Item* const> knifePalettes();
   // Only while no overlay owns the keyboard (the knife itself aside).
-  bool knifeAllowed() const;
+  bool knifeAllowed();
   // The palette request (without a pane), then the tools request, then a
   // non-empty status.
   void applyKnife(const views::BladeAction& a);

@@ -19,14 +19,14 @@ void App::blades(views::KnifeBladeSet& out) {
   out.Point(knifePalettes(), palettes_->ActiveID(), doc_.get(), &knifeBlades_);
 }
 
-bool App::knifeAllowed() const {
+bool App::knifeAllowed() {
   // Every overlay that owns the keyboard (a text edit included) keeps the
   // knife shut, and closes it when it is open too. The knife's own row is
   // left out of the table here: an overlay below it in the table (a help
   // card, the palette installer) would otherwise hide behind it.
   const auto& rows = inputOwners();
   const std::string_view owner =
-      keyboardOwner(ctx_.EditingAny() ? std::string_view("edit") : std::string_view(), false,
+      keyboardOwner(ctx_.EditingAny() ? std::string_view("edit") : std::string_view(), anyKeysCapturing(),
                     [&](size_t i) { return rows[i].id != "knife" && rows[i].open(*this); });
   return owner.empty();
 }

@@ -8,6 +8,7 @@
 #include "alloc_count.h"
 #include "app/test_app.h"
 #include "ui/test_window.h"
+#include "views/keyspane.h"
 #include "views/knife.h"
 
 namespace app {
@@ -111,6 +112,13 @@ TEST_F(KnifeApp, EveryOverlayThatTakesTheKeyboardShutsIt) {
       {"the layer menu", [](App& x) { x.openLayerMenu({600, 700, 30, 20}, {0, 0, 1280, 770}); }},
       {"the mirror axes panel",
        [](App& x) { x.AxisPanelState().Open({600, 700, 30, 20}, ui::MenuAbove, x.Doc(), {0, 0, 1280, 770}); }},
+      {"a shortcut being captured",
+       [](App& x) {
+         x.ShowKeys();
+         x.frame();
+         x.frame();
+         x.eachPaneState<views::KeysState>(Kind(11), [](views::KeysState& s) { s.StartCapture("app.exportPNG"); });
+       }},
   };
   for (const row& r : rows) {
     a.reset();
