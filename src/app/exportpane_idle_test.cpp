@@ -11,23 +11,12 @@
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "testsupport.h"
-#include "ui/test_window.h"
+#include "app/test_app_window.h"
 
 namespace app {
 namespace {
 
-class ExportPaneInWindow : public ui::testing::WindowTest<1280, 800> {
- protected:
-  void SetUp() override {
-    ui::testing::WindowTest<1280, 800>::SetUp();
-    if (IsSkipped()) return;
-    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
-    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
-    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
-  }
-  testsupport::TempDir dir;
-  testsupport::ScopedEnv env;
-};
+using ExportPaneInWindow = AppInWindow;
 
 TEST_F(ExportPaneInWindow, AnIdleFrameAllocatesNothing) {
   std::unique_ptr<App> a = App::New("en", true);

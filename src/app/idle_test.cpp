@@ -12,7 +12,7 @@
 
 #include "alloc_count.h"
 #include "app/test_app.h"
-#include "ui/test_window.h"
+#include "app/test_app_window.h"
 #include "rl/headless.h"
 #include "ui/header.h"
 #include "views/orbit.h"
@@ -229,18 +229,7 @@ namespace {
 // resting over the canvas; as the memo leaves it, in the frame of the
 // 30-frame rule that checks every pane unseen, and with every pane redrawn.
 // In a real window: the headless layer allocates as it records calls.
-class ShellInWindow : public ui::testing::WindowTest<1280, 800> {
- protected:
-  void SetUp() override {
-    ui::testing::WindowTest<1280, 800>::SetUp();
-    if (IsSkipped()) return;
-    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
-    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
-    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
-  }
-  testsupport::TempDir dir;
-  testsupport::ScopedEnv env;
-};
+using ShellInWindow = AppInWindow;
 
 TEST_F(ShellInWindow, AnIdleShellFrameAllocatesNothing) {
   std::unique_ptr<App> a = App::New("en", true);

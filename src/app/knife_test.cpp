@@ -7,7 +7,7 @@
 
 #include "alloc_count.h"
 #include "app/test_app.h"
-#include "ui/test_window.h"
+#include "app/test_app_window.h"
 #include "views/keyspane.h"
 #include "views/knife.h"
 
@@ -227,18 +227,7 @@ TEST_F(KnifeApp, TheCommandOpensItAtThePointer) {
 // allocates nothing once warm, the pointer resting on the scrim or on a
 // swatch (its tooltip up). In a real window: the headless layer allocates
 // as it records calls.
-class KnifeInWindow : public ui::testing::WindowTest<1280, 800> {
- protected:
-  void SetUp() override {
-    ui::testing::WindowTest<1280, 800>::SetUp();
-    if (IsSkipped()) return;
-    env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
-    env.Set("XDG_DATA_HOME", dir.Path() + "/data");
-    env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
-  }
-  testsupport::TempDir dir;
-  testsupport::ScopedEnv env;
-};
+using KnifeInWindow = AppInWindow;
 
 TEST_F(KnifeInWindow, AnOpenKnifeAtRestAllocatesNothing) {
   std::unique_ptr<App> a = App::New("en", true);

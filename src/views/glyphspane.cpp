@@ -173,8 +173,10 @@ std::string_view glyphCatHint(glyph::Category c) {
 std::string_view codepointNote(std::string_view text, const GlyphModel& m) {
   const size_t a = text.find_first_not_of(" \t\r\n");
   if (a == std::string_view::npos) return i18n::TV("press Enter to put it in the stamp's hand");
-  const auto [cp, ok] = glyph::ParseCodepoint(text);
+  const auto [parsed, ok] = glyph::ParseCodepoint(text);
   if (!ok) return i18n::TV("not a character this understands");
+  // A plain name: the kept text's callable captures it.
+  const auto cp = parsed;
   if (!m.Font || m.Font->Has(cp)) return ui::KeptText([cp] { return glyph::FormatCodepoint(cp); }, uint32_t(cp));
   return ui::KeptText([cp] { return i18n::Tf("%s — this font does not carry it", glyph::FormatCodepoint(cp)); },
                       uint32_t(cp));

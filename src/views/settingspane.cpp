@@ -69,7 +69,9 @@ SettingsAction Settings::Draw(ui::Context& ctx, std::string_view id, rl::Rectang
   act.Prefs = m.Prefs;
   act.AskBeforeQuit = m.AskBeforeQuit;
   act.ShowLauncher = m.ShowLauncher;
-  const auto [body, foot] = settingsBody(r);
+  // Plain names: the callable below captures them.
+  const auto parts = settingsBody(r);
+  const rl::Rectangle body = parts.first, foot = parts.second;
   ctx.Surface(body, [&] {
     ui::Stack st = scroll.Begin(body);
     drawSections(ctx, id, st, m, act);
