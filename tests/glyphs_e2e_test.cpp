@@ -78,7 +78,11 @@ TEST(GlyphsInput, FoundStampedAndReadBack) {
   // The find field, emptied, then a letter and Enter; then the canvas.
   const std::string find = "click 100 370; key BackSpace; key BackSpace; ";
   const std::string out = driveProject(t,
-                                       "sleep 3\n" + find + "xdotool type A; sleep 0.5; key Return\nclick " + cell(8, 16) +
+                                       // The font scan done (its cache written), so the pane lists the
+                                       // faces and the stamp has its font; a busy machine takes longer.
+                                       "for i in $(seq 120); do [ -s \"$XDG_CACHE_HOME/vorlie/fonts.json\" ] && "
+                                       "break; sleep 0.5; done; sleep 1\n" +
+                                           find + "xdotool type A; sleep 0.5; key Return\nclick " + cell(8, 16) +
                                            "\n" + find + "xdotool type Z; sleep 0.5; key Return\nclick " + cell(24, 16) +
                                            "\nshot s\nsave s",
                                        "-layout full -show-glyphs");

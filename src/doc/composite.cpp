@@ -85,7 +85,9 @@ void Document::compositeInto(uint8_t* out, Rect r) const {
   for (int y = r.Min.Y; y < r.Max.Y; y++) std::memset(out + (size_t(y) * w + size_t(r.Min.X)) * 4, 0, size_t(span) * 4);
   const bool solo = AnySolo();
   const doc::Float* hide = float_ && float_->FromLayer() ? float_.get() : nullptr;
-  for (int li : DepthOrder()) {
+  // The order lives in a member whose capacity the next composite reuses.
+  DepthOrderInto(order_);
+  for (int li : order_) {
     const doc::Layer& l = *Layers[size_t(li)];
     if (!l.shows(solo) || l.Pixels.size() != n) continue;
     const float op = std::min(l.Opacity, 1.0f);

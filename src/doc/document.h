@@ -140,6 +140,8 @@ class Document {
   int SoloCount() const;
   bool AnySolo() const { return SoloCount() > 0; }
   std::vector<int> DepthOrder() const;
+  // DepthOrder into order, reusing its storage.
+  void DepthOrderInto(std::vector<int>& order) const;
   ZRange ZExtent() const;
   void DropOrphanRims();
 
@@ -336,6 +338,8 @@ class Document {
 
  private:
   friend std::unique_ptr<Document> New(int w, int h);
+  // Composite's layer order, kept so that a composite allocates nothing.
+  mutable std::vector<int> order_;
   // Undo and redo of a structural step put a snapshot back.
   friend class structEdit;
   friend class gridEdit;

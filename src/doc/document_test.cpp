@@ -126,6 +126,20 @@ TEST(Layers, MoveRemapsActive) {
   EXPECT_EQ(d->Active, 2);
 }
 
+TEST(Layers, DepthOrderIsStableBackToFront) {
+  // Fronts 3, 1, 3, 0, 1 (depth 2: the front is the Z offset + 1): back to
+  // front, list order among equal fronts.
+  auto d = New(2, 2);
+  for (int i = 1; i < 5; ++i) d->AddLayer("l" + std::to_string(i), 2);
+  const int offsets[] = {2, 0, 2, -1, 0};
+  for (size_t i = 0; i < 5; ++i) d->Layers[i]->ZOffset = offsets[i];
+  const std::vector<int> want{3, 1, 4, 0, 2};
+  EXPECT_EQ(d->DepthOrder(), want);
+  std::vector<int> reused{9, 9, 9, 9, 9, 9, 9};
+  d->DepthOrderInto(reused);
+  EXPECT_EQ(reused, want);
+}
+
 TEST(Layers, DepthOrderAndMoves) {
   auto d = New(2, 2);
   d->AddLayer("b", 2);  // equal fronts: list order

@@ -68,11 +68,23 @@ bool Document::MoveLayer(int from, int to) {
 }
 
 std::vector<int> Document::DepthOrder() const {
-  std::vector<int> order(Layers.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return Layers[size_t(a)]->Front() < Layers[size_t(b)]->Front(); });
+  std::vector<int> order;
+  DepthOrderInto(order);
   return order;
+}
+
+void Document::DepthOrderInto(std::vector<int>& order) const {
+  order.resize(Layers.size());
+  std::iota(order.begin(), order.end(), 0);
+  // A stable insertion sort: no buffer of its own, and a stack holds few
+  // layers (the sort of the standard library allocates one).
+  for (size_t i = 1; i < order.size(); ++i) {
+    const int li = order[i];
+    const int front = Layers[size_t(li)]->Front();
+    size_t j = i;
+    for (; j > 0 && front < Layers[size_t(order[j - 1])]->Front(); --j) order[j] = order[j - 1];
+    order[j] = li;
+  }
 }
 
 ZRange Document::ZExtent() const {
