@@ -41,12 +41,12 @@ void ColorPicker::Open(ColorTarget target, rl::Vector2 at, rl::Color c) {
   hsv_ = ui::ToHSV(c);
 }
 
-std::string colorPickerTitle(ColorTarget t) {
+std::string_view colorPickerTitle(ColorTarget t) {
   switch (t) {
-    case 1: return i18n::T("THE SECOND COLOUR");
-    case 3: return i18n::T("THE SHADER'S COLOUR");
-    case 5: return i18n::T("WHAT THE RECORDING SITS ON");
-    default: return i18n::T("THE COLOUR YOU PAINT WITH");
+    case 1: return i18n::TV("THE SECOND COLOUR");
+    case 3: return i18n::TV("THE SHADER'S COLOUR");
+    case 5: return i18n::TV("WHAT THE RECORDING SITS ON");
+    default: return i18n::TV("THE COLOUR YOU PAINT WITH");
   }
 }
 
@@ -56,8 +56,8 @@ float colorDiscSize(float restW, float restH) {
 
 ColorPickResult ColorPicker::Draw(ui::Context& ctx, rl::Rectangle screen) {
   if (!open_) return {};
-  const std::string title = colorPickerTitle(target_);
-  const std::string note = i18n::T("any colour you like — no palette needed");
+  const std::string_view title = colorPickerTitle(target_);
+  const std::string_view note = i18n::TV("any colour you like — no palette needed");
   ui::ModalSpec spec;
   spec.Title = title;
   spec.Note = note;
@@ -75,14 +75,14 @@ ColorPickResult ColorPicker::Draw(ui::Context& ctx, rl::Rectangle screen) {
   st.Skip(theme::Gap);
 
   ui::SliderOpts light;
-  const std::string lightTip = i18n::T("how bright the colour is, from black to full");
+  const std::string_view lightTip = i18n::TV("how bright the colour is, from black to full");
   light.Tip = lightTip;
-  ctx.SliderOpts("colorpick.v", st.Row(theme::WidgetH), i18n::T("Light"), &hsv_.V, 0, 1, light);
+  ctx.SliderOpts("colorpick.v", st.Row(theme::WidgetH), i18n::TV("Light"), &hsv_.V, 0, 1, light);
   ui::SliderOpts alpha;
-  const std::string alphaTip = i18n::T("how solid it is — all the way down is the eraser");
+  const std::string_view alphaTip = i18n::TV("how solid it is — all the way down is the eraser");
   alpha.Tip = alphaTip;
   float a = hsv_.A / 255.0f;
-  if (ctx.SliderOpts("colorpick.a", st.Row(theme::WidgetH), i18n::T("Alpha"), &a, 0, 1, alpha)) {
+  if (ctx.SliderOpts("colorpick.a", st.Row(theme::WidgetH), i18n::TV("Alpha"), &a, 0, 1, alpha)) {
     hsv_.A = uint8_t(std::clamp(a, 0.0f, 1.0f) * 255 + 0.5f);
   }
   rl::Color c = hsv_.RGBA();
@@ -92,12 +92,12 @@ ColorPickResult ColorPicker::Draw(ui::Context& ctx, rl::Rectangle screen) {
   const float w = theme::WidgetH;
   const rl::Rectangle wasChip{row.x, row.y, w, w};
   ui::Chip(wasChip, was_, 3);
-  if (ctx.HoverArea("colorpick.was", wasChip)) ctx.Tooltip("colorpick.was", i18n::T("the colour this opened on"));
+  if (ctx.HoverArea("colorpick.was", wasChip)) ctx.Tooltip("colorpick.was", i18n::TV("the colour this opened on"));
   ui::Chip({row.x + w + theme::Pad, row.y, w, w}, c, 3);
   const rl::Rectangle hexR{row.x + 2 * w + theme::Pad, row.y, std::max(0.0f, row.width - 2 * w - theme::Pad), w};
   // A key that ends the hex edit belongs to the field, not to the dialog.
   const bool hexWasEdited = ctx.Editing(kHexID);
-  const std::string hint = i18n::T("#RRGGBB or #RRGGBBAA");
+  const std::string_view hint = i18n::TV("#RRGGBB or #RRGGBBAA");
   auto [text, committed] = ctx.TextInputOpts(kHexID, hexR, doc::HexA(toDoc(c)), hint, {});
   if (committed != 0) {
     if (auto parsed = doc::ParseHex(text)) {
@@ -106,20 +106,20 @@ ColorPickResult ColorPicker::Draw(ui::Context& ctx, rl::Rectangle screen) {
     }
   }
   if (!ctx.Editing(kHexID) && ctx.HoverArea(kHexID, hexR)) {
-    ctx.Tooltip(kHexID, i18n::T("type a colour in, when you already know which one"));
+    ctx.Tooltip(kHexID, i18n::TV("type a colour in, when you already know which one"));
   }
 
   const float bw = buttons.width / 2 - 2;
   ui::ButtonOpts ok;
   ok.Primary = true;
-  const std::string okTip = i18n::T("keep this colour and close");
+  const std::string_view okTip = i18n::TV("keep this colour and close");
   ok.Tip = okTip;
   ui::ButtonOpts cancel;
-  const std::string cancelTip = i18n::T("put the colour back the way it was");
+  const std::string_view cancelTip = i18n::TV("put the colour back the way it was");
   cancel.Tip = cancelTip;
-  const bool okClicked = ctx.ButtonOpts("colorpick.ok", {buttons.x, buttons.y, bw, buttons.height}, i18n::T("Use it"), ok);
+  const bool okClicked = ctx.ButtonOpts("colorpick.ok", {buttons.x, buttons.y, bw, buttons.height}, i18n::TV("Use it"), ok);
   const bool cancelClicked = ctx.ButtonOpts(
-      "colorpick.cancel", {buttons.x + buttons.width / 2, buttons.y, bw, buttons.height}, i18n::T("Cancel"), cancel);
+      "colorpick.cancel", {buttons.x + buttons.width / 2, buttons.y, bw, buttons.height}, i18n::TV("Cancel"), cancel);
 
   ColorPickResult res{true, target_, c, false, false};
   const bool keys = !hexWasEdited;

@@ -56,7 +56,7 @@ class ColorPicker {
 };
 
 // The dialog's title for a target, translated.
-std::string colorPickerTitle(ColorTarget t);
+std::string_view colorPickerTitle(ColorTarget t);
 // The disc's side in a body of that size.
 float colorDiscSize(float restW, float restH);
 

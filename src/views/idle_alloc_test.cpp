@@ -15,6 +15,7 @@
 #include "ui/context.h"
 #include "ui/test_idle.h"
 #include "ui/test_window.h"
+#include "views/colorpicker.h"
 #include "views/palettepane.h"
 #include "views/project.h"
 
@@ -86,6 +87,18 @@ TEST_F(IdleFrames, PalettePaneBothTabs) {
         ui::testing::IdleAt(ctx, body, {{-100, -100}, {100, 15}, {60, 120}, {200, 300}, {200, 500}, {390, 400}}, kRest),
         0);
   }
+}
+
+// The colour picker open at rest, the pointer over nothing, the disc, the
+// sliders, the chips, the hex field and the two buttons in turn.
+TEST_F(IdleFrames, ColourPickerOpen) {
+  ui::Context ctx;
+  ColorPicker cp;
+  cp.Open(1, {300, 150}, {200, 100, 50, 255});
+  const auto body = [&] { cp.Draw(ctx, {0, 0, 1280, 800}); };
+  const int tips = ui::testing::IdleAt(
+      ctx, body, {{-100, -100}, {480, 260}, {480, 470}, {330, 520}, {520, 520}, {400, 560}, {560, 560}}, kRest);
+  EXPECT_GT(tips, 0);
 }
 
 }  // namespace
