@@ -157,7 +157,12 @@ inline std::string driveProject(const testsupport::TempDir& t, const std::string
                       << "key() { xdotool keydown \"$1\"; sleep 0.3; xdotool keyup \"$1\"; sleep 0.8; }\n"
                       << "ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool keydown \"$1\"; sleep 0.2; xdotool keyup "
                          "\"$1\"; xdotool keyup ctrl; sleep 0.8; }\n"
-                      << "save() { ctrl s; sleep 1.5; cp " << ShellQuote(t.Path() + "/p/project.vorle") << " \""
+                      << "pf=" << ShellQuote(t.Path() + "/p/project.vorle") << "\n"
+                      // A save writes a new file over the old one: wait (up to
+                      // 15 s on a busy machine) until the file changes.
+                      << "save() { was=$(stat -c %y \"$pf\" 2>/dev/null); ctrl s; i=0; "
+                         "while [ $i -lt 150 ] && [ \"$(stat -c %y \"$pf\" 2>/dev/null)\" = \"$was\" ]; do "
+                         "i=$((i+1)); sleep 0.1; done; sleep 0.2; cp \"$pf\" \""
                       << t.Path() << "/saved-$1.json\"; }\n"
                       << "shot() { import -window root \"" << t.Path() << "/shot-$1.png\"; }\n"
                       << steps << "\n"
@@ -212,11 +217,7 @@ inline std::string readFile(const std::string& p) {
 inline std::string runOnOwnServer(const testsupport::TempDir& t, const std::string& body) {
   const std::string script = t.Path() + "/run.sh";
   std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
-                        << "Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>$T/display 2>/dev/null &\n"
-                           "xpid=$!\n"
-                           "i=0; while [ $i -lt 100 ] && [ ! -s $T/display ]; do i=$((i+1)); sleep 0.1; done\n"
-                           "export DISPLAY=:$(cat $T/display)\n"
-                        << body << "kill $xpid\nwait $xpid\n";
+                        << testsupport::OwnXServer(t.Path()) << body << testsupport::OwnXServerEnd;
   std::string out;
   testsupport::Run("sh " + ShellQuote(script) + " 2>/dev/null", &out);
   return out;

@@ -26,14 +26,10 @@ using testsupport::ShellQuote;
 std::string onTallServer(const testsupport::TempDir& t, const std::string& body) {
   const std::string script = t.Path() + "/run.sh";
   std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
-                        << "rm -f $T/display\n"
-                        << "Xvfb -displayfd 3 -screen 0 1280x1600x24 -nolisten tcp 3>$T/display 2>/dev/null &\n"
-                           "xpid=$!\n"
-                           "i=0; while [ $i -lt 100 ] && [ ! -s $T/display ]; do i=$((i+1)); sleep 0.1; done\n"
-                           "export DISPLAY=:$(cat $T/display)\n"
-                           "V() { env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d "
+                        << testsupport::OwnXServer(t.Path(), "1280x1600x24")
+                        << "V() { env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d "
                         << ShellQuote(kBin) << " -no-launcher -theme organic \"$@\"; }\n"
-                        << body << "kill $xpid\nwait $xpid\n";
+                        << body << testsupport::OwnXServerEnd;
   std::string out;
   testsupport::Run("sh " + ShellQuote(script) + " 2>&1", &out);
   return out;

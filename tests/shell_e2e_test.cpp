@@ -71,14 +71,15 @@ TEST_F(ShellSession, HandWrittenSessionRestored) {
 }
 
 TEST_F(ShellSession, RealInputStoresEachChangeAndTheNextRunShowsIt) {
-  for (const char* tool : {"xdotool", "jq", "xvfb-run"})
+  for (const char* tool : {"xdotool", "jq", "Xvfb"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   // The script starts the program twice on a server of its own, so keys
   // never reach another test's window.
   std::string out;
-  const int st = testsupport::Run("timeout 150 xvfb-run -a -s '-screen 0 1280x800x24' " +
+  const int st = testsupport::Run(testsupport::OwnXServer(t.Path()) + "timeout 150 bash " +
                                       ShellQuote(std::string(VORLIE_SOURCE_DIR) + "/tests/scripts/workspaces_input.sh") +
-                                      " " + ShellQuote(e2e::kBin) + " " + ShellQuote(t.Path()) + " 2>&1",
+                                      " " + ShellQuote(e2e::kBin) + " " + ShellQuote(t.Path()) +
+                                      " 2>&1\nst=$?\n" + testsupport::OwnXServerEnd + "exit $st\n",
                                   &out);
   ASSERT_EQ(st, 0) << out;
   // The third workspace, empty, was showing at quit: the next run shows it.

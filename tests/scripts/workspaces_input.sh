@@ -2,7 +2,7 @@
 # Real input on the program's own X server: the workspaces a click, Ctrl+1
 # and the command palette change are stored in config.json at once; with
 # confirmQuit off, Ctrl+Q on a clean document ends the run with status 0 and
-# the session saved, and the next run shows it again. Run under xvfb-run
+# the session saved, and the next run shows it again. Run on an X server
 # with $1 the program and $2 a fresh folder; prints one line per failed
 # check and exits 1 when any failed.
 set -u

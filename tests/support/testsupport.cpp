@@ -179,6 +179,14 @@ std::vector<int> PngRowFilters(const std::string& path) {
   return filters;
 }
 
+std::string OwnXServer(const std::string& dir, const std::string& screen) {
+  const std::string file = ShellQuote(dir + "/display");
+  return "rm -f " + file + "\nXvfb -displayfd 3 -screen 0 " + screen + " -nolisten tcp 3>" + file +
+         " 2>/dev/null &\nxpid=$!\n"
+         "i=0; while [ $i -lt 300 ] && [ ! -s " + file + " ]; do i=$((i+1)); sleep 0.1; done\n"
+         "export DISPLAY=:$(cat " + file + ")\n";
+}
+
 bool RunSelfOnOwnXServer(const char* childVar, const std::string& testName, std::string* out) {
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -186,8 +194,9 @@ bool RunSelfOnOwnXServer(const char* childVar, const std::string& testName, std:
     *out = "cannot find this test program";
     return false;
   }
-  Run(std::string("xvfb-run -a -s '-screen 0 1280x800x24' env ") + childVar + "=1 " + ShellQuote(self) +
-          " --gtest_filter=" + ShellQuote(testName) + " 2>&1",
+  TempDir t("vorlie-xserver");
+  Run(OwnXServer(t.Path()) + "env " + childVar + "=1 " + ShellQuote(self) +
+          " --gtest_filter=" + ShellQuote(testName) + " 2>&1\n" + OwnXServerEnd,
       out);
   return out->find("[  PASSED  ] 1 test") != std::string::npos;
 }

@@ -77,8 +77,16 @@ std::vector<uint8_t> MagickRGBA(const std::string& path, const std::string& extr
 // rejects fails the running test and gives what was read.
 std::vector<int> PngRowFilters(const std::string& path);
 
+// Shell text that starts an X server of its own (SCREEN such as
+// "1280x800x24"), waits until it answers and exports DISPLAY, keeping the
+// server's pid in $xpid; end the script with OwnXServerEnd. Xvfb picks a free
+// display number itself (-displayfd), so servers started side by side never
+// race for one number as `xvfb-run -a` does. DIR holds the number's file.
+std::string OwnXServer(const std::string& dir, const std::string& screen = "1280x800x24");
+inline constexpr const char* OwnXServerEnd = "kill $xpid\nwait $xpid 2>/dev/null\n";
+
 // Runs one test of this same binary again on an X server of its own
-// (xvfb-run), with the environment variable `childVar` set to 1 so the child
+// (OwnXServer), with the environment variable `childVar` set to 1 so the child
 // knows it is the child. Tests that change the server's state or send input
 // through it (a resource, the pointer, XTEST keys) use this so that no other
 // test's window sees it. Returns whether the child's test passed; its output
