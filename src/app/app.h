@@ -1126,6 +1126,8 @@ class App {
   vector::Scene vectorScene(std::string_view id);
   void exportSVG(std::string_view id);
   const std::string& LastVectorExport() const { return lastVectorExport_; }
+  // Whether the common paper colour is fully opaque (alpha 255).
+  bool vectorPaperOpaque();
 
   // ---- the setup panel (setup.cpp) ----
   // At the corner (the "setup.open" key, -show-setup).

@@ -54,6 +54,8 @@ vector::Scene App::vectorSceneFrom(std::string_view id, vector::Camera cam) {
   return r.Render(q);
 }
 
+bool App::vectorPaperOpaque() { return vector::LookFrom(vectorValues("common")).Paper.a == 255; }
+
 vector::Scene App::vectorScene(std::string_view id) { return vectorSceneFrom(id, vectorCamera().first); }
 
 void App::exportSVG(std::string_view id) {
