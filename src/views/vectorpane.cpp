@@ -222,7 +222,7 @@ void colourRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, std::str
 void choiceRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, std::string_view owner,
                const vector::Param& row, const vector::Values& v, VectorAction& act) {
   const float lw = r.width * 0.38f;
-  ui::TextAtSize(r.x, r.y + ui::TextSlack(r.height), ui::Ellipsize(row.Label, std::max(0.0f, lw - 2 * theme::Pad)),
+  ui::TextAtSize(r.x, r.y + ui::TextSlack(r.height), ui::EllipsizeTail(row.Label, std::max(0.0f, lw - 2 * theme::Pad)),
                  13, theme::Dim);
   // An index outside the list (a table without choices) shows nothing.
   const float stored = v.Get(row.Key).value_or(row.Def);
