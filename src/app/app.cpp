@@ -329,6 +329,7 @@ void App::frame() {
   windowFocused_ = ctx_.WindowFocused();
   flushPaletteWrites();
   flushShaderWrites();
+  flushVectorWrites();
   flushThemeWrites();
   flushSettingsWrite();
   liveMoving_ = false;
@@ -382,7 +383,7 @@ void App::frame() {
   // The stamp lives in a member whose capacity an idle frame reuses.
   worldNowInto(stamp_);
   const bool forced = settling();
-  const lens l{};
+  const lens l = lensNow();
   worldMoved_ = stamp_ != lastWorld_;
   lastWorld_ = stamp_;
   for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
@@ -442,7 +443,8 @@ paneNow App::paneNowOf(const ui::Node& n) const {
   p.frameNo = frameNo_;
   p.time = ctx_.Frame().Time;
   if (const auto* b = dynamic_cast<const views::PaneBusy*>(paneStates_.Find(n.ID(), n.Kind))) p.stateBusy = b->Busy();
-  // No pane state offers CameraFollower until the views exist.
+  if (const auto* f = dynamic_cast<const views::CameraFollower*>(paneStates_.Find(n.ID(), n.Kind)))
+    p.followCost = f->FollowCost();
   return p;
 }
 
@@ -574,7 +576,7 @@ bool App::framePresents() {
   // whose picture moves with time or has to be drawn anew.
   // A pane due only for its age is checked unseen through the layer: it
   // asks for a present only when its picture turns out to differ.
-  const lens l{};
+  const lens l = lensNow();
   const bool checkedUnseen = !layerOff_ && layer_.ready();
   for (const ui::Node* n : leaves_) {
     if (n->Kind == kKindView3D || n->Kind == kKindRig3D) {
@@ -641,6 +643,7 @@ void App::shutdown() {
   persistWorkspaces();
   if (heldPaletteWrite_) savePaletteNow(*heldPaletteWrite_);
   flushShaderWrites(true);
+  flushVectorWrites(true);
   flushThemeWrites(true);
   // Stopping recordings and the fonts come with the code that owns them.
   popout_.Close(paneStates_);

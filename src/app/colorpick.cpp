@@ -50,7 +50,7 @@ const std::array<App::colorRoute, 7>& App::colorRoutes() {
       {&App::colorIntoSlot, &App::colorKeptInSlot},
       {&App::colorIntoTheme, &App::colorDoneInTheme, &App::colorDoneInTheme},
       {&App::colorIntoShader, &App::colorKeptInShader, &App::colorCancelledInShader},
-      {},
+      {&App::colorIntoVector, &App::colorKeptInVector, &App::colorCancelledInVector},
       {},
       {nullptr, &App::colorKeptInShelf},
   }};
