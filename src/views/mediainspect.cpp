@@ -123,17 +123,17 @@ void drawNoSelection(ui::Context&, ui::Stack& s, rl::Rectangle col, const MediaM
   c.DrawIn(s);
 }
 
-void drawOneInspect(ui::Context& ctx, std::string_view id, ui::Stack& s, const MediaEntry& e, const MediaModel& m,
-                    const MediaThumbs* thumbs, InspectAction& a) {
+// The PICTURE card, its preview as tall as *previewH when it is drawn.
+ui::Section pictureCard(ui::Context& ctx, std::string_view id, const MediaEntry& e, const MediaModel& m,
+                        const MediaThumbs* thumbs, InspectAction& a, const float* previewH) {
   ui::Section c = ui::NewSection(i18n::TV("PICTURE"));
   if (m.Pinned.contains(e.ID)) c.TextLine(i18n::TV("Pinned"), theme::Accent);
-  const float w = s.Remaining().width;
-  const float previewH = std::max(0.0f, std::min(w - 2 * theme::SectionPad, 256.0f));
   const MediaEntry* ep = &e;
-  c.Row(previewH, [thumbs, ep](rl::Rectangle r) {
-    ui::Checker(r, 6);
-    drawThumb(thumbs, ep->ID, ui::Inset(r, theme::Pad));
-  });
+  c.RowFor([previewH](float) { return *previewH; },
+           [thumbs, ep](rl::Rectangle r) {
+             ui::Checker(r, 6);
+             drawThumb(thumbs, ep->ID, ui::Inset(r, theme::Pad));
+           });
   c.Row(theme::WidgetH, [&ctx, id, ep, &a](rl::Rectangle r) {
     const rl::Rectangle field = labelledRow(r, i18n::TV("Name"), keptFieldLabelW());
     auto [text, committed] = ctx.TextInput(idOf(id, ".name"), field, ep->Name, i18n::TV("untitled"));
@@ -159,22 +159,12 @@ void drawOneInspect(ui::Context& ctx, std::string_view id, ui::Stack& s, const M
     for (const std::string& t : e.Tags) k.Add(t);
     c.Note(ui::KeptText([ep] { return joinTags(ep->Tags); }, k.h));
   }
-  c.DrawIn(s);
+  return c;
 }
 
-void drawInspectActions(ui::Context& ctx, std::string_view id, ui::Stack& s, const MediaEntry& e,
-                        const MediaModel& m, const ui::FrameVec<const MediaEntry*>& one, MediaState& st,
-                        InspectAction& a) {
-  ui::Section c = ui::NewSection(i18n::TV("DO"));
+// The ".more" buttons of the DO card.
+ui::ButtonGroup moreButtons(std::string_view id, const MediaEntry& e, const MediaModel& m, InspectAction& a) {
   const MediaEntry* ep = &e;
-  const roleLook look = roleAction(shownRole(e.Role));
-  c.Row(theme::WidgetH, [&ctx, id, ep, look, &a](rl::Rectangle r) {
-    ui::ButtonOpts o;
-    o.Primary = true;
-    o.Tip = look.Tip;
-    const rl::Rectangle br{r.x, r.y, std::min(r.width, ui::ButtonWOpts(look.Label, o)), r.height};
-    if (ctx.ButtonOpts(idOf(id, ".act"), br, look.Label, o)) a.Act = ep->ID;
-  });
   ui::ButtonGroup g = ui::NewButtonGroup(idOf(id, ".more"));
   ui::ButtonOpts o;
   o.Tip = i18n::TV("crop, straighten and resize it — the result is filed as a new picture and this one is left alone");
@@ -204,9 +194,39 @@ void drawInspectActions(ui::Context& ctx, std::string_view id, ui::Stack& s, con
       a.IDs = {ep->ID};
     });
   }
-  groupRow(ctx, c, g);
-  drawDeleteButton(ctx, c, id, one, st);
-  c.DrawIn(s);
+  return g;
+}
+
+// The selected picture: PICTURE, then DO. The preview gives up height (to
+// a floor) so that a short column still shows every action.
+void drawSingleInspect(ui::Context& ctx, std::string_view id, ui::Stack& s, rl::Rectangle col, const MediaEntry& e,
+                       const MediaModel& m, const MediaThumbs* thumbs, MediaState& st, InspectAction& a) {
+  const float w = col.width;
+  const float most = std::max(0.0f, std::min(w - 2 * theme::SectionPad, 256.0f));
+  float previewH = 0;
+  const ui::Section c1 = pictureCard(ctx, id, e, m, thumbs, a, &previewH);
+
+  ui::Section c2 = ui::NewSection(i18n::TV("DO"));
+  const MediaEntry* ep = &e;
+  const roleLook look = roleAction(shownRole(e.Role));
+  c2.Row(theme::WidgetH, [&ctx, id, ep, look, &a](rl::Rectangle r) {
+    ui::ButtonOpts o;
+    o.Primary = true;
+    o.Tip = look.Tip;
+    const rl::Rectangle br{r.x, r.y, std::min(r.width, ui::ButtonWOpts(look.Label, o)), r.height};
+    if (ctx.ButtonOpts(idOf(id, ".act"), br, look.Label, o)) a.Act = ep->ID;
+  });
+  const ui::ButtonGroup g = moreButtons(id, e, m, a);
+  groupRow(ctx, c2, g);
+  ui::FrameVec<const MediaEntry*> one;
+  one.push_back(&e);
+  drawDeleteButton(ctx, c2, id, one, st);
+
+  const float rest = c1.Solve(w).Height() + s.gap + theme::GapSection + c2.Solve(w).Height();
+  previewH = std::clamp(col.height - rest, std::min(most, 48.0f), most);
+  c1.DrawIn(s);
+  s.Skip(theme::GapSection);
+  c2.DrawIn(s);
 }
 
 void drawBulkPreview(rl::Rectangle r, std::span<const media::Item* const> items,
@@ -284,22 +304,18 @@ InspectAction drawMediaInspect(ui::Context& ctx, std::string_view id, rl::Rectan
   if (r.width <= 0 || r.height <= 0) return a;
   // The id lives in frame scratch: rows draw after this call's locals are set up.
   const std::string_view iid = ui::KeepFrameText(id);
-  ui::Stack s = ui::NewStackIn(r);
+  // A column too short for its cards scrolls.
+  auto [s, col] = st.inspect.BeginIn(r);
   const ui::FrameVec<const MediaEntry*> targets = st.targets(m);
+  const MediaEntry* e = findEntry(m, st.SelectedID);
   if (targets.size() > 1) {
     drawBulkInspect(ctx, iid, s, m, items, thumbs, targets, st, a);
-    return a;
+  } else if (!e || e->Missing) {
+    drawNoSelection(ctx, s, col, m);
+  } else {
+    drawSingleInspect(ctx, iid, s, col, *e, m, thumbs, st, a);
   }
-  const MediaEntry* e = findEntry(m, st.SelectedID);
-  if (!e || e->Missing) {
-    drawNoSelection(ctx, s, r, m);
-    return a;
-  }
-  ui::FrameVec<const MediaEntry*> one;
-  one.push_back(e);
-  drawOneInspect(ctx, iid, s, *e, m, thumbs, a);
-  s.Skip(theme::GapSection);
-  drawInspectActions(ctx, iid, s, *e, m, one, st, a);
+  st.inspect.End(ctx, iid, s);
   return a;
 }
 

@@ -119,6 +119,7 @@ struct MediaAction {
 // Kept per pane by the shell.
 struct MediaState : PaneState, LibraryPane {
   PaneScroll scroll;        // the stacked layout
+  PaneScroll inspect;       // the inspector's column
   float browseScroll = 0;   // the gallery shelf
   std::vector<std::string> pendingRemove;
   userlib::Filter Filter;
