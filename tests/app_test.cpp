@@ -53,7 +53,6 @@ const FlagCase kFlagCases[] = {
     {"stray_word", "myproject/", 2, "\"myproject/\""},
     {"bad_number", "-frames abc", 2, "-frames"},
     {"open", "-open p", 1, "open failed: "},
-    {"show_media", "-show-media", 1, "-show-media: "},
     {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
     {"record", "-record", 1, "-record: "},
     {"shot_below_file", "-screenshot plain/x.png -frames 1", 1, "screenshot failed: "},

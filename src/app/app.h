@@ -65,6 +65,7 @@
 #include "views/imageedit.h"
 #include "views/knife.h"
 #include "views/launcher.h"
+#include "views/mediapane.h"
 #include "views/mediathumbs.h"
 #include "views/setup.h"
 #include "views/keyspane.h"
@@ -764,6 +765,24 @@ class App {
   bool thumbsOwed() const;
   uint64_t thumbsGen() const;
   void closeMediaThumbs();
+  // ---- the Media pane (mediapane.cpp) ----
+  // -show-media.
+  void ShowMedia();
+  // The library's pictures passing f with the project's references.
+  std::vector<media::Item*> mediaItems(const userlib::Filter& f) const;
+  views::MediaModel mediaModel(std::span<media::Item* const> items) const;
+  // Carries out the first request of the pane's answer.
+  void applyMedia(views::MediaState& st, const views::MediaAction& a);
+  // A reference goes onto the canvas through the image editor; any other
+  // picture into the texture brush.
+  void actOnMedia(std::string_view id);
+  void placeMediaOnCanvas(std::string_view id);
+  // The image editor on the picture; what it keeps is filed as a new one.
+  void openMediaEditor(std::string_view id);
+  void pinToProject(std::span<const std::string> ids, bool pin);
+  void forgetUses();
+  void removeMedia(std::span<const std::string> ids);
+  void renameMedia(std::string_view id, std::string_view name);
   // "tool.texture": without a usable texture in the brush, the library's
   // first brush texture is picked.
   void equipTexture();
@@ -1349,6 +1368,18 @@ class App {
   std::span<palette::Item* const> paletteItemsFor(int paneID, const userlib::Filter& f);
   std::span<const userlib::TagCount> paletteTags();
   std::map<int, paletteView> paletteViews_;
+  // The Media pane's list and model, per pane.
+  struct mediaView {
+    uint64_t stamp = 0;
+    bool valid = false;
+    userlib::Filter filter;
+    std::vector<media::Item*> items;
+    views::MediaModel model;
+  };
+  uint64_t mediaStamp() const;
+  mediaView& mediaViewFor(int paneID, const userlib::Filter& f);
+  void drawMediaPane(std::string_view id, int paneID, views::MediaState& st, rl::Rectangle r);
+  std::map<int, mediaView> mediaViews_;
   uint64_t tagsStamp_ = 0;
   bool tagsValid_ = false;
   std::vector<userlib::TagCount> paletteTags_;

@@ -51,6 +51,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindKeys) return views::NewKeysState();
   if (k == kKindLayout) return views::NewLayoutState();
   if (k == kKindGlyphs) return std::make_unique<views::GlyphsState>();
+  if (k == kKindMedia) return std::make_unique<views::MediaState>();
   return nullptr;
 }
 
@@ -242,6 +243,10 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
     views::GlyphAction act;
     ui::Clip(r, [&] { act = views::DrawGlyphsPane(ctx_, id, r, m, *doc_, *gs); });
     applyGlyphs(act);
+    return;
+  }
+  if (auto* ms = dynamic_cast<views::MediaState*>(st); ms && k == kKindMedia) {
+    drawMediaPane(id, paneID, *ms, r);
     return;
   }
   drawPlaceholderBody(k, r);

@@ -80,7 +80,6 @@ Stop Apply(app::App& a, const Flags& f) {
     std::string_view flag, what;
   };
   const opener openers[] = {
-      {f.showMedia, "show-media", "the Media pane is"},
       {f.showRecorder, "show-recorder", "the Recorder pane is"},
   };
   for (const opener& o : openers)
@@ -97,6 +96,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showAnim) a.ShowAnim();
   if (f.showKeys) a.ShowKeys();
   if (f.showLayouts) a.ShowLayouts();
+  if (f.showMedia) a.ShowMedia();
   if (f.showGlyphs) a.ShowGlyphs();
   if (f.showVector) a.ShowVector();
   if (f.showHelp) a.ShowHelp();
