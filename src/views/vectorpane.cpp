@@ -118,17 +118,18 @@ VectorAction Vector::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
   return act;
 }
 
-void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
-  if (r.width < 2 || r.height < 2) return;
-  const vectorKey now{m.ModelGen, m.SetRev, m.Camera, {}};
-  const bool same = drawn && key.modelGen == now.modelGen && key.setRev == now.setRev && key.cam == now.cam &&
-                    key.renderer == selected;
+bool Vector::RenderDue(const VectorModel& m) const {
+  const bool sameView = drawn && key.cam == m.Camera && key.renderer == selected;
+  if (sameView && key.modelGen == m.ModelGen && key.setRev == m.SetRev) return false;
   // While the document is being edited or a control is held, a change of
   // the model or of the values waits for 8 x the last render's cost; the
   // camera and the style are paced by the shell and render at once.
-  const bool held = drawn && !same && m.Paced && key.cam == now.cam && key.renderer == selected &&
-                    m.Now - renderedAt < 8 * cost;
-  if (!same && !held) {
+  return !(sameView && m.Paced && m.Now - renderedAt < 8 * cost);
+}
+
+void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
+  if (r.width < 2 || r.height < 2) return;
+  if (RenderDue(m)) {
     const auto t0 = std::chrono::steady_clock::now();
     const vector::Values& commonV = orEmpty(m.Common);
     const vector::Renderer& rr = vector::RendererByID(selected);
@@ -142,7 +143,9 @@ void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
     q.Values = orEmpty(m.Values);
     scene = rr.Render(q);
     cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    key = now;
+    key.modelGen = m.ModelGen;
+    key.setRev = m.SetRev;
+    key.cam = m.Camera;
     key.renderer = selected;
     drawn = true;
     renderedAt = m.Now;

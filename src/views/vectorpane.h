@@ -91,6 +91,9 @@ class Vector : public PaneState, public CameraFollower {
   double FollowCost() const override { return cost; }
   // How many times the preview has rendered.
   int64_t Renders() const { return renders; }
+  // Whether a draw with m renders the preview: its key changed, and the
+  // change is not one held back while editing.
+  bool RenderDue(const VectorModel& m) const;
 
   PaneScroll scroll;
   std::string selected;
