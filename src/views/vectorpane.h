@@ -40,7 +40,8 @@ struct vectorKey {
 // What the shell hands in every frame.
 struct VectorModel {
   // The model's surface; when absent, SurfaceOf (if set) builds it, called
-  // only when the preview renders.
+  // only when the preview renders (a frame-scratch callable: set it in the
+  // frame that draws).
   std::shared_ptr<const vector::Surface> Surface;
   ui::FrameFn<std::shared_ptr<const vector::Surface>()> SurfaceOf;
   const mesh::Model* Model = nullptr;
