@@ -491,7 +491,7 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
     return;
   }
   const paneMemo* memo = memoOf(n.ID());
-  const paneDue due = paneDueOf(memo, paneNowOf(n), forced, stamp, l);
+  const paneDue due = paneDueOf(memo, paneNowOf(n), forced, paneStamp(n, stamp), l);
   const bool dirty = due != paneDue::No;
   if (layerOn && due == paneDue::Periodic && memo->print != 0) {
     // Only the pane's age asks: it runs without touching the layer, and a
@@ -501,7 +501,7 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
     const uint64_t print = layer_.redraw(n.Rect, [&] { drawPane(n, area); }, true);
     ++dryPasses_;
     const bool same = print == memo->print;
-    notePaneDrawn(n, stamp, l);
+    notePaneDrawn(n, paneStamp(n, stamp), l);
     if (!same) {
       paneMemo& m = paneMemos_[n.ID()];
       m.print = 0;
@@ -514,11 +514,11 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
   if (dirty) ++panesRedrawn_;
   if (!layerOn) {
     drawPane(n, area);
-    notePaneDrawn(n, stamp, l);
+    notePaneDrawn(n, paneStamp(n, stamp), l);
   } else {
     if (dirty) {
       const uint64_t print = layer_.redraw(n.Rect, [&] { drawPane(n, area); });
-      notePaneDrawn(n, stamp, l);
+      notePaneDrawn(n, paneStamp(n, stamp), l);
       paneMemos_[n.ID()].print = print;
     } else {
       keepPaneCursor(n);
@@ -597,7 +597,7 @@ bool App::framePresents() {
       continue;
     }
     const paneMemo* m = memoOf(n->ID());
-    const paneDue due = paneDueOf(m, paneNowOf(*n), false, stamp_, l);
+    const paneDue due = paneDueOf(m, paneNowOf(*n), false, paneStamp(*n, stamp_), l);
     if (due == paneDue::Yes || (due == paneDue::Periodic && !(checkedUnseen && m->print != 0))) return true;
   }
   return false;

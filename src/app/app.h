@@ -1261,6 +1261,10 @@ class App {
   void colorCancelledInVector(views::ColorTarget t, rl::Color c);
   // The camera the vector panes follow, as the redraw memo compares it.
   lens lensNow();
+  // The world as pane n is judged by: a drawn Vector pane sees the
+  // document and the model only through its preview, so edits that do not
+  // make it render leave it as it was (valid until the next call).
+  const worldStamp& paneStamp(const ui::Node& n, const worldStamp& w);
 
   // ---- the setup panel (setup.cpp) ----
   // At the corner (the "setup.open" key, -show-setup).
@@ -1642,6 +1646,8 @@ class App {
   std::optional<std::string> heldVectorWrite_;   // an owner whose write waits for its gesture's end
   uint64_t vecOrthoRev_ = ~uint64_t(0);  // the revision vecOrtho_ was read at
   bool vecOrtho_ = false;
+  worldStamp vecStamp_;  // paneStamp's answer for a Vector pane
+  std::string vecPaneKey_;
 
   // ---- the canvas popups (canvaspanels.cpp) ----
   views::AxisPanel axisPanel_;

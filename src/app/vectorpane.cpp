@@ -6,6 +6,7 @@
 // colour in memory every frame and on disk once, when the gesture ends.
 #include "app/app.h"
 
+#include <charconv>
 #include <utility>
 
 #include "i18n/i18n.h"
@@ -45,6 +46,24 @@ lens App::lensNow() {
   }
   l.cam.Ortho = vecOrtho_;
   return l;
+}
+
+const worldStamp& App::paneStamp(const ui::Node& n, const worldStamp& w) {
+  if (n.Kind != kKindVector) return w;
+  auto* v = dynamic_cast<views::Vector*>(paneStates_.Find(n.ID(), kKindVector));
+  if (!v || !v->drawn) return w;
+  vecPaneKey_.assign("pane");
+  char num[16];
+  const auto r = std::to_chars(num, num + sizeof num, n.ID());
+  vecPaneKey_.append(num, r.ptr);
+  const bool due = v->RenderDue(vectorModel(v->Selected(), vecPaneKey_));
+  vecStamp_ = w;
+  vecStamp_.docRev = vecStamp_.shapeRev = vecStamp_.rigRev = vecStamp_.displayRev = vecStamp_.pasteRev = 0;
+  vecStamp_.thumbsGen = 0;
+  // The picture stands for the model: it moves on when a render is due
+  // and when one has been made.
+  vecStamp_.modelGen = due ? ~uint64_t(v->Renders()) : uint64_t(v->Renders());
+  return vecStamp_;
 }
 
 views::VectorModel App::vectorModel(std::string_view id, std::string_view paneKey) {

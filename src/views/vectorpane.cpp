@@ -16,6 +16,7 @@
 #include "ui/text.h"
 #include "ui/toggles.h"
 #include "vector/styles.h"
+#include "views/paramrows.h"
 #include "views/vectorpage.h"
 
 namespace views {
@@ -118,17 +119,18 @@ VectorAction Vector::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
   return act;
 }
 
-void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
-  if (r.width < 2 || r.height < 2) return;
-  const vectorKey now{m.ModelGen, m.SetRev, m.Camera, {}};
-  const bool same = drawn && key.modelGen == now.modelGen && key.setRev == now.setRev && key.cam == now.cam &&
-                    key.renderer == selected;
+bool Vector::RenderDue(const VectorModel& m) const {
+  const bool sameView = drawn && key.cam == m.Camera && key.renderer == selected;
+  if (sameView && key.modelGen == m.ModelGen && key.setRev == m.SetRev) return false;
   // While the document is being edited or a control is held, a change of
   // the model or of the values waits for 8 x the last render's cost; the
   // camera and the style are paced by the shell and render at once.
-  const bool held = drawn && !same && m.Paced && key.cam == now.cam && key.renderer == selected &&
-                    m.Now - renderedAt < 8 * cost;
-  if (!same && !held) {
+  return !(sameView && m.Paced && m.Now - renderedAt < 8 * cost);
+}
+
+void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
+  if (r.width < 2 || r.height < 2) return;
+  if (RenderDue(m)) {
     const auto t0 = std::chrono::steady_clock::now();
     const vector::Values& commonV = orEmpty(m.Common);
     const vector::Renderer& rr = vector::RendererByID(selected);
@@ -142,7 +144,9 @@ void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
     q.Values = orEmpty(m.Values);
     scene = rr.Render(q);
     cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    key = now;
+    key.modelGen = m.ModelGen;
+    key.setRev = m.SetRev;
+    key.cam = m.Camera;
     key.renderer = selected;
     drawn = true;
     renderedAt = m.Now;
@@ -196,27 +200,17 @@ namespace {
 void colourRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, std::string_view owner,
                const vector::Param& row, const vector::Values& v, VectorAction& act) {
   const vector::RGBA c = v.Color(row);
-  const rl::Rectangle sw{r.x + 2, r.y + 2, 22, r.height - 4};
   const std::string_view tip =
       ui::KeptText([&] { return i18n::Tf("%s — #%02X%02X%02X %d%%", row.Key, int(c.r), int(c.g), int(c.b),
                                          int(c.a) * 100 / 255); },
                    row.Key, c.r, c.g, c.b, c.a);
-  if (ctx.Clicked(cid, sw)) {
+  if (auto [clicked, sw] = swatchRow(ctx, cid, r, row.Label, rlColor(c), tip, true); clicked) {
     act = {};
     act.OpenWheel = true;
     act.Owner = owner;
     act.Key = row.Key;
     act.WheelAt = sw;
   }
-  const idOf labelID(cid, ".label");
-  ctx.HoverArea(labelID, {sw.x + sw.width, r.y, r.width - (sw.x + sw.width - r.x), r.height});
-  ui::Checker(sw, 4);
-  ui::FillR(sw, theme::shape.RadiusKey, rlColor(c));
-  ui::StrokeR(sw, theme::shape.RadiusKey, theme::shape.BorderW, theme::OutlineQuiet());
-  const float labelW = std::max(0.0f, r.width - 26 - 2 * theme::Pad);
-  ui::TextAtSize(r.x + 26, r.y + ui::TextSlack(r.height), ui::Ellipsize(row.Label, labelW), 13, theme::TextLabel());
-  ctx.Tooltip(cid, tip);
-  ctx.Tooltip(labelID, tip);
 }
 
 void choiceRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, std::string_view owner,
@@ -263,12 +257,8 @@ void Vector::drawTable(ui::Context& ctx, std::string_view tableID, std::string_v
                        const std::vector<vector::Param>& rows, const vector::Values& values,
                        const vector::Values& commonV, ui::Stack& st, VectorAction& act) {
   const bool isCommon = owner == "common";
-  for (size_t g = 0; g < rows.size(); ++g) {
-    // A group's section comes at its first row.
+  eachGroup(rows, [](const vector::Param& p) { return std::string_view(p.Group); }, [&](size_t g) {
     const std::string_view group = rows[g].Group;
-    bool seen = false;
-    for (size_t k = 0; k < g && !seen; ++k) seen = rows[k].Group == group;
-    if (seen) continue;
     ui::Section s = ui::NewSection(group);
     for (size_t i = g; i < rows.size(); ++i) {
       const vector::Param& row = rows[i];
@@ -310,7 +300,7 @@ void Vector::drawTable(ui::Context& ctx, std::string_view tableID, std::string_v
     }
     s.DrawIn(st);
     st.Skip(theme::GapSection);
-  }
+  });
 }
 
 void Vector::drawExport(ui::Context& ctx, std::string_view id, ui::Stack& st, const VectorModel& m,

@@ -40,7 +40,8 @@ struct vectorKey {
 // What the shell hands in every frame.
 struct VectorModel {
   // The model's surface; when absent, SurfaceOf (if set) builds it, called
-  // only when the preview renders.
+  // only when the preview renders (a frame-scratch callable: set it in the
+  // frame that draws).
   std::shared_ptr<const vector::Surface> Surface;
   ui::FrameFn<std::shared_ptr<const vector::Surface>()> SurfaceOf;
   const mesh::Model* Model = nullptr;
@@ -91,6 +92,9 @@ class Vector : public PaneState, public CameraFollower {
   double FollowCost() const override { return cost; }
   // How many times the preview has rendered.
   int64_t Renders() const { return renders; }
+  // Whether a draw with m renders the preview: its key changed, and the
+  // change is not one held back while editing.
+  bool RenderDue(const VectorModel& m) const;
 
   PaneScroll scroll;
   std::string selected;

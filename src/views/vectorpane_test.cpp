@@ -282,14 +282,20 @@ TEST_F(VectorPaneTest, ExportButtonsAndTheEmptyPreview) {
 TEST_F(VectorPaneTest, TheSurfaceIsAskedForOnlyWhenThePreviewRenders) {
   int asked = 0;
   m.Surface = nullptr;
-  m.SurfaceOf = [&] {
-    ++asked;
-    return shapes.surface;
+  // The getter lives in frame scratch: made anew in every frame.
+  auto draw = [&] {
+    Frame(At(900, 900), [&] {
+      m.SurfaceOf = [&] {
+        ++asked;
+        return shapes.surface;
+      };
+      pane->Draw(ctx, "pane7", kPane, m);
+    });
   };
-  for (int i = 0; i < 3; ++i) frame(At(900, 900));
+  for (int i = 0; i < 3; ++i) draw();
   EXPECT_EQ(asked, 1);
   ++m.SetRev;
-  frame(At(900, 900));
+  draw();
   EXPECT_EQ(asked, 2);
 }
 
