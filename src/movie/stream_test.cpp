@@ -3,8 +3,11 @@
 #include "movie/stream.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -229,6 +232,37 @@ TEST(Stream, AStoppedStreamKeepsTheCopiesOfTheOneBefore) {
   EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{});
   EXPECT_EQ(*base::ReadFileText(out.Join("b/clip.mp4")), "previous video");
   EXPECT_EQ(runningCount(), 0u);
+}
+
+// A take killed with the program leaves its video under a temporary name;
+// the next recording into those folders clears such leftovers once they are
+// old, and nothing else.
+TEST(Stream, LeftoversOfAKilledTakeAreCleared) {
+  testsupport::TempDir dir;
+  UseEncoder use(FakeProgram(dir.Path(), "fake", "cat > /dev/null"));
+  testsupport::TempDir out;
+  const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  struct leftover {
+    const char* name;
+    bool old, cleared;
+  };
+  const leftover files[] = {
+      {"a/.p-2026-12-12.window.mp4.tmp-0123abcd", true, true},
+      {"b/.p.window.mp4.tmp-89abcdef", true, true},
+      {"a/.p-2026-12-13.window.mp4.tmp-00ff00ff", false, false},  // maybe another run's, still writing
+      {"a/p-2026-12-12.window.mp4", true, false},
+      {"b/p.window.mp4", true, false},
+  };
+  for (const leftover& f : files) {
+    ASSERT_TRUE(base::WriteFileAtomic(out.Join(f.name), std::string_view("x")));
+    if (f.old) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, out.Join(f.name).c_str(), old, 0), 0);
+    }
+  }
+  auto s = NewStream({out.Join("a/clip"), out.Join("b/clip")}, {8, 4}, {8, 4}, 30, {.MP4 = ".mp4"});
+  ASSERT_TRUE(s.has_value());
+  for (const leftover& f : files) EXPECT_EQ(base::Exists(out.Join(f.name)), !f.cleared) << f.name;
+  s->Abandon();
 }
 
 // An encoder that stops reading without ending (hung, or stopped by a

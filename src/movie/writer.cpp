@@ -96,6 +96,11 @@ void unmake(std::vector<std::string>& made) {
   made.clear();
 }
 
+void clearLeftovers(const std::vector<std::string>& stems) {
+  for (const std::string& stem : stems)
+    if (!stem.empty()) base::RemoveStaleTemporariesIn(base::DirName(stem));
+}
+
 std::string lastLine(std::string_view out) {
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.remove_suffix(1);
   const size_t nl = out.rfind('\n');
@@ -127,6 +132,7 @@ base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const W
   s.dir = stems[0] + ".frames";
   if (auto st = base::MakeDirs(s.dir, 0755); !st)
     return base::Fail(base::Errorf("making room for the frames: %w", st.error()));
+  clearLeftovers(stems);
   return wr;
 }
 

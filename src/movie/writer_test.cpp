@@ -4,10 +4,13 @@
 #include "movie/writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -388,6 +391,43 @@ TEST(Writer, NothingUnderTheFinalNamesUntilTheVideoIsWhole) {
   EXPECT_EQ(Slurp(out.Join("a/clip.mp4")), "head and tail");
   EXPECT_EQ(Slurp(out.Join("b/clip.mp4")), "head and tail");
   EXPECT_EQ(Slurp(out.Join("a/clip.gif")), Slurp(out.Join("b/clip.gif")));
+}
+
+// A disk that refuses more bytes in the middle of the GIF (a size limit,
+// as a full disk would): the job fails, and neither a partial GIF nor its
+// temporary file is left, while the latest copy of the recording before
+// stays. The write runs in a child process limited to 2000 bytes a file.
+TEST(Writer, AGIFCutShortLeavesNoPartialFile) {
+  testsupport::TempDir out;
+  ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.gif"), std::string_view("previous gif")));
+  auto w = New(Stems(out.Path()), 30, {.GIF = ".gif"});
+  ASSERT_TRUE(w.has_value());
+  for (int f = 0; f < 30; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lim{2000, 2000};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    const auto res = w->Finish().Wait();
+    const std::string msg = res ? "written" : res.error().msg;
+    (void)!::write(fds[1], msg.data(), msg.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) msg.append(buf, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(msg.find("File too large"), std::string::npos) << msg;
+  EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::ListDir(out.Join("b")), std::vector<std::string>{"clip.gif"});
+  EXPECT_EQ(Slurp(out.Join("b/clip.gif")), "previous gif");
 }
 
 TEST(WriterHelpers, LastLineAndArguments) {
