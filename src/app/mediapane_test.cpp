@@ -178,3 +178,45 @@ TEST_F(MediaPaneApp, TheModelFollowsTheLibraryAndTheBrush) {
 
 }  // namespace
 }  // namespace app
+
+// ---- in a real window (the headless layer allocates as it records calls) ----
+#include "alloc_count.h"
+#include "app/test_app_window.h"
+#include "gpu/registry.h"
+
+namespace app {
+namespace {
+
+using MediaPaneInWindow = AppInWindow;
+
+// The shell showing the Media pane over the demo's pictures, their
+// thumbnails rendered and uploaded: an idle frame allocates nothing, also
+// when the pane is redrawn (its model kept, not rebuilt).
+TEST_F(MediaPaneInWindow, AnIdleFrameAllocatesNothing) {
+  std::unique_ptr<App> a = App::New("en", true);
+  ASSERT_TRUE(a->UseProject(dir.Join("proj")).has_value());
+  a->SeedDemo("texture");
+  a->setActiveTree(a->Spaces().NewTree(kKindMedia));
+  for (int i = 0; i < 60 && (a->hasQueuedWork() || i < 30); ++i) {
+    a->agePaneMemos(true);
+    a->frame();
+  }
+  ASSERT_EQ(a->MediaThumbs()->Count(), 3) << "the thumbnails are up";
+  for (bool redraw : {false, true}) {
+    a->agePaneMemos(redraw);
+    a->frame();
+    testsupport::AllocCounter count;
+    for (int i = 0; i < 3; ++i) {
+      a->agePaneMemos(redraw);
+      a->frame();
+    }
+    EXPECT_EQ(count.Allocations(), 0u) << (redraw ? "redrawn" : "checked unseen");
+  }
+  a.reset();
+  gpu::ClearStoreForTesting();
+  for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
+    gpu::SetStyleSourceForTesting(st, "");
+}
+
+}  // namespace
+}  // namespace app
