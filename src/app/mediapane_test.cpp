@@ -160,6 +160,26 @@ TEST_F(MediaPaneApp, RemovalsAreCountedAndRenamesRefusedKeepTheName) {
   EXPECT_EQ(a->Status(), "media: there is nothing called \"nope\"");
 }
 
+TEST_F(MediaPaneApp, EveryOpenerShowsThePane) {
+  struct Case {
+    const char* name;
+    void (*open)(App&);
+  } cases[] = {
+      {"flag", [](App& a) { a.ShowMedia(); }},
+      {"command palette", [](App& a) { a.dispatchCommand("pane.media.split"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a = App::New("en", true);
+    a->frame();
+    EXPECT_FALSE(a->findPane(kKindMedia).node);
+    c.open(*a);
+    a->frame();
+    a->frame();
+    EXPECT_TRUE(a->findPane(kKindMedia).node);
+  }
+}
+
 TEST_F(MediaPaneApp, TheModelFollowsTheLibraryAndTheBrush) {
   add("b", 2);
   add("a", 1);

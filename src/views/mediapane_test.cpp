@@ -218,6 +218,19 @@ TEST_F(MediaPaneTest, TheGalleryNotesAndBands) {
   EXPECT_TRUE(drew("seen using 2 things so far"));
 }
 
+TEST_F(MediaPaneTest, NothingPickedFillsTheColumnWithoutScrolling) {
+  // Scrolled down over a picture, then the selection goes: the card starts
+  // at the top again and fits the column.
+  click(tile("a"));
+  frame(At(0, 0), {0, 0, 900, 300});
+  st.inspect.off = 40;
+  click({300, 280});
+  for (int i = 0; i < 3; ++i) frame(At(0, 0), {0, 0, 900, 300});
+  EXPECT_TRUE(drew("NOTHING PICKED"));
+  EXPECT_LE(st.inspect.contentH, st.inspect.region.height);
+  EXPECT_EQ(st.inspect.off, 0);
+}
+
 TEST_F(MediaPaneTest, ANarrowColumnStillHasOneColumnOfTiles) {
   frame(At(0, 0), {0, 0, 200, 900});
   const std::optional<rl::Rectangle> a = textAt("pic a"), b = textAt("pic b");
