@@ -1387,3 +1387,103 @@ const bool kVectorPreviews = [] {
 }();
 
 }  // namespace
+
+// ---- the Media pane ----
+// One idle frame of the Media pane in the real window over 200 pictures
+// whose thumbnails are uploaded, a picture selected, at 860 x 640 side by
+// side (arg 0) and at 560 x 640 stacked (arg 1); "allocs" is heap
+// allocations per frame after a warm-up. Then the thumbnail store's sync of
+// an unchanged 200-picture library (rendered by a real cache in a temporary
+// folder): one index lookup and one comparison per picture.
+#include "media/library.h"
+#include "media/thumb.h"
+#include "views/mediapane.h"
+#include "views/mediathumbs.h"
+
+namespace {
+
+void BM_MediaPaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  ui::Context ctx;
+  std::vector<std::unique_ptr<media::Item>> lib;
+  std::vector<const media::Item*> items;
+  views::MediaModel m;
+  auto thumbs = views::NewMediaThumbs(nullptr);
+  for (int i = 0; i < 200; ++i) {
+    auto it = std::make_unique<media::Item>();
+    it->ID = "pic-" + std::to_string(i);
+    it->Name = "a picture with a long name " + std::to_string(i);
+    it->Role = 1 + i % 2;
+    it->Tags = {"wood", "tag" + std::to_string(i % 3)};
+    it->Texture->W = 128;
+    it->Texture->H = 96;
+    thumbs->upload(it->ID, rl::GenImageColor(128, 96, {uint8_t(i), 90, 200, 255}));
+    items.push_back(it.get());
+    views::MediaEntry e;
+    e.ID = it->ID;
+    e.Name = it->Name;
+    e.Role = it->Role;
+    e.W = 128, e.H = 96;
+    e.Tags = it->Tags;
+    m.Entries.push_back(std::move(e));
+    lib.push_back(std::move(it));
+  }
+  m.Total = 200;
+  m.Vocabulary = {{"wood", "wood", 200}, {"tag0", "tag0", 67}, {"tag1", "tag1", 67}, {"tag2", "tag2", 66}};
+  views::MediaState st;
+  st.SelectedID = "pic-3";
+  const rl::Rectangle r{0, 0, state.range(0) ? 560.0f : 860.0f, 640};
+  auto frame = [&] {
+    input::Frame in;
+    in.Mouse = {-100, -100};
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(views::DrawMediaPane(ctx, "media", r, m, items, thumbs.get(), st));
+    ctx.End();
+    rl::EndDrawing();
+  };
+  bench::CountedFrames(state, frame, 10);
+  thumbs->Unload();
+}
+BENCHMARK(BM_MediaPaneIdle)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"stacked"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench::MinOf);
+
+void BM_MediaThumbsSync200(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  bench::TempDir dir;
+  media::Library lib = media::NewIn(dir.path + "/media");
+  lib.UseThumbs(media::NewThumbsIn(dir.path + "/thumbs"));
+  for (int i = 0; i < 200; ++i) {
+    const rl::Image pic = rl::GenImageColor(16 + i % 7, 12, {uint8_t(i), 40, 90, 255});
+    if (!lib.AddImage("picture " + std::to_string(i), &pic, media::RoleBrush)) {
+      state.SkipWithError("could not fill the library");
+      return;
+    }
+  }
+  while (lib.Thumbs()->StepFor(std::chrono::seconds(1))) {
+  }
+  auto thumbs = views::NewMediaThumbs(lib.Thumbs());
+  thumbs->Sync(lib.All());
+  if (thumbs->Count() != 200) {
+    state.SkipWithError("the thumbnails were not uploaded");
+    return;
+  }
+  bench::CountedFrames(state, [&] { thumbs->Sync(lib.All()); }, 10);
+  thumbs->Unload();
+}
+BENCHMARK(BM_MediaThumbsSync200)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace

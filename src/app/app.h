@@ -597,6 +597,7 @@ class App {
   void finishTagJob(int job, std::string_view text);
   void closeTagField();
   bool TagFieldOpen() const { return !mediaTagFor_.empty(); }
+  int TagJob() const { return tagJob_; }
   static std::string tagFieldTitle(int job, int ids, std::string_view old);
   static std::string tagFieldHint(int job);
   // Opens a view of kind k in the active workspace: focuses an open one

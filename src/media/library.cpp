@@ -98,6 +98,8 @@ base::Result<Item*> Library::AddImage(std::string_view name, const rl::Image* pi
 
 base::Result<Item*> Library::Rename(std::string_view id, std::string_view name) {
   if (!store_.Has(id)) return base::Fail(Nothing(id));
+  // A blank name would change nothing; saying so beats a rename that did not happen.
+  if (base::TrimSpace(name).empty()) return base::Fail("media: a picture needs a name");
   return store_.Rename(id, name);
 }
 

@@ -42,6 +42,7 @@ class Library {
   base::Result<Item*> Add(const std::string& path, Role role);
   // Adds a picture made in memory under a name (blank: the store names it).
   base::Result<Item*> AddImage(std::string_view name, const rl::Image* picture, Role role);
+  // A blank name is refused.
   base::Result<Item*> Rename(std::string_view id, std::string_view name);
   // Changes the role, rewriting the sidecar only; the same role writes nothing.
   base::Status SetRole(std::string_view id, Role role);

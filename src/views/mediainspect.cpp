@@ -23,6 +23,7 @@
 #include "views/forms.h"
 #include "views/mediapane.h"
 #include "views/mediathumbs.h"
+#include "views/palettecard.h"
 
 namespace views {
 
@@ -118,8 +119,15 @@ void drawNoSelection(ui::Context&, ui::Stack& s, rl::Rectangle col, const MediaM
   ui::Section c = ui::NewSection(i18n::TV("NOTHING PICKED"));
   c.Note(m.Total == 0 ? i18n::TV("your library is empty — the + tile brings a picture into it")
                       : i18n::TV("click a picture to see it here, with everything you can do to it"));
-  const float h = c.Solve(col.width).Height();
-  if (h < col.height) c.Row(col.height - h - theme::GapRow, {});
+  // The card reaches down to the column's foot: a spacer, sized by
+  // measuring the card with it.
+  float fill = 0;
+  c.RowFor([p = &fill](float) { return *p; }, {});
+  const float bare = c.Solve(col.width).Height();
+  if (bare < col.height) {
+    fill = col.height - bare;
+    fill = std::max(0.0f, fill - (c.Solve(col.width).Height() - col.height));
+  }
   c.DrawIn(s);
 }
 
@@ -304,14 +312,28 @@ InspectAction drawMediaInspect(ui::Context& ctx, std::string_view id, rl::Rectan
   if (r.width <= 0 || r.height <= 0) return a;
   // The id lives in frame scratch: rows draw after this call's locals are set up.
   const std::string_view iid = ui::KeepFrameText(id);
-  // A column too short for its cards scrolls.
-  auto [s, col] = st.inspect.BeginIn(r);
   const ui::FrameVec<const MediaEntry*> targets = st.targets(m);
   const MediaEntry* e = findEntry(m, st.SelectedID);
-  if (targets.size() > 1) {
+  const int card = targets.size() > 1 ? 2 : (e && !e->Missing ? 1 : 0);
+  // Another card, or another picture in it, starts at the top.
+  const uint64_t showing = card == 2   ? mix(2, targets.size())
+                           : card == 1 ? mix(1, hashOf(st.SelectedID))
+                                       : 0;
+  if (showing != st.inspectFor) {
+    st.inspect.off = 0;
+    st.inspectFor = showing;
+  }
+  if (card == 0) {
+    // One note: it never needs scrolling.
+    st.inspect = {};
+    ui::Stack s = ui::NewStackIn(r);
+    drawNoSelection(ctx, s, r, m);
+    return a;
+  }
+  // A column too short for its cards scrolls.
+  auto [s, col] = st.inspect.BeginIn(r);
+  if (card == 2) {
     drawBulkInspect(ctx, iid, s, m, items, thumbs, targets, st, a);
-  } else if (!e || e->Missing) {
-    drawNoSelection(ctx, s, col, m);
   } else {
     drawSingleInspect(ctx, iid, s, col, *e, m, thumbs, st, a);
   }

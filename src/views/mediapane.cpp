@@ -111,7 +111,10 @@ float stackedShelfMinH(const MediaModel& m, const userlib::Filter& f, float w) {
   fm.Vocabulary = m.Vocabulary;
   fm.Roles = roleFilterLabels();
   const float fieldW = std::max(0.0f, w - 2 * ui::FieldInset());
-  return filterBarH(fm, f, w) + kGalleryPitch + shelfNoteH(galleryEmptyNote(m, f), fieldW);
+  // Every band above the shelf, then one whole row of tiles inside the
+  // shelf's insets, and the note: the row and its captions stay in sight.
+  return filterBarH(fm, f, w) + missingRefsH(m) + projectMemoryH(f) + theme::GapRow + 2 * galleryInset() +
+         (kGalleryPitch - kGalleryGap) + shelfNoteH(galleryEmptyNote(m, f), fieldW);
 }
 
 // ---- merging ----

@@ -120,6 +120,7 @@ struct MediaAction {
 struct MediaState : PaneState, LibraryPane {
   PaneScroll scroll;        // the stacked layout
   PaneScroll inspect;       // the inspector's column
+  uint64_t inspectFor = 0;  // what the inspector showed last
   float browseScroll = 0;   // the gallery shelf
   std::vector<std::string> pendingRemove;
   userlib::Filter Filter;

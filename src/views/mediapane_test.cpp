@@ -13,7 +13,9 @@
 
 #include "rl/rl.h"
 #include "rl/core/image.h"
+#include "ui/buttons.h"
 #include "ui/context.h"
+#include "ui/section.h"
 #include "ui/test_idle.h"
 #include "ui/test_window.h"
 #include "views/mediathumbs.h"
@@ -157,8 +159,11 @@ TEST_F(MediaPaneTest, SideBySideUntilOnePixelTooNarrow) {
   // Stacked and short: the browser keeps one row of tiles and its note, and
   // the inspector is reached by scrolling.
   frame(At(0, 0), {0, 0, need - 1 + 2 * theme::Pad, 300});
-  EXPECT_TRUE(drew("pic a"));
-  EXPECT_TRUE(drew("NOTHING PICKED"));
+  const std::optional<rl::Rectangle> caption = textAt("pic a"), card = textAt("NOTHING PICKED");
+  ASSERT_TRUE(caption && card);
+  // The tile's foot (its caption row) inside the shelf's insets.
+  EXPECT_LE(caption->y + caption->height + ui::TextSlack(theme::RowH), card->y - theme::GapSection - galleryInset())
+      << "the first row shows whole";
   EXPECT_GT(st.scroll.contentH, 300 - 2 * theme::Pad);
 }
 
@@ -216,6 +221,19 @@ TEST_F(MediaPaneTest, TheGalleryNotesAndBands) {
   m.Observed = 2;
   EXPECT_TRUE(clickText("Forget these").Forget);
   EXPECT_TRUE(drew("seen using 2 things so far"));
+}
+
+TEST_F(MediaPaneTest, NothingPickedFillsTheColumnWithoutScrolling) {
+  // Scrolled down over a picture, then the selection goes: the card starts
+  // at the top again and fits the column.
+  click(tile("a"));
+  frame(At(0, 0), {0, 0, 900, 300});
+  st.inspect.off = 40;
+  click({300, 280});
+  for (int i = 0; i < 3; ++i) frame(At(0, 0), {0, 0, 900, 300});
+  EXPECT_TRUE(drew("NOTHING PICKED"));
+  EXPECT_LE(st.inspect.contentH, st.inspect.region.height);
+  EXPECT_EQ(st.inspect.off, 0);
 }
 
 TEST_F(MediaPaneTest, ANarrowColumnStillHasOneColumnOfTiles) {
