@@ -37,8 +37,8 @@ void App::startWindowRecording(const exporter::Targets& t) {
 void App::captureWindowFrame() {
   if (!rec_ || !rec_->src.FilmsTheWindow() || rec_->paused || rec_->Done()) return;
   recording& r = *rec_;
-  const double now = ctx_.Frame().Time;
-  if (r.i > 0 && now - r.capturedAt < 1.0 / double(std::max(1, r.wplan.FPS))) return;
+  const double now = ctx_.Frame().Time, every = 1.0 / double(std::max(1, r.wplan.FPS));
+  if (r.i > 0 && now - r.capturedAt < every) return;
   if (!rl::LoadImageFromScreenInto(r.screen)) return;
   const int w = r.screen.width, h = r.screen.height;
   if (!r.stream) {
@@ -57,7 +57,10 @@ void App::captureWindowFrame() {
   std::copy(r.screen.data.begin(), r.screen.data.end(), r.buf.begin());
   if (base::Status st = r.stream->Add(r.buf); !st) return failRecording(st.error());
   ++r.i;
-  r.capturedAt = now;
+  // The film plays at its rate: frames are due on a steady beat, not one
+  // interval after whichever drawn frame came last (which would lose up to
+  // a frame's time on every capture); a stall is not made up for.
+  r.capturedAt = r.i == 1 || now - r.capturedAt >= 2 * every ? now : r.capturedAt + every;
 }
 
 bool App::openWindowStream(recording& r, int w, int h) {
