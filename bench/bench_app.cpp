@@ -395,3 +395,37 @@ void BM_ThemeDragFrame(benchmark::State& state) {
 BENCHMARK(BM_ThemeDragFrame)->Arg(0)->Arg(1)->ArgNames({"drag"})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- window recording: the pixel work of one captured frame ---------------------------------
+// A 1280 × 800 capture fitted into the recording's buffer with the pointer
+// and a click ring drawn in: arg 0 a capture of the buffer's size (copied
+// whole), 1 a window resized to 1279 × 801 (cleared, then copied row by
+// row). The read-back and the encoder are the shell's; this part must not
+// allocate.
+#include "app/recordcursor.h"
+#include "views/record.h"
+
+namespace {
+
+void BM_WindowCaptureFit(benchmark::State& state) {
+  const bool resized = state.range(0) == 1;
+  const views::WindowPlan plan = views::PlanWindowRecording(1280, 800, 30, 0, 10, {}, true, true);
+  std::vector<uint8_t> buf(size_t(plan.FrameBytes()));
+  const int w = resized ? 1279 : 1280, h = resized ? 801 : 800;
+  std::vector<uint8_t> screen(size_t(w) * size_t(h) * 4, 90);
+  float x = 100;
+  bench::CountedFrames(state, [&] {
+    app::fitIntoBuffer({buf, plan.InW, plan.InH}, screen, w, h);
+    x = x > 1200 ? 100 : x + 7;
+    app::drawRecordedCursor({buf, plan.InW, plan.InH}, plan, {x, 400}, true);
+    benchmark::DoNotOptimize(buf.data());
+  });
+}
+BENCHMARK(BM_WindowCaptureFit)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"resized"})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
