@@ -3,6 +3,7 @@
 // each press are drawn into it, and it goes straight into the live encoder.
 // Also the status bar's Record, Pause and Stop keys.
 #include "app/app.h"
+#include "app/recordcursor.h"
 #include "flex/flex.h"
 #include "i18n/i18n.h"
 #include "rl/rl.h"
@@ -51,10 +52,12 @@ void App::captureWindowFrame() {
     }
     if (!openWindowStream(r, w, h)) return;  // the recording is gone
   }
-  // Until the window's size is known to the frame buffer, only a capture
-  // of exactly its size is sent.
-  if (int64_t(r.screen.data.size()) != r.wplan.FrameBytes()) return;
-  std::copy(r.screen.data.begin(), r.screen.data.end(), r.buf.begin());
+  const RecordBuffer buf{r.buf, r.wplan.InW, r.wplan.InH};
+  fitIntoBuffer(buf, r.screen.data, w, h);
+  const input::Frame& f = ctx_.Frame();
+  drawRecordedCursor(buf, r.wplan,
+                     recordedPointer({f.Mouse.X, f.Mouse.Y}, w, h, rl::GetScreenWidth(), rl::GetScreenHeight()),
+                     f.BtnPressed != input::ButtonSet{});
   if (base::Status st = r.stream->Add(r.buf); !st) return failRecording(st.error());
   ++r.i;
   // The film plays at its rate: frames are due on a steady beat, not one
