@@ -336,7 +336,7 @@ TEST_F(Recorder, ASwapCancelsACaptureAndLetsAWriteFinish) {
 
 TEST_F(Recorder, GiveUpThrowsTheWriteAway) {
   withProject();
-  UseEncoder use(fakeFFmpeg(bin.Path(), "sleep 30"));
+  UseEncoder use(fakeFFmpeg(bin.Path(), "exec sleep 30"));
   a->Config().SetRecordGIF(false);
   a->Config().RecordMP4 = true;
   a->startRecording();
@@ -464,6 +464,42 @@ TEST_F(Recorder, RecordOnceThatWroteNothingFails) {
   EXPECT_EQ(a->RecordRunReport(out, err), 1);
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "cannot record: recording cancelled\n");
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// Shuts the movie library down for the rest of the process: ctest runs each
+// test in a process of its own.
+TEST_F(Recorder, AWriteAnEncoderSleepsThroughKeepsTheEditorDrawingAndShutdownEndsIt) {
+  withProject();
+  // An encoder that takes nothing and never ends (exec: no shell of its own
+  // is left holding its output open).
+  UseEncoder use(fakeFFmpeg(bin.Path(), "exec sleep 30"));
+  a->Config().SetRecordGIF(false);
+  a->Config().RecordMP4 = true;
+  a->startRecording();
+  for (int i = 0; i <= 10; ++i) a->frame();
+  ASSERT_TRUE(a->writingRecording()) << a->Status();
+  for (int i = 0; i < 20; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    a->frame();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500)) << "frame " << i;
+  }
+  EXPECT_TRUE(a->writingRecording());
+  a->startRecording();
+  EXPECT_EQ(a->Status(), "the last recording is still being written");
+  const auto t0 = std::chrono::steady_clock::now();
+  a->endAfterFrame();
+  ASSERT_TRUE(a->Run());
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_FALSE(a->writingRecording());
+  EXPECT_TRUE(archive().empty()) << "nothing of the write is left";
+  EXPECT_TRUE(latest().empty());
+  EXPECT_EQ(testsupport::Run("/usr/bin/pgrep -f 'sleep 30$' >/dev/null"), 1) << "no encoder outlives the run";
 }
 
 }  // namespace

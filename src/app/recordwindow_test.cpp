@@ -101,3 +101,33 @@ TEST_F(WindowRecordingInWindow, AWindowTakeRunsOnAcrossADocumentSwap) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(WindowRecordingInWindow, AnEncoderThatStopsTakingFramesFailsTheTakeAndTheEditorGoesOn) {
+  testsupport::TempDir bin;
+  // Starts and never reads a byte: its pipe fills with the first frame.
+  UseEncoder use(FakeProgram(bin.Path(), "ffmpeg", "PATH=/usr/bin:/bin\nexec sleep 60"));
+  auto a = App::New("en", true);
+  ASSERT_TRUE(a->UseProject(dir.Join("proj")).has_value());
+  a->Config().RecordSource = "window";
+  a->startRecording();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int k = 0; k < 40 && a->recordingNow(); ++k) a->frame();
+  const auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_EQ(a->recordingNow(), nullptr);
+  EXPECT_LT(took, std::chrono::seconds(8)) << "no frame waits on the encoder for more than its limit";
+  EXPECT_TRUE(a->Status().starts_with("the recording failed: the video encoder stopped taking frames")) << a->Status();
+  EXPECT_EQ(a->LastRecord(), a->Status());
+  EXPECT_TRUE(testsupport::ListDir(dir.Join("proj/exports")) == std::vector<std::string>{"latest"} ||
+              testsupport::ListDir(dir.Join("proj/exports")).empty())
+      << "its file removed";
+  EXPECT_EQ(testsupport::Run("/usr/bin/pgrep -f 'sleep 60$' >/dev/null"), 1)
+      << "the encoder was killed";
+  // The editor is usable: the project still saves.
+  EXPECT_TRUE(a->SaveProjectTo().has_value());
+}
+
+}  // namespace
+}  // namespace app
