@@ -131,3 +131,23 @@ TEST_F(WindowRecordingInWindow, AnEncoderThatStopsTakingFramesFailsTheTakeAndThe
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(WindowRecordingInWindow, AHugeStoredOutputHeightFailsBeforeTheEncoderStarts) {
+  testsupport::TempDir bin;
+  UseEncoder use(FakeProgram(bin.Path(), "ffmpeg", "PATH=/usr/bin:/bin\ntouch " + bin.Join("started") + "\ncat >/dev/null"));
+  auto a = App::New("en", true);
+  ASSERT_TRUE(a->UseProject(dir.Join("proj")).has_value());
+  a->Config().RecordSource = "window";
+  a->Config().RecordWindowSize = 2000000000;
+  a->startRecording();
+  for (int k = 0; k < 3 && a->recordingNow(); ++k) a->frame();
+  EXPECT_EQ(a->recordingNow(), nullptr);
+  EXPECT_EQ(a->Status(), "the recording failed: the picture has to be at most 8192 pixels on a side");
+  EXPECT_FALSE(testsupport::ListDir(bin.Path()).size() > 1) << "no encoder was started";
+}
+
+}  // namespace
+}  // namespace app
