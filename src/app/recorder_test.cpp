@@ -89,6 +89,19 @@ class Recorder : public HeadlessApp, public fsbrowse::FakePrograms {
       if (n.ends_with(".frames")) return true;
     return false;
   }
+  // A video-only model recording of 10 frames through the encoder script
+  // (what it does before taking its input), taken and handed to its write.
+  void videoBeingWritten(const std::string& before) {
+    movie::Capability c;
+    c.Path = fakeFFmpeg(bin.Path(), before);
+    c.Live = c.Offline = "libx264";
+    movie::overrideEncoder(c);  // undone by TearDown
+    a->Config().SetRecordGIF(false);
+    a->Config().RecordMP4 = true;
+    a->startRecording();
+    for (int i = 0; i <= 10; ++i) a->frame();
+    ASSERT_TRUE(a->writingRecording()) << a->Status();
+  }
   // Frames until the write is over (at most 20 s).
   void untilWritten() {
     for (int i = 0; i < 2000 && (a->recordingNow() || a->writingRecording()); ++i) {
@@ -321,13 +334,7 @@ TEST_F(Recorder, ASwapCancelsACaptureAndLetsAWriteFinish) {
 
   // A write under way holds frames of the old drawing: it runs to its end.
   withProject();
-  const std::string ff = fakeFFmpeg(bin.Path(), "sleep 1");
-  UseEncoder use(ff);
-  a->Config().SetRecordGIF(false);
-  a->Config().RecordMP4 = true;
-  a->startRecording();
-  for (int i = 0; i <= 10; ++i) a->frame();
-  ASSERT_TRUE(a->writingRecording()) << a->Status();
+  videoBeingWritten("sleep 1");
   a->adoptDocument(doc::New(4, 4));
   EXPECT_TRUE(a->writingRecording());
   untilWritten();
@@ -336,12 +343,7 @@ TEST_F(Recorder, ASwapCancelsACaptureAndLetsAWriteFinish) {
 
 TEST_F(Recorder, GiveUpThrowsTheWriteAway) {
   withProject();
-  UseEncoder use(fakeFFmpeg(bin.Path(), "exec sleep 30"));
-  a->Config().SetRecordGIF(false);
-  a->Config().RecordMP4 = true;
-  a->startRecording();
-  for (int i = 0; i <= 10; ++i) a->frame();
-  ASSERT_TRUE(a->writingRecording());
+  videoBeingWritten("exec sleep 30");
   const auto t0 = std::chrono::steady_clock::now();
   a->stopRecording();
   EXPECT_FALSE(a->writingRecording());
@@ -478,12 +480,7 @@ TEST_F(Recorder, AWriteAnEncoderSleepsThroughKeepsTheEditorDrawingAndShutdownEnd
   withProject();
   // An encoder that takes nothing and never ends (exec: no shell of its own
   // is left holding its output open).
-  UseEncoder use(fakeFFmpeg(bin.Path(), "exec sleep 30"));
-  a->Config().SetRecordGIF(false);
-  a->Config().RecordMP4 = true;
-  a->startRecording();
-  for (int i = 0; i <= 10; ++i) a->frame();
-  ASSERT_TRUE(a->writingRecording()) << a->Status();
+  videoBeingWritten("exec sleep 30");
   for (int i = 0; i < 20; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     a->frame();
