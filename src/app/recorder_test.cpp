@@ -320,7 +320,14 @@ TEST_F(Recorder, ARiggedMeshOfThreePartsFillsThreeMatricesAndKeepsTheFourthStill
   // Past the poses every part stands still.
   recordPoseMatrices(r->place, *r, int(r->poses.size()), mats);
   for (const rl::Matrix& m : mats) EXPECT_EQ(0, std::memcmp(&m, &id, sizeof id));
+  // Its frames are taken from the rigged copy.
+  a->frame();
+  a->frame();
+  ASSERT_NE(a->recordingNow(), nullptr) << a->Status();
+  EXPECT_EQ(a->recordingNow()->i, 2);
+  EXPECT_TRUE(a->hasQueuedWork());
   a->cancelRecording();
+  EXPECT_TRUE(archive().empty());
 }
 
 TEST_F(Recorder, ASwapCancelsACaptureAndLetsAWriteFinish) {
@@ -406,6 +413,9 @@ TEST_F(Recorder, QueuedWorkForEachSource) {
     a->startRecording();
     ASSERT_NE(a->recordingNow(), nullptr) << src << ": " << a->Status();
     EXPECT_TRUE(a->hasQueuedWork()) << src;
+    a->frame();
+    ASSERT_NE(a->recordingNow(), nullptr) << src << ": " << a->Status();
+    EXPECT_EQ(a->recordingNow()->i, 1) << src << ": a frame taken";
     a->cancelRecording();
     EXPECT_FALSE(a->hasQueuedWork()) << src;
   }
