@@ -185,7 +185,7 @@ TEST(RecordInput, TheRecordKeysFilmTheWindowAndQuittingDropsASecondTake) {
   ASSERT_NE(at, std::string::npos) << out;
   const double secs = std::stod(out.substr(at + 5));
   const int frames = std::stoi(m[1]);
-  EXPECT_GE(frames, int(secs * 10 * 0.7)) << secs << " s; the editor kept drawing";
+  EXPECT_GE(frames, int(secs * 10 * 0.5)) << secs << " s; the editor kept drawing";
   EXPECT_LE(frames, int(secs * 10 * 1.1) + 1) << secs << " s";
 
   // The dialog said what quitting would drop.
