@@ -142,7 +142,9 @@ TEST(AppearanceInput, WearCopyAndRecolourATheme) {
              "sleep 1.5\n"
              "import -window root $T/picker.png\n"
              "xdotool mousemove 850 498 click 1\n"  // the hex field
-             "sleep 0.3\n"
+             // Keys that reach a busy editor in the click's own frame come
+             // before the field holds the focus.
+             "sleep 1.5\n"
              "xdotool key --delay 150 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace\n"
              "xdotool type --delay 150 '#123456'\n"
              "xdotool key Return\n"
