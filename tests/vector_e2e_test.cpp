@@ -179,4 +179,37 @@ TEST(VectorInput, StyleValuesResetFollowingAndExportsDrivenByHand) {
   EXPECT_LT(double(differ) / double(kPageSide * kPageSide), 0.02) << differ << " pixels differ";
 }
 
+// The command palette by its key: "Split to the Vector pane" typed and
+// run splits the only pane, and the new pane draws the face as line art.
+TEST(VectorInput, TheCommandPaletteOpensThePane) {
+  for (const char* tool : {"xdotool", "Xvfb", "import", "convert"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  testsupport::TempDir t;
+  fs::create_directories(t.Path() + "/cfg/vorlie");
+  std::ofstream(configPath(t)) << R"({"version": 3, "language": "en",
+ "session": {"workspaces": [{"panes": {"kind": 1}}]}})";
+  const std::string out = runOnOwnServer(
+      t, "env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " + ShellQuote(e2e::kBin) +
+             " -no-launcher -width 1280 -height 800 -theme organic -demo layers 2>$T/err.txt &\n"
+             "pid=$!\n"
+             "i=0; while [ $i -lt 600 ] && ! xdotool search --name . >/dev/null 2>&1; do i=$((i+1)); sleep 0.1; done\n"
+             "sleep 3\n"
+             "xdotool mousemove 640 400; sleep 0.3\n"
+             "import -window root $T/before.png\n"
+             "xdotool key ctrl+p; sleep 0.8\n"
+             "xdotool type --delay 80 'split to the vector'; sleep 0.8\n"
+             "xdotool key Return; sleep 1.5\n"
+             "xdotool mousemove 640 790; sleep 0.8\n"
+             "import -window root $T/after.png\n"
+             "kill $pid\n"
+             "wait $pid\n");
+  const std::string before = keep("vector_palette_before.png", t.Path() + "/before.png");
+  const std::string after = keep("vector_palette_after.png", t.Path() + "/after.png");
+  EXPECT_EQ(ocrBlock(before, "320x200+960+420").find("VECTOR"), std::string::npos);
+  // The split puts the new pane below the 3D view, its controls at the right.
+  const std::string text = ocrBlock(after, "320x200+960+420");
+  EXPECT_NE(text.find("VECTOR"), std::string::npos) << text << "\n" << out;
+  EXPECT_GT(countColour(after, "940x340+10+425", "D9A87A"), 500) << "its preview draws the face";
+}
+
 }  // namespace

@@ -1237,9 +1237,10 @@ class App {
   // Shows the Vector pane (focused when one is open).
   void ShowVector();
   void drawVectorPane(std::string_view id, int paneID, views::Vector& st, rl::Rectangle r);
-  // The pane's input for style id, built every frame it is drawn; paneID
-  // tells whether one of its controls holds the pointer.
-  views::VectorModel vectorModel(std::string_view id, std::string_view paneKey = {});
+  // The pane's input for style id, built every frame it is drawn; paneKey
+  // (its widget id) tells whether one of its controls holds the pointer.
+  // sync: bring the model up to date first, within the frame's budget.
+  views::VectorModel vectorModel(std::string_view id, std::string_view paneKey = {}, bool sync = true);
   void applyVector(int paneID, views::Vector& st, const views::VectorAction& a);
   void openVectorMenu(std::vector<ui::MenuGroup> groups, rl::Rectangle anchor);
   // Item i of the open vector menu (the style menu or a choice menu).

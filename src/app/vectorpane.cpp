@@ -56,7 +56,8 @@ const worldStamp& App::paneStamp(const ui::Node& n, const worldStamp& w) {
   char num[16];
   const auto r = std::to_chars(num, num + sizeof num, n.ID());
   vecPaneKey_.append(num, r.ptr);
-  const bool due = v->RenderDue(vectorModel(v->Selected(), vecPaneKey_));
+  // Asked around the frame's drawing: the model is taken as it stands.
+  const bool due = v->RenderDue(vectorModel(v->Selected(), vecPaneKey_, false));
   vecStamp_ = w;
   vecStamp_.docRev = vecStamp_.shapeRev = vecStamp_.rigRev = vecStamp_.displayRev = vecStamp_.pasteRev = 0;
   vecStamp_.thumbsGen = 0;
@@ -66,8 +67,8 @@ const worldStamp& App::paneStamp(const ui::Node& n, const worldStamp& w) {
   return vecStamp_;
 }
 
-views::VectorModel App::vectorModel(std::string_view id, std::string_view paneKey) {
-  syncModelBudgeted();
+views::VectorModel App::vectorModel(std::string_view id, std::string_view paneKey, bool sync) {
+  if (sync) syncModelBudgeted();
   views::VectorModel m;
   const lens l = lensNow();
   m.Camera = l.cam;
