@@ -1451,6 +1451,8 @@ class App {
     std::vector<palette::Item*> items;
   };
   uint64_t paletteStamp() const;
+  // h mixed with the open project's references into the libraries.
+  uint64_t refsStamp(uint64_t h) const;
   void savePaletteNow(const std::string& id);
   std::span<palette::Item* const> paletteItemsFor(int paneID, const userlib::Filter& f);
   std::span<const userlib::TagCount> paletteTags();

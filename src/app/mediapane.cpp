@@ -77,20 +77,9 @@ uint64_t App::mediaStamp() const {
   }
   h = mix(h, media_->Err() ? hashOf(media_->Err()->What()) : 0);
   h = mix(h, media_->Thumbs() ? uint64_t(media_->Thumbs()->Pending()) : 0);
+  h = refsStamp(h);
   if (doc_) {
     h = mix(h, doc_->Serial());
-    for (const std::string& t : doc_->PinnedTags) h = mix(h, hashOf(t));
-    h = mix(h, 1);
-    for (const std::string& t : doc_->PinnedItems) h = mix(h, hashOf(t));
-    h = mix(h, 2);
-    if (doc_->UsedMedia) {
-      for (const std::string& t : *doc_->UsedMedia) h = mix(h, hashOf(t));
-    }
-    h = mix(h, 3);
-    if (doc_->UsedPalettes) {
-      for (const std::string& t : *doc_->UsedPalettes) h = mix(h, hashOf(t));
-    }
-    h = mix(h, hashOf(doc_->PaletteID));
     h = mix(h, uintptr_t(doc_->Tool.Texture.get()));
     h = mix(h, hashOf(doc_->Tool.TextureID));
   }

@@ -180,6 +180,20 @@ TEST_F(MediaPaneApp, EveryOpenerShowsThePane) {
   }
 }
 
+TEST_F(MediaPaneApp, AThumbnailRenderedInTheBackgroundShowsWithoutInput) {
+  a->frame();
+  const uint64_t gen = a->thumbsGen();
+  add("fresh");
+  EXPECT_EQ(model().Pending, 1);
+  // The frame's slice renders it; the frame after is not inert, and uploads.
+  a->frame();
+  EXPECT_TRUE(a->hasQueuedWork());
+  a->frame();
+  EXPECT_GT(a->thumbsGen(), gen) << "the redraw memo sees the upload";
+  EXPECT_EQ(a->MediaThumbs()->Count(), 1);
+  EXPECT_EQ(model().Pending, 0);
+}
+
 TEST_F(MediaPaneApp, TheModelFollowsTheLibraryAndTheBrush) {
   add("b", 2);
   add("a", 1);

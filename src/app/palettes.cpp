@@ -60,21 +60,25 @@ uint64_t App::paletteStamp() const {
     for (const std::string& t : it->Tags) h = mix(h, hashOf(t));
     h = mix(h, it->Tags.size());
   }
-  if (doc_) {
-    for (const std::string& t : doc_->PinnedTags) h = mix(h, hashOf(t));
-    h = mix(h, 1);
-    for (const std::string& t : doc_->PinnedItems) h = mix(h, hashOf(t));
-    h = mix(h, 2);
-    if (doc_->UsedMedia) {
-      for (const std::string& t : *doc_->UsedMedia) h = mix(h, hashOf(t));
-    }
-    h = mix(h, 3);
-    if (doc_->UsedPalettes) {
-      for (const std::string& t : *doc_->UsedPalettes) h = mix(h, hashOf(t));
-    }
-    h = mix(h, hashOf(doc_->PaletteID));
+  return refsStamp(h);
+}
+
+uint64_t App::refsStamp(uint64_t h) const {
+  using views::hashOf;
+  using views::mix;
+  if (!doc_) return h;
+  for (const std::string& t : doc_->PinnedTags) h = mix(h, hashOf(t));
+  h = mix(h, 1);
+  for (const std::string& t : doc_->PinnedItems) h = mix(h, hashOf(t));
+  h = mix(h, 2);
+  if (doc_->UsedMedia) {
+    for (const std::string& t : *doc_->UsedMedia) h = mix(h, hashOf(t));
   }
-  return h;
+  h = mix(h, 3);
+  if (doc_->UsedPalettes) {
+    for (const std::string& t : *doc_->UsedPalettes) h = mix(h, hashOf(t));
+  }
+  return mix(h, hashOf(doc_->PaletteID));
 }
 
 std::span<palette::Item* const> App::paletteItemsFor(int paneID, const userlib::Filter& f) {
