@@ -56,7 +56,7 @@ const FlagCase kFlagCases[] = {
     {"show_media", "-show-media", 1, "-show-media: "},
     {"show_vector", "-show-vector", 1, "-show-vector: "},
     {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
-    {"record", "-record", 1, "-record: "},
+    {"record_without_project", "-record", 1, "cannot record: save the project first — its exports live in its folder"},
     {"shot_below_file", "-screenshot plain/x.png -frames 1", 1, "screenshot failed: "},
     {"shot_is_folder", "-screenshot . -frames 1", 1, "screenshot failed: "},
     {"no_display", "-frames 1", 1, "cannot open the window: ", "-u DISPLAY -u WAYLAND_DISPLAY"},

@@ -278,6 +278,8 @@ bool App::turn(const Machine& m, base::Status& shot) {
     if (base::Status st = rl::TakeScreenshot(shotPath_); !st) shot = st;
     return false;
   }
+  // -record leaves once its recording is written, failed or cancelled.
+  if (leaveWhenRecorded_ && !rec_ && recWrite_.Absent()) return false;
   if (frameWasInert()) stats_.napAgainst(m);
   return true;
 }
@@ -339,9 +341,10 @@ void App::frame() {
   syncModelBudgeted();
   syncRigViews();
   stepAnim(double(rl::GetFrameTime()));
-  // Recording: not built yet.
   syncMediaThumbs();
   runPendingImage();
+  stepRecording();
+  stepRecordWrite();
   const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());
   const rl::Rectangle area{0, 0, W, std::max(0.0f, H - theme::TitleBarH)};
   paneArea_ = area;
@@ -397,6 +400,8 @@ void App::frame() {
   // After the modal, so that the menu a dialog opened draws over it.
   processLangMenu();
   ctx_.End();
+  // The finished back buffer, before it is shown.
+  captureWindowFrame();
   rl::EndDrawing();
   // The layer's own passes of the panes checked unseen show nothing new.
   passes += dryPasses_;
@@ -564,6 +569,8 @@ bool App::framePresents() {
   seen_.pointerIn = rl::IsCursorOnScreen();
   seen_.fps = cfg_.ShowFPS ? stats_.fps : 0;
   if (presentOwed_ || !shotPath_.empty() || !seen_.sameWindow(shown_)) return true;
+  // A window recording films every frame it captures whole.
+  if (rec_ && rec_->Feeding()) return true;
   // Input, an overlay (they draw straight to the window every frame), a
   // held press, grab or text focus, an eased value on its way.
   if (settling() || ctx_.MouseDelta.x != 0 || ctx_.MouseDelta.y != 0) return true;
@@ -639,10 +646,19 @@ void App::nap() { stats_.napAgainst(napMachine()); }
 void App::shutdown() {
   flushSettingsWrite(true);
   persistWorkspaces();
+  // No recording, write or encoder outlives the window: the take is
+  // dropped, the write cancelled, every encoder killed and every thread of
+  // the movie library joined.
+  cancelRecording();
+  if (!recWrite_.Absent()) {
+    cancelRecordWrite();
+    lastRecord_ = i18n::T("stopped writing the recording");
+  }
+  movie::Shutdown();
   if (heldPaletteWrite_) savePaletteNow(*heldPaletteWrite_);
   flushShaderWrites(true);
   flushThemeWrites(true);
-  // Stopping recordings and the fonts come with the code that owns them.
+  // Stopping the fonts comes with the code that owns them.
   popout_.Close(paneStates_);
   endNativePick();
   dirPicker_.Close();

@@ -21,6 +21,7 @@
 #include "app/kinds.h"
 #include "app/panebody.h"
 #include "app/popout.h"
+#include "app/recording.h"
 #include "app/panedirty.h"
 #include "app/uilayer.h"
 #include "config/config.h"
@@ -83,6 +84,10 @@
 #include "views/themepane.h"
 #include "views/unsaved.h"
 
+namespace flex {
+class Layout;
+}
+
 namespace app {
 
 // The model view's kind.
@@ -98,6 +103,8 @@ inline constexpr Kind kKindShaders = 14;
 // The rig view's and the animation pane's kinds.
 inline constexpr Kind kKindRig3D = 21;
 inline constexpr Kind kKindAnim = 22;
+// The Recorder pane's kind.
+inline constexpr Kind kKindRecorder = 19;
 // The Appearance pane's kind.
 inline constexpr Kind kKindTheme = 13;
 // The colour picker's target for a colour of a UI theme.
@@ -200,6 +207,8 @@ class App {
   const std::string& ThemeID() const { return themeID_; }
   uint64_t CfgGen() const { return cfgGen_; }
   bool Scripted() const { return scripted_; }
+  // Tests of what an interactive run does with a project folder.
+  void SetScriptedForTesting(bool on) { scripted_ = on; }
   FrameStats& Stats() { return stats_; }
   ui::Context& Ctx() { return ctx_; }
   gpu::Mesh& GpuMesh() { return *gpuMesh_; }
@@ -236,8 +245,8 @@ class App {
   bool livePictureDue(const ui::Node& n);
   bool PresentOwed() const { return presentOwed_; }
   bool hasQueuedWork() const {
-    return pendingImage_.has_value() || syncKind() != 0 || nativePick_ != nullptr || fontScanBusy() ||
-           thumbsOwed();
+    return pendingImage_.has_value() || (rec_ && (rec_->Feeding() || rec_->src.FilmsTheCamera())) ||
+           !recWrite_.Absent() || syncKind() != 0 || nativePick_ != nullptr || fontScanBusy() || thumbsOwed();
   }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
@@ -1015,6 +1024,16 @@ class App {
   bool KnifeOpen() const { return knife_.IsOpen(); }
   const views::Knife& KnifePanel() const { return knife_; }
 
+  // ---- recordings (recorder.cpp) ----
+  std::unique_ptr<recording> rec_;
+  movie::Job recWrite_;
+  std::string lastRecord_;
+  bool leaveWhenRecorded_ = false;
+  // The outcome of the write a -record run waits for.
+  struct recordRun {
+    std::vector<std::string> paths, warnings;
+  } recordRun_;
+
   // ---- the canvas popups (canvaspanels.cpp) ----
   // Opens the popups a canvas frame asks for at its rectangles, above them,
   // inside the pane area.
@@ -1111,6 +1130,68 @@ class App {
   // framed on the model at start.
   shotView lookingThroughAnglesFrom(Kind k);
   shotCamera lookingThrough();
+
+  // ---- recordings (recorder.cpp, recordwindow.cpp) ----
+  // The one recording under way, or null; never set while recWrite is.
+  recording* recordingNow() const { return rec_.get(); }
+  // A finished recording's files are being written in the background.
+  bool writingRecording() const { return !recWrite_.Absent(); }
+  const movie::Job& RecordWrite() const { return recWrite_; }
+  // The one-line outcome of the last recording, shown by the Recorder pane.
+  const std::string& LastRecord() const { return lastRecord_; }
+  // Why a recording cannot start now; empty when it can. A view of the
+  // catalog: asked every frame, it allocates nothing.
+  std::string_view whyNoRecording();
+  bool recordGIFWanted() const;
+  bool recordMP4Wanted() const;
+  bool recordVideoIsTheOnlyOutput(views::RecordSource src) const;
+  movie::Want recordWant() const;
+  views::RecordPlan recordPlan() const;
+  int recordLoops() const;
+  int recordGrid();
+  std::pair<int, int> recordShotSizeIn(views::RecordSource src, int viewW, int viewH) const;
+  std::pair<int, int> recordShotSize();
+  views::OrbitAngles fittedAngles(views::RecordSource src, views::OrbitAngles a, int w, int h) const;
+  // Record: checks, freezes the settings, and starts taking frames.
+  void startRecording();
+  // The frame's steps, before drawing: the next frame of the recording, and
+  // a look at its write (never blocking).
+  void stepRecording();
+  void stepRecordWrite();
+  bool wantsFrameNow(const recording& r) const;
+  base::Result<const rl::Image*> recordFrame(recording& r, int i);
+  rl::Camera3D cameraAt(const recording& r, int i) const;
+  void finishRecording();
+  std::unique_ptr<recording> releaseRecording();
+  void beginRecordWrite(movie::Job job);
+  // Stop (Give up while writing): a recording the user stops is written
+  // from what was taken; a fixed-length one is cancelled.
+  void stopRecording();
+  void cancelRecordWrite();
+  void cancelRecording();
+  void cancelRecordingBecause(std::string_view message);
+  void failRecording(const base::Error& e);
+  void reportRecordFailure(const base::Error& e);
+  // A document swap: a capture of the old document is cancelled; a window
+  // recording and a write under way go on.
+  void endRecordingForDocumentSwap();
+  // Window recording: the plan for the window as it is now, and the
+  // capture after the frame is drawn, before it is shown.
+  views::WindowPlan windowPlan() const;
+  void startWindowRecording(const exporter::Targets& t);
+  void captureWindowFrame();
+  bool openWindowStream(recording& r, int w, int h);
+  void pauseRecording();
+  void finishWindowRecording();
+  // The status bar's Record, Pause and Stop keys in the layout's cells.
+  void drawRecordKeys(const flex::Layout& l);
+  // -show-recorder and -record.
+  void ShowRecorder();
+  base::Status RecordOnce();
+  // After the run of -record: what it wrote (standard output) and warned or
+  // failed with (standard error); the exit status, or -1 for another run.
+  int RecordRunReport(std::string& out, std::string& err) const;
+  bool LeaveWhenRecorded() const { return leaveWhenRecorded_; }
 
   // ---- the line art's scene (vectorscene.cpp) ----
   // The owner's live values ("common" or a style id), read from the

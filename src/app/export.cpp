@@ -42,7 +42,8 @@ void App::afterExport(const std::string& path) {
 }
 
 void App::revealAfterExport(const std::string& path) {
-  if (!cfg_.RevealExportsOn()) return;
+  // A scripted run starts no desktop program.
+  if (!cfg_.RevealExportsOn() || scripted_) return;
   if (!fsbrowse::Reveal(path)) status_ = i18n::T(kNoFileManager);
 }
 

@@ -64,6 +64,8 @@ class ExportApp : public HeadlessApp, public fsbrowse::FakePrograms {
   void UseProject(const std::string& name) {
     project = dir.Join(name);
     ASSERT_TRUE(a->UseProject(project).has_value());
+    // As a project opened from the editor: a scripted run shows no file.
+    a->SetScriptedForTesting(false);
   }
   std::string exports() const { return project + "/exports"; }
   // The archive file with this suffix (there is one export in these tests).

@@ -9,7 +9,9 @@ views::QuitState App::quitState() const {
   views::QuitState st;
   st.Dirty = doc_->Dirty();
   st.Name = doc_->Title;
-  // Recordings are not built yet: nothing is ever being written.
+  // A take being captured is at stake as much as one being written.
+  st.Writing = rec_ != nullptr || writingRecording();
+  st.Capturing = rec_ != nullptr;
   st.DontAsk = !cfg_.AskBeforeQuit();
   return st;
 }

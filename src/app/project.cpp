@@ -30,9 +30,10 @@ void App::buildLibraries() {
 }
 
 void App::adoptDocument(std::unique_ptr<doc::Document> d) {
-  // Recordings are not built yet: there is none to end for the swap. The
-  // canvas keys its picture by the document's serial, so it notices the new
-  // document by itself.
+  // A capture of the old document ends with it. The canvas keys its
+  // picture by the document's serial, so it notices the new document by
+  // itself.
+  endRecordingForDocumentSwap();
   doc_ = std::move(d);
   useActivePalette();
   haveModel_ = false;  // the next sync builds the model whole, and frames it

@@ -102,7 +102,7 @@ void App::drawStatusBar(rl::Rectangle r) {
     return f ? rl::Rectangle{f->X, f->Y, f->W, f->H} : rl::Rectangle{};
   };
   drawWorkspaceStrip(at("spaces"));
-  // The recording keys join when they are built.
+  if (cfg_.RecordKeysInFooter) drawRecordKeys(l);
   drawStatusText(at("message"), doc_->Dirty() ? ui::KeepFrameText("* ", status_) : std::string_view(status_));
   drawStatusText(at("stats"), stats);
   // The language button: a key-row rectangle in the cell inset by 2, at

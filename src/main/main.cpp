@@ -80,7 +80,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<app::App> a = app::App::New(f.lang, scripted);
   if (auto st = startup::Apply(*a, f); st.status >= 0) leave(st.out, st.message, st.status);
   base::Status run = a->Run();
+  std::string recOut, recErr;
+  const int recorded = a->RecordRunReport(recOut, recErr);
   rl::CloseWindow();
   if (!run) fail("screenshot failed: " + run.error().What(), 1);
+  // -record: what it wrote, its warnings, and whether it wrote anything.
+  if (recorded >= 0) leave(recOut, recErr, recorded);
   return 0;
 }

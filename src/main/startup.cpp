@@ -109,7 +109,9 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showKnife) a.ShowKnife();
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) a.ShowLauncher();
   if (!f.screenshot.empty()) a.Screenshot(f.screenshot, f.frames);
-  if (f.record) return notBuilt("record", "recording is");
+  // After every other flag: it records what they set up.
+  if (f.record)
+    if (auto st = a.RecordOnce(); !st) return {1, "cannot record: " + st.error().What()};
   return {};
 }
 

@@ -145,6 +145,23 @@ std::pair<Capability, bool> Known() {
   return {s.cap, s.known};
 }
 
+bool HasFFmpeg() {
+  probeState& s = state();
+  {
+    std::shared_lock lock(s.mu);
+    if (s.forced) return !s.forced->Path.empty();
+  }
+  std::call_once(s.searched, [&] { s.path = base::FindProgram("ffmpeg"); });
+  return !s.path.empty();
+}
+
+bool KnownNoVideo() {
+  probeState& s = state();
+  std::shared_lock lock(s.mu);
+  const Capability* c = s.forced ? &*s.forced : s.known ? &s.cap : nullptr;
+  return c && (!c->Why.empty() || c->Live.empty());
+}
+
 void Warm() {
   probeState& s = state();
   std::call_once(s.warmed, [] { spawnTask([] { (void)Capable(); }); });

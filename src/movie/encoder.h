@@ -40,6 +40,12 @@ Capability Capable();
 // The probe's result and whether it has finished; never waits or starts it.
 std::pair<Capability, bool> Known();
 
+// Allocation-free answers for callers that ask every frame: whether an
+// ffmpeg was found (searching once), and whether the probe has finished and
+// found no encoder that works (never waits or starts it).
+bool HasFFmpeg();
+bool KnownNoVideo();
+
 // The encoder arguments of the named row; an unknown name takes the last row.
 std::vector<std::string> videoArgs(std::string_view encoder, Quality q, bool live);
 

@@ -572,6 +572,10 @@ uint64_t EndPicturePrint();
 // swap, or an empty image when frames are not kept.
 // Rows top first, alpha 255. The size is the framebuffer's.
 Image LoadImageFromScreen();
+// The same into img, reusing its pixel storage (a capture every frame
+// allocates nothing once img is big enough); false, img unchanged, when
+// there is nothing to read.
+bool LoadImageFromScreenInto(Image& img);
 // Writes LoadImageFromScreen as a PNG to exactly path, creating missing
 // parent folders.
 base::Status TakeScreenshot(const std::string& path);

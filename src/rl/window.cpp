@@ -526,23 +526,39 @@ uint64_t WindowExposures() { return S().exposures; }
 uint64_t TexturePasses() { return S().texturePasses; }
 
 Image LoadImageFromScreen() {
+  Image img;
+  LoadImageFromScreenInto(img);
+  return img;
+}
+
+bool LoadImageFromScreenInto(Image& img) {
   State& s = S();
   const int w = s.renderW, h = s.renderH;
+  auto shape = [&img](int iw, int ih) {
+    img.width = iw;
+    img.height = ih;
+    img.data.resize(size_t(iw) * size_t(ih) * 4);  // keeps the capacity it had
+  };
   if (s.mode == Mode::Headless) {
+    if (!ImageSizeOk(w, h)) return false;
     Color c = s.lastClear;
     c.a = 255;
-    return GenImageColor(w, h, c);
+    shape(w, h);
+    for (size_t i = 0; i < img.data.size(); i += 4) {
+      img.data[i] = c.r;
+      img.data[i + 1] = c.g;
+      img.data[i + 2] = c.b;
+      img.data[i + 3] = c.a;
+    }
+    return true;
   }
-  if (s.mode != Mode::Window || w <= 0 || h <= 0) return Image{};
+  if (s.mode != Mode::Window || w <= 0 || h <= 0) return false;
   const bool fromSnapshot = !s.drawing && s.snapValid && s.snapW == w && s.snapH == h;
   // Between frames with no kept copy there is nothing trustworthy to read,
   // unless the driver could never copy (then the front buffer is the best).
-  if (!s.drawing && !fromSnapshot && !s.snapBroken) return Image{};
+  if (!s.drawing && !fromSnapshot && !s.snapBroken) return false;
   Flush();
-  Image img;
-  img.width = w;
-  img.height = h;
-  img.data.resize(size_t(w) * size_t(h) * 4);
+  shape(w, h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fromSnapshot ? s.snapFbo : 0);
   if (!fromSnapshot) glReadBuffer(s.drawing ? GL_BACK : GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -551,7 +567,7 @@ Image LoadImageFromScreen() {
   glBindFramebuffer(GL_FRAMEBUFFER, s.boundFbo);
   ImageFlipVertical(&img);  // GL rows run bottom-up
   for (size_t i = 3; i < img.data.size(); i += 4) img.data[i] = 255;
-  return img;
+  return true;
 }
 
 base::Status TakeScreenshot(const std::string& path) {

@@ -44,7 +44,9 @@ QuitChoice QuitDialog::Draw(ui::Context& ctx, rl::Rectangle area) {
   }
   if (!st_.AtStake()) rows.push_back(textRow(i18n::TV("Everything is saved."), theme::Dim));
   if (st_.Writing) {
-    rows.push_back(textRow(i18n::TV("A recording is still being written."), theme::Orange));
+    rows.push_back(textRow(st_.Capturing ? i18n::TV("A recording is still running.")
+                                         : i18n::TV("A recording is still being written."),
+                           theme::Orange));
     rows.push_back(textRow(i18n::TV("Leaving now throws it away."), theme::Dim));
   }
   rows.push_back(gapRow());

@@ -14,7 +14,8 @@ namespace views {
 struct QuitState {
   bool Dirty = false;    // the document has unsaved changes
   std::string Name;      // the document's title
-  bool Writing = false;  // a recording is still being written
+  bool Writing = false;  // a recording is still being captured or written
+  bool Capturing = false;  // of which: still being captured
   bool DontAsk = false;  // "don't ask again when there is nothing to save"
   bool AtStake() const { return Dirty || Writing; }
 };

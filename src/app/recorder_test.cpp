@@ -1,0 +1,470 @@
+// The recording driver, headless: why a recording cannot start (in order),
+// one frame per application frame and the write that follows, Stop and its
+// two meanings, the canvas's pacing by drawing changes, the rigged parts'
+// matrices, document swaps, the quit state, and the -record outcome. Fake
+// encoders stand in for ffmpeg; the GIFs are real and checked by gifsicle.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/app.h"
+#include "app/test_app.h"
+#include "base/file.h"
+#include "base/process.h"
+#include "export/fixture_test.h"
+#include "fsbrowse/testing_test.h"
+#include "gpu/pose.h"
+#include "movie/test_fakes.h"
+#include "rl/core/rmath.h"
+#include "rl/headless.h"
+#include "testsupport.h"
+
+namespace app {
+namespace {
+
+using exporter::testing::kBlue;
+using exporter::testing::kRed;
+using exporter::testing::paint;
+using movie::testing::FakeProgram;
+using movie::testing::UseEncoder;
+
+// An ffmpeg that takes its input and writes a few bytes where it is told to
+// (its last argument), after an optional pause.
+std::string fakeFFmpeg(const std::string& dir, const std::string& before = "") {
+  return FakeProgram(dir, "ffmpeg",
+                     "PATH=/usr/bin:/bin\n" + before + "\ncat > /dev/null\nfor a in \"$@\"; do out=\"$a\"; done\nprintf 'not a real video' > "
+                              "\"$out\"\nexit 0");
+}
+
+class Recorder : public HeadlessApp, public fsbrowse::FakePrograms {
+ protected:
+  void SetUp() override {
+    HeadlessApp::SetUp();
+    env.Set("PATH", bin.Path());
+    a = App::New("en", true);
+    a->Config().SetRevealExports(false);
+    a->Config().RecordSize = 64;
+    a->Config().RecordShape = "square";
+    a->Config().RecordFPS = 10;
+    a->Config().RecordSecs = 1;
+  }
+  void TearDown() override {
+    movie::overrideEncoder(std::nullopt);
+    a.reset();
+    HeadlessApp::TearDown();
+  }
+  void withProject(std::unique_ptr<doc::Document> d = nullptr) {
+    project = dir.Join("proj");
+    ASSERT_TRUE(a->UseProject(project).has_value());
+    if (!d) {
+      d = doc::New(8, 6);
+      d->SetSlug("block");
+      paint(*d, 0, 1, 1, 3, 2, kRed);
+      paint(*d, 0, 5, 2, 6, 4, kBlue);
+    }
+    a->adoptDocument(std::move(d));
+    a->syncModel();
+  }
+  std::string exports() const { return project + "/exports"; }
+  std::vector<std::string> latest() const { return testsupport::ListDir(exports() + "/latest"); }
+  // The archive's file of that suffix.
+  std::string archived(std::string_view suffix) const {
+    for (const std::string& n : archive())
+      if (n.ends_with(suffix)) return n;
+    return "<none>";
+  }
+  // Every entry of the exports folder but the latest folder.
+  std::vector<std::string> archive() const {
+    std::vector<std::string> out;
+    for (const std::string& n : testsupport::ListDir(exports()))
+      if (n != "latest") out.push_back(n);
+    return out;
+  }
+  bool framesFolder() const {
+    for (const std::string& n : archive())
+      if (n.ends_with(".frames")) return true;
+    return false;
+  }
+  // Frames until the write is over (at most 20 s).
+  void untilWritten() {
+    for (int i = 0; i < 2000 && (a->recordingNow() || a->writingRecording()); ++i) {
+      a->frame();
+      if (a->writingRecording()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(a->recordingNow() || a->writingRecording()) << a->Status();
+  }
+  std::unique_ptr<App> a;
+  std::string project;
+};
+
+TEST_F(Recorder, WhyNoRecordingAsksInOrder) {
+  const std::string ff = fakeFFmpeg(bin.Path());
+  struct row {
+    const char* name;
+    bool project;
+    std::string source;
+    bool ffmpeg;        // an ffmpeg is found
+    bool encoderWorks;  // and its probe found an encoder
+    bool gif, mp4;
+    int fps;
+    bool bones;
+    std::string want;
+  } rows[] = {
+      {"no project", false, "model", true, true, true, false, 10, false,
+       "save the project first — its exports live in its folder"},
+      {"window, no ffmpeg", true, "window", false, false, true, false, 10, false,
+       "filming the window needs ffmpeg, and there is none on this machine"},
+      {"window, ffmpeg that cannot encode", true, "window", true, false, true, false, 10, false,
+       "the ffmpeg on this machine cannot write a video"},
+      {"window", true, "window", true, true, false, false, 10, false, ""},
+      {"phrase without bones", true, "phrase", true, true, true, false, 10, false, "this drawing has no bones yet"},
+      {"a GIF too fast, no video", true, "model", true, true, true, false, 60, false,
+       "nothing to write — a GIF cannot keep this rate, so record the video or slow it down"},
+      {"a GIF too fast, but a video", true, "model", true, true, true, true, 60, false, ""},
+      {"nothing on", true, "model", true, true, false, false, 10, false, "nothing to write — choose GIF or MP4"},
+      {"a video asked for, no ffmpeg", true, "model", false, false, false, true, 10, false,
+       "nothing to write — choose GIF or MP4"},
+      {"only a video, no encoder", true, "vector", true, false, false, true, 10, false,
+       "the ffmpeg on this machine cannot write a video"},
+      {"a GIF and a video that cannot be made", true, "model", true, false, true, true, 10, false, ""},
+      {"the phrase of a rig", true, "phrase", true, true, true, false, 10, true, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    a = App::New("en", true);
+    if (r.project) withProject(r.bones ? exporter::testing::rigged() : nullptr);
+    movie::Capability c;
+    if (r.ffmpeg) c.Path = ff;
+    if (r.encoderWorks) c.Live = c.Offline = "libx264";
+    else if (r.ffmpeg) c.Why = "the probe found nothing";
+    movie::overrideEncoder(c);
+    config::Config& cfg = a->Config();
+    cfg.RecordSource = r.source;
+    cfg.SetRecordGIF(r.gif);
+    cfg.RecordMP4 = r.mp4;
+    cfg.RecordFPS = r.fps;
+    EXPECT_EQ(a->whyNoRecording(), r.want);
+  }
+  // An empty drawing has nothing to film.
+  a = App::New("en", true);
+  withProject(doc::New(8, 8));
+  EXPECT_EQ(a->whyNoRecording(), "nothing to record yet");
+}
+
+TEST_F(Recorder, AModelRecordingTakesAFrameAFrameThenWritesInTheBackground) {
+  withProject();
+  a->Config().RecordSecs = 4;
+  a->Config().RecordFPS = 30;  // 120 frames
+  a->Config().RecordFrames = true;
+  a->startRecording();
+  ASSERT_NE(a->recordingNow(), nullptr) << a->Status();
+  EXPECT_EQ(a->Status(), "recording 120 frames");
+  EXPECT_TRUE(a->hasQueuedWork()) << "a camera recording keeps frames coming";
+  a->startRecording();  // changes nothing while one runs
+  for (int i = 1; i <= 120; ++i) {
+    a->frame();
+    ASSERT_NE(a->recordingNow(), nullptr);
+    ASSERT_EQ(a->recordingNow()->i, i);
+  }
+  EXPECT_TRUE(framesFolder());
+  a->frame();
+  EXPECT_EQ(a->recordingNow(), nullptr);
+  EXPECT_TRUE(a->writingRecording());
+  EXPECT_EQ(a->Status(), "writing the recording — this can take a while");
+  EXPECT_EQ(a->LastRecord(), a->Status());
+  // Record is refused on both lines while it is written.
+  a->startRecording();
+  EXPECT_EQ(a->Status(), "the last recording is still being written");
+  EXPECT_EQ(a->LastRecord(), a->Status());
+  EXPECT_TRUE(a->hasQueuedWork()) << "a write keeps frames coming";
+  untilWritten();
+  EXPECT_EQ(latest(), (std::vector<std::string>{"block.view.gif"}));
+  EXPECT_EQ(a->Status().substr(0, 6), "wrote ") << a->Status();
+  EXPECT_EQ(a->LastRecord(), "wrote " + archived(".gif")) << "the short form";
+  EXPECT_TRUE(framesFolder()) << "kept with recordFrames";
+  // gifsicle reads what was written.
+  std::string info;
+  testsupport::Run(std::vector<std::string>{base::FindProgram("gifsicle", "/usr/local/bin:/usr/bin:/bin"), "--info",
+                                            exports() + "/latest/block.view.gif"},
+                   &info);
+  EXPECT_NE(info.find("120 images"), std::string::npos) << info;
+  EXPECT_NE(info.find("logical screen 64x64"), std::string::npos) << info;
+}
+
+TEST_F(Recorder, WithoutKeptFramesTheFolderLivesUntilTheWriteEnds) {
+  withProject();
+  a->startRecording();
+  for (int i = 0; i < 10; ++i) a->frame();
+  EXPECT_TRUE(framesFolder());
+  untilWritten();
+  EXPECT_FALSE(framesFolder());
+  EXPECT_EQ(latest(), (std::vector<std::string>{"block.view.gif"}));
+}
+
+TEST_F(Recorder, StopCancelsAFixedLengthRecordingAndWritesACanvasOne) {
+  withProject();
+  a->startRecording();
+  a->frame();
+  a->frame();
+  a->stopRecording();
+  EXPECT_EQ(a->recordingNow(), nullptr);
+  EXPECT_FALSE(a->writingRecording());
+  EXPECT_EQ(a->Status(), "recording cancelled");
+  EXPECT_EQ(a->LastRecord(), a->Status());
+  EXPECT_TRUE(archive().empty()) << "no file, no frames folder";
+  EXPECT_TRUE(latest().empty());
+
+  a->Config().RecordSource = "canvas";
+  a->startRecording();
+  EXPECT_EQ(a->Status(), "recording the canvas as you draw it — stop when you are done");
+  EXPECT_FALSE(a->hasQueuedWork()) << "a canvas recording waits for drawing";
+  a->frame();
+  EXPECT_EQ(a->recordingNow()->i, 1) << "the first frame is taken at once";
+  a->stopRecording();
+  EXPECT_TRUE(a->writingRecording());
+  untilWritten();
+  EXPECT_EQ(latest(), (std::vector<std::string>{"block.view.gif"})) << a->Status();
+}
+
+TEST_F(Recorder, TheCanvasTakesAFrameOnlyForAChangeAndNoMoreOftenThanItsRate) {
+  withProject();
+  a->Config().RecordSource = "canvas";
+  a->Config().RecordFPS = 10;  // one frame a tenth of a second at most
+  rl::SetClock(100);
+  a->startRecording();
+  a->frame();
+  ASSERT_EQ(a->recordingNow()->i, 1);
+  // Nothing changes for a long while: no frame.
+  for (int i = 0; i < 30; ++i) {
+    rl::AdvanceClock(1);
+    a->frame();
+  }
+  EXPECT_EQ(a->recordingNow()->i, 1);
+  // Three changes within one interval: one frame, once it has passed.
+  for (int k = 0; k < 3; ++k) {
+    a->Doc().Layers[0]->Pixels[size_t(k)] = kBlue;
+    a->Doc().Touch();
+    rl::AdvanceClock(0.02);
+    a->frame();
+  }
+  EXPECT_EQ(a->recordingNow()->i, 2) << "the first change after a long pause is taken at once";
+  rl::AdvanceClock(0.02);
+  a->frame();
+  EXPECT_EQ(a->recordingNow()->i, 2) << "within the interval";
+  rl::AdvanceClock(0.11);
+  a->frame();
+  EXPECT_EQ(a->recordingNow()->i, 3) << "the interval passed: the drawing as it is now";
+  a->frame();
+  EXPECT_EQ(a->recordingNow()->i, 3);
+  // Paused: no frames, and out of the film.
+  a->pauseRecording();
+  EXPECT_EQ(a->Status(), "recording paused");
+  a->Doc().Layers[0]->Pixels[5] = kRed;
+  a->Doc().Touch();
+  rl::AdvanceClock(1);
+  a->frame();
+  EXPECT_EQ(a->recordingNow()->i, 3);
+  a->pauseRecording();
+  EXPECT_EQ(a->Status(), "recording again");
+  a->frame();
+  EXPECT_EQ(a->recordingNow()->i, 3) << "one interval from the moment it resumed";
+  rl::AdvanceClock(0.11);
+  a->frame();
+  EXPECT_EQ(a->recordingNow()->i, 4);
+}
+
+TEST_F(Recorder, PauseDoesNothingToAFixedLengthRecording) {
+  withProject();
+  a->startRecording();
+  a->pauseRecording();
+  EXPECT_FALSE(a->recordingNow()->paused);
+  EXPECT_EQ(a->Status(), "recording 10 frames");
+}
+
+TEST_F(Recorder, ARiggedMeshOfThreePartsFillsThreeMatricesAndKeepsTheFourthStill) {
+  withProject(exporter::testing::rigged());
+  a->Config().RecordSource = "phrase";
+  a->startRecording();
+  recording* r = a->recordingNow();
+  ASSERT_NE(r, nullptr) << a->Status();
+  ASSERT_NE(r->rigged, nullptr);
+  ASSERT_EQ(r->rigged->Parts(), 4) << "three parts and the unbound cells";
+  ASSERT_FALSE(r->poses.empty());
+  ASSERT_EQ(r->poses[0].size(), 3u);
+  // A pose that moves every part, put in by hand.
+  for (doc::Xform& x : r->poses[0]) x = {2, 1, 90, 0};
+  std::vector<rl::Matrix> mats;
+  recordPoseMatrices(r->place, *r, 0, mats);
+  ASSERT_EQ(mats.size(), 4u);
+  const rl::Matrix moved = gpu::PoseMatrix(r->place, {2, 1, 90, 0});
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(0, std::memcmp(&mats[size_t(k)], &moved, sizeof moved)) << k;
+  const rl::Matrix id = rl::MatrixIdentity();
+  EXPECT_EQ(0, std::memcmp(&mats[3], &id, sizeof id));
+  // Past the poses every part stands still.
+  recordPoseMatrices(r->place, *r, int(r->poses.size()), mats);
+  for (const rl::Matrix& m : mats) EXPECT_EQ(0, std::memcmp(&m, &id, sizeof id));
+  a->cancelRecording();
+}
+
+TEST_F(Recorder, ASwapCancelsACaptureAndLetsAWriteFinish) {
+  withProject();
+  a->startRecording();
+  a->frame();
+  a->adoptDocument(doc::New(4, 4));
+  EXPECT_EQ(a->recordingNow(), nullptr);
+  EXPECT_EQ(a->Status(), "recording cancelled — the project changed");
+  EXPECT_TRUE(archive().empty());
+
+  // A write under way holds frames of the old drawing: it runs to its end.
+  withProject();
+  const std::string ff = fakeFFmpeg(bin.Path(), "sleep 1");
+  UseEncoder use(ff);
+  a->Config().SetRecordGIF(false);
+  a->Config().RecordMP4 = true;
+  a->startRecording();
+  for (int i = 0; i <= 10; ++i) a->frame();
+  ASSERT_TRUE(a->writingRecording()) << a->Status();
+  a->adoptDocument(doc::New(4, 4));
+  EXPECT_TRUE(a->writingRecording());
+  untilWritten();
+  EXPECT_EQ(latest(), (std::vector<std::string>{"block.view.mp4"})) << a->Status();
+}
+
+TEST_F(Recorder, GiveUpThrowsTheWriteAway) {
+  withProject();
+  UseEncoder use(fakeFFmpeg(bin.Path(), "sleep 30"));
+  a->Config().SetRecordGIF(false);
+  a->Config().RecordMP4 = true;
+  a->startRecording();
+  for (int i = 0; i <= 10; ++i) a->frame();
+  ASSERT_TRUE(a->writingRecording());
+  const auto t0 = std::chrono::steady_clock::now();
+  a->stopRecording();
+  EXPECT_FALSE(a->writingRecording());
+  EXPECT_EQ(a->Status(), "stopped writing the recording");
+  EXPECT_EQ(a->LastRecord(), a->Status());
+  // The job forgotten, its thread kills the encoder and removes what it made.
+  while (!archive().empty() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(archive().empty()) << "the encoder was killed and its file removed";
+  EXPECT_TRUE(latest().empty());
+}
+
+TEST_F(Recorder, AWriteThatOnlyMadeTheGIFSaysWhatWentWrongWithTheVideo) {
+  withProject();
+  // ffmpeg asked for and not on this machine: the GIF is written and the
+  // outcome says why there is no video.
+  UseEncoder none("");
+  a->Config().RecordMP4 = true;
+  a->startRecording();
+  untilWritten();
+  EXPECT_EQ(latest(), (std::vector<std::string>{"block.view.gif"}));
+  EXPECT_NE(a->Status().find("wrote "), std::string::npos);
+  EXPECT_EQ(a->LastRecord(), "wrote " + archived(".gif") + " — no ffmpeg on this machine, so no video was written");
+  EXPECT_TRUE(a->Status().ends_with(" — no ffmpeg on this machine, so no video was written")) << a->Status();
+}
+
+TEST_F(Recorder, AFailingEncoderLeavesTheGIFAndSaysSo) {
+  withProject();
+  UseEncoder broken(FakeProgram(bin.Path(), "ffmpeg", "PATH=/usr/bin:/bin\ncat > /dev/null\necho 'the codec fell over' >&2\nexit 1"));
+  a->Config().RecordMP4 = true;
+  a->startRecording();
+  untilWritten();
+  EXPECT_EQ(latest(), (std::vector<std::string>{"block.view.gif"})) << "no broken video under its name";
+  EXPECT_TRUE(a->LastRecord().starts_with("wrote " + archived(".gif") + " — ")) << a->LastRecord();
+  EXPECT_NE(a->LastRecord().find("the codec fell over"), std::string::npos) << a->LastRecord();
+}
+
+TEST_F(Recorder, FailuresAreSaidOnBothLines) {
+  // The exports folder cannot be made: a file stands in its way.
+  withProject();
+  ASSERT_TRUE(base::WriteFileAtomic(project + "/exports", std::string_view("in the way")).has_value());
+  a->startRecording();
+  EXPECT_EQ(a->recordingNow(), nullptr);
+  EXPECT_TRUE(a->Status().starts_with("the recording failed: ")) << a->Status();
+  EXPECT_EQ(a->LastRecord(), a->Status());
+  // A stored size beyond the film's limit fails before anything is made.
+  withProject();
+  std::filesystem::remove(project + "/exports");
+  a->Config().RecordSize = 100000;
+  a->startRecording();
+  EXPECT_EQ(a->Status(), "the recording failed: the picture has to be at most 8192 pixels on a side");
+  EXPECT_TRUE(archive().empty());
+}
+
+TEST_F(Recorder, QueuedWorkForEachSource) {
+  withProject();
+  EXPECT_FALSE(a->hasQueuedWork());
+  for (const char* src : {"model", "vector"}) {
+    a->Config().RecordSource = src;
+    a->startRecording();
+    ASSERT_NE(a->recordingNow(), nullptr) << src << ": " << a->Status();
+    EXPECT_TRUE(a->hasQueuedWork()) << src;
+    a->cancelRecording();
+    EXPECT_FALSE(a->hasQueuedWork()) << src;
+  }
+}
+
+TEST_F(Recorder, TheQuitStateAsksWhileATakeIsCapturedOrWritten) {
+  withProject();
+  a->Config().SetAskBeforeQuit(false);
+  a->Doc().MarkSaved();
+  EXPECT_FALSE(a->quitState().AtStake());
+  a->startRecording();
+  views::QuitState st = a->quitState();
+  EXPECT_TRUE(st.AtStake());
+  EXPECT_TRUE(st.Capturing);
+  a->requestQuit();
+  EXPECT_TRUE(a->QuitOpen()) << "asked even with the confirm-quit setting off";
+  EXPECT_FALSE(a->Quitting());
+  for (int i = 0; i <= 10; ++i) a->frame();
+  ASSERT_TRUE(a->writingRecording());
+  st = a->quitState();
+  EXPECT_TRUE(st.Writing);
+  EXPECT_FALSE(st.Capturing);
+}
+
+TEST_F(Recorder, RecordOnceRefusesWhatCannotBeScriptedAndRevealsNothing) {
+  Program("xdg-open");
+  Program("gio");
+  a->Config().SetRevealExports(true);
+  // No project.
+  base::Status st = a->RecordOnce();
+  ASSERT_FALSE(st);
+  EXPECT_EQ(st.error().What(), "save the project first — its exports live in its folder");
+  withProject();
+  a->Config().RecordSource = "canvas";
+  st = a->RecordOnce();
+  ASSERT_FALSE(st);
+  EXPECT_EQ(st.error().What(), "a canvas recording needs somebody drawing, so it cannot be scripted");
+  a->Config().RecordSource = "model";
+  ASSERT_TRUE(a->RecordOnce());
+  EXPECT_TRUE(a->Scripted());
+  EXPECT_TRUE(a->LeaveWhenRecorded());
+  untilWritten();
+  std::string out, err;
+  EXPECT_EQ(a->RecordRunReport(out, err), 0);
+  EXPECT_EQ(out, "wrote " + exports() + "/" + archived(".gif") + "\n") << out;
+  EXPECT_EQ(err, "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(Started("xdg-open"));
+  EXPECT_FALSE(Started("gio"));
+}
+
+TEST_F(Recorder, RecordOnceThatWroteNothingFails) {
+  withProject();
+  ASSERT_TRUE(a->RecordOnce());
+  a->frame();
+  a->cancelRecording();
+  std::string out, err;
+  EXPECT_EQ(a->RecordRunReport(out, err), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "cannot record: recording cancelled\n");
+}
+
+}  // namespace
+}  // namespace app
