@@ -333,6 +333,7 @@ void App::frame() {
   flushShaderWrites();
   flushThemeWrites();
   flushSettingsWrite();
+  flushRecorderWrite();
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   keysBeginFrame();
@@ -447,6 +448,10 @@ paneNow App::paneNowOf(const ui::Node& n) const {
   p.frameNo = frameNo_;
   p.time = ctx_.Frame().Time;
   if (const auto* b = dynamic_cast<const views::PaneBusy*>(paneStates_.Find(n.ID(), n.Kind))) p.stateBusy = b->Busy();
+  // A take filmed through a camera moves the Recorder pane's counts every
+  // frame.
+  p.filmedRecorder = rec_ && rec_->src.FilmsTheCamera() && n.Kind == kKindRecorder &&
+                     dynamic_cast<const views::Recorder*>(paneStates_.Find(n.ID(), n.Kind)) != nullptr;
   // No pane state offers CameraFollower until the views exist.
   return p;
 }
@@ -645,6 +650,7 @@ void App::nap() { stats_.napAgainst(napMachine()); }
 
 void App::shutdown() {
   flushSettingsWrite(true);
+  flushRecorderWrite(true);
   persistWorkspaces();
   // No recording, write or encoder outlives the window: the take is
   // dropped, the write cancelled, every encoder killed and every thread of

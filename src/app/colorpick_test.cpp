@@ -70,10 +70,10 @@ TEST_F(ColorPick, ASlotSetByThePickerIsUnsavedWithoutAnUndoStepAndRedrawsThePane
   EXPECT_NE(a->worldNow(), before);
   a->colorKeptInSlot(1, {9, 9, 9, 128});
   EXPECT_EQ(a->Status(), "painting with #09090980");
-  // Targets without a setter have no row yet; the theme and shader colours'
-  // have all three.
-  for (int t : {4, 5, 6}) EXPECT_FALSE(App::colorRoutes()[size_t(t)].every) << t;
-  for (int t : {2, 3}) {
+  // Targets without a setter have no row yet; the theme, shader and
+  // recording background colours' have all three.
+  for (int t : {4, 6}) EXPECT_FALSE(App::colorRoutes()[size_t(t)].every) << t;
+  for (int t : {2, 3, 5}) {
     const App::colorRoute& r = App::colorRoutes()[size_t(t)];
     EXPECT_TRUE(r.every && r.kept && r.cancelled) << t;
   }

@@ -82,7 +82,6 @@ Stop Apply(app::App& a, const Flags& f) {
   const opener openers[] = {
       {f.showMedia, "show-media", "the Media pane is"},
       {f.showVector, "show-vector", "the Vector pane is"},
-      {f.showRecorder, "show-recorder", "the Recorder pane is"},
   };
   for (const opener& o : openers)
     if (o.on) return notBuilt(o.flag, o.what);
@@ -96,6 +95,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showBones) a.ShowBones();
   if (f.showRig3D) a.ShowRigView();
   if (f.showAnim) a.ShowAnim();
+  if (f.showRecorder) a.ShowRecorder();
   if (f.showKeys) a.ShowKeys();
   if (f.showLayouts) a.ShowLayouts();
   if (f.showGlyphs) a.ShowGlyphs();
