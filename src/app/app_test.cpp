@@ -356,13 +356,13 @@ TEST_F(AppTest, PlaceholderIsCentredInDim) {
   auto leaves = a->Spaces().Leaves();
   ASSERT_EQ(leaves.size(), 2u);
   // Both default panes have their views: show a kind that has none yet.
-  leaves[0]->Kind = *kindFromSlug("recorder");
+  leaves[0]->Kind = *kindFromSlug("media");
   rl::ClearRecordedCalls();
   a->frame();
   int found = 0;
   for (const rl::Call& c : rl::RecordedCalls()) {
     // The header's kind chip names the kind too, in its own colours.
-    if (c.kind != rl::CallKind::Text || c.text != "Recorder") continue;
+    if (c.kind != rl::CallKind::Text || c.text != "Media") continue;
     if (c.color != theme::Dim) continue;
     ++found;
     EXPECT_EQ(c.fontSize, 13);

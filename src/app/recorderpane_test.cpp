@@ -28,25 +28,7 @@ class RecorderShell : public ConfigShell {
     ConfigShell::start(scripted, members, R"({"kind": 19})");
   }
   // The pane's untouched answer: the model's values, nothing asked.
-  views::RecorderAction untouched() {
-    const views::RecorderModel m = a->recorderModel();
-    views::RecorderAction act;
-    act.Secs = m.Plan.Secs;
-    act.FPS = m.Plan.FPS;
-    act.Turns = m.Plan.Turns;
-    act.Loops = m.Loops;
-    act.GIF = m.GIF;
-    act.MP4 = m.MP4;
-    act.Frames = m.Frames;
-    act.Fit = m.Fit;
-    act.FooterKeys = m.FooterKeys;
-    act.CanvasMins = m.Canvas.Mins;
-    act.WindowFPS = m.Window.FPS;
-    act.WindowMins = m.Window.Mins;
-    act.WindowCursor = m.Window.Cursor;
-    act.WindowClicks = m.Window.Clicks;
-    return act;
-  }
+  views::RecorderAction untouched() { return views::recorderActionFor(a->recorderModel()); }
   bool written() const { return fs::exists(cfgFile()); }
   // A text the pane drew in the last frame.
   std::optional<rl::Call> drawn(std::string_view s) const {
@@ -67,7 +49,7 @@ TEST_F(RecorderShell, TheModelReadsEachKeyByItsRules) {
   start(true,
         R"(, "recordSource": "sideways", "recordSize": -3, "recordShape": "round", "recordMotion": "drift",)"
         R"( "recordQuality": "best", "recordLoops": 30, "recordCanvasMaxMins": 99, "recordWindowSize": 777,)"
-        R"( "recordMp4": true, "recordKeysInFooter": true)");
+        R"( "recordMp4": true, "recordKeysInFooter": true, "recordBackground": "no colour")");
   const views::RecorderModel m = a->recorderModel();
   EXPECT_EQ(int(m.Source), 0) << "an unknown source reads as the model";
   EXPECT_EQ(m.Size, 512);
@@ -82,11 +64,15 @@ TEST_F(RecorderShell, TheModelReadsEachKeyByItsRules) {
   EXPECT_TRUE(m.GIF) << "absent reads as on";
   EXPECT_TRUE(m.Fit);
   EXPECT_TRUE(m.FooterKeys);
-  EXPECT_EQ(m.Background, "view") << "none stored";
+  EXPECT_EQ(m.Background, "no colour") << "kept as stored: it matches no swatch";
+  const rl::Color bg = views::ParseRecordBackground(m.Background);
+  EXPECT_EQ((std::array{bg.r, bg.g, bg.b}), (std::array{theme::Bg.r, theme::Bg.g, theme::Bg.b}));
   EXPECT_FALSE(m.Busy.has_value());
   EXPECT_EQ(m.WhyNoPause, "this recording is a fixed number of frames, so there is nothing to pause");
   EXPECT_EQ(m.WhyNoLoops, "only an animation loops — everything else is filmed for as long as you ask");
   EXPECT_TRUE(m.WhyNoSecs.empty());
+  a->Config().RecordBackground.clear();
+  EXPECT_EQ(a->recorderModel().Background, "view") << "none stored";
   // Reading writes nothing back.
   EXPECT_EQ(jq(".recordSize"), "-3\n");
 }
@@ -178,6 +164,9 @@ TEST_F(RecorderShell, TheFirstRequestWins) {
     // Without a project both Record and Show folder say the same: only the
     // request carried out says it.
     EXPECT_EQ(a->Status() == kNoProject, c.started);
+    if (c.started) {
+      EXPECT_EQ(a->LastRecord(), kNoProject) << "on both lines";
+    }
   }
   // Show folder alone, without a project: the exports folder's own failure.
   views::RecorderAction act = untouched();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <type_traits>
 
 #include "i18n/i18n.h"
 #include "theme/theme.h"
@@ -87,39 +88,29 @@ void switchRowLate(ui::Context& ctx, ui::Section& s, std::string_view id, std::s
   });
 }
 
-// Integer and float slider rows; a disabled one shows the action's value
-// and its result is ignored.
-void intSlider(ui::Context& ctx, ui::Section& s, std::string_view id, std::string_view label, int* value, int lo,
-               int hi, std::string_view tip, std::string_view why, RecorderAction& act) {
+// A slider row over an int or a float; a disabled one shows the action's
+// value, with its reason alone as tooltip, and its result is ignored.
+template <class T>
+void sliderRow(ui::Context& ctx, ui::Section& s, std::string_view id, std::string_view label, T* value, T lo, T hi,
+               std::string_view tip, std::string_view why, RecorderAction& act) {
   s.SliderRow(label, [&ctx, &act, id, label, value, lo, hi, tip, why](rl::Rectangle r) {
     ui::SliderOpts o;
     o.Tip = tip;
+    T shown = *value;
+    T* bound = value;
     if (!why.empty()) {
       o.Disabled = true;
       o.Why = why;
       o.Tip = {};
-      int shown = *value;
-      ctx.SliderIntOpts(id, r, label, &shown, lo, hi, o);
-      return;
+      bound = &shown;
     }
-    if (ctx.SliderIntOpts(id, r, label, value, lo, hi, o)) act.Changed = true;
-  });
-}
-
-void floatSlider(ui::Context& ctx, ui::Section& s, std::string_view id, std::string_view label, float* value,
-                 float lo, float hi, std::string_view tip, std::string_view why, RecorderAction& act) {
-  s.SliderRow(label, [&ctx, &act, id, label, value, lo, hi, tip, why](rl::Rectangle r) {
-    ui::SliderOpts o;
-    o.Tip = tip;
-    if (!why.empty()) {
-      o.Disabled = true;
-      o.Why = why;
-      o.Tip = {};
-      float shown = *value;
-      ctx.SliderOpts(id, r, label, &shown, lo, hi, o);
-      return;
+    bool changed;
+    if constexpr (std::is_same_v<T, int>) {
+      changed = ctx.SliderIntOpts(id, r, label, bound, lo, hi, o);
+    } else {
+      changed = ctx.SliderOpts(id, r, label, bound, lo, hi, o);
     }
-    if (ctx.SliderOpts(id, r, label, value, lo, hi, o)) act.Changed = true;
+    if (changed && !o.Disabled) act.Changed = true;
   });
 }
 
@@ -189,6 +180,25 @@ void recordAside(ui::Section& s, const RecorderModel& m) {
   if (!m.Last.empty()) s.Status(m.Last, theme::Dim);
 }
 
+RecorderAction recorderActionFor(const RecorderModel& m) {
+  RecorderAction act;
+  act.Secs = m.Plan.Secs;
+  act.FPS = m.Plan.FPS;
+  act.Turns = m.Plan.Turns;
+  act.Loops = m.Loops;
+  act.GIF = m.GIF;
+  act.MP4 = m.MP4;
+  act.Frames = m.Frames;
+  act.Fit = m.Fit;
+  act.FooterKeys = m.FooterKeys;
+  act.CanvasMins = m.Canvas.Mins;
+  act.WindowFPS = m.Window.FPS;
+  act.WindowMins = m.Window.Mins;
+  act.WindowCursor = m.Window.Cursor;
+  act.WindowClicks = m.Window.Clicks;
+  return act;
+}
+
 std::unique_ptr<Recorder> NewRecorder() { return std::make_unique<Recorder>(); }
 
 void Recorder::drawSourceCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const RecorderModel& m,
@@ -211,7 +221,7 @@ void Recorder::drawWindowCard(ui::Context& ctx, std::string_view id, ui::Stack& 
   selectRow(ctx, s, suffixed(id, ".winsize"), i18n::TV("Size"), windowSizeLabel(m.WindowSize),
             i18n::TV("the window's own size costs nothing; anything else is resampled by the encoder"), {},
             &act.PickWindowSize, act);
-  intSlider(ctx, s, suffixed(id, ".winfps"), i18n::TV("Frames a second"), &act.WindowFPS, 10, 60,
+  sliderRow(ctx, s, suffixed(id, ".winfps"), i18n::TV("Frames a second"), &act.WindowFPS, 10, 60,
             i18n::TV("every frame costs the app a readback, so a high rate here slows down the very thing being "
                      "filmed"),
             {}, act);
@@ -219,7 +229,7 @@ void Recorder::drawWindowCard(ui::Context& ctx, std::string_view id, ui::Stack& 
             i18n::TV(RecordQualityNameKeys()[size_t(clampIndex(m.Window.Quality.step, 3))]),
             i18n::TV("how hard the encoder tries — this one is about the picture, not the file size"),
             m.HaveFFmpeg ? std::string_view{} : i18n::TV(kNoFFmpeg), &act.PickWindowQuality, act);
-  intSlider(ctx, s, suffixed(id, ".winmins"), i18n::TV("Stop after"), &act.WindowMins, 1, 60,
+  sliderRow(ctx, s, suffixed(id, ".winmins"), i18n::TV("Stop after"), &act.WindowMins, 1, 60,
             i18n::TV("minutes — a take nobody stopped would otherwise fill the disk"), {}, act);
   if (!m.Encoder.empty()) s.Note(m.Encoder);
   switchRow(ctx, s, suffixed(id, ".wincursor"), i18n::TV("Draw the pointer"),
@@ -249,13 +259,14 @@ void Recorder::drawTurnCard(ui::Context& ctx, std::string_view id, ui::Stack& st
       m.Motion == RecordMotion::Drift
           ? i18n::TV("how many little circles the camera makes — a whole number of them ends where it began")
           : i18n::TV("how far the camera goes round — one turn ends where it began, so the file loops without a jump");
-  floatSlider(ctx, s, suffixed(id, ".turns"), i18n::TV("Turns"), &act.Turns, 0.25f, 4, turnsTip, m.WhyNoTurns, act);
-  intSlider(ctx, s, suffixed(id, ".loops"), i18n::TV("Loops"), &act.Loops, 1, 16, loopsTip(m), m.WhyNoLoops, act);
-  floatSlider(ctx, s, suffixed(id, ".secs"), i18n::TV("Seconds"), &act.Secs, 1, float(kLongest),
+  sliderRow<float>(ctx, s, suffixed(id, ".turns"), i18n::TV("Turns"), &act.Turns, 0.25f, 4, turnsTip, m.WhyNoTurns,
+                   act);
+  sliderRow(ctx, s, suffixed(id, ".loops"), i18n::TV("Loops"), &act.Loops, 1, 16, loopsTip(m), m.WhyNoLoops, act);
+  sliderRow<float>(ctx, s, suffixed(id, ".secs"), i18n::TV("Seconds"), &act.Secs, 1, float(kLongest),
               i18n::TV("how long the recording runs for"), m.WhyNoSecs, act);
   const std::string_view fpsTip = ui::KeptText(
       [] { return i18n::Tf("above %d a GIF cannot keep the rate, so a fast recording is video only", kGIFMaxFPS); });
-  intSlider(ctx, s, suffixed(id, ".fps"), i18n::TV("Frames a second"), &act.FPS, 5, 240, fpsTip, {}, act);
+  sliderRow(ctx, s, suffixed(id, ".fps"), i18n::TV("Frames a second"), &act.FPS, 5, 240, fpsTip, {}, act);
   s.DrawIn(st);
 }
 
@@ -268,8 +279,8 @@ void Recorder::drawCanvasCard(ui::Context& ctx, std::string_view id, ui::Stack& 
     return i18n::Tf("how fast the film plays, and the most frames a second it will take — above %d a GIF cannot keep up",
                     kGIFMaxFPS);
   });
-  intSlider(ctx, s, suffixed(id, ".fps"), i18n::TV("Frames a second"), &act.FPS, 5, 240, fpsTip, {}, act);
-  intSlider(ctx, s, suffixed(id, ".canvasmins"), i18n::TV("Stop after"), &act.CanvasMins, 1, 60,
+  sliderRow(ctx, s, suffixed(id, ".fps"), i18n::TV("Frames a second"), &act.FPS, 5, 240, fpsTip, {}, act);
+  sliderRow(ctx, s, suffixed(id, ".canvasmins"), i18n::TV("Stop after"), &act.CanvasMins, 1, 60,
             i18n::TV("minutes of film, not minutes at the desk — thinking time takes no frames, and a take nobody "
                      "stopped would otherwise fill the disk"),
             {}, act);
@@ -396,21 +407,7 @@ void Recorder::drawOutputCard(ui::Context& ctx, std::string_view id, ui::Stack& 
 }
 
 RecorderAction Recorder::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, RecorderModel m) {
-  RecorderAction act;
-  act.Secs = m.Plan.Secs;
-  act.FPS = m.Plan.FPS;
-  act.Turns = m.Plan.Turns;
-  act.Loops = m.Loops;
-  act.GIF = m.GIF;
-  act.MP4 = m.MP4;
-  act.Frames = m.Frames;
-  act.Fit = m.Fit;
-  act.FooterKeys = m.FooterKeys;
-  act.CanvasMins = m.Canvas.Mins;
-  act.WindowFPS = m.Window.FPS;
-  act.WindowMins = m.Window.Mins;
-  act.WindowCursor = m.Window.Cursor;
-  act.WindowClicks = m.Window.Clicks;
+  RecorderAction act = recorderActionFor(m);
   if (!(r.width > 0 && r.height > 0)) return act;
   ctx.Surface(r, [&] {
     ui::Stack st = scroll.Begin(r);

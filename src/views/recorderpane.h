@@ -99,6 +99,11 @@ struct RecorderAction {
   bool FooterKeys = false;
 };
 
+// The action a draw starts from: the plan's seconds, rate and turns, the
+// model's loops and switches, the canvas's and the window's plan values;
+// nothing asked.
+RecorderAction recorderActionFor(const RecorderModel& m);
+
 // The name of a window recording size: the list's own names, else "%d px".
 std::string_view windowSizeLabel(int n);
 // The Loops slider's tooltip.
