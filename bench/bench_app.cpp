@@ -396,6 +396,195 @@ BENCHMARK(BM_ThemeDragFrame)->Arg(0)->Arg(1)->ArgNames({"drag"})->Unit(benchmark
 
 }  // namespace
 
+// ---- window recording: the pixel work of one captured frame ---------------------------------
+// A 1280 × 800 capture fitted into the recording's buffer with the pointer
+// and a click ring drawn in: arg 0 a capture of the buffer's size (copied
+// whole), 1 a window resized to 1279 × 801 (cleared, then copied row by
+// row). The read-back and the encoder are the shell's; this part must not
+// allocate.
+#include "app/recordcursor.h"
+#include "views/record.h"
+
+namespace {
+
+void BM_WindowCaptureFit(benchmark::State& state) {
+  const bool resized = state.range(0) == 1;
+  const views::WindowPlan plan = views::PlanWindowRecording(1280, 800, 30, 0, 10, {}, true, true);
+  std::vector<uint8_t> buf(size_t(plan.FrameBytes()));
+  const int w = resized ? 1279 : 1280, h = resized ? 801 : 800;
+  std::vector<uint8_t> screen(size_t(w) * size_t(h) * 4, 90);
+  float x = 100;
+  bench::CountedFrames(state, [&] {
+    app::fitIntoBuffer({buf, plan.InW, plan.InH}, screen, w, h);
+    x = x > 1200 ? 100 : x + 7;
+    app::drawRecordedCursor({buf, plan.InW, plan.InH}, plan, {x, 400}, true);
+    benchmark::DoNotOptimize(buf.data());
+  });
+}
+BENCHMARK(BM_WindowCaptureFit)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"resized"})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
+// ---- recordings: one frame of each source ----------------------------------------------------
+// In the shell's window, on a project folder of the bench's own.
+// BM_RecordModelFrame/L: the model turning, square at long edge L — the
+// off-screen render, read-back and the writer's PNG frame (recordFrame and
+// Writer::Add, as a recording's step takes them) on the geometry worst case.
+// BM_RecordCanvasFrame: a 256 × 256 checkerboard canvas blown up into a
+// 1080 × 1080 frame and stored ("frameAllocs": the frame alone, goal 0 once
+// warm). BM_WindowCapture/1280x800: the back buffer read into the kept
+// image, fitted into the frame buffer with the pointer drawn, and piped into
+// an encoder that throws it away (goal 0 allocations once the stream is
+// open). BM_IdleFrame/recordKeys: an idle frame with the record keys in the
+// footer (goal 0 allocations).
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "app/recording.h"
+#include "fixtures.h"
+#include "movie/encoder.h"
+
+namespace {
+
+// The bench's project folder, made once.
+const std::string& benchProject() {
+  static const std::string dir = [] {
+    std::string d = "/tmp/vorlie-bench-record-XXXXXX";
+    if (!mkdtemp(d.data())) return std::string();
+    return d + "/p";
+  }();
+  return dir;
+}
+
+app::recording* startBenchRecording(benchmark::State& state, app::App* a, std::unique_ptr<doc::Document> d,
+                                    const char* source, int size) {
+  if (auto st = a->UseProject(benchProject()); !st) {
+    state.SkipWithError(st.error().What().c_str());
+    return nullptr;
+  }
+  if (d) a->adoptDocument(std::move(d));
+  a->syncModel();
+  config::Config& c = a->Config();
+  c.RecordSource = source;
+  c.RecordSize = size;
+  c.RecordShape = "square";
+  c.RecordSecs = 20;
+  c.RecordFPS = 50;  // 1000 frames
+  c.RecordMP4 = false;
+  c.SetRecordGIF(true);
+  c.SetRevealExports(false);
+  a->startRecording();
+  if (!a->recordingNow()) state.SkipWithError(a->Status().c_str());
+  return a->recordingNow();
+}
+
+void BM_RecordModelFrame(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) return state.SkipWithError("no window: run under xvfb-run");
+  app::recording* r = startBenchRecording(state, a, bench::WorstCase(), "model", int(state.range(0)));
+  if (!r) return;
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    if (r->Done()) {
+      state.PauseTiming();
+      a->cancelRecording();
+      a->startRecording();
+      r = a->recordingNow();
+      state.ResumeTiming();
+    }
+    testsupport::AllocCounter count;
+    auto img = a->recordFrame(*r, r->i);
+    if (!img) return state.SkipWithError(img.error().What().c_str());
+    if (auto st = r->out->Add(**img); !st) return state.SkipWithError(st.error().What().c_str());
+    ++r->i;
+    allocs += count.Allocations();
+  }
+  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  a->cancelRecording();
+}
+BENCHMARK(BM_RecordModelFrame)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1080)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", bench::MinOf);
+
+void BM_RecordCanvasFrame(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) return state.SkipWithError("no window: run under xvfb-run");
+  app::recording* r = startBenchRecording(
+      state, a, bench::MakeDoc(256, 256, 1, [](int x, int y, int) { return (x + y) % 2 == 0; }), "canvas", 1080);
+  if (!r) return;
+  (void)a->recordFrame(*r, 0);
+  uint64_t frameAllocs = 0;
+  for (auto _ : state) {
+    testsupport::AllocCounter count;
+    auto img = a->recordFrame(*r, r->i);
+    frameAllocs += count.Allocations();
+    if (!img) return state.SkipWithError(img.error().What().c_str());
+    if (auto st = r->out->Add(**img); !st) return state.SkipWithError(st.error().What().c_str());
+    ++r->i;
+  }
+  state.counters["frameAllocs"] = benchmark::Counter(double(frameAllocs), benchmark::Counter::kAvgIterations);
+  a->cancelRecording();
+}
+BENCHMARK(BM_RecordCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
+
+void BM_WindowCapture(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) return state.SkipWithError("no window: run under xvfb-run");
+  // An encoder that takes every frame and keeps none.
+  const std::string fake = benchProject() + "-ffmpeg";
+  std::ofstream(fake) << "#!/bin/sh\nexec cat > /dev/null\n";
+  ::chmod(fake.c_str(), 0755);
+  movie::overrideEncoder(movie::Capability{fake, "libx264", "libx264", ""});
+  if (auto st = a->UseProject(benchProject()); !st) return state.SkipWithError(st.error().What().c_str());
+  a->Config().RecordSource = "window";
+  a->startRecording();
+  app::recording* r = a->recordingNow();
+  for (int i = 0; i < 3 && r && !r->stream; ++i) a->frame();
+  if (!r || !r->stream) {
+    movie::overrideEncoder(std::nullopt);
+    return state.SkipWithError(a->Status().c_str());
+  }
+  bench::CountedFrames(state, [&] {
+    r->capturedAt = -1e9;  // due at once: the rate is the shell's
+    rl::BeginDrawing();
+    a->captureWindowFrame();
+    rl::EndDrawing();
+  });
+  state.counters["sent"] = double(r->i);
+  a->cancelRecording();
+  movie::overrideEncoder(std::nullopt);
+}
+BENCHMARK(BM_WindowCapture)
+    ->Name("BM_WindowCapture/1280x800")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::MinOf);
+
+void BM_IdleFrameRecordKeys(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) return state.SkipWithError("no window: run under xvfb-run");
+  a->Config().RecordKeysInFooter = true;
+  a->Config().RecordSource = "model";
+  run(state, false, false);
+  a->Config().RecordKeysInFooter = false;
+}
+BENCHMARK(BM_IdleFrameRecordKeys)
+    ->Name("BM_IdleFrame/recordKeys")
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
 // ---- the Recorder pane's model ----
 // recorderModel alone, for the model (Arg 0) and the window (Arg 1) as the
 // source: it runs in every redraw of the pane, so it waits on nothing and

@@ -89,6 +89,19 @@ class Recorder : public HeadlessApp, public fsbrowse::FakePrograms {
       if (n.ends_with(".frames")) return true;
     return false;
   }
+  // A video-only model recording of 10 frames through the encoder script
+  // (what it does before taking its input), taken and handed to its write.
+  void videoBeingWritten(const std::string& before) {
+    movie::Capability c;
+    c.Path = fakeFFmpeg(bin.Path(), before);
+    c.Live = c.Offline = "libx264";
+    movie::overrideEncoder(c);  // undone by TearDown
+    a->Config().SetRecordGIF(false);
+    a->Config().RecordMP4 = true;
+    a->startRecording();
+    for (int i = 0; i <= 10; ++i) a->frame();
+    ASSERT_TRUE(a->writingRecording()) << a->Status();
+  }
   // Frames until the write is over (at most 20 s).
   void untilWritten() {
     for (int i = 0; i < 2000 && (a->recordingNow() || a->writingRecording()); ++i) {
@@ -307,7 +320,14 @@ TEST_F(Recorder, ARiggedMeshOfThreePartsFillsThreeMatricesAndKeepsTheFourthStill
   // Past the poses every part stands still.
   recordPoseMatrices(r->place, *r, int(r->poses.size()), mats);
   for (const rl::Matrix& m : mats) EXPECT_EQ(0, std::memcmp(&m, &id, sizeof id));
+  // Its frames are taken from the rigged copy.
+  a->frame();
+  a->frame();
+  ASSERT_NE(a->recordingNow(), nullptr) << a->Status();
+  EXPECT_EQ(a->recordingNow()->i, 2);
+  EXPECT_TRUE(a->hasQueuedWork());
   a->cancelRecording();
+  EXPECT_TRUE(archive().empty());
 }
 
 TEST_F(Recorder, ASwapCancelsACaptureAndLetsAWriteFinish) {
@@ -321,13 +341,7 @@ TEST_F(Recorder, ASwapCancelsACaptureAndLetsAWriteFinish) {
 
   // A write under way holds frames of the old drawing: it runs to its end.
   withProject();
-  const std::string ff = fakeFFmpeg(bin.Path(), "sleep 1");
-  UseEncoder use(ff);
-  a->Config().SetRecordGIF(false);
-  a->Config().RecordMP4 = true;
-  a->startRecording();
-  for (int i = 0; i <= 10; ++i) a->frame();
-  ASSERT_TRUE(a->writingRecording()) << a->Status();
+  videoBeingWritten("sleep 1");
   a->adoptDocument(doc::New(4, 4));
   EXPECT_TRUE(a->writingRecording());
   untilWritten();
@@ -336,12 +350,7 @@ TEST_F(Recorder, ASwapCancelsACaptureAndLetsAWriteFinish) {
 
 TEST_F(Recorder, GiveUpThrowsTheWriteAway) {
   withProject();
-  UseEncoder use(fakeFFmpeg(bin.Path(), "sleep 30"));
-  a->Config().SetRecordGIF(false);
-  a->Config().RecordMP4 = true;
-  a->startRecording();
-  for (int i = 0; i <= 10; ++i) a->frame();
-  ASSERT_TRUE(a->writingRecording());
+  videoBeingWritten("exec sleep 30");
   const auto t0 = std::chrono::steady_clock::now();
   a->stopRecording();
   EXPECT_FALSE(a->writingRecording());
@@ -404,6 +413,9 @@ TEST_F(Recorder, QueuedWorkForEachSource) {
     a->startRecording();
     ASSERT_NE(a->recordingNow(), nullptr) << src << ": " << a->Status();
     EXPECT_TRUE(a->hasQueuedWork()) << src;
+    a->frame();
+    ASSERT_NE(a->recordingNow(), nullptr) << src << ": " << a->Status();
+    EXPECT_EQ(a->recordingNow()->i, 1) << src << ": a frame taken";
     a->cancelRecording();
     EXPECT_FALSE(a->hasQueuedWork()) << src;
   }
@@ -464,6 +476,37 @@ TEST_F(Recorder, RecordOnceThatWroteNothingFails) {
   EXPECT_EQ(a->RecordRunReport(out, err), 1);
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "cannot record: recording cancelled\n");
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// Shuts the movie library down for the rest of the process: ctest runs each
+// test in a process of its own.
+TEST_F(Recorder, AWriteAnEncoderSleepsThroughKeepsTheEditorDrawingAndShutdownEndsIt) {
+  withProject();
+  // An encoder that takes nothing and never ends (exec: no shell of its own
+  // is left holding its output open).
+  videoBeingWritten("exec sleep 30");
+  for (int i = 0; i < 20; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    a->frame();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500)) << "frame " << i;
+  }
+  EXPECT_TRUE(a->writingRecording());
+  a->startRecording();
+  EXPECT_EQ(a->Status(), "the last recording is still being written");
+  const auto t0 = std::chrono::steady_clock::now();
+  a->endAfterFrame();
+  ASSERT_TRUE(a->Run());
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_FALSE(a->writingRecording());
+  EXPECT_TRUE(archive().empty()) << "nothing of the write is left";
+  EXPECT_TRUE(latest().empty());
+  EXPECT_EQ(testsupport::Run("/usr/bin/pgrep -f 'sleep 30$' >/dev/null"), 1) << "no encoder outlives the run";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // each press are drawn into it, and it goes straight into the live encoder.
 // Also the status bar's Record, Pause and Stop keys.
 #include "app/app.h"
+#include "app/recordcursor.h"
 #include "flex/flex.h"
 #include "i18n/i18n.h"
 #include "rl/rl.h"
@@ -37,8 +38,8 @@ void App::startWindowRecording(const exporter::Targets& t) {
 void App::captureWindowFrame() {
   if (!rec_ || !rec_->src.FilmsTheWindow() || rec_->paused || rec_->Done()) return;
   recording& r = *rec_;
-  const double now = ctx_.Frame().Time;
-  if (r.i > 0 && now - r.capturedAt < 1.0 / double(std::max(1, r.wplan.FPS))) return;
+  const double now = ctx_.Frame().Time, every = 1.0 / double(std::max(1, r.wplan.FPS));
+  if (r.i > 0 && now - r.capturedAt < every) return;
   if (!rl::LoadImageFromScreenInto(r.screen)) return;
   const int w = r.screen.width, h = r.screen.height;
   if (!r.stream) {
@@ -51,13 +52,18 @@ void App::captureWindowFrame() {
     }
     if (!openWindowStream(r, w, h)) return;  // the recording is gone
   }
-  // Until the window's size is known to the frame buffer, only a capture
-  // of exactly its size is sent.
-  if (int64_t(r.screen.data.size()) != r.wplan.FrameBytes()) return;
-  std::copy(r.screen.data.begin(), r.screen.data.end(), r.buf.begin());
+  const RecordBuffer buf{r.buf, r.wplan.InW, r.wplan.InH};
+  fitIntoBuffer(buf, r.screen.data, w, h);
+  const input::Frame& f = ctx_.Frame();
+  drawRecordedCursor(buf, r.wplan,
+                     recordedPointer({f.Mouse.X, f.Mouse.Y}, w, h, rl::GetScreenWidth(), rl::GetScreenHeight()),
+                     f.BtnPressed != input::ButtonSet{});
   if (base::Status st = r.stream->Add(r.buf); !st) return failRecording(st.error());
   ++r.i;
-  r.capturedAt = now;
+  // The film plays at its rate: frames are due on a steady beat, not one
+  // interval after whichever drawn frame came last (which would lose up to
+  // a frame's time on every capture); a stall is not made up for.
+  r.capturedAt = r.i == 1 || now - r.capturedAt >= 2 * every ? now : r.capturedAt + every;
 }
 
 bool App::openWindowStream(recording& r, int w, int h) {

@@ -159,6 +159,61 @@ TEST(File, TemporariesInUseOrNotFilesAreKept) {
   EXPECT_EQ(testsupport::ListDir(dir.Path()).size(), 2u);
 }
 
+// A file another program writes under a temporary name: nothing under the
+// final name until it is committed, the old file kept when it is dropped,
+// and a temporary that a cleaner cannot take while it is pending.
+TEST(File, PendingFileLandsOnlyWhenCommitted) {
+  const testsupport::TempDir dir("vorlie-base");
+  const std::string path = dir.Join("out/clip.mp4");
+  {
+    auto f = PendingFile::Create(path);
+    ASSERT_TRUE(f.has_value()) << f.error().msg;
+    EXPECT_TRUE(f->Pending());
+    EXPECT_EQ(DirName(f->TempPath()), dir.Join("out"));
+    EXPECT_TRUE(BaseName(f->TempPath()).starts_with(".clip.mp4.tmp-")) << f->TempPath();
+    // Written by a stranger through the name, as an encoder writes it.
+    ASSERT_TRUE(WriteFileAtomic(dir.Join("scratch"), std::string_view("video")));
+    ASSERT_EQ(::rename(dir.Join("scratch").c_str(), f->TempPath().c_str()), 0);
+    EXPECT_FALSE(Exists(path));
+    ASSERT_TRUE(f->Commit());
+    EXPECT_FALSE(f->Pending());
+    EXPECT_FALSE(f->Commit());
+  }
+  EXPECT_EQ(*ReadFileText(path), "video");
+  EXPECT_EQ(testsupport::ListDir(dir.Join("out")), std::vector<std::string>{"clip.mp4"});
+
+  // Dropped explicitly, by its destructor or when moved over: the old file
+  // stays and no temporary is left.
+  for (int how = 0; how < 3; how++) {
+    auto f = PendingFile::Create(path);
+    ASSERT_TRUE(f.has_value());
+    ASSERT_EQ(::write(f->Fd(), "half", 4), 4);
+    const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, f->TempPath().c_str(), old, 0), 0);
+    EXPECT_EQ(RemoveStaleTemporaries(path), 0) << "still being written";
+    if (how == 0) f->Drop();
+    if (how == 1) f = base::Result<PendingFile>(PendingFile{});
+    if (how == 2) {
+      PendingFile moved = std::move(*f);
+      EXPECT_FALSE(f->Pending());
+      EXPECT_TRUE(moved.Pending());
+    }
+    f = base::Result<PendingFile>(PendingFile{});
+    EXPECT_EQ(*ReadFileText(path), "video") << how;
+    EXPECT_EQ(testsupport::ListDir(dir.Join("out")), std::vector<std::string>{"clip.mp4"}) << how;
+  }
+
+  // A folder that cannot be made is an error, and nothing is created.
+  ASSERT_TRUE(WriteFileAtomic(dir.Join("plain"), std::string_view("x")));
+  EXPECT_FALSE(PendingFile::Create(dir.Join("plain/sub/clip.mp4")).has_value());
+  // A commit over a folder fails and drops the temporary.
+  std::filesystem::create_directories(dir.Join("busy/clip.mp4/inside"));
+  auto f = PendingFile::Create(dir.Join("busy/clip.mp4"));
+  ASSERT_TRUE(f.has_value());
+  EXPECT_FALSE(f->Commit());
+  EXPECT_EQ(testsupport::ListDir(dir.Join("busy")), std::vector<std::string>{"clip.mp4"});
+}
+
 TEST(File, MissingFileIsNotFound) {
   auto r = ReadFile("/nonexistent/vorlie/x");
   ASSERT_FALSE(r);

@@ -21,6 +21,7 @@ enum class ErrKind {
   Newer,       // written by a newer version of the program
   Canceled,
   NoProject,  // the action needs a project folder and none is open
+  TimedOut,   // another program did not answer in time
 };
 
 struct Error {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "base/sprintf.h"
@@ -72,26 +73,47 @@ struct WriteFailure {
   Error err;
 };
 
+// Creates a fresh temporary file for path in its folder (".<name>.tmp-" and
+// eight hexadecimal digits), opened for writing and locked with flock: the
+// lock, held until the file is renamed or removed, tells
+// RemoveStaleTemporaries that it is being written (a fresh file is never
+// locked by anyone else, so taking it cannot block). Returns the descriptor
+// and sets *tmp, or returns -1 with errno set and *tmp the last name tried.
+int createTemporary(const std::string& path, unsigned perm, std::string* tmp) {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  const std::string dir = DirName(path), name = "." + BaseName(path);
+  for (int attempt = 0; attempt < 16; attempt++) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%08llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
+    *tmp = JoinPath(dir, name + suffix);
+    const int fd = ::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, perm);
+    if (fd >= 0) {
+      (void)::flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Makes a rename into dir durable.
+void syncDir(const std::string& dir) {
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
 std::expected<void, WriteFailure> writeAtomicWith(const std::string& path, const WriteProducer& produce,
                                                   unsigned perm) {
   auto failAt = [](WriteStep step, Error e) { return std::unexpected(WriteFailure{step, std::move(e)}); };
   std::string dir = DirName(path);
   if (auto st = MakeDirs(dir); !st) return failAt(WriteStep::Folder, st.error());
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
   std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; attempt++) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%08llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
-    tmp = JoinPath(dir, "." + BaseName(path) + suffix);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, perm);
-    if (fd < 0 && errno != EEXIST) return failAt(WriteStep::Create, ErrnoError("create " + tmp, errno));
-  }
-  if (fd < 0) return failAt(WriteStep::Create, ErrnoError("create " + tmp, EEXIST));
-  // Held until the file is renamed or removed: it tells RemoveStaleTemporaries
-  // that the file is being written. A fresh file is never locked by anyone
-  // else, so this cannot block.
-  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  const int fd = createTemporary(path, perm, &tmp);
+  if (fd < 0) return failAt(WriteStep::Create, ErrnoError("create " + tmp, errno));
   // A failed write removes its file while it still holds the lock.
   auto fail = [&](const std::string& what, int err) {
     ::unlink(tmp.c_str());
@@ -130,11 +152,7 @@ std::expected<void, WriteFailure> writeAtomicWith(const std::string& path, const
   // The bytes reached the disk at fsync; closing cannot lose them now.
   ::close(fd);
   // Make the rename itself durable.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  syncDir(dir);
   return {};
 }
 
@@ -244,6 +262,62 @@ int removeStale(const std::string& dir, std::string_view target) {
 }
 
 }  // namespace
+
+// ---- PendingFile
+
+Result<PendingFile> PendingFile::Create(const std::string& path, unsigned perm) {
+  if (auto st = MakeDirs(DirName(path)); !st) return Fail(st.error());
+  PendingFile f;
+  f.path_ = path;
+  f.fd_ = createTemporary(path, perm, &f.tmp_);
+  if (f.fd_ < 0) return Fail(ErrnoError("create " + f.tmp_, errno));
+  f.perm_ = perm;
+  return f;
+}
+
+PendingFile::PendingFile(PendingFile&& o) noexcept
+    : path_(std::move(o.path_)), tmp_(std::move(o.tmp_)), fd_(std::exchange(o.fd_, -1)), perm_(o.perm_) {}
+
+PendingFile& PendingFile::operator=(PendingFile&& o) noexcept {
+  if (this != &o) {
+    Drop();
+    path_ = std::move(o.path_);
+    tmp_ = std::move(o.tmp_);
+    fd_ = std::exchange(o.fd_, -1);
+    perm_ = o.perm_;
+  }
+  return *this;
+}
+
+PendingFile::~PendingFile() { Drop(); }
+
+Status PendingFile::Commit() {
+  if (fd_ < 0) return Fail("the file was already finished or dropped", ErrKind::Invalid);
+  // Whoever wrote the bytes (this descriptor or another program that opened
+  // the temporary name), fsync reaches them through the same file.
+  if (::fchmod(fd_, perm_) != 0 || ::fsync(fd_) != 0) {
+    const int err = errno;
+    Drop();
+    return Fail(ErrnoError("sync " + tmp_, err));
+  }
+  // Renamed while still open, so the lock covers its whole life under the
+  // temporary name.
+  if (::rename(tmp_.c_str(), path_.c_str()) != 0) {
+    const int err = errno;
+    Drop();
+    return Fail(ErrnoError("rename " + tmp_ + " " + path_, err));
+  }
+  ::close(std::exchange(fd_, -1));
+  syncDir(DirName(path_));
+  return {};
+}
+
+void PendingFile::Drop() {
+  if (fd_ < 0) return;
+  // Removed while the lock is held.
+  ::unlink(tmp_.c_str());
+  ::close(std::exchange(fd_, -1));
+}
 
 int RemoveStaleTemporaries(const std::string& path) { return removeStale(DirName(path), BaseName(path)); }
 

@@ -26,6 +26,38 @@ using WriteChunk = std::function<Status(std::span<const uint8_t>)>;
 using WriteProducer = std::function<Status(const WriteChunk&)>;
 Status WriteFileAtomicWith(const std::string& path, const WriteProducer& produce, unsigned perm = 0644);
 
+// A file made under a temporary name beside path (named and locked as
+// WriteFileAtomic names and locks its temporary files, so
+// RemoveStaleTemporaries clears what a killed program left) and renamed over
+// path by Commit. The bytes may be written through Fd or by another program
+// given TempPath. Dropped (removed) unless committed; moving hands it on.
+class PendingFile {
+ public:
+  // Creates the folder when missing and the empty temporary file.
+  static Result<PendingFile> Create(const std::string& path, unsigned perm = 0644);
+  PendingFile() = default;
+  PendingFile(PendingFile&& o) noexcept;
+  PendingFile& operator=(PendingFile&& o) noexcept;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile();
+
+  // True from Create until Commit or Drop.
+  bool Pending() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  const std::string& TempPath() const { return tmp_; }
+  // fsyncs the file and renames it over Path; a failure drops it.
+  Status Commit();
+  // Removes the temporary file; nothing once committed or dropped.
+  void Drop();
+
+ private:
+  std::string path_, tmp_;
+  int fd_ = -1;
+  unsigned perm_ = 0644;
+};
+
 // The atomic writer of the configuration and of every library file: as
 // WriteFileAtomic, the file ending readable and writable by its owner only,
 // with each failure worded as the configuration words it ("config: creating

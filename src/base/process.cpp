@@ -145,6 +145,9 @@ Result<std::shared_ptr<Process>> Process::Start(const std::string& path, const s
     return Fail(ErrnoError("watching the started program", e));
   }
   p->in_ = inPipe[1];
+  // Our end only (the program's end is another open file): Write waits
+  // for room with poll, so it can give up at a deadline.
+  if (p->in_ >= 0) (void)::fcntl(p->in_, F_SETFL, ::fcntl(p->in_, F_GETFL) | O_NONBLOCK);
   inPipe[1] = -1;
   p->out_ = outPipe[0];
   outPipe[0] = -1;
@@ -206,14 +209,31 @@ void Process::readLoop() {
 }
 
 Status Process::Write(std::span<const uint8_t> data) {
+  return Write(data, std::chrono::steady_clock::time_point::max());
+}
+
+Status Process::Write(std::span<const uint8_t> data, std::chrono::steady_clock::time_point deadline) {
+  using namespace std::chrono;
   if (in_ < 0) return Fail("the program's input is closed", ErrKind::Invalid);
   while (!data.empty()) {
     const ssize_t n = ::write(in_, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(ErrnoError("writing to the program", errno));
+    if (n >= 0) {
+      data = data.subspan(size_t(n));
+      continue;
     }
-    data = data.subspan(size_t(n));
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail(ErrnoError("writing to the program", errno));
+    // The pipe is full: wait for the program to read, until the deadline.
+    int wait = -1;
+    if (deadline != steady_clock::time_point::max()) {
+      const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+      if (left <= 0) return Fail(ErrTimedOut);
+      wait = int(std::min<int64_t>(left + 1, 1 << 30));
+    }
+    pollfd pfd{in_, POLLOUT, 0};
+    if (::poll(&pfd, 1, wait) < 0 && errno != EINTR) return Fail(ErrnoError("waiting to write to the program", errno));
+    // A program that closed its input shows POLLERR; the next write says
+    // EPIPE.
   }
   return {};
 }

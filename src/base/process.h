@@ -58,6 +58,9 @@ struct ProcessOptions {
   std::chrono::milliseconds drainLimit{2000};
 };
 
+// Write's answer when the program took too long to read its input.
+inline const Error ErrTimedOut{"the program took no input before the deadline", ErrKind::TimedOut};
+
 class Process {
  public:
   // Starts path (which must be absolute) with argv[0] = path and then args.
@@ -74,6 +77,9 @@ class Process {
   // SIGPIPE) when the program has stopped reading. Blocks while the pipe is
   // full. Only one thread may write.
   Status Write(std::span<const uint8_t> data);
+  // The same, giving up with ErrTimedOut when the program has not taken all
+  // of data by the deadline (what it took stays taken).
+  Status Write(std::span<const uint8_t> data, std::chrono::steady_clock::time_point deadline);
   // Closes our end of the input pipe (the program sees end of input).
   // Closing twice does nothing.
   Status CloseInput();

@@ -203,6 +203,43 @@ TEST(Process, WritingToAProgramThatLeftIsAnError) {
   EXPECT_FALSE((*proc)->Write(block).has_value()) << "and the test program is still alive to say so";
 }
 
+// Writing with a deadline: a reader that keeps up takes everything however
+// long the whole takes, one that reads nothing times out (what it took stays
+// taken, the program runs on), one that left is an error of its own kind.
+TEST(Process, WritingWithADeadline) {
+  testsupport::TempDir dir;
+  const std::vector<uint8_t> block(1 << 20, 3);
+  struct writeCase {
+    const char* name;
+    std::string body;
+    bool ok;
+    bool timedOut;
+  };
+  const writeCase cases[] = {
+      {"a reader that keeps up", "cat > /dev/null", true, false},
+      {"a reader that reads in small sips", "dd bs=4096 of=/dev/null 2>/dev/null", true, false},
+      {"a program that never reads", "exec sleep 30", false, true},
+      {"a program that left", "exit 0", false, false},
+  };
+  for (const writeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto proc = Process::Start(Script(dir, "p", c.body), {}, {.pipeInput = true});
+    ASSERT_TRUE(proc.has_value());
+    if (c.body == "exit 0") (void)(*proc)->Wait();
+    const auto st = (*proc)->Write(block, std::chrono::steady_clock::now() + 300ms);
+    EXPECT_EQ(st.has_value(), c.ok) << (st ? "" : st.error().msg);
+    if (!st) {
+      EXPECT_EQ(st.error().Is(ErrKind::TimedOut), c.timedOut) << st.error().msg;
+    }
+    if (c.timedOut) {
+      EXPECT_TRUE(Alive((*proc)->Pid()));
+      (*proc)->Kill();
+    }
+    (void)(*proc)->CloseInput();
+    (void)(*proc)->Wait();
+  }
+}
+
 TEST(Process, DroppedWhileRunningIsKilledAndReaped) {
   testsupport::TempDir dir;
   pid_t pid = 0;

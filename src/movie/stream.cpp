@@ -12,6 +12,7 @@ namespace movie {
 
 constexpr size_t kTail = 4096;
 
+
 void tailWriter::write(std::string_view s) {
   std::lock_guard lock(mu_);
   buf_.append(s);
@@ -30,17 +31,31 @@ struct Stream::State {
   int fps = 0;
   Cmd cmd;
   std::shared_ptr<tailWriter> tail;
+  // The video, under a temporary name until it is whole.
+  base::PendingFile file;
+  // The files put down under final names (by the finishing thread).
+  std::vector<std::string> made;
   int n = 0;
   bool done = false;
 
   // A stream dropped while it runs is abandoned: no encoder is left behind.
   ~State() {
-    if (!done && cmd) {
-      kill();
-      ::unlink(path().c_str());
-    }
+    if (!done && cmd) giveUp(true);
   }
-  std::string path() const { return stems[0] + want.MP4; }
+  // Kills the encoder and removes its file; the stream is over. Without
+  // reap, a thread of the library waits for the killed encoder, so a hung
+  // one costs the caller nothing more.
+  void giveUp(bool reap) {
+    done = true;
+    if (!reap) {
+      if (cmd->proc) (void)cmd->proc->CloseInput();
+      signalStop(cmd);
+      spawnTask([c = cmd] { (void)wait(c); });
+    } else {
+      kill();
+    }
+    file.Drop();
+  }
   void kill() {
     if (cmd->proc) (void)cmd->proc->CloseInput();
     killCmd(cmd);
@@ -64,7 +79,8 @@ std::vector<std::string> streamArgs(const std::string& encoder, Frame in, Frame 
                                 "-an"};
   if (in.W != out.W || in.H != out.H) a.insert(a.end(), {"-vf", base::Sprintf("scale=%d:%d", out.W, out.H)});
   for (std::string& v : videoArgs(encoder, q, true)) a.push_back(std::move(v));
-  a.insert(a.end(), {"-pix_fmt", "yuv420p", "-movflags", "+faststart", path});
+  // The muxer is named: the file is written under a temporary name.
+  a.insert(a.end(), {"-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4", path});
   return a;
 }
 
@@ -76,8 +92,9 @@ base::Result<Stream> NewStream(const std::vector<std::string>& stems, Frame in, 
   if (!out.Even()) return base::Fail(base::Sprintf("a video needs even edges and this is %dx%d", out.W, out.H));
   const auto [program, found] = FFmpeg();
   if (!found) return base::Fail("no ffmpeg on this machine, so no video was written");
-  const std::string path = stems[0] + want.MP4;
-  if (auto st = makeRoom(path); !st) return base::Fail(st.error());
+  clearLeftovers(stems);
+  auto file = base::PendingFile::Create(stems[0] + want.MP4);
+  if (!file) return base::Fail(file.error());
 
   Stream s;
   s.s_ = std::make_shared<Stream::State>();
@@ -88,9 +105,10 @@ base::Result<Stream> NewStream(const std::vector<std::string>& stems, Frame in, 
   st.out = out;
   st.fps = fps;
   st.tail = std::make_shared<tailWriter>();
+  st.file = std::move(*file);
   const std::string encoder = Capable().Live;
   // No token: only an explicit kill stops a live encoder.
-  st.cmd = command({}, program, streamArgs(encoder, in, out, fps, want.Quality, path));
+  st.cmd = command({}, program, streamArgs(encoder, in, out, fps, want.Quality, st.file.TempPath()));
   st.cmd->opts.err = base::Sink::Capture;
   st.cmd->opts.onOutput = [tail = st.tail](std::string_view b) { tail->write(b); };
   st.cmd->opts.pipeInput = true;
@@ -104,7 +122,17 @@ base::Status Stream::Add(std::span<const uint8_t> rgba) {
   if (int64_t(rgba.size()) != s.in.Bytes())
     return base::Fail(base::Sprintf("a frame of %dx%d is %d bytes and this is %d", s.in.W, s.in.H, s.in.Bytes(),
                                     int64_t(rgba.size())));
-  if (auto w = s.cmd->proc->Write(rgba); !w)
+  // A frame the encoder has not taken within the limit means it hangs: it
+  // is killed rather than let freeze whoever feeds it.
+  auto w = s.cmd->proc->Write(rgba, std::chrono::steady_clock::now() + kFrameLimit);
+  if (!w && w.error().Is(base::ErrKind::TimedOut)) {
+    s.giveUp(false);
+    return base::Fail(base::Error(base::Sprintf("the video encoder stopped taking frames: it took no frame for %d seconds — %s",
+                                                int(kFrameLimit.count()), lastLine(s.tail->bytes()))));
+  }
+  // An encoder that stopped reading has ended or is ending: Finish reports
+  // how, Abandon removes what it left.
+  if (!w)
     return base::Fail(
         base::Errorf("the video encoder stopped taking frames: %w — %s", w.error(), lastLine(s.tail->bytes())));
   s.n++;
@@ -117,21 +145,17 @@ base::Result<movie::Result> Stream::State::write() {
     return base::Fail(st.error());
   }
   const base::Status waited = wait(cmd);
-  if (n == 0) {
-    // Whatever the encoder made of no input, there is no recording.
-    ::unlink(path().c_str());
-    return base::Fail("nothing was recorded");
-  }
-  if (!waited) {
-    ::unlink(path().c_str());
+  // Whatever the encoder made of no input, there is no recording; a video
+  // it failed on goes with its temporary file.
+  if (n == 0) return base::Fail("nothing was recorded");
+  if (!waited)
     return base::Fail(
         base::Errorf("ffmpeg could not write the video: %w — %s", waited.error(), lastLine(tail->bytes())));
-  }
-  auto paths = spreadCopies(stems, want.MP4);
-  if (!paths) return base::Fail(paths.error());
+  auto path = land(file, stems, want.MP4, made);
+  if (!path) return base::Fail(path.error());
   movie::Result r;
   r.Frames = n;
-  r.Paths = std::move(*paths);
+  r.Paths = {std::move(*path)};
   return r;
 }
 
@@ -150,10 +174,13 @@ Job Stream::Finish() {
     auto res = s->write();
     movie::Result r;
     r.Frames = s->n;
+    if (stopped->load() || !res) {
+      // Whatever this recording had put down goes, and only that: the
+      // files of earlier recordings under the same stems stay.
+      s->file.Drop();
+      unmake(s->made);
+    }
     if (stopped->load()) {
-      // Copies may already have been made: a stopped recording leaves no
-      // file under any stem.
-      for (const std::string& stem : s->stems) ::unlink((stem + s->want.MP4).c_str());
       job.settle(std::move(r), base::Fail(ErrStopped));
     } else if (res) {
       job.settle(std::move(*res), {});
@@ -166,9 +193,7 @@ Job Stream::Finish() {
 
 void Stream::Abandon() {
   if (!s_ || s_->done) return;
-  s_->done = true;
-  s_->kill();
-  ::unlink(s_->path().c_str());
+  s_->giveUp(true);
 }
 
 }  // namespace movie

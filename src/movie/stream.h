@@ -2,6 +2,7 @@
 // The live video stream: raw RGBA frames written straight into a running
 // ffmpeg that encodes an MP4 as it goes (window recordings). Finishing closes
 // its input and waits for the file on a background thread.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,9 @@ struct Frame {
   bool Even() const { return W >= 2 && H >= 2 && W % 2 == 0 && H % 2 == 0; }
   int64_t Bytes() const { return int64_t(W) * int64_t(H) * 4; }
 };
+
+// How long a frame may wait for the encoder to take it.
+inline constexpr std::chrono::seconds kFrameLimit{5};
 
 struct StreamWant {
   std::string MP4{};  // suffix appended to every stem (".window.mp4")
@@ -42,7 +46,9 @@ class Stream {
  public:
   Stream() = default;
   // One frame of the input size, rows from the top, 4 bytes per pixel.
-  // Blocks while the encoder's input is full.
+  // Blocks while the encoder's input is full, at most kFrameLimit: an
+  // encoder that takes no frame for that long is killed without waiting for
+  // it, its file removed, and the stream is over.
   base::Status Add(std::span<const uint8_t> rgba);
   Job Finish();
   // Gives the recording up: the encoder is killed and its file removed.

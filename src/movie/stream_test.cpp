@@ -3,8 +3,11 @@
 #include "movie/stream.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -40,10 +43,10 @@ std::vector<uint8_t> Gradient(int w, int h, int f) {
 TEST(Stream, Arguments) {
   EXPECT_EQ(Join(streamArgs("libx264", {1280, 720}, {1280, 720}, 30, Quality{1}, "/o.mp4")),
             "-y -f rawvideo -pixel_format rgba -video_size 1280x720 -framerate 30 -i - -an -c:v libx264 -preset "
-            "ultrafast -crf 23 -pix_fmt yuv420p -movflags +faststart /o.mp4");
+            "ultrafast -crf 23 -pix_fmt yuv420p -movflags +faststart -f mp4 /o.mp4");
   EXPECT_EQ(Join(streamArgs("h264_nvenc", {1280, 720}, {640, 360}, 24, Quality{2}, "/o.mp4")),
             "-y -f rawvideo -pixel_format rgba -video_size 1280x720 -framerate 24 -i - -an -vf scale=640:360 -c:v "
-            "h264_nvenc -preset p4 -rc constqp -qp 8 -pix_fmt yuv420p -movflags +faststart /o.mp4");
+            "h264_nvenc -preset p4 -rc constqp -qp 8 -pix_fmt yuv420p -movflags +faststart -f mp4 /o.mp4");
 }
 
 TEST(Stream, ChecksInOrder) {
@@ -198,6 +201,108 @@ TEST(Stream, AStoppedStreamLeavesNoFileUnderAnyStem) {
     }
   }
   EXPECT_GT(stopped, 0) << "the lingering rounds are always stopped";
+  EXPECT_EQ(runningCount(), 0u);
+}
+
+// Stopped before its video landed, a stream takes away its own temporary
+// file and nothing else: the previous recording's latest copy stays.
+TEST(Stream, AStoppedStreamKeepsTheCopiesOfTheOneBefore) {
+  testsupport::TempDir dir;
+  UseEncoder use(FakeProgram(dir.Path(), "fake",
+                             "for a in \"$@\"; do last=$a; done\ncat > \"$last\"\nexec /bin/sleep 30"));
+  testsupport::TempDir out;
+  ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.mp4"), std::string_view("previous video")));
+  auto s = NewStream({out.Join("a/clip"), out.Join("b/clip")}, {8, 4}, {8, 4}, 30, {.MP4 = ".mp4"});
+  ASSERT_TRUE(s.has_value());
+  ASSERT_TRUE(s->Add(std::vector<uint8_t>(8 * 4 * 4, 1)).has_value());
+  Job j = s->Finish();
+  j.Cancel();
+  const auto res = j.Wait();
+  ASSERT_FALSE(res.has_value());
+  EXPECT_TRUE(res.error().Is(base::ErrKind::Canceled));
+  EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::ListDir(out.Join("b")), std::vector<std::string>{"clip.mp4"});
+  EXPECT_EQ(*base::ReadFileText(out.Join("b/clip.mp4")), "previous video");
+
+  // Abandoned while it runs: the same.
+  auto again = NewStream({out.Join("a/clip"), out.Join("b/clip")}, {8, 4}, {8, 4}, 30, {.MP4 = ".mp4"});
+  ASSERT_TRUE(again.has_value());
+  ASSERT_TRUE(again->Add(std::vector<uint8_t>(8 * 4 * 4, 1)).has_value());
+  again->Abandon();
+  EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{});
+  EXPECT_EQ(*base::ReadFileText(out.Join("b/clip.mp4")), "previous video");
+  EXPECT_EQ(runningCount(), 0u);
+}
+
+// A take killed with the program leaves its video under a temporary name;
+// the next recording into those folders clears such leftovers once they are
+// old, and nothing else.
+TEST(Stream, LeftoversOfAKilledTakeAreCleared) {
+  testsupport::TempDir dir;
+  UseEncoder use(FakeProgram(dir.Path(), "fake", "cat > /dev/null"));
+  testsupport::TempDir out;
+  const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  struct leftover {
+    const char* name;
+    bool old, cleared;
+  };
+  const leftover files[] = {
+      {"a/.p-2026-12-12.window.mp4.tmp-0123abcd", true, true},
+      {"b/.p.window.mp4.tmp-89abcdef", true, true},
+      {"a/.p-2026-12-13.window.mp4.tmp-00ff00ff", false, false},  // maybe another run's, still writing
+      {"a/p-2026-12-12.window.mp4", true, false},
+      {"b/p.window.mp4", true, false},
+  };
+  for (const leftover& f : files) {
+    ASSERT_TRUE(base::WriteFileAtomic(out.Join(f.name), std::string_view("x")));
+    if (f.old) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, out.Join(f.name).c_str(), old, 0), 0);
+    }
+  }
+  auto s = NewStream({out.Join("a/clip"), out.Join("b/clip")}, {8, 4}, {8, 4}, 30, {.MP4 = ".mp4"});
+  ASSERT_TRUE(s.has_value());
+  for (const leftover& f : files) EXPECT_EQ(base::Exists(out.Join(f.name)), !f.cleared) << f.name;
+  s->Abandon();
+}
+
+// An encoder that stops reading without ending (hung, or stopped by a
+// debugger) cannot hold the caller: a frame it has not taken within the
+// limit fails, the encoder is killed and its file removed.
+TEST(Stream, AHungEncoderIsGivenUpAfterTheFrameLimit) {
+  testsupport::TempDir dir;
+  const std::string pidFile = dir.Join("pid");
+  UseEncoder use(FakeProgram(dir.Path(), "hung",
+                             "echo $$ > " + pidFile + "\necho 'waiting for nothing' >&2\nexec sleep 60"));
+  testsupport::TempDir out;
+  ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.mp4"), std::string_view("previous video")));
+  // A frame four times a pipe's buffer: the first one already waits.
+  auto s = NewStream({out.Join("a/clip"), out.Join("b/clip")}, {256, 256}, {256, 256}, 30, {.MP4 = ".mp4"});
+  ASSERT_TRUE(s.has_value());
+  int pid = 0;
+  for (int i = 0; i < 1000 && pid == 0; i++) {
+    std::this_thread::sleep_for(10ms);
+    std::ifstream(pidFile) >> pid;
+  }
+  ASSERT_GT(pid, 0);
+  const auto started = std::chrono::steady_clock::now();
+  const base::Status st = s->Add(std::vector<uint8_t>(256 * 256 * 4, 7));
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_FALSE(st.has_value());
+  EXPECT_EQ(st.error().msg,
+            "the video encoder stopped taking frames: it took no frame for 5 seconds — waiting for nothing");
+  // It waited the whole limit, and not much more (the kill does not wait
+  // for the encoder).
+  EXPECT_GE(waited, kFrameLimit);
+  EXPECT_LT(waited, kFrameLimit + 3s);
+  EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{});
+  EXPECT_EQ(*base::ReadFileText(out.Join("b/clip.mp4")), "previous video");
+  for (int i = 0; i < 500 && testing::ProcessAlive(pid); i++) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(testing::ProcessAlive(pid));
+  // The stream is over.
+  EXPECT_EQ(s->Add(std::vector<uint8_t>(256 * 256 * 4, 7)).error().msg, "that recording is over");
+  EXPECT_EQ(s->Finish().Wait().error().msg, "that recording is over");
+  s->Abandon();
+  for (int i = 0; i < 500 && runningCount() > 0; i++) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(runningCount(), 0u);
 }
 

@@ -24,6 +24,10 @@ struct Writer::State {
   int w = 0, h = 0;
   census cens;
   bool done = false;
+  // Written by the finishing thread only: the outputs made under temporary
+  // names, and the files put down under final names.
+  base::PendingFile gifFile, mp4File;
+  std::vector<std::string> made;
 
   // A writer dropped before Finish was given up: its frames go.
   ~State() {
@@ -34,9 +38,9 @@ struct Writer::State {
   void discard();
   base::Result<rl::Image> readFrame(int i) const;
   base::Result<movie::Result> write(std::stop_token tok, const std::function<void()>& step);
-  base::Result<std::vector<std::string>> writeGIF(std::stop_token tok, const std::function<void()>& step);
+  base::Status writeGIF(std::stop_token tok, const std::function<void()>& step);
   base::Status streamGIF(std::stop_token tok, int fd, const palette& pal, mapper& m, const std::function<void()>& step);
-  base::Result<std::vector<std::string>> writeMP4(std::stop_token tok, const std::function<void()>& step);
+  base::Status writeMP4(std::stop_token tok, const std::function<void()>& step);
 };
 
 namespace {
@@ -72,13 +76,29 @@ base::Status putAt(const std::string& stem, const std::string& suffix, std::span
   return base::WriteFileAtomic(path, bytes, 0644);
 }
 
-base::Result<std::vector<std::string>> spreadCopies(const std::vector<std::string>& stems, const std::string& suffix) {
+base::Result<std::string> land(base::PendingFile& file, const std::vector<std::string>& stems,
+                               const std::string& suffix, std::vector<std::string>& made) {
+  if (auto st = file.Commit(); !st) return base::Fail(st.error());
   const std::string first = stems[0] + suffix;
+  made.push_back(first);
+  if (stems.size() < 2) return first;
   auto bytes = base::ReadFile(first);
   if (!bytes) return base::Fail(bytes.error());
-  for (size_t i = 1; i < stems.size(); i++)
+  for (size_t i = 1; i < stems.size(); i++) {
     if (auto st = putAt(stems[i], suffix, *bytes); !st) return base::Fail(st.error());
-  return std::vector<std::string>{first};
+    made.push_back(stems[i] + suffix);
+  }
+  return first;
+}
+
+void unmake(std::vector<std::string>& made) {
+  for (const std::string& path : made) removeQuietly(path);
+  made.clear();
+}
+
+void clearLeftovers(const std::vector<std::string>& stems) {
+  for (const std::string& stem : stems)
+    if (!stem.empty()) base::RemoveStaleTemporariesIn(base::DirName(stem));
 }
 
 std::string lastLine(std::string_view out) {
@@ -90,7 +110,8 @@ std::string lastLine(std::string_view out) {
 std::vector<std::string> mp4Args(const std::string& encoder, int fps, Quality q, const std::string& out) {
   std::vector<std::string> a = {"-y", "-f", "image2pipe", "-framerate", std::to_string(fps), "-i", "-"};
   for (std::string& v : videoArgs(encoder, q, false)) a.push_back(std::move(v));
-  a.insert(a.end(), {"-pix_fmt", "yuv420p", "-movflags", "+faststart", out});
+  // The muxer is named: the file is written under a temporary name.
+  a.insert(a.end(), {"-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4", out});
   return a;
 }
 
@@ -111,6 +132,7 @@ base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const W
   s.dir = stems[0] + ".frames";
   if (auto st = base::MakeDirs(s.dir, 0755); !st)
     return base::Fail(base::Errorf("making room for the frames: %w", st.error()));
+  clearLeftovers(stems);
   return wr;
 }
 
@@ -157,10 +179,9 @@ void Writer::Abandon() {
 }
 
 void Writer::State::discard() {
-  for (const std::string& stem : stems)
-    for (const std::string* suffix : {&want.GIF, &want.MP4})
-      if (!suffix->empty()) removeQuietly(stem + *suffix);
-  abandon();
+  gifFile.Drop();
+  mp4File.Drop();
+  unmake(made);
 }
 
 Job Writer::Finish() {
@@ -176,6 +197,7 @@ Job Writer::Finish() {
     auto res = s->write(src->get_token(), step);
     if (src->stop_requested()) {
       s->discard();
+      s->abandon();
       movie::Result stopped;
       stopped.Frames = s->n;
       job.settle(std::move(stopped), base::Fail(ErrStopped));
@@ -184,6 +206,7 @@ Job Writer::Finish() {
     if (res) {
       job.settle(std::move(*res), {});
     } else {
+      s->discard();
       movie::Result r;
       r.Frames = s->n;
       job.settle(std::move(r), base::Fail(std::move(res.error())));
@@ -213,37 +236,33 @@ base::Result<movie::Result> Writer::State::write(std::stop_token tok, const std:
       if (!s.want.KeepFrames) s.abandon();
     }
   } clear{*this};
-  if (!want.GIF.empty()) {
-    auto paths = writeGIF(tok, step);
-    if (!paths) return base::Fail(paths.error());
-    res.Paths.insert(res.Paths.end(), paths->begin(), paths->end());
-  }
-  if (!want.MP4.empty()) {
-    auto paths = writeMP4(tok, step);
-    if (!paths) {
-      res.Warnings.push_back(paths.error().msg);
-    } else {
-      res.Paths.insert(res.Paths.end(), paths->begin(), paths->end());
-    }
+  // Both outputs are made under temporary names first and land together,
+  // so a job stopped or failing on the way leaves every earlier file as it
+  // was.
+  if (!want.GIF.empty())
+    if (auto st = writeGIF(tok, step); !st) return base::Fail(st.error());
+  if (!want.MP4.empty())
+    if (auto st = writeMP4(tok, step); !st) res.Warnings.push_back(st.error().msg);
+  if (tok.stop_requested()) return base::Fail("context canceled", base::ErrKind::Canceled);
+  for (auto [file, suffix] : {std::pair{&gifFile, &want.GIF}, std::pair{&mp4File, &want.MP4}}) {
+    if (!file->Pending()) continue;
+    auto path = land(*file, stems, *suffix, made);
+    if (!path) return base::Fail(path.error());
+    res.Paths.push_back(std::move(*path));
   }
   return res;
 }
 
-base::Result<std::vector<std::string>> Writer::State::writeGIF(std::stop_token tok, const std::function<void()>& step) {
+base::Status Writer::State::writeGIF(std::stop_token tok, const std::function<void()>& step) {
   const palette pal = cens.Palette();
   mapper m(pal.colors, pal.exact);
-  const std::string out = stems[0] + want.GIF;
-  if (auto st = makeRoom(out); !st) return base::Fail(st.error());
-  const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return base::Fail(base::ErrnoError("open " + out, errno));
-  base::Status st = streamGIF(tok, fd, pal, m, step);
-  if (::close(fd) != 0 && st) st = base::Fail(base::ErrnoError("close " + out, errno));
-  if (!st) {
-    // A GIF that failed, was cancelled or did not close is not a GIF.
-    removeQuietly(out);
-    return base::Fail(st.error());
-  }
-  return spreadCopies(stems, want.GIF);
+  auto file = base::PendingFile::Create(stems[0] + want.GIF);
+  if (!file) return base::Fail(file.error());
+  // A GIF that failed or was cancelled is dropped with its temporary file;
+  // one the disk did not keep fails when it lands.
+  if (auto st = streamGIF(tok, file->Fd(), pal, m, step); !st) return st;
+  gifFile = std::move(*file);
+  return {};
 }
 
 base::Status Writer::State::streamGIF(std::stop_token tok, int fd, const palette& pal, mapper& m,
@@ -269,24 +288,21 @@ base::Status Writer::State::streamGIF(std::stop_token tok, int fd, const palette
   return st ? fl : st;
 }
 
-base::Result<std::vector<std::string>> Writer::State::writeMP4(std::stop_token tok, const std::function<void()>& step) {
+base::Status Writer::State::writeMP4(std::stop_token tok, const std::function<void()>& step) {
   const auto [program, found] = FFmpeg();
   if (!found) return base::Fail("no ffmpeg on this machine, so no video was written");
-  const std::string out = stems[0] + want.MP4;
-  if (auto st = makeRoom(out); !st) return base::Fail(st.error());
-  // A failed or short video is never left under its final name.
-  auto failed = [&](base::Error e) -> base::Result<std::vector<std::string>> {
-    removeQuietly(out);
-    return base::Fail(std::move(e));
-  };
+  // A failed or short video is dropped with its temporary file: nothing
+  // ever stands under its final name but a whole video.
+  auto file = base::PendingFile::Create(stems[0] + want.MP4);
+  if (!file) return base::Fail(file.error());
   const std::string encoder = Capable().Offline;
-  Cmd cmd = command(tok, program, mp4Args(encoder, fps, want.Quality, out));
+  Cmd cmd = command(tok, program, mp4Args(encoder, fps, want.Quality, file->TempPath()));
   auto buf = std::make_shared<std::string>();
   cmd->opts.out = base::Sink::Capture;
   cmd->opts.err = base::Sink::Capture;
   cmd->opts.onOutput = [buf](std::string_view s) { buf->append(s); };
   cmd->opts.pipeInput = true;
-  if (auto st = start(cmd); !st) return failed(base::Errorf("could not start the video encoder: %w", st.error()));
+  if (auto st = start(cmd); !st) return base::Fail(base::Errorf("could not start the video encoder: %w", st.error()));
 
   // Feeds the stored PNG files; a write that fails means the encoder stopped
   // reading, which its exit status explains.
@@ -303,14 +319,13 @@ base::Result<std::vector<std::string>> Writer::State::writeMP4(std::stop_token t
   }
   (void)cmd->proc->CloseInput();
   if (auto st = wait(cmd); !st)
-    return failed(base::Errorf("ffmpeg could not write the video: %w — %s", st.error(), lastLine(*buf)));
-  if (!feedErr) return failed(feedErr.error());
+    return base::Fail(base::Errorf("ffmpeg could not write the video: %w — %s", st.error(), lastLine(*buf)));
+  if (!feedErr) return base::Fail(feedErr.error());
   if (fed < n)
-    return failed(
+    return base::Fail(
         base::Error(base::Sprintf("the encoder took %d of the %d frames and stopped without saying why", fed, n)));
-  auto paths = spreadCopies(stems, want.MP4);
-  if (!paths) return failed(paths.error());
-  return paths;
+  mp4File = std::move(*file);
+  return {};
 }
 
 }  // namespace movie

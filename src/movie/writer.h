@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/file.h"
 #include "movie/encoder.h"
 #include "movie/job.h"
 #include "rl/core/types.h"
@@ -51,7 +52,19 @@ base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const W
 base::Status checkRecording(const std::vector<std::string>& stems, int fps);
 base::Status makeRoom(const std::string& file);
 base::Status putAt(const std::string& stem, const std::string& suffix, std::span<const uint8_t> bytes);
-base::Result<std::vector<std::string>> spreadCopies(const std::vector<std::string>& stems, const std::string& suffix);
+// Renames a finished file of the first stem into place (a video or GIF is
+// made under a temporary name beside it) and copies it under every other
+// stem through atomic writes, adding each file it put down to made. Returns
+// the first stem's path.
+base::Result<std::string> land(base::PendingFile& file, const std::vector<std::string>& stems,
+                               const std::string& suffix, std::vector<std::string>& made);
+// Removes the files a job put down, and nothing else: never another
+// recording's file under the same stem.
+void unmake(std::vector<std::string>& made);
+// Removes what killed runs left in the stems' folders: temporary files of
+// unfinished recordings and copies (base::RemoveStaleTemporariesIn, so
+// only old ones that nobody is writing).
+void clearLeftovers(const std::vector<std::string>& stems);
 std::string lastLine(std::string_view out);
 std::vector<std::string> mp4Args(const std::string& encoder, int fps, Quality q, const std::string& out);
 

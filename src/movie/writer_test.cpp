@@ -4,10 +4,13 @@
 #include "movie/writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -294,10 +297,9 @@ TEST(Writer, FailingEncodersLeaveTheGIFAndAWarning) {
     ASSERT_TRUE(res.has_value()) << res.error().msg;
     EXPECT_EQ(res->Warnings, std::vector<std::string>{c.warning});
     EXPECT_EQ(res->Paths, std::vector<std::string>{out.Join("a/clip.gif")});
-    for (const char* stem : {"a", "b"}) {
-      EXPECT_TRUE(base::Exists(out.Join(std::string(stem) + "/clip.gif")));
-      EXPECT_FALSE(base::Exists(out.Join(std::string(stem) + "/clip.mp4")));
-    }
+    // The GIF, and neither a video nor what was begun of one.
+    EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{"clip.gif"});
+    EXPECT_EQ(testsupport::ListDir(out.Join("b")), std::vector<std::string>{"clip.gif"});
   }
 }
 
@@ -307,6 +309,9 @@ TEST(Writer, CancelWhileTheVideoIsEncodedLeavesNothing) {
   // Never reads its input: the feeder blocks until the job is cancelled.
   UseEncoder use(FakeProgram(dir.Path(), "stuck", "echo $$ > " + pidFile + "\nexec sleep 30"));
   testsupport::TempDir out;
+  // The latest copies of the recording before, under the second stem.
+  ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.gif"), std::string_view("previous gif")));
+  ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.mp4"), std::string_view("previous video")));
   auto w = New(Stems(out.Path()), 30, {.GIF = ".gif", .MP4 = ".mp4"});
   ASSERT_TRUE(w.has_value());
   for (int f = 0; f < 4; f++) ASSERT_TRUE(w->Add(Noise(f)).has_value());
@@ -323,8 +328,12 @@ TEST(Writer, CancelWhileTheVideoIsEncodedLeavesNothing) {
   ASSERT_FALSE(res.has_value());
   EXPECT_TRUE(res.error().Is(base::ErrKind::Canceled));
   EXPECT_EQ(res.error().msg, ErrStopped.msg);
+  // Nothing of this recording, not even its finished GIF, and the one
+  // before keeps its copies.
   EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{});
-  EXPECT_EQ(testsupport::ListDir(out.Join("b")), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::ListDir(out.Join("b")), (std::vector<std::string>{"clip.gif", "clip.mp4"}));
+  EXPECT_EQ(Slurp(out.Join("b/clip.gif")), "previous gif");
+  EXPECT_EQ(Slurp(out.Join("b/clip.mp4")), "previous video");
   EXPECT_FALSE(testing::ProcessAlive(pid));
   EXPECT_FALSE(base::Exists("/proc/" + std::to_string(pid))) << "reaped, not left a zombie";
 }
@@ -334,7 +343,91 @@ TEST(Writer, ACopyThatCannotLandFailsTheJob) {
   std::ofstream(dir.Join("plain")) << "x";
   const auto res = Record({dir.Join("a/clip"), dir.Join("plain/clip")}, {.GIF = ".gif"}, {PixelArt(0)});
   ASSERT_FALSE(res.has_value());
-  EXPECT_FALSE(base::Exists(dir.Join("a/clip.frames")));
+  // The failed job takes back the GIF it had put under the first stem.
+  EXPECT_EQ(testsupport::ListDir(dir.Join("a")), std::vector<std::string>{});
+}
+
+// While the video is encoded nothing stands under either final name: the
+// encoder writes a temporary file beside it, told the muxer since the name
+// does not say it, and both files land when the video is whole.
+TEST(Writer, NothingUnderTheFinalNamesUntilTheVideoIsWhole) {
+  testsupport::TempDir dir;
+  const std::string argsFile = dir.Join("args"), gate = dir.Join("gate");
+  // Writes the head of a video, then waits for the test before finishing.
+  UseEncoder use(FakeProgram(dir.Path(), "slow",
+                             "echo \"$@\" > " + argsFile + ".part && mv " + argsFile + ".part " + argsFile +
+                                 "\nfor a in \"$@\"; do last=$a; done\nprintf head > \"$last\"\n"
+                                 "cat > /dev/null\nwhile [ ! -e " + gate + " ]; do sleep 0.02; done\n"
+                                 "printf ' and tail' >> \"$last\"\nexit 0"));
+  testsupport::TempDir out;
+  ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.mp4"), std::string_view("previous video")));
+  auto w = New(Stems(out.Path()), 30, {.GIF = ".gif", .MP4 = ".mp4"});
+  ASSERT_TRUE(w.has_value());
+  for (int f = 0; f < 3; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
+  Job j = w->Finish();
+  std::string args;
+  for (int i = 0; i < 1000 && args.empty(); i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    args = Slurp(argsFile);
+  }
+  ASSERT_FALSE(args.empty());
+  const std::regex tail(R"(-movflags \+faststart -f mp4 (\S+)\n$)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(args, m, tail)) << args;
+  const std::string tmp = m[1];
+  EXPECT_EQ(base::DirName(tmp), out.Join("a"));
+  EXPECT_TRUE(base::BaseName(tmp).starts_with(".clip.mp4.tmp-")) << tmp;
+  EXPECT_FALSE(j.Done());
+  EXPECT_EQ(testsupport::ListDir(out.Join("a")).size(), 3u) << "frames, the GIF's and the video's temporary files";
+  EXPECT_FALSE(base::Exists(out.Join("a/clip.gif")));
+  EXPECT_FALSE(base::Exists(out.Join("a/clip.mp4")));
+  EXPECT_EQ(Slurp(out.Join("b/clip.mp4")), "previous video");
+  std::ofstream(gate) << "go";
+  const auto res = j.Wait();
+  ASSERT_TRUE(res.has_value()) << res.error().msg;
+  EXPECT_EQ(res->Paths, (std::vector<std::string>{out.Join("a/clip.gif"), out.Join("a/clip.mp4")}));
+  EXPECT_EQ(testsupport::ListDir(out.Join("a")), (std::vector<std::string>{"clip.gif", "clip.mp4"}));
+  EXPECT_EQ(testsupport::ListDir(out.Join("b")), (std::vector<std::string>{"clip.gif", "clip.mp4"}));
+  EXPECT_EQ(Slurp(out.Join("a/clip.mp4")), "head and tail");
+  EXPECT_EQ(Slurp(out.Join("b/clip.mp4")), "head and tail");
+  EXPECT_EQ(Slurp(out.Join("a/clip.gif")), Slurp(out.Join("b/clip.gif")));
+}
+
+// A disk that refuses more bytes in the middle of the GIF (a size limit,
+// as a full disk would): the job fails, and neither a partial GIF nor its
+// temporary file is left, while the latest copy of the recording before
+// stays. The write runs in a child process limited to 2000 bytes a file.
+TEST(Writer, AGIFCutShortLeavesNoPartialFile) {
+  testsupport::TempDir out;
+  ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.gif"), std::string_view("previous gif")));
+  auto w = New(Stems(out.Path()), 30, {.GIF = ".gif"});
+  ASSERT_TRUE(w.has_value());
+  for (int f = 0; f < 30; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lim{2000, 2000};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    const auto res = w->Finish().Wait();
+    const std::string msg = res ? "written" : res.error().msg;
+    (void)!::write(fds[1], msg.data(), msg.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) msg.append(buf, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(msg.find("File too large"), std::string::npos) << msg;
+  EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::ListDir(out.Join("b")), std::vector<std::string>{"clip.gif"});
+  EXPECT_EQ(Slurp(out.Join("b/clip.gif")), "previous gif");
 }
 
 TEST(WriterHelpers, LastLineAndArguments) {
@@ -343,7 +436,8 @@ TEST(WriterHelpers, LastLineAndArguments) {
   for (auto [in, want] : lines) EXPECT_EQ(lastLine(in), want) << in;
   EXPECT_EQ(mp4Args("libx264", 24, Quality{2}, "/o.mp4"),
             (std::vector<std::string>{"-y", "-f", "image2pipe", "-framerate", "24", "-i", "-", "-c:v", "libx264",
-                                      "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "/o.mp4"}));
+                                      "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4",
+                                      "/o.mp4"}));
 }
 
 }  // namespace

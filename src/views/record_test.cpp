@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "alloc_count.h"
+#include "config/config.h"
 #include "doc/document.h"
 #include "doc/rig.h"
 #include "i18n/i18n.h"
@@ -442,6 +443,57 @@ TEST(RecordBackground, SwatchesInOrderWithKeysThatParseBack) {
   EXPECT_EQ(sw[3].Color.a, 0);
   const auto [tone, other] = theme::CheckerTones();
   EXPECT_TRUE(sw[4].Other.r == other.r && sw[4].Other.g == other.g && sw[4].Other.b == other.b);
+}
+
+// ---- hand-edited settings ----------------------------------------------------------------------
+
+// The "record…" keys of a hand-edited configuration, through the real
+// reader into the plans: a value of the wrong type or beyond its number type
+// makes the file unusable with a message naming the key (the file's rule);
+// anything the reader takes, however far out of range, plans sanely.
+TEST(RecordSettings, HandEditedValuesArePlannedOrRefused) {
+  struct refusedCase {
+    const char* json;
+    const char* says;
+  };
+  const refusedCase refused[] = {
+      {R"({"recordSecs": "four"})", "\"recordSecs\" should be a number"},
+      {R"({"recordFps": 2.5})", "\"recordFps\""},
+      {R"({"recordFps": 3000000000})", "\"recordFps\" is out of range"},
+      {R"({"recordSecs": 1e39})", "\"recordSecs\" is out of range"},
+      {R"({"recordSource": 3})", "\"recordSource\" should be a text"},
+      {R"({"recordWindowCursor": "yes"})", "\"recordWindowCursor\" should be a boolean"},
+      {R"({"recordWindowSize": [720]})", "\"recordWindowSize\""},
+  };
+  for (const refusedCase& c : refused) {
+    const auto cfg = config::Decode(c.json, "config.json");
+    ASSERT_FALSE(cfg.has_value()) << c.json;
+    EXPECT_NE(cfg.error().msg.find(c.says), std::string::npos) << cfg.error().msg;
+  }
+
+  const auto cfg = config::Decode(R"({"recordSecs": -3, "recordFps": 100000, "recordTurns": 1e30,
+      "recordSource": "nonsense", "recordMotion": "spin", "recordBackground": "#12",
+      "recordLoops": -7, "recordCanvasMaxMins": 100000, "recordSize": -1,
+      "recordWindowFps": 2147483647, "recordWindowSize": 2147483647, "recordWindowMaxMins": -2147483648})",
+                                  "config.json");
+  ASSERT_TRUE(cfg.has_value()) << cfg.error().msg;
+  const RecordPlan plan = PlanRecording(cfg->RecordSecs, cfg->RecordFPS, cfg->RecordTurns);
+  EXPECT_EQ(plan.Secs, 4);
+  EXPECT_EQ(plan.FPS, 240);
+  EXPECT_EQ(plan.Turns, 4);
+  EXPECT_EQ(plan.Frames, 960);
+  EXPECT_EQ(ParseRecordSource(cfg->RecordSource), RecordSource::Model);
+  EXPECT_EQ(ParseRecordMotion(cfg->RecordMotion), RecordMotion::Turntable);
+  EXPECT_EQ(ParseRecordBackground(cfg->RecordBackground), theme::Bg);
+  EXPECT_EQ(PhraseRecordSecs(3, cfg->RecordLoops), 3);
+  EXPECT_EQ(PlanCanvasRecording(plan.FPS, cfg->RecordCanvasMaxMins).MaxFrames, 240 * 10 * 60);
+  EXPECT_EQ(RecordSizePx(cfg->RecordSize), 512);
+  const WindowPlan w = PlanWindowRecording(1280, 800, cfg->RecordWindowFPS, cfg->RecordWindowSize,
+                                           cfg->RecordWindowMaxMins, {}, true, true);
+  EXPECT_EQ(w.FPS, 30);
+  EXPECT_EQ(w.Mins, 10);
+  EXPECT_EQ(w.OutH, INT_MAX - 1);
+  EXPECT_EQ(w.OutW, INT_MAX - 1);  // 1280 × (2³¹ − 1) / 800 is past int: kept at its largest even value
 }
 
 // ---- why a setting does not apply ------------------------------------------------------------
