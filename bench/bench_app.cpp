@@ -396,6 +396,137 @@ BENCHMARK(BM_ThemeDragFrame)->Arg(0)->Arg(1)->ArgNames({"drag"})->Unit(benchmark
 
 }  // namespace
 
+// ---- the Vector pane ----
+// BM_PaintFrameFocus11/<vector>: one dab frame on the largest canvas (256²,
+// four full layers) in the first-run ("focus") layout, the stroke held across the
+// iterations; vector:1 with the layout's Vector pane, vector:0 with that
+// pane showing the empty chooser instead. Counters: "renders" is the
+// preview's renders per frame (paced while the stroke is open), and
+// "quiet_median_ms" the median frame among those that rendered nothing
+// (goal: within 2 ms of vector:0's median).
+// BM_VectorSliderStep/<save>: save:0 is one value set during a drag (in
+// memory, nothing written), save:1 the write that ends the gesture (one
+// atomic write of the configuration), in a configuration folder of its own;
+// the counters are the median and the slowest step.
+#include <filesystem>
+
+#include "views/vectorpane.h"
+
+namespace {
+
+void BM_PaintFrameFocus11(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  const bool withVector = state.range(0) == 1;
+  a->UseBuiltinLayout("focus");
+  a->adoptDocument(bench::WorstCase());
+  a->Ctx().NoHover = false;
+  a->Doc().Tool.Size = 3;
+  for (int i = 0; i < 3; ++i) a->frame();
+  views::Canvas* canvas = nullptr;
+  views::Vector* vec = nullptr;
+  for (ui::Node* n : a->Spaces().Leaves()) {
+    if (n->Kind == 0) canvas = dynamic_cast<views::Canvas*>(a->PaneStates().Find(n->ID(), 0));
+    if (n->Kind == app::kKindVector) {
+      if (!withVector) a->setKind(*n, app::KindChoose);
+      else vec = dynamic_cast<views::Vector*>(a->PaneStates().Find(n->ID(), app::kKindVector));
+    }
+  }
+  for (int i = 0; i < 3; ++i) a->frame();
+  if (!canvas || (withVector && !vec)) {
+    state.SkipWithError("the default layout shows no canvas or no Vector pane");
+    return;
+  }
+  const rl::Vector2 o = canvas->screenOrigin(canvas->LastArea());
+  const float z = canvas->zoom();
+  int k = 0;
+  auto at = [&](int i) {
+    const int j = i % 200;
+    return rl::Vector2{o.x + (20.0f + float(j)) * z, o.y + (30.0f + float((i / 200) % 180)) * z};
+  };
+  rl::InjectMouseMove(at(0));
+  rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+  rl::PollInputEvents();
+  a->frame();
+  std::vector<double> all, quiet;
+  const int64_t rendersBefore = vec ? vec->Renders() : 0;
+  for (auto _ : state) {
+    const int64_t before = vec ? vec->Renders() : 0;
+    rl::InjectMouseMove(at(++k));
+    rl::PollInputEvents();
+    const auto t0 = std::chrono::steady_clock::now();
+    a->frame();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    all.push_back(ms);
+    if (!vec || vec->Renders() == before) quiet.push_back(ms);
+  }
+  const int64_t renders = vec ? vec->Renders() - rendersBefore : 0;
+  rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+  rl::PollInputEvents();
+  a->frame();
+  a->frame();
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["median_ms"] = median(all);
+  state.counters["quiet_median_ms"] = median(quiet);
+  state.counters["renders"] = benchmark::Counter(double(renders), benchmark::Counter::kAvgIterations);
+  if (vec) state.counters["cost_ms"] = vec->FollowCost() * 1000;
+  a->Ctx().NoHover = true;
+  a->adoptDocument(doc::New(32, 32));
+  a->UseBuiltinLayout("default");
+}
+BENCHMARK(BM_PaintFrameFocus11)->Arg(0)->Arg(1)->ArgNames({"vector"})->Unit(benchmark::kMillisecond)
+    ->Iterations(60)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
+
+void BM_VectorSliderStep(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !TheApp()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  std::string cfg = "/tmp/vorlie-bench-vector-XXXXXX";
+  if (!mkdtemp(cfg.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const bool save = state.range(0) == 1;
+  const char* was = std::getenv("XDG_CONFIG_HOME");
+  const std::string old = was ? was : "";
+  setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
+  {
+    auto a = app::App::New("en", false);
+    std::vector<double> ms;
+    int i = 0;
+    for (auto _ : state) {
+      const float v = 0.1f + float(i++ % 150) * 0.01f;
+      const auto t0 = std::chrono::steady_clock::now();
+      if (save) {
+        a->vectorValues("common").Set("width", v);
+        a->saveVectorValues("common");
+      } else {
+        a->setVectorValue("common", "width", v, true);
+      }
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+      state.counters["median_ms"] = ms[ms.size() / 2];
+      state.counters["max_ms"] = ms.back();
+    }
+  }
+  setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+  std::filesystem::remove_all(cfg);
+}
+BENCHMARK(BM_VectorSliderStep)->Arg(0)->Arg(1)->ArgNames({"save"})->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
 // ---- window recording: the pixel work of one captured frame ---------------------------------
 // A 1280 × 800 capture fitted into the recording's buffer with the pointer
 // and a click ring drawn in: arg 0 a capture of the buffer's size (copied

@@ -1306,3 +1306,119 @@ BENCHMARK(BM_RecorderPaneIdle)
     ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- the Vector pane ----
+// BM_VectorPaneIdle: the pane redrawn in the real window at 768 x 760 with
+// a cached hatched scene of the largest canvas (four full layers), nothing
+// changed: "allocs" is heap allocations per frame (goal 0; the page's point
+// and span buffers are reused).
+// BM_VectorPreview/<style>/<worst|sprite>: one render of the preview
+// through the pane (its key changed), on the largest canvas and on a 64²
+// sprite: what the pane publishes as its follow cost.
+#include <chrono>
+
+#include "mesh/model.h"
+#include "vector/styles.h"
+#include "views/vectorpane.h"
+
+namespace {
+
+struct vectorSubject {
+  std::unique_ptr<doc::Document> doc;
+  mesh::Model model;
+  std::shared_ptr<const vector::Surface> surface;
+  vector::Values common, values;
+  views::VectorModel m;
+};
+
+std::unique_ptr<vectorSubject> vectorSubjectOf(std::unique_ptr<doc::Document> d) {
+  auto s = std::make_unique<vectorSubject>();
+  s->doc = std::move(d);
+  s->model = mesh::Build(*s->doc);
+  s->surface = std::make_shared<vector::Surface>(vector::BuildSurface(&s->model));
+  const mesh::Model& m = s->model;
+  const mesh::Vec3 c{(m.Min.x + m.Max.x) / 2, (m.Min.y + m.Max.y) / 2, (m.Min.z + m.Max.z) / 2};
+  s->m.Surface = s->surface;
+  s->m.Model = &s->model;
+  s->m.CanvasW = s->doc->W;
+  s->m.CanvasH = s->doc->H;
+  s->m.ModelGen = 1;
+  const float r = 2.5f * std::max(m.Max.x - m.Min.x, m.Max.y - m.Min.y);
+  s->m.Camera = {{c.x + 0.5f * r, c.y + 0.4f * r, c.z + 0.7f * r}, c, {0, 1, 0}, false};
+  s->m.Common = &s->common;
+  s->m.Values = &s->values;
+  return s;
+}
+
+vectorSubject& vectorWorst() {
+  static auto s = vectorSubjectOf(bench::WorstCase());
+  return *s;
+}
+vectorSubject& vectorSprite() {
+  static auto s = vectorSubjectOf(bench::MakeDoc(64, 64, 3, [](int x, int y, int k) {
+    const int dx = x - 32, dy = y - 34;
+    return k == 0 ? dx * dx + dy * dy < 26 * 26 : k == 1 ? dx * dx + dy * dy < 14 * 14 : x % 9 == 4;
+  }));
+  return *s;
+}
+
+void BM_VectorPaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  ui::Context ctx;
+  vectorSubject& s = vectorWorst();
+  auto pane = views::NewVectorWith("hatched");
+  const rl::Rectangle r{0, 0, 768, 760};
+  bench::CountedFrames(state, [&] {
+    rl::BeginDrawing();
+    input::Frame in;
+    in.Mouse = {-100, -100};
+    ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(pane->Draw(ctx, "pane9", r, s.m));
+    ctx.End();
+    rl::EndDrawing();
+  }, 5);
+  state.counters["renders"] = double(pane->Renders());
+  state.counters["shapes"] = double(pane->scene.Shapes.size());
+}
+BENCHMARK(BM_VectorPaneIdle)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+void vectorPreview(benchmark::State& state, const vector::Renderer* style, vectorSubject& s) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  ui::Context ctx;
+  auto pane = views::NewVectorWith(style->ID());
+  const rl::Rectangle r{0, 0, 768, 760};
+  double cost = 0;
+  for (auto _ : state) {
+    ++s.m.SetRev;  // the key moved on: one render
+    input::Frame in;
+    in.Mouse = {-100, -100};
+    ctx.BeginWith(std::move(in));
+    benchmark::DoNotOptimize(pane->Draw(ctx, "pane9", r, s.m));
+    ctx.End();
+    cost = pane->FollowCost();
+  }
+  state.counters["cost_ms"] = cost * 1000;
+  state.counters["shapes"] = double(pane->scene.Shapes.size());
+}
+
+const bool kVectorPreviews = [] {
+  for (const vector::Renderer* r : vector::Renderers())
+    for (auto [name, of] : {std::pair{"worst", &vectorWorst}, std::pair{"sprite", &vectorSprite}}) {
+      const std::string id = "BM_VectorPreview/" + r->ID() + "/" + name;
+      benchmark::RegisterBenchmark(id.c_str(), [r, of = of](benchmark::State& st) { vectorPreview(st, r, of()); })
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(3)
+          ->ComputeStatistics("min", bench::MinOf);
+    }
+  return true;
+}();
+
+}  // namespace

@@ -54,7 +54,6 @@ const FlagCase kFlagCases[] = {
     {"bad_number", "-frames abc", 2, "-frames"},
     {"open", "-open p", 1, "open failed: "},
     {"show_media", "-show-media", 1, "-show-media: "},
-    {"show_vector", "-show-vector", 1, "-show-vector: "},
     {"record_without_project", "-record", 1, "cannot record: save the project first — its exports live in its folder"},
     {"shot_below_file", "-screenshot plain/x.png -frames 1", 1, "screenshot failed: "},
     {"shot_is_folder", "-screenshot . -frames 1", 1, "screenshot failed: "},
@@ -147,10 +146,10 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   std::string png = shoot("placeholders", "-theme organic -layout vask-full -frames 2");
   // The 2D canvas, the Tools pane, the Palette pane, the Outliner and the
-  // Glyphs pane show their views, not their names. The right half is read once more on its own: beside the
-  // checkerboard and the 3D grid the reader may miss a word there.
+  // Glyphs pane show their views, not their names. The right half and its lower quarter are read once more on
+  // their own: beside the checkerboard, the 3D grid and the Vector pane's texts the reader may miss a word there.
   std::string text;
-  for (const char* crop : {"1280x800+0+0", "630x770+650+0"}) {
+  for (const char* crop : {"1280x800+0+0", "630x770+650+0", "630x400+650+380"}) {
     std::string part;
     testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop +
                          " +repage -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
@@ -240,12 +239,14 @@ TEST_F(Shot, ShowRedrawTintsRedrawnPanes) {
   // (20, 100) is in the canvas pane, whose body is the organic background.
   const std::string tint = "#3F2822";  // (255, 40, 40, 28) over the organic background
   EXPECT_EQ(pixel(shoot("redraw1", "-theme organic -show-redraw -frames 1"), 20, 100), tint);
+  // (1000, 600) is in the Vector pane, untinted as it shows without the tints.
+  const std::string plain = pixel(shoot("redraw_off", "-theme organic -frames 20"), 1000, 600);
   for (int frames : {20, 31, 61, 62}) {
     SCOPED_TRACE(frames);
     const std::string name = "redraw" + std::to_string(frames);
     std::string kept = shoot(name, "-theme organic -show-redraw -frames " + std::to_string(frames));
     EXPECT_EQ(pixel(kept, 20, 100), organic("bg"));
-    EXPECT_EQ(pixel(kept, 1000, 600), organic("panel"));
+    EXPECT_EQ(pixel(kept, 1000, 600), plain);
   }
 }
 

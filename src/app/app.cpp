@@ -331,6 +331,7 @@ void App::frame() {
   windowFocused_ = ctx_.WindowFocused();
   flushPaletteWrites();
   flushShaderWrites();
+  flushVectorWrites();
   flushThemeWrites();
   flushSettingsWrite();
   flushRecorderWrite();
@@ -386,7 +387,7 @@ void App::frame() {
   // The stamp lives in a member whose capacity an idle frame reuses.
   worldNowInto(stamp_);
   const bool forced = settling();
-  const lens l{};
+  const lens l = lensNow();
   worldMoved_ = stamp_ != lastWorld_;
   lastWorld_ = stamp_;
   for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
@@ -452,7 +453,8 @@ paneNow App::paneNowOf(const ui::Node& n) const {
   // frame.
   p.filmedRecorder = rec_ && rec_->src.FilmsTheCamera() && n.Kind == kKindRecorder &&
                      dynamic_cast<const views::Recorder*>(paneStates_.Find(n.ID(), n.Kind)) != nullptr;
-  // No pane state offers CameraFollower until the views exist.
+  if (const auto* f = dynamic_cast<const views::CameraFollower*>(paneStates_.Find(n.ID(), n.Kind)))
+    p.followCost = f->FollowCost();
   return p;
 }
 
@@ -494,7 +496,7 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
     return;
   }
   const paneMemo* memo = memoOf(n.ID());
-  const paneDue due = paneDueOf(memo, paneNowOf(n), forced, stamp, l);
+  const paneDue due = paneDueOf(memo, paneNowOf(n), forced, paneStamp(n, stamp), l);
   const bool dirty = due != paneDue::No;
   if (layerOn && due == paneDue::Periodic && memo->print != 0) {
     // Only the pane's age asks: it runs without touching the layer, and a
@@ -504,7 +506,7 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
     const uint64_t print = layer_.redraw(n.Rect, [&] { drawPane(n, area); }, true);
     ++dryPasses_;
     const bool same = print == memo->print;
-    notePaneDrawn(n, stamp, l);
+    notePaneDrawn(n, paneStamp(n, stamp), l);
     if (!same) {
       paneMemo& m = paneMemos_[n.ID()];
       m.print = 0;
@@ -517,11 +519,11 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
   if (dirty) ++panesRedrawn_;
   if (!layerOn) {
     drawPane(n, area);
-    notePaneDrawn(n, stamp, l);
+    notePaneDrawn(n, paneStamp(n, stamp), l);
   } else {
     if (dirty) {
       const uint64_t print = layer_.redraw(n.Rect, [&] { drawPane(n, area); });
-      notePaneDrawn(n, stamp, l);
+      notePaneDrawn(n, paneStamp(n, stamp), l);
       paneMemos_[n.ID()].print = print;
     } else {
       keepPaneCursor(n);
@@ -586,7 +588,7 @@ bool App::framePresents() {
   // whose picture moves with time or has to be drawn anew.
   // A pane due only for its age is checked unseen through the layer: it
   // asks for a present only when its picture turns out to differ.
-  const lens l{};
+  const lens l = lensNow();
   const bool checkedUnseen = !layerOff_ && layer_.ready();
   for (const ui::Node* n : leaves_) {
     if (n->Kind == kKindView3D || n->Kind == kKindRig3D) {
@@ -600,7 +602,7 @@ bool App::framePresents() {
       continue;
     }
     const paneMemo* m = memoOf(n->ID());
-    const paneDue due = paneDueOf(m, paneNowOf(*n), false, stamp_, l);
+    const paneDue due = paneDueOf(m, paneNowOf(*n), false, paneStamp(*n, stamp_), l);
     if (due == paneDue::Yes || (due == paneDue::Periodic && !(checkedUnseen && m->print != 0))) return true;
   }
   return false;
@@ -663,6 +665,7 @@ void App::shutdown() {
   movie::Shutdown();
   if (heldPaletteWrite_) savePaletteNow(*heldPaletteWrite_);
   flushShaderWrites(true);
+  flushVectorWrites(true);
   flushThemeWrites(true);
   // Stopping the fonts comes with the code that owns them.
   popout_.Close(paneStates_);

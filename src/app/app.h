@@ -72,6 +72,7 @@
 #include "views/layoutspane.h"
 #include "views/settingspane.h"
 #include "views/shaderpane.h"
+#include "views/vectorpane.h"
 #include "views/palette.h"
 #include "views/paletteinstall.h"
 #include "views/palettepane.h"
@@ -108,6 +109,8 @@ inline constexpr Kind kKindAnim = 22;
 inline constexpr Kind kKindRecorder = 19;
 // The Appearance pane's kind.
 inline constexpr Kind kKindTheme = 13;
+// The Vector pane's kind.
+inline constexpr Kind kKindVector = 18;
 // The colour picker's target for a colour of a UI theme.
 inline constexpr views::ColorTarget kTargetTheme = 2;
 // The colour picker's target for what a recording sits on.
@@ -1264,6 +1267,41 @@ class App {
   // Whether the common paper colour is fully opaque (alpha 255).
   bool vectorPaperOpaque();
 
+  // ---- the Vector pane (vectorpane.cpp) ----
+  // Shows the Vector pane (focused when one is open).
+  void ShowVector();
+  void drawVectorPane(std::string_view id, int paneID, views::Vector& st, rl::Rectangle r);
+  // The pane's input for style id, built every frame it is drawn; paneKey
+  // (its widget id) tells whether one of its controls holds the pointer.
+  // sync: bring the model up to date first, within the frame's budget.
+  views::VectorModel vectorModel(std::string_view id, std::string_view paneKey = {}, bool sync = true);
+  void applyVector(int paneID, views::Vector& st, const views::VectorAction& a);
+  void openVectorMenu(std::vector<ui::MenuGroup> groups, rl::Rectangle anchor);
+  // Item i of the open vector menu (the style menu or a choice menu).
+  void setVectorFromMenu(int i);
+  // Stores v under the owner's key; held: the write waits for the gesture.
+  void setVectorValue(std::string_view owner, std::string_view key, float v, bool held = false);
+  // The picker's colour for the vector colour it edits; the colour the row
+  // already reads stores nothing.
+  void setVectorColor(rl::Color c);
+  // Raises the settings revision and writes the owner's table when what is
+  // stored really changed.
+  void saveVectorValues(std::string_view owner);
+  void resetVectorValues();
+  // Writes a held vector table once its gesture is over (now: at once).
+  void flushVectorWrites(bool now = false);
+  bool vectorMenuOpen() const;
+  uint64_t VecRev() const { return vecRev_; }
+  void colorIntoVector(views::ColorTarget t, rl::Color c);
+  void colorKeptInVector(views::ColorTarget t, rl::Color c);
+  void colorCancelledInVector(views::ColorTarget t, rl::Color c);
+  // The camera the vector panes follow, as the redraw memo compares it.
+  lens lensNow();
+  // The world as pane n is judged by: a drawn Vector pane sees the
+  // document and the model only through its preview, so edits that do not
+  // make it render leave it as it was (valid until the next call).
+  const worldStamp& paneStamp(const ui::Node& n, const worldStamp& w);
+
   // ---- the setup panel (setup.cpp) ----
   // At the corner (the "setup.open" key, -show-setup).
   void ShowSetup();
@@ -1633,6 +1671,17 @@ class App {
   std::shared_ptr<const vector::Surface> vecSurface_;
   uint64_t vecSurfaceGen_ = 0;
   std::string lastVectorExport_;
+  uint64_t vecRev_ = 0;
+  ui::GroupMenu vectorMenu_;
+  int vectorPane_ = 0;  // the pane id whose button opened the vector menu
+  std::string vecMenuKey_, vecMenuOwner_;  // the choice row whose menu is open; empty key: the style menu
+  std::string vecColorOwner_, vecColorKey_;  // the colour row the picker edits; empty key: none
+  std::optional<vector::Values> vecColorBefore_;  // that owner's table when the picker opened
+  std::optional<std::string> heldVectorWrite_;   // an owner whose write waits for its gesture's end
+  uint64_t vecOrthoRev_ = ~uint64_t(0);  // the revision vecOrtho_ was read at
+  bool vecOrtho_ = false;
+  worldStamp vecStamp_;  // paneStamp's answer for a Vector pane
+  std::string vecPaneKey_;
 
   // ---- the canvas popups (canvaspanels.cpp) ----
   views::AxisPanel axisPanel_;
@@ -1658,6 +1707,8 @@ class App {
 // The parameter list of an owner of vector values: the common table for
 // "common", else the style's own.
 std::vector<vector::Param> vectorTable(std::string_view owner);
+// The first row of the owner's table with that key, and whether there is one.
+std::pair<vector::Param, bool> vectorParam(std::string_view owner, std::string_view key);
 
 // The shot camera at start: a fresh orbit's angles (yaw 35, pitch 25),
 // framed on the bounds when there are any (then true).

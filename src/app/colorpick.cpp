@@ -51,7 +51,7 @@ const std::array<App::colorRoute, 7>& App::colorRoutes() {
       {&App::colorIntoSlot, &App::colorKeptInSlot},
       {&App::colorIntoTheme, &App::colorDoneInTheme, &App::colorDoneInTheme},
       {&App::colorIntoShader, &App::colorKeptInShader, &App::colorCancelledInShader},
-      {},
+      {&App::colorIntoVector, &App::colorKeptInVector, &App::colorCancelledInVector},
       {&App::colorIntoRecord, &App::colorKeptInRecord, &App::colorCancelledInRecord},
       {nullptr, &App::colorKeptInShelf},
   }};

@@ -58,7 +58,7 @@ const std::array<inputOwner, kInputOwners> kOwners{{
     row("the palette installer", "paletteinstall", true, [](const App& a) { return a.PaletteInstallOpen(); }),
     row("the shader menu", "shadermenu", true, [](const App& a) { return a.shaderMenuOpen(); }),
     row("the workspace menu", "wsmenu", true, [](const App& a) { return a.WorkspaceMenuOpen(); }),
-    row("the vector menu", "vectormenu"),
+    row("the vector menu", "vectormenu", true, [](const App& a) { return a.vectorMenuOpen(); }),
     row("the generator choice menu", "genmenu", true, [](const App& a) { return a.GenMenuOpen(); }),
     // Pointer only: the global shortcuts keep working over a popped-out pane.
     row("a popped-out pane", "popout", false, popoutOpen),

@@ -217,6 +217,13 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
     applyRecorder(act);
     return;
   }
+  if (k == kKindVector) {
+    // A new pane shows the configured style.
+    auto* v = dynamic_cast<views::Vector*>(paneStates_.Find(paneID, k));
+    if (!v) v = static_cast<views::Vector*>(paneStates_.Put(paneID, k, views::NewVectorWith(cfg_.VectorRendererID())));
+    drawVectorPane(id, paneID, *v, r);
+    return;
+  }
   if (auto* sp = dynamic_cast<views::ShaderPane*>(st); sp && k == kKindShaders) {
     drawShadersPane(id, paneID, *sp, r);
     return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rl/core/types.h"
+#include "vector/renderer.h"
 
 namespace app {
 
@@ -24,10 +25,10 @@ struct worldStamp {
   friend bool operator==(const worldStamp&, const worldStamp&) = default;
 };
 
-// The camera that camera-following panes follow. No vector camera exists
-// yet, so every lens is the default one.
+// The camera that camera-following panes follow, compared exactly.
 struct lens {
   bool following = false;
+  vector::Camera cam;
   friend bool operator==(const lens&, const lens&) = default;
 };
 

@@ -83,7 +83,8 @@ TEST(PaneDirty, EachRuleAlone) {
 TEST(PaneDirty, FollowerPacedByItsCost) {
   Fixture f;
   f.now.followCost = 0.05;  // redrawn for camera motion at most every 0.4 s
-  const lens moved{true};
+  lens moved;
+  moved.following = true;
   f.now.time = f.memo.drawnAt + 0.39;
   EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, moved));
   f.now.time = f.memo.drawnAt + 0.4;
@@ -91,6 +92,26 @@ TEST(PaneDirty, FollowerPacedByItsCost) {
   EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, {})) << "the lens did not move";
   f.now.followCost = -1;
   EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, moved)) << "not a follower";
+}
+
+TEST(PaneDirty, AFollowerWhoseCameraTurnsEveryFrameIsRedrawnEvery8TimesItsCost) {
+  Fixture f;
+  f.now.followCost = 0.05;
+  int redraws = 0;
+  for (int i = 1; i <= 120; ++i) {  // two seconds at 60 frames a second
+    lens l;
+    l.following = true;
+    l.cam.Eye = {float(i) * 0.01f, 0, 5};  // compared exactly: every frame differs
+    f.now.time = 100 + double(i) / 60;
+    if (paneDirty(&f.memo, f.now, false, f.stamp, l)) {
+      EXPECT_GE(f.now.time - f.memo.drawnAt, 0.4 - 1e-9) << "frame " << i;
+      f.memo.drawnAt = f.now.time;
+      f.memo.lens = l;
+      ++redraws;
+    }
+  }
+  EXPECT_GE(redraws, 4);
+  EXPECT_LE(redraws, 5);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ void App::processMenus(rl::Rectangle area) {
   processRecorderMenus();
   // The recording menus join here when they are built.
   if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
-  // The vector menu joins here when it is built.
+  if (auto [i, picked] = vectorMenu_.Process(ctx_); picked) setVectorFromMenu(i);
   // The canvas panels with the bones reach panel, the insert panel, then the
   // layer menu.
   axisPanel_.Process(ctx_, *doc_, area);

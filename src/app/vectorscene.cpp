@@ -64,6 +64,8 @@ void App::exportSVG(std::string_view id) {
   auto targets = exportTargets(std::chrono::system_clock::now());
   if (!targets) return reportWriteFailure(failed, targets.error());
   const vector::Scene s = vectorScene(id);
+  if (s.Shapes.empty())
+    return reportWriteFailure(failed, base::Error(i18n::T("nothing to export: there is nothing in the drawing")));
   auto path = exporter::SVG(*targets, s);
   if (!path) return reportWriteFailure(failed, path.error());
   afterExport(*path);

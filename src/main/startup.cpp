@@ -81,7 +81,6 @@ Stop Apply(app::App& a, const Flags& f) {
   };
   const opener openers[] = {
       {f.showMedia, "show-media", "the Media pane is"},
-      {f.showVector, "show-vector", "the Vector pane is"},
   };
   for (const opener& o : openers)
     if (o.on) return notBuilt(o.flag, o.what);
@@ -99,6 +98,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showKeys) a.ShowKeys();
   if (f.showLayouts) a.ShowLayouts();
   if (f.showGlyphs) a.ShowGlyphs();
+  if (f.showVector) a.ShowVector();
   if (f.showHelp) a.ShowHelp();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);

@@ -69,6 +69,12 @@ int Values::Choice(const Param& p) const {
   return 0;
 }
 
+void Values::SetColor(std::string_view key, RGBA c) {
+  const uint8_t ch[4] = {c.r, c.g, c.b, c.a};
+  std::string k(key);
+  for (int i = 0; i < 4; i++) Set(k + kChannels[i], float(ch[i]));
+}
+
 RGBA Values::Color(const Param& p) const {
   RGBA c = p.DefRGBA;
   uint8_t* ch[4] = {&c.r, &c.g, &c.b, &c.a};
@@ -137,6 +143,7 @@ bool IsRiso(const Values& v) { return v.Choice(paramByKey(Common(), "fills")) ==
 HiddenSurface HiddenFrom(const Values& v) { return HiddenSurface(v.Choice(paramByKey(Common(), "hidden"))); }
 bool OrthoFrom(const Values& v) { return v.Bool(paramByKey(Common(), "ortho")); }
 bool MatchesCanvas(const Values& v) { return v.Bool(paramByKey(Common(), "matchCanvas")); }
+bool PaperShowsThrough(const Look& l) { return l.Treatment == LineArt && l.Paper.a == 0; }
 
 std::optional<Values> Stored(const std::vector<Param>& params, const Values& v) {
   Values out;

@@ -112,3 +112,33 @@ TEST(Params, Stored) {
 
 }  // namespace
 }  // namespace vector
+
+namespace vector {
+namespace {
+
+TEST(Params, SetColorStoresFourChannelsTheColourReadsBack) {
+  const Param paper = paramByKey(Common(), "paper");
+  Values v;
+  v.SetColor("paper", {1, 2, 3, 4});
+  EXPECT_EQ(v.Map.size(), 4u);
+  EXPECT_EQ(v.Color(paper), (RGBA{1, 2, 3, 4}));
+  v.SetColor("paper", paper.DefRGBA);
+  EXPECT_FALSE(Stored(Common(), v)) << "the default colour is nothing to save";
+}
+
+TEST(Params, OnlyLineArtOnAClearPaperShowsThrough) {
+  struct Case {
+    Treatment t;
+    uint8_t alpha;
+    bool through;
+  } cases[] = {{LineArt, 0, true}, {LineArt, 1, false}, {ArtworkColours, 0, false}, {TwoTone, 0, false}};
+  for (const Case& c : cases) {
+    Look l;
+    l.Treatment = c.t;
+    l.Paper = {9, 9, 9, c.alpha};
+    EXPECT_EQ(PaperShowsThrough(l), c.through) << int(c.t) << " " << int(c.alpha);
+  }
+}
+
+}  // namespace
+}  // namespace vector

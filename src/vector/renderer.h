@@ -101,6 +101,8 @@ struct Values {
   // The entry when present and finite.
   std::optional<float> Get(std::string_view key) const;
   void Set(std::string_view key, float v) { Map.insert_or_assign(std::string(key), v); }
+  // Stores the four channels under key.r, key.g, key.b and key.a.
+  void SetColor(std::string_view key, RGBA c);
 
   float Float(const Param& p) const;  // clamped to Min … Max
   bool Bool(const Param& p) const;
@@ -121,6 +123,9 @@ bool IsRiso(const Values& v);
 HiddenSurface HiddenFrom(const Values& v);
 bool OrthoFrom(const Values& v);
 bool MatchesCanvas(const Values& v);
+// Line art on a paper of alpha 0: the page is clear and whatever lies
+// behind it shows through the shapes.
+bool PaperShowsThrough(const Look& l);
 
 // The entries of v worth saving for these parameters: present, finite and
 // not the default. None when nothing is.

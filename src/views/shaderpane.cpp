@@ -12,6 +12,7 @@
 #include "ui/select.h"
 #include "ui/slider.h"
 #include "ui/text.h"
+#include "views/paramrows.h"
 
 namespace views {
 
@@ -60,25 +61,15 @@ void notExposedCard(ui::Stack& st) {
 void colourRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, const gpu::ShaderInfo& sh,
                const gpu::Param& row, ShaderAction& act) {
   const rl::Color c = gpu::ParamColorOf(sh.ID, row.Key);
-  const rl::Rectangle sw{r.x + 2, r.y + 2, 22, r.height - 4};
   const std::string_view tip = ui::KeptText(
       [&] { return i18n::Tf("%s — #%02X%02X%02X", row.Key, int(c.r), int(c.g), int(c.b)); }, row.Key, c.r, c.g, c.b);
-  // Only the swatch clicks; the label shows the same tooltip.
-  if (ctx.Clicked(cid, sw)) {
+  if (auto [clicked, sw] = swatchRow(ctx, cid, r, row.Label, c, tip, false); clicked) {
     act = {};
     act.OpenWheel = true;
     act.ShaderID = sh.ID;
     act.Key = row.Key;
     act.WheelAt = sw;
   }
-  const idOf labelID(cid, ".label");
-  ctx.HoverArea(labelID, {sw.x + sw.width, r.y, r.width - (sw.x + sw.width - r.x), r.height});
-  ui::FillR(sw, theme::shape.RadiusKey, c);
-  ui::StrokeR(sw, theme::shape.RadiusKey, theme::shape.BorderW, theme::OutlineQuiet());
-  const float labelW = std::max(0.0f, r.width - 26 - 2 * theme::Pad);
-  ui::TextAtSize(r.x + 26, r.y + ui::TextSlack(r.height), ui::Ellipsize(row.Label, labelW), 13, theme::TextLabel());
-  ctx.Tooltip(cid, tip);
-  ctx.Tooltip(labelID, tip);
 }
 
 void sliderRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, const gpu::ShaderInfo& sh,
@@ -98,12 +89,8 @@ void sliderRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, const gp
 
 void paramCards(ui::Context& ctx, std::string_view id, ui::Stack& st, const gpu::ShaderInfo& sh, ShaderAction& act) {
   const std::span<const gpu::Param> rows = sh.Params;
-  for (size_t g = 0; g < rows.size(); ++g) {
-    // A group's card comes at its first row.
+  eachGroup(rows, [](const gpu::Param& p) { return std::string_view(p.Group); }, [&](size_t g) {
     const std::string_view group = rows[g].Group;
-    bool seen = false;
-    for (size_t k = 0; k < g && !seen; ++k) seen = rows[k].Group == group;
-    if (seen) continue;
     ui::Section s = ui::NewSection(group);
     for (size_t i = g; i < rows.size(); ++i) {
       const gpu::Param& row = rows[i];
@@ -136,7 +123,7 @@ void paramCards(ui::Context& ctx, std::string_view id, ui::Stack& st, const gpu:
     }
     s.DrawIn(st);
     st.Skip(theme::GapSection);
-  }
+  });
 }
 
 }  // namespace

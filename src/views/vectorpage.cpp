@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rl/rl.h"
+#include "ui/deco.h"
 #include "vector/marks.h"
 
 namespace views {
@@ -114,6 +115,20 @@ void drawVectorPage(const vector::Scene& s, float x, float y, float w, float h) 
     if (sh.Fill.a > 0) fillShape(spans, sh, o, points);
     if (sh.Stroke.a > 0 && sh.Width > 0) strokeShape(sh, o, sh.Width * o.scale);
   }
+}
+
+rl::Rectangle vectorPageRect(const vector::Scene& s, float x, float y, float w, float h) {
+  if (!(s.W > 0) || !(s.H > 0)) return {x, y, 0, 0};
+  const float sc = std::min(w / s.W, h / s.H);
+  const float pw = s.W * sc, ph = s.H * sc;
+  return {x + (w - pw) * 0.5f, y + (h - ph) * 0.5f, pw, ph};
+}
+
+void DrawVectorScene(const vector::Scene& s, float x, float y, float w, float h) {
+  if (!(s.W > 0) || !(s.H > 0) || !(w > 1) || !(h > 1)) return;
+  const rl::Rectangle p = vectorPageRect(s, x, y, w, h);
+  if (s.Paper.a < 255) ui::Checker(p, 8);
+  drawVectorPage(s, p.x, p.y, p.width, p.height);
 }
 
 }  // namespace views

@@ -25,6 +25,14 @@ struct onto {
 // A 3D camera as the line art's: eye, target and up copied, perspective.
 vector::Camera CameraToVector(const rl::Camera3D& c);
 
+// The page of the scene letterboxed and centred in (x, y, w, h), nothing
+// rounded; an empty rectangle for a page without size.
+rl::Rectangle vectorPageRect(const vector::Scene& s, float x, float y, float w, float h);
+// The scene fitted into (x, y, w, h) by vectorPageRect, over an 8-pixel
+// checkerboard when its paper is not opaque. Nothing for a page without
+// size or a rectangle of 1 pixel or less either way.
+void DrawVectorScene(const vector::Scene& s, float x, float y, float w, float h);
+
 // The scene's page filling (x, y, w, h); only w sets the scale. Draws
 // nothing for an empty page or rectangle.
 void drawVectorPage(const vector::Scene& s, float x, float y, float w, float h);

@@ -1,0 +1,354 @@
+#include "views/vectorpane.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "i18n/i18n.h"
+#include "theme/theme.h"
+#include "ui/buttongroup.h"
+#include "ui/card.h"
+#include "ui/context.h"
+#include "ui/deco.h"
+#include "ui/draw.h"
+#include "ui/ids.h"
+#include "ui/select.h"
+#include "ui/slider.h"
+#include "ui/text.h"
+#include "ui/toggles.h"
+#include "vector/styles.h"
+#include "views/paramrows.h"
+#include "views/vectorpage.h"
+
+namespace views {
+
+namespace {
+
+struct idOf : ui::IdBuf {
+  idOf(std::string_view id, std::string_view part) { Add(id).Add(part); }
+  idOf(std::string_view id, int i) { Add(id).Add(".p").Add(i); }
+};
+
+// The row with that key, without copying it (null when none).
+const vector::Param* rowOf(const std::vector<vector::Param>& rows, std::string_view key) {
+  for (const vector::Param& p : rows)
+    if (p.Key == key) return &p;
+  return nullptr;
+}
+
+const vector::Values& orEmpty(const vector::Values* v) {
+  static const vector::Values none;
+  return v ? *v : none;
+}
+
+// The common rows of the current language, kept: the readers below run in
+// every frame and must not rebuild the list.
+const std::vector<vector::Param>& commonRows() {
+  static std::vector<vector::Param> rows;
+  static std::string lang;
+  const std::string now = i18n::Current();
+  if (rows.empty() || lang != now) {
+    rows = vector::Common();
+    lang = now;
+  }
+  return rows;
+}
+
+bool boolOf(const vector::Values& v, std::string_view key) {
+  const vector::Param* p = rowOf(commonRows(), key);
+  return p && v.Bool(*p);
+}
+
+int choiceOf(const vector::Values& v, std::string_view key) {
+  const vector::Param* p = rowOf(commonRows(), key);
+  return p ? v.Choice(*p) : 0;
+}
+
+rl::Color rlColor(vector::RGBA c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+vectorParts vectorSplit(rl::Rectangle r) {
+  if (r.width >= 580) return {{r.x, r.y, r.width - 320, r.height}, {r.x + r.width - 320, r.y, 320, r.height}};
+  const float ph = r.height * 0.55f;
+  return {{r.x, r.y, r.width, ph}, {r.x, r.y + ph, r.width, r.height - ph}};
+}
+
+std::string_view vectorWhyInert(std::string_view key, const vector::Values& common) {
+  if (key == "margin" && boolOf(common, "matchCanvas"))
+    return i18n::TV("the canvas is deciding the margin — turn that off to set your own");
+  if (key == "risoGrid" && choiceOf(common, "fills") != 1)
+    return i18n::TV("the fills are exact — switch them to Riso to snap them to a grid");
+  return {};
+}
+
+std::unique_ptr<Vector> NewVectorWith(std::string_view id) {
+  auto v = std::make_unique<Vector>();
+  v->Select(id);
+  return v;
+}
+
+void Vector::Select(std::string_view id) { selected = vector::RendererByID(id).ID(); }
+
+void Vector::keepRows() {
+  const std::string lang = i18n::Current();
+  if (rowsFor == selected && rowsLang == lang) return;
+  const vector::Renderer& r = vector::RendererByID(selected);
+  rowsFor = selected;
+  rowsLang = lang;
+  name = r.Name();
+  note = r.Note();
+  params = r.Params();
+  common = vector::Common();
+}
+
+VectorAction Vector::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, const VectorModel& m) {
+  VectorAction act;
+  // An unknown id shows the style the registry falls back to.
+  if (selected.empty() || vector::RendererByID(selected).ID() != selected) Select(selected);
+  keepRows();
+  const vectorParts parts = vectorSplit(r);
+  const float pad = theme::Pad;
+  drawPreview({parts.preview.x + pad, parts.preview.y + pad, parts.preview.width - 2 * pad,
+               parts.preview.height - 2 * pad},
+              m);
+  ui::Stack st = scroll.Begin(parts.controls);
+  drawChooser(ctx, id, st, m, act);
+  drawParams(ctx, id, st, m, act);
+  drawExport(ctx, id, st, m, act);
+  scroll.End(ctx, id, st);
+  return act;
+}
+
+bool Vector::RenderDue(const VectorModel& m) const {
+  const bool sameView = drawn && key.cam == m.Camera && key.renderer == selected;
+  if (sameView && key.modelGen == m.ModelGen && key.setRev == m.SetRev) return false;
+  // While the document is being edited or a control is held, a change of
+  // the model or of the values waits for 8 x the last render's cost; the
+  // camera and the style are paced by the shell and render at once.
+  return !(sameView && m.Paced && m.Now - renderedAt < 8 * cost);
+}
+
+void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
+  if (r.width < 2 || r.height < 2) return;
+  if (RenderDue(m)) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const vector::Values& commonV = orEmpty(m.Common);
+    const vector::Renderer& rr = vector::RendererByID(selected);
+    vector::Request q;
+    q.Surface = m.Surface ? m.Surface : m.SurfaceOf ? m.SurfaceOf() : nullptr;
+    q.Model = m.Model;
+    q.Camera = m.Camera;
+    q.Frame = vector::FrameFrom(commonV, m.Model, m.CanvasW, m.CanvasH);
+    q.Look = vector::LookFrom(commonV);
+    q.Hidden = vector::HiddenFrom(commonV);
+    q.Values = orEmpty(m.Values);
+    scene = rr.Render(q);
+    cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    key.modelGen = m.ModelGen;
+    key.setRev = m.SetRev;
+    key.cam = m.Camera;
+    key.renderer = selected;
+    drawn = true;
+    renderedAt = m.Now;
+    ++renders;
+  }
+  ui::Field(r, ui::SurfaceTray, false, false);
+  const rl::Rectangle in{r.x + theme::Pad, r.y + theme::Pad, r.width - 2 * theme::Pad, r.height - 2 * theme::Pad};
+  if (scene.Shapes.empty()) {
+    ui::TextSized(13, in, i18n::TV("nothing to draw yet — paint something on the canvas"), theme::Dim);
+    return;
+  }
+  DrawVectorScene(scene, in.x, in.y, in.width, in.height);
+}
+
+void Vector::drawChooser(ui::Context& ctx, std::string_view id, ui::Stack& st, const VectorModel& m,
+                         VectorAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("VECTOR"));
+  s.Row(theme::WidgetH, [this, &ctx, id, &act](rl::Rectangle r) {
+    ui::SelectOpts o;
+    o.Tip = i18n::TV("which way the model is turned into shapes");
+    if (ctx.SelectButtonOpts(idOf(id, ".pick"), r, name, o)) {
+      act = {};
+      act.PickRenderer = true;
+      act.PickAt = r;
+    }
+  });
+  if (!note.empty()) s.Note(note);
+  s.Note(m.Following ? i18n::TV("following the 3D view in this workspace")
+                     : i18n::TV("no 3D view here — holding the last angle"));
+  s.Row(theme::WidgetH, [&ctx, id, &act](rl::Rectangle r) {
+    ui::ButtonOpts o;
+    o.Tip = i18n::TV("put every value back to what the app ships with");
+    if (ctx.ButtonOpts(idOf(id, ".reset"), r, i18n::TV("Reset to defaults"), o)) {
+      act = {};
+      act.Reset = true;
+    }
+  });
+  s.DrawIn(st);
+  st.Skip(theme::GapSection);
+}
+
+void Vector::drawParams(ui::Context& ctx, std::string_view id, ui::Stack& st, const VectorModel& m,
+                        VectorAction& act) {
+  const vector::Values& c = orEmpty(m.Common);
+  drawTable(ctx, idOf(id, ".c"), "common", common, c, c, st, act);
+  drawTable(ctx, idOf(id, ".r"), selected, params, orEmpty(m.Values), c, st, act);
+}
+
+namespace {
+
+void colourRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, std::string_view owner,
+               const vector::Param& row, const vector::Values& v, VectorAction& act) {
+  const vector::RGBA c = v.Color(row);
+  const std::string_view tip =
+      ui::KeptText([&] { return i18n::Tf("%s — #%02X%02X%02X %d%%", row.Key, int(c.r), int(c.g), int(c.b),
+                                         int(c.a) * 100 / 255); },
+                   row.Key, c.r, c.g, c.b, c.a);
+  if (auto [clicked, sw] = swatchRow(ctx, cid, r, row.Label, rlColor(c), tip, true); clicked) {
+    act = {};
+    act.OpenWheel = true;
+    act.Owner = owner;
+    act.Key = row.Key;
+    act.WheelAt = sw;
+  }
+}
+
+void choiceRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, std::string_view owner,
+               const vector::Param& row, const vector::Values& v, VectorAction& act) {
+  const float lw = r.width * 0.38f;
+  ui::TextAtSize(r.x, r.y + ui::TextSlack(r.height), ui::EllipsizeTail(row.Label, std::max(0.0f, lw - 2 * theme::Pad)),
+                 13, theme::Dim);
+  // An index outside the list (a table without choices) shows nothing.
+  const float stored = v.Get(row.Key).value_or(row.Def);
+  const int i = v.Choice(row);
+  const bool inside = stored + 0.5f > 0 && stored + 0.5f < float(row.Choices.size());
+  const std::string_view label = inside && i < int(row.Choices.size()) ? std::string_view(row.Choices[size_t(i)])
+                                                                         : std::string_view();
+  const rl::Rectangle b{r.x + lw, r.y, r.width - lw, r.height};
+  if (ctx.SelectButtonOpts(cid, b, label, {})) {
+    act = {};
+    act.PickChoice = true;
+    act.Owner = owner;
+    act.Key = row.Key;
+    act.PickAt = b;
+  }
+}
+
+void sliderRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, std::string_view owner,
+               const vector::Param& row, const vector::Values& v, std::string_view why, VectorAction& act) {
+  float x = v.Float(row);
+  const float shown = x;
+  ui::SliderOpts o;
+  o.Disabled = !why.empty();
+  o.Why = why;
+  if (why.empty()) o.Tip = ui::KeptText([&] { return i18n::Tf("%s — %.3g", row.Key, double(shown)); }, row.Key, shown);
+  if (ctx.SliderOpts(cid, r, row.Label, &x, row.Min, row.Max, o) && x != shown) {
+    act = {};
+    act.SetFloat = true;
+    act.Owner = owner;
+    act.Key = row.Key;
+    act.Value = x;
+  }
+}
+
+}  // namespace
+
+void Vector::drawTable(ui::Context& ctx, std::string_view tableID, std::string_view owner,
+                       const std::vector<vector::Param>& rows, const vector::Values& values,
+                       const vector::Values& commonV, ui::Stack& st, VectorAction& act) {
+  const bool isCommon = owner == "common";
+  eachGroup(rows, [](const vector::Param& p) { return std::string_view(p.Group); }, [&](size_t g) {
+    const std::string_view group = rows[g].Group;
+    ui::Section s = ui::NewSection(group);
+    for (size_t i = g; i < rows.size(); ++i) {
+      const vector::Param& row = rows[i];
+      if (row.Group != group) continue;
+      const int index = int(i);
+      const std::string_view why = isCommon ? vectorWhyInert(row.Key, commonV) : std::string_view();
+      switch (row.Kind) {
+        case vector::kToggle:
+          s.SwitchRow(row.Label, why, [&ctx, tableID, index, owner, &row, &values, why, &act](rl::Rectangle r) {
+            bool on = values.Bool(row);
+            ui::SwitchOpts o;
+            o.Disabled = !why.empty();
+            o.Why = why;
+            if (ctx.SwitchRowOpts(idOf(tableID, index), r, row.Label, why, &on, o)) {
+              act = {};
+              act.SetToggle = true;
+              act.Owner = owner;
+              act.Key = row.Key;
+              act.On = on;
+            }
+          });
+          break;
+        case vector::kColour:
+          s.Row(theme::WidgetH, [&ctx, tableID, index, owner, &row, &values, &act](rl::Rectangle r) {
+            colourRow(ctx, idOf(tableID, index), r, owner, row, values, act);
+          });
+          break;
+        case vector::kChoice:
+          s.Row(theme::WidgetH, [&ctx, tableID, index, owner, &row, &values, &act](rl::Rectangle r) {
+            choiceRow(ctx, idOf(tableID, index), r, owner, row, values, act);
+          });
+          break;
+        default:
+          s.SliderRow(row.Label, [&ctx, tableID, index, owner, &row, &values, why, &act](rl::Rectangle r) {
+            sliderRow(ctx, idOf(tableID, index), r, owner, row, values, why, act);
+          });
+          break;
+      }
+    }
+    s.DrawIn(st);
+    st.Skip(theme::GapSection);
+  });
+}
+
+void Vector::drawExport(ui::Context& ctx, std::string_view id, ui::Stack& st, const VectorModel& m,
+                        VectorAction& act) {
+  ui::Section s = ui::NewSection(i18n::TV("WRITE IT OUT"));
+  const vector::Values& c = orEmpty(m.Common);
+  const vector::Param* paper = rowOf(common, "paper");
+  vector::Look look;
+  look.Treatment = vector::Treatment(choiceOf(c, "treatment"));
+  if (paper) look.Paper = c.Color(*paper);
+  if (vector::PaperShowsThrough(look))
+    s.Note(i18n::TV("line art on a clear paper: shapes behind will show through"));
+  ui::ButtonGroup g = ui::NewButtonGroup(idOf(id, ".write"));
+  ui::ButtonOpts svg;
+  svg.Primary = true;
+  svg.Tip = i18n::TV("write this drawing as a vector file");
+  svg.Disabled = !m.NoExport.empty();
+  svg.Why = m.NoExport;
+  ui::ButtonOpts png;
+  png.Tip = i18n::TV("write this same drawing as a picture, at the size set on the Export pane");
+  png.Disabled = svg.Disabled;
+  png.Why = m.NoExport;
+  g.Button("svg", i18n::TV("Export SVG"), svg, [&act] {
+    act = {};
+    act.ExportSVG = true;
+  });
+  g.Button("png", i18n::TV("Export PNG"), png, [&act] {
+    act = {};
+    act.ExportPNG = true;
+  });
+  s.RowFor([&g](float w) { return g.HFor(w); }, [&ctx, &g](rl::Rectangle r) { g.DrawIn(ctx, r); });
+  if (!m.LastExport.empty()) s.Note(m.LastExport);
+  s.DrawIn(st);
+}
+
+std::vector<ui::MenuGroup> VectorMenuGroups(std::string_view selected) {
+  ui::MenuGroup g{i18n::T("RENDERER"), {}};
+  const auto& all = vector::Renderers();
+  for (size_t i = 0; i < all.size(); ++i)
+    g.Items.push_back(ui::MenuItem{all[i]->Name(), int(i), 0, all[i]->ID() == selected});
+  return {std::move(g)};
+}
+
+std::vector<ui::MenuGroup> VectorChoiceMenu(const vector::Param& p, const vector::Values& v) {
+  ui::MenuGroup g{p.Label, {}};
+  const int cur = v.Choice(p);
+  for (size_t i = 0; i < p.Choices.size(); ++i) g.Items.push_back(ui::MenuItem{p.Choices[i], int(i), 0, int(i) == cur});
+  return {std::move(g)};
+}
+
+}  // namespace views

@@ -1,0 +1,133 @@
+#pragma once
+// The Vector pane: the model as flat art in one of the line-art styles,
+// seen through the workspace's 3D view, with the style chooser, the common
+// and the style's parameters as tables of controls, and a card that writes
+// the drawing out. The preview is rendered only when what it is drawn from
+// changes; while the document is being edited or one of the pane's
+// controls is held, a change of the model or of the values renders at most
+// once every 8 x the last render's cost. The pane changes nothing itself:
+// Draw answers a VectorAction and the shell carries it out. An idle frame
+// allocates nothing (the style's rows, name and note are kept per style and
+// language; ids in stack buffers, tooltips kept).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rl/core/types.h"
+#include "ui/groupmenu.h"
+#include "ui/scratch.h"
+#include "vector/renderer.h"
+#include "views/pane.h"
+#include "views/panescroll.h"
+
+namespace ui {
+class Context;
+}
+
+namespace views {
+
+// What a preview was rendered from; equal when every field is (the camera's
+// floats compared exactly).
+struct vectorKey {
+  uint64_t modelGen = 0, setRev = 0;
+  vector::Camera cam;
+  std::string renderer;
+  friend bool operator==(const vectorKey&, const vectorKey&) = default;
+};
+
+// What the shell hands in every frame.
+struct VectorModel {
+  // The model's surface; when absent, SurfaceOf (if set) builds it, called
+  // only when the preview renders (a frame-scratch callable: set it in the
+  // frame that draws).
+  std::shared_ptr<const vector::Surface> Surface;
+  ui::FrameFn<std::shared_ptr<const vector::Surface>()> SurfaceOf;
+  const mesh::Model* Model = nullptr;
+  int CanvasW = 0, CanvasH = 0;
+  uint64_t ModelGen = 0;
+  uint64_t SetRev = 0;  // rises whenever a vector value is set, saved or reset
+  vector::Camera Camera;
+  bool Following = false;  // the camera is a 3D view's of this workspace
+  // The live tables (never null in the shell; a default table when null).
+  const vector::Values* Common = nullptr;
+  const vector::Values* Values = nullptr;
+  std::string_view NoExport;    // why nothing can be exported now, "" when it can
+  std::string_view LastExport;  // the line about the last SVG export
+  // The document has an edit open or a control of this pane holds the
+  // pointer: model and value changes are paced.
+  bool Paced = false;
+  double Now = 0;  // seconds, the clock the pacing measures on
+};
+
+// What one draw asks for; everything false or empty when nothing happened.
+// Only the last control touched in a frame is reported. Owner and Key view
+// the pane's kept rows (valid until the next draw).
+struct VectorAction {
+  bool PickRenderer = false, PickChoice = false;
+  rl::Rectangle PickAt{};
+  bool SetFloat = false, SetToggle = false, OpenWheel = false;
+  rl::Rectangle WheelAt{};
+  bool Reset = false, ExportSVG = false, ExportPNG = false;
+  std::string_view Owner, Key;
+  float Value = 0;
+  bool On = false;
+};
+
+// The preview's and the controls' rectangles of a pane rectangle.
+struct vectorParts {
+  rl::Rectangle preview, controls;
+};
+vectorParts vectorSplit(rl::Rectangle r);
+
+// Why a common row cannot act now ("" when it is live).
+std::string_view vectorWhyInert(std::string_view key, const vector::Values& common);
+
+class Vector : public PaneState, public CameraFollower {
+ public:
+  VectorAction Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, const VectorModel& m);
+  void Select(std::string_view id);
+  std::string_view Selected() const { return selected; }
+  double FollowCost() const override { return cost; }
+  // How many times the preview has rendered.
+  int64_t Renders() const { return renders; }
+  // Whether a draw with m renders the preview: its key changed, and the
+  // change is not one held back while editing.
+  bool RenderDue(const VectorModel& m) const;
+
+  PaneScroll scroll;
+  std::string selected;
+  vector::Scene scene;
+  vectorKey key;
+  bool drawn = false;
+  double cost = 0;  // seconds the last render took
+
+ private:
+  void drawPreview(rl::Rectangle r, const VectorModel& m);
+  void drawChooser(ui::Context& ctx, std::string_view id, ui::Stack& st, const VectorModel& m, VectorAction& act);
+  void drawParams(ui::Context& ctx, std::string_view id, ui::Stack& st, const VectorModel& m, VectorAction& act);
+  void drawTable(ui::Context& ctx, std::string_view tableID, std::string_view owner,
+                 const std::vector<vector::Param>& rows, const vector::Values& values, const vector::Values& common,
+                 ui::Stack& st, VectorAction& act);
+  void drawExport(ui::Context& ctx, std::string_view id, ui::Stack& st, const VectorModel& m, VectorAction& act);
+  // The style's texts and rows, kept per style and language.
+  void keepRows();
+
+  double renderedAt = -1e300;
+  int64_t renders = 0;
+  std::string rowsFor, rowsLang;
+  std::string name, note;
+  std::vector<vector::Param> common, params;
+};
+
+// A pane showing the style id (an unknown id shows the fallback style).
+std::unique_ptr<Vector> NewVectorWith(std::string_view id);
+
+// The style menu: the nine styles in registry order, ids their indexes, the
+// selected one current.
+std::vector<ui::MenuGroup> VectorMenuGroups(std::string_view selected);
+// A choice row's menu: its choices in order, the current one marked.
+std::vector<ui::MenuGroup> VectorChoiceMenu(const vector::Param& p, const vector::Values& v);
+
+}  // namespace views
