@@ -715,3 +715,31 @@ BENCHMARK(BM_IdleFrameRecordKeys)
     ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
+
+// ---- the Recorder pane's model ----
+// recorderModel alone, for the model (Arg 0) and the window (Arg 1) as the
+// source: it runs in every redraw of the pane, so it waits on nothing and
+// allocates nothing (goals: 0 allocations, well under 0.1 ms).
+namespace {
+
+void BM_RecorderModel(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  a->Config().RecordSource = state.range(0) ? "window" : "model";
+  a->Config().RecordMP4 = true;
+  bench::CountedFrames(state, [&] { benchmark::DoNotOptimize(a->recorderModel()); });
+  a->Config().RecordSource.clear();
+  a->Config().RecordMP4 = false;
+}
+BENCHMARK(BM_RecorderModel)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"window"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace

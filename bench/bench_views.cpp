@@ -32,6 +32,7 @@
 #include "views/canvas.h"
 #include "views/dirpicker.h"
 #include "views/imageedit.h"
+#include "views/recorderpane.h"
 #include "views/surface.h"
 
 namespace {
@@ -1269,6 +1270,40 @@ void BM_FontPickerFrame(benchmark::State& state) {
   state.counters["rankings"] = double(p.Rankings());
 }
 BENCHMARK(BM_FontPickerFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", bench::MinOf);
+
+// The Recorder pane at rest, for the model (Arg 0) and the window (Arg 1),
+// redrawn with no input: time and allocations per frame (goal 0).
+void BM_RecorderPaneIdle(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  views::Recorder p;
+  views::RecorderModel m;
+  m.Plan = views::PlanRecording(4, 30, 1);
+  m.Source = state.range(0) ? views::RecordSource::Window : views::RecordSource::Model;
+  m.Background = "view";
+  m.W = 512;
+  m.H = 384;
+  m.HaveFFmpeg = true;
+  m.Following = true;
+  m.Last = "wrote untitled.view.gif";
+  m.Canvas = views::PlanCanvasRecording(30, 10);
+  m.Window = views::PlanWindowRecording(1280, 800, 30, 720, 10, movie::Quality{}, true, true);
+  m.WindowSize = 720;
+  m.Encoder = "encoded by the processor — this one shares a core with the app";
+  m.WhyNoLoops = views::WhyNoRecordLoops(m.Source);
+  m.WhyNoPause = views::WhyNoRecordPause(m.Source);
+  idleFrames(state, [&](ui::Context& ctx) { benchmark::DoNotOptimize(p.Draw(ctx, "rec", {0, 0, 460, 900}, m)); });
+}
+BENCHMARK(BM_RecorderPaneIdle)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"window"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 

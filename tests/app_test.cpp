@@ -53,7 +53,6 @@ const FlagCase kFlagCases[] = {
     {"stray_word", "myproject/", 2, "\"myproject/\""},
     {"bad_number", "-frames abc", 2, "-frames"},
     {"open", "-open p", 1, "open failed: "},
-    {"show_recorder", "-show-recorder", 1, "-show-recorder: "},
     {"record_without_project", "-record", 1, "cannot record: save the project first — its exports live in its folder"},
     {"shot_below_file", "-screenshot plain/x.png -frames 1", 1, "screenshot failed: "},
     {"shot_is_folder", "-screenshot . -frames 1", 1, "screenshot failed: "},

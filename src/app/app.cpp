@@ -57,7 +57,6 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   }
   a->builtinThemes_ = uitheme::Builtins();
   a->useSavedTheme();
-  // Media thumbnails, recent glyphs and the font scan: not built yet.
   a->swapTargets_ = a->defaultSwapTargets();
   a->spaces_ = std::make_unique<ui::Workspaces>();
   a->paneStates_.BeforeRelease = [app = a.get()](views::PaneState* st) { app->endPaneEdits(st); };
@@ -334,6 +333,7 @@ void App::frame() {
   flushVectorWrites();
   flushThemeWrites();
   flushSettingsWrite();
+  flushRecorderWrite();
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   keysBeginFrame();
@@ -448,6 +448,10 @@ paneNow App::paneNowOf(const ui::Node& n) const {
   p.frameNo = frameNo_;
   p.time = ctx_.Frame().Time;
   if (const auto* b = dynamic_cast<const views::PaneBusy*>(paneStates_.Find(n.ID(), n.Kind))) p.stateBusy = b->Busy();
+  // A take filmed through a camera moves the Recorder pane's counts every
+  // frame.
+  p.filmedRecorder = rec_ && rec_->src.FilmsTheCamera() && n.Kind == kKindRecorder &&
+                     dynamic_cast<const views::Recorder*>(paneStates_.Find(n.ID(), n.Kind)) != nullptr;
   if (const auto* f = dynamic_cast<const views::CameraFollower*>(paneStates_.Find(n.ID(), n.Kind)))
     p.followCost = f->FollowCost();
   return p;
@@ -647,6 +651,7 @@ void App::nap() { stats_.napAgainst(napMachine()); }
 
 void App::shutdown() {
   flushSettingsWrite(true);
+  flushRecorderWrite(true);
   persistWorkspaces();
   // No recording, write or encoder outlives the window: the take is
   // dropped, the write cancelled, every encoder killed and every thread of

@@ -1,8 +1,7 @@
 #pragma once
 // The one application object of a run: owns the configuration, the
 // libraries, the document, the workspaces and the UI context, and runs the
-// frame loop. Subsystems that are not built yet have no fields here; the
-// frame keeps an empty step in their place.
+// frame loop.
 #include <array>
 #include <chrono>
 #include <functional>
@@ -80,6 +79,7 @@
 #include "views/prefs.h"
 #include "views/project.h"
 #include "views/quitdialog.h"
+#include "views/recorderpane.h"
 #include "views/deck.h"
 #include "views/tools.h"
 #include "views/surface.h"
@@ -113,6 +113,8 @@ inline constexpr Kind kKindTheme = 13;
 inline constexpr Kind kKindVector = 18;
 // The colour picker's target for a colour of a UI theme.
 inline constexpr views::ColorTarget kTargetTheme = 2;
+// The colour picker's target for what a recording sits on.
+inline constexpr views::ColorTarget kTargetRecord = 5;
 
 // The tag field's jobs: tag the items, untag them, respell a tag
 // everywhere, remove a tag from everything.
@@ -154,6 +156,10 @@ rl::Vector2 helpAnchor(rl::Rectangle anchor, bool above, float w, float h);
 // kind (which wrapping keeps), never by its text.
 inline const base::Error errNoProject{
     std::string(i18n::Mark("save the project first — its exports live in its folder")), base::ErrKind::NoProject};
+
+// The note on the encoder a window recording will use: empty until the
+// probe has answered, and when video is impossible. Never waits.
+std::string_view recordEncoderNote();
 
 // The footer's setup key's tooltip, with the "setup.open" key.
 std::string setupTip();
@@ -1119,6 +1125,53 @@ class App {
   void processExportMenus();
   bool exportMenuOpen(std::string_view id) const;
 
+  // ---- the Recorder pane (recorderpane.cpp) ----
+  // What the pane shows, rebuilt for every draw without waiting on
+  // anything.
+  views::RecorderModel recorderModel();
+  // Stores the pane's values when one really changed (a held slider's once
+  // it is let go), the clicked background, then the first request.
+  void applyRecorder(const views::RecorderAction& a);
+  // The seven option menus at the clicked button, and their setters: a pick
+  // outside the list, or the stored value, writes nothing.
+  void openRecordSourceMenu(rl::Rectangle at);
+  void openRecordSizeMenu(rl::Rectangle at);
+  void openRecordShapeMenu(rl::Rectangle at);
+  void openRecordMotionMenu(rl::Rectangle at);
+  void openRecordQualityMenu(rl::Rectangle at);
+  void openRecordWindowSizeMenu(rl::Rectangle at);
+  void openRecordWindowQualityMenu(rl::Rectangle at);
+  void setRecordSource(int i);
+  void setRecordSize(int i);
+  void setRecordShape(int i);
+  void setRecordMotion(int i);
+  void setRecordQuality(int i);
+  void setRecordWindowSize(int i);
+  void setRecordWindowQuality(int i);
+  void processRecorderMenus();
+  bool recorderMenuOpen(std::string_view id) const;
+  ui::Menu* recorderMenu(std::string_view id);
+  // The colour picker on the stored background, hanging from the button.
+  void openRecordBackgroundWheel(rl::Rectangle at);
+  // The picker's colour as the background: a colour the stored key already
+  // stands for stores nothing; while the wheel is open the file waits for
+  // it to close.
+  void setRecordBackground(rl::Color c);
+  void colorIntoRecord(views::ColorTarget t, rl::Color c);
+  void colorKeptInRecord(views::ColorTarget t, rl::Color c);
+  void colorCancelledInRecord(views::ColorTarget t, rl::Color c);
+  // The stored background, "view" when none is.
+  std::string_view recordBackgroundKey() const;
+  // Writes the recorder's values held for a gesture, once it is over (now:
+  // at once).
+  void flushRecorderWrite(bool now = false);
+  void storeRecorderChange(bool held);
+  // The encoder note and whether ffmpeg is there, remembered once known.
+  std::string_view keptEncoderNote();
+  bool haveFFmpeg();
+  // vectorPaperOpaque, asked again only when the paper's alpha moved.
+  bool recordPaperOpaque();
+
   // ---- queued pictures and the shot camera (exportimage.cpp) ----
   // One picture waits at most; a later request replaces it.
   struct pendingImage {
@@ -1631,6 +1684,16 @@ class App {
   // ---- exports (export.cpp) ----
   std::string lastExport_;
   ui::Menu imageSizeMenu_, shotShapeMenu_;
+  // The Recorder pane's menus, the key the background wheel opened on, a
+  // write held for a gesture, and what is remembered of the encoder.
+  ui::Menu recordSourceMenu_, recordSizeMenu_, recordShapeMenu_, recordQualityMenu_, recordMotionMenu_,
+      recordWindowSizeMenu_, recordWindowQualityMenu_;
+  std::string recordWheelKey_;
+  bool heldRecorderWrite_ = false;
+  int encoderNoteKind_ = -1;
+  int haveFFmpeg_ = -1;
+  bool paperKnown_ = false, paperOpaque_ = false;
+  std::optional<float> paperAlpha_;
   std::string revealPath_;
   bool revealKnown_ = false, revealCan_ = false;
   std::optional<pendingImage> pendingImage_;

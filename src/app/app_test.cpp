@@ -349,32 +349,6 @@ TEST_F(AppTest, LayoutsToolsAndWorkspaces) {
   EXPECT_EQ(a->Doc().Tool.GenSeed, 42u);
 }
 
-TEST_F(AppTest, PlaceholderIsCentredInDim) {
-  auto a = App::New("en", true);
-  a->UseBuiltinLayout("default");
-  a->frame();
-  auto leaves = a->Spaces().Leaves();
-  ASSERT_EQ(leaves.size(), 2u);
-  // Both default panes have their views: show a kind that has none yet.
-  leaves[0]->Kind = *kindFromSlug("recorder");
-  rl::ClearRecordedCalls();
-  a->frame();
-  int found = 0;
-  for (const rl::Call& c : rl::RecordedCalls()) {
-    // The header's kind chip names the kind too, in its own colours.
-    if (c.kind != rl::CallKind::Text || c.text != "Recorder") continue;
-    if (c.color != theme::Dim) continue;
-    ++found;
-    EXPECT_EQ(c.fontSize, 13);
-    const ui::Node* n = leaves[0];
-    float mid = c.rec.x + c.rec.width / 2;
-    EXPECT_NEAR(mid, n->Rect.x + n->Rect.width / 2, 1.0f) << c.text;
-    EXPECT_GT(c.rec.y, n->Rect.y + theme::TitleBarH) << "below the header";
-    EXPECT_LT(c.rec.y + c.rec.height, n->Rect.y + n->Rect.height);
-  }
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace app
 

@@ -40,10 +40,11 @@ void App::colorKeptInSlot(views::ColorTarget, rl::Color c) {
 // cancel puts the opening colour back), once more when it is kept, and when
 // it is cancelled. A theme colour (target 2) is edited live and written
 // once the picker closes; a cancel has put the opening colour back by then.
-// The vector and recording colours (targets 4 and 5) get their rows with
-// the panes that own those setters; until then nothing opens the picker on
-// them. The generator's shelf (6) takes a colour
-// only when kept.
+// The recording background (5) is held in memory while the wheel is open
+// and written once it closes; a cancel puts back the key it opened on. The
+// vector colour (4) gets its row with the pane that owns its setter; until
+// then nothing opens the picker on it. The generator's shelf (6) takes a
+// colour only when kept.
 const std::array<App::colorRoute, 7>& App::colorRoutes() {
   static const std::array<colorRoute, 7> routes = {{
       {&App::colorIntoSlot, &App::colorKeptInSlot},
@@ -51,7 +52,7 @@ const std::array<App::colorRoute, 7>& App::colorRoutes() {
       {&App::colorIntoTheme, &App::colorDoneInTheme, &App::colorDoneInTheme},
       {&App::colorIntoShader, &App::colorKeptInShader, &App::colorCancelledInShader},
       {&App::colorIntoVector, &App::colorKeptInVector, &App::colorCancelledInVector},
-      {},
+      {&App::colorIntoRecord, &App::colorKeptInRecord, &App::colorCancelledInRecord},
       {nullptr, &App::colorKeptInShelf},
   }};
   return routes;

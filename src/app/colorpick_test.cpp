@@ -70,10 +70,10 @@ TEST_F(ColorPick, ASlotSetByThePickerIsUnsavedWithoutAnUndoStepAndRedrawsThePane
   EXPECT_NE(a->worldNow(), before);
   a->colorKeptInSlot(1, {9, 9, 9, 128});
   EXPECT_EQ(a->Status(), "painting with #09090980");
-  // Targets without a setter have no row yet; the theme, shader and vector
-  // colours' have all three.
-  for (int t : {5, 6}) EXPECT_FALSE(App::colorRoutes()[size_t(t)].every) << t;
-  for (int t : {2, 3, 4}) {
+  // The generator's shelf takes a colour only when kept; the theme, shader,
+  // vector and recording background colours' have all three.
+  EXPECT_FALSE(App::colorRoutes()[6].every);
+  for (int t : {2, 3, 4, 5}) {
     const App::colorRoute& r = App::colorRoutes()[size_t(t)];
     EXPECT_TRUE(r.every && r.kept && r.cancelled) << t;
   }

@@ -52,6 +52,7 @@ std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindLayout) return views::NewLayoutState();
   if (k == kKindGlyphs) return std::make_unique<views::GlyphsState>();
   if (k == kKindMedia) return std::make_unique<views::MediaState>();
+  if (k == kKindRecorder) return views::NewRecorder();
   return nullptr;
 }
 
@@ -208,6 +209,13 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
     views::ExportAction act;
     ui::Clip(r, [&] { act = ex->Draw(ctx_, id, r, *doc_, lastExport_, m); });
     applyExport(act);
+    return;
+  }
+  if (auto* rc = dynamic_cast<views::Recorder*>(st); rc && k == kKindRecorder) {
+    const views::RecorderModel m = recorderModel();
+    views::RecorderAction act;
+    ui::Clip(r, [&] { act = rc->Draw(ctx_, id, r, m); });
+    applyRecorder(act);
     return;
   }
   if (k == kKindVector) {

@@ -88,6 +88,7 @@ void App::processMenus(rl::Rectangle area) {
   processView3DMenus();
   processExportMenus();
   processThemeRoleMenu();
+  processRecorderMenus();
   // The recording menus join here when they are built.
   if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
   if (auto [i, picked] = vectorMenu_.Process(ctx_); picked) setVectorFromMenu(i);

@@ -10,14 +10,6 @@
 #include "rl/rl.h"
 
 namespace startup {
-namespace {
-
-Stop notBuilt(std::string_view flag, std::string_view what) {
-  return {1, fmt::format("-{}: {} not built yet", flag, what)};
-}
-
-}  // namespace
-
 std::string WindowFailure() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -75,15 +67,6 @@ Stop Apply(app::App& a, const Flags& f) {
     }
     return {0, std::move(warnings), std::move(wrote)};
   }
-  struct opener {
-    bool on;
-    std::string_view flag, what;
-  };
-  const opener openers[] = {
-      {f.showRecorder, "show-recorder", "the Recorder pane is"},
-  };
-  for (const opener& o : openers)
-    if (o.on) return notBuilt(o.flag, o.what);
   if (f.workspaces > 1) a.ShowWorkspaces(f.workspaces);
   if (f.showCommands) a.ShowCommands();
   if (f.showPicker) a.ShowPicker();
@@ -94,6 +77,7 @@ Stop Apply(app::App& a, const Flags& f) {
   if (f.showBones) a.ShowBones();
   if (f.showRig3D) a.ShowRigView();
   if (f.showAnim) a.ShowAnim();
+  if (f.showRecorder) a.ShowRecorder();
   if (f.showKeys) a.ShowKeys();
   if (f.showLayouts) a.ShowLayouts();
   if (f.showMedia) a.ShowMedia();

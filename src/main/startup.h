@@ -1,7 +1,5 @@
 #pragma once
-// The start-up steps after the window exists, in their fixed order. Flags
-// whose subsystem is not built yet end the run at the step where they would
-// act, naming themselves, so that the order of failures holds.
+// The start-up steps after the window exists, in their fixed order.
 #include <string>
 #include <utility>
 
