@@ -23,30 +23,15 @@ TEST_F(ExportPaneInWindow, AnIdleFrameAllocatesNothing) {
   ASSERT_TRUE(a->UseProject(dir.Join("proj")).has_value());
   a->SeedDemo("layers");
   a->setActiveTree(a->Spaces().NewTree(15));
-  for (int i = 0; i < 30; ++i) {
-    a->agePaneMemos(true);
-    a->frame();
-  }
+  warm(*a);
   {
     testsupport::AllocCounter count;
     (void)a->exportModel();
     EXPECT_EQ(count.Allocations(), 0u) << "the model";
   }
-  for (bool redraw : {false, true}) {
-    a->agePaneMemos(redraw);
-    a->frame();
-    testsupport::AllocCounter count;
-    for (int i = 0; i < 3; ++i) {
-      a->agePaneMemos(redraw);
-      a->frame();
-    }
-    EXPECT_EQ(count.Allocations(), 0u) << (redraw ? "redrawn" : "checked unseen");
-  }
+  expectQuietFramesAllocateNothing(*a);
   EXPECT_EQ(a->PanesRedrawn(), 1);
   a.reset();
-  gpu::ClearStoreForTesting();
-  for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
-    gpu::SetStyleSourceForTesting(st, "");
 }
 
 // A soloed layer shows alone in the view picture, while the model file
@@ -99,9 +84,6 @@ TEST_F(ExportPaneInWindow, TheViewPictureShowsWhatTheViewShows) {
   EXPECT_EQ((std::array{png->data[0], png->data[1], png->data[2], png->data[3]}),
             (std::array{theme::Bg.r, theme::Bg.g, theme::Bg.b, uint8_t(255)}));
   a.reset();
-  gpu::ClearStoreForTesting();
-  for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
-    gpu::SetStyleSourceForTesting(st, "");
 }
 
 }  // namespace

@@ -236,20 +236,8 @@ TEST_F(MediaPaneInWindow, AnIdleFrameAllocatesNothing) {
     a->frame();
   }
   ASSERT_EQ(a->MediaThumbs()->Count(), 3) << "the thumbnails are up";
-  for (bool redraw : {false, true}) {
-    a->agePaneMemos(redraw);
-    a->frame();
-    testsupport::AllocCounter count;
-    for (int i = 0; i < 3; ++i) {
-      a->agePaneMemos(redraw);
-      a->frame();
-    }
-    EXPECT_EQ(count.Allocations(), 0u) << (redraw ? "redrawn" : "checked unseen");
-  }
+  expectQuietFramesAllocateNothing(*a);
   a.reset();
-  gpu::ClearStoreForTesting();
-  for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
-    gpu::SetStyleSourceForTesting(st, "");
 }
 
 }  // namespace

@@ -26,31 +26,16 @@ TEST_F(RecorderPaneInWindow, AnIdleFrameAllocatesNothing) {
     a->Config().RecordSource = source;
     a->Config().RecordMP4 = true;
     a->setActiveTree(a->Spaces().NewTree(19));
-    for (int i = 0; i < 30; ++i) {
-      a->agePaneMemos(true);
-      a->frame();
-    }
+    warm(*a);
     {
       testsupport::AllocCounter count;
       (void)a->recorderModel();
       EXPECT_EQ(count.Allocations(), 0u) << "the model";
     }
-    for (bool redraw : {false, true}) {
-      a->agePaneMemos(redraw);
-      a->frame();
-      testsupport::AllocCounter count;
-      for (int i = 0; i < 3; ++i) {
-        a->agePaneMemos(redraw);
-        a->frame();
-      }
-      EXPECT_EQ(count.Allocations(), 0u) << (redraw ? "redrawn" : "checked unseen");
-    }
+    expectQuietFramesAllocateNothing(*a);
     EXPECT_EQ(a->PanesRedrawn(), 1);
     a.reset();
   }
-  gpu::ClearStoreForTesting();
-  for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
-    gpu::SetStyleSourceForTesting(st, "");
 }
 
 // A Recorder pane beside a canvas is redrawn every frame while a take is
@@ -93,9 +78,6 @@ TEST_F(RecorderPaneInWindow, ACameraTakeRedrawsThePaneEveryFrame) {
     for (int i = 0; i < 2000 && a->writingRecording(); ++i) a->frame();
   }
   a.reset();
-  gpu::ClearStoreForTesting();
-  for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
-    gpu::SetStyleSourceForTesting(st, "");
 }
 
 }  // namespace

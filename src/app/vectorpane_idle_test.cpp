@@ -20,10 +20,7 @@ TEST_F(VectorPaneInWindow, AnIdleFrameAllocatesNothing) {
   a->SeedDemo("layers");
   ui::Tree t = a->Spaces().NewTree(kKindVector);
   a->setActiveTree(std::move(t));
-  for (int i = 0; i < 30; ++i) {
-    a->agePaneMemos(true);
-    a->frame();
-  }
+  warm(*a);
   int vectorID = 0;
   for (ui::Node* n : a->Spaces().Leaves())
     if (n->Kind == kKindVector) vectorID = n->ID();
@@ -31,22 +28,10 @@ TEST_F(VectorPaneInWindow, AnIdleFrameAllocatesNothing) {
   ASSERT_NE(st, nullptr);
   ASSERT_FALSE(st->scene.Shapes.empty()) << "the demo drawn as hatched art";
   const int64_t renders = st->Renders();
-  for (bool redraw : {false, true}) {
-    a->agePaneMemos(redraw);
-    a->frame();
-    testsupport::AllocCounter count;
-    for (int i = 0; i < 3; ++i) {
-      a->agePaneMemos(redraw);
-      a->frame();
-    }
-    EXPECT_EQ(count.Allocations(), 0u) << (redraw ? "redrawn" : "checked unseen");
-  }
+  expectQuietFramesAllocateNothing(*a);
   EXPECT_EQ(a->PanesRedrawn(), 1);
   EXPECT_EQ(st->Renders(), renders) << "nothing changed: nothing rendered";
   a.reset();
-  gpu::ClearStoreForTesting();
-  for (auto s : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
-    gpu::SetStyleSourceForTesting(s, "");
 }
 
 // While a stroke is open, the pane is redrawn only in the frames where its
@@ -87,9 +72,6 @@ TEST_F(VectorPaneInWindow, DabsRedrawThePaneOnlyWhenItsPreviewRenders) {
   EXPECT_EQ(st->key.modelGen, a->ModelGen()) << "the stroke's end renders the current model";
   EXPECT_EQ(a->PanesRedrawn(), st->Renders() == before ? 0 : 1);
   a.reset();
-  gpu::ClearStoreForTesting();
-  for (auto s : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
-    gpu::SetStyleSourceForTesting(s, "");
 }
 
 }  // namespace
