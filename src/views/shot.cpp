@@ -191,8 +191,15 @@ base::Result<rl::Image> RasterView(Scene* scene, const rl::Camera3D& cam, const 
 base::Result<const rl::Image*> RasterVectorInto(ShotFilm& film, const vector::Scene& s, int w, int h,
                                                 const Backdrop& bg) {
   if (s.Shapes.empty()) return base::Fail(fail("nothing to export: there is nothing in the drawing"));
+  // The page keeps its shape: a film of another shape (a recording's wide
+  // frame) shows it whole and centred, the backdrop in the bands beside it.
   return film.render(
-      w, h, [&](rl::Rectangle r) { drawVectorPage(s, r.x, r.y, r.width, r.height); }, bg);
+      w, h,
+      [&](rl::Rectangle r) {
+        const rl::Rectangle p = vectorPageRect(s, r.x, r.y, r.width, r.height);
+        drawVectorPage(s, p.x, p.y, p.width, p.height);
+      },
+      bg);
 }
 
 base::Result<rl::Image> RasterVector(const vector::Scene& s, int w, int h) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "base/file.h"
 #include "doc/document.h"
@@ -120,6 +121,44 @@ TEST_F(Films, HalfTransparentLineArtKeepsItsAlpha) {
   vector::Scene empty = s;
   empty.Shapes.clear();
   EXPECT_EQ(RasterVector(empty, 10, 10).error().What(), "nothing to export: there is nothing in the drawing");
+}
+
+// A square page in films of other shapes: shown whole and centred, the
+// backdrop in the bands, never stretched or cut.
+TEST_F(Films, LineArtKeepsThePageShapeInAnyFilm) {
+  vector::Scene s;
+  s.W = s.H = 10;
+  s.Paper = {255, 255, 255, 255};
+  s.Shapes.push_back(square(0, 0, 10, 1, {255, 0, 0, 255}));  // the page's top row
+  s.Shapes.push_back(square(0, 9, 10, 10, {0, 0, 255, 255}));  // its bottom row
+  const Backdrop black{{0, 0, 0, 255}, 0, {}};
+  struct Case {
+    int w, h;
+    int redY, blueY;   // a row in the page's top and bottom stripes
+    int bandX, bandY;  // a pixel of the backdrop beside the page
+  };
+  const Case cases[] = {
+      {160, 90, 2, 87, 10, 45},   // wide: bands left and right
+      {90, 160, 37, 122, 45, 10}, // tall: bands above and below
+      {100, 100, 2, 97, -1, -1},  // square: no band
+  };
+  ShotFilm film;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    auto img = RasterVectorInto(film, s, c.w, c.h, black);
+    ASSERT_TRUE(img.has_value()) << img.error().What();
+    const rl::Color top = px(**img, c.w / 2, c.redY), bottom = px(**img, c.w / 2, c.blueY);
+    EXPECT_EQ(std::make_tuple(top.r, top.g, top.b), std::make_tuple(255, 0, 0)) << "the top row shows";
+    EXPECT_EQ(std::make_tuple(bottom.r, bottom.g, bottom.b), std::make_tuple(0, 0, 255)) << "the bottom row shows";
+    const rl::Color mid = px(**img, c.w / 2, c.h / 2);
+    EXPECT_EQ(mid.r, 255) << "paper in the middle";
+    EXPECT_EQ(mid.b, 255);
+    if (c.bandX >= 0) {
+      const rl::Color band = px(**img, c.bandX, c.bandY);
+      EXPECT_EQ(std::make_tuple(band.r, band.g, band.b), std::make_tuple(0, 0, 0)) << "the backdrop beside the page";
+    }
+  }
+  film.Unload();
 }
 
 TEST_F(Films, AFilmKeepsItsTextureAndRetriesAfterARefusal) {
