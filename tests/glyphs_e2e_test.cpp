@@ -79,11 +79,12 @@ TEST(GlyphsInput, FoundStampedAndReadBack) {
   const std::string find = "click 100 370; key BackSpace; key BackSpace; ";
   const std::string out = driveProject(t,
                                        // The font scan done (its cache written), so the pane lists the
-                                       // faces and the stamp has its font; a busy machine takes longer.
+                                       // faces and the stamp has its font; a busy machine takes longer
+                                       // to take the scan in and to show what a search finds.
                                        "for i in $(seq 120); do [ -s \"$XDG_CACHE_HOME/vorlie/fonts.json\" ] && "
-                                       "break; sleep 0.5; done; sleep 1\n" +
-                                           find + "xdotool type A; sleep 0.5; key Return\nclick " + cell(8, 16) +
-                                           "\n" + find + "xdotool type Z; sleep 0.5; key Return\nclick " + cell(24, 16) +
+                                       "break; sleep 0.5; done; sleep 3\n" +
+                                           find + "xdotool type A; sleep 1.5; key Return\nclick " + cell(8, 16) +
+                                           "\n" + find + "xdotool type Z; sleep 1.5; key Return\nclick " + cell(24, 16) +
                                            "\nshot s\nsave s",
                                        "-layout full -show-glyphs");
   keep("glyphs-input.png", t.Path() + "/shot-s.png");

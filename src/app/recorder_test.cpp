@@ -490,7 +490,8 @@ TEST_F(Recorder, AWriteAnEncoderSleepsThroughKeepsTheEditorDrawingAndShutdownEnd
   withProject();
   // An encoder that takes nothing and never ends (exec: no shell of its own
   // is left holding its output open).
-  videoBeingWritten("exec sleep 30");
+  const std::string pidFile = dir.Join("encoder.pid");
+  videoBeingWritten("echo $$ > " + pidFile + "\nexec sleep 30");
   for (int i = 0; i < 20; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     a->frame();
@@ -506,7 +507,11 @@ TEST_F(Recorder, AWriteAnEncoderSleepsThroughKeepsTheEditorDrawingAndShutdownEnd
   EXPECT_FALSE(a->writingRecording());
   EXPECT_TRUE(archive().empty()) << "nothing of the write is left";
   EXPECT_TRUE(latest().empty());
-  EXPECT_EQ(testsupport::Run("/usr/bin/pgrep -f 'sleep 30$' >/dev/null"), 1) << "no encoder outlives the run";
+  // This encoder, not any other sleeper on the machine.
+  int pid = 0;
+  std::ifstream(pidFile) >> pid;
+  ASSERT_GT(pid, 0);
+  EXPECT_FALSE(movie::testing::ProcessAlive(pid)) << "no encoder outlives the run";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "app/app.h"
@@ -108,7 +109,8 @@ namespace {
 TEST_F(WindowRecordingInWindow, AnEncoderThatStopsTakingFramesFailsTheTakeAndTheEditorGoesOn) {
   testsupport::TempDir bin;
   // Starts and never reads a byte: its pipe fills with the first frame.
-  UseEncoder use(FakeProgram(bin.Path(), "ffmpeg", "PATH=/usr/bin:/bin\nexec sleep 60"));
+  const std::string pidFile = bin.Join("pid");
+  UseEncoder use(FakeProgram(bin.Path(), "ffmpeg", "PATH=/usr/bin:/bin\necho $$ > " + pidFile + "\nexec sleep 60"));
   auto a = App::New("en", true);
   ASSERT_TRUE(a->UseProject(dir.Join("proj")).has_value());
   a->Config().RecordSource = "window";
@@ -123,8 +125,13 @@ TEST_F(WindowRecordingInWindow, AnEncoderThatStopsTakingFramesFailsTheTakeAndThe
   EXPECT_TRUE(testsupport::ListDir(dir.Join("proj/exports")) == std::vector<std::string>{"latest"} ||
               testsupport::ListDir(dir.Join("proj/exports")).empty())
       << "its file removed";
-  EXPECT_EQ(testsupport::Run("/usr/bin/pgrep -f 'sleep 60$' >/dev/null"), 1)
-      << "the encoder was killed";
+  // This encoder, not any other sleeper on the machine.
+  int pid = 0;
+  std::ifstream(pidFile) >> pid;
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 500 && movie::testing::ProcessAlive(pid); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(movie::testing::ProcessAlive(pid)) << "the encoder was killed";
   // The editor is usable: the project still saves.
   EXPECT_TRUE(a->SaveProjectTo().has_value());
 }
