@@ -62,6 +62,22 @@ const FlagCase kFlagCases[] = {
 INSTANTIATE_TEST_SUITE_P(Vorlie, FlagRun, testing::ValuesIn(kFlagCases),
                          [](const auto& info) { return info.param.name; });
 
+// A save past the file-size limit (ulimit -f) fails like any failed write:
+// said, status 1, nothing half-written left; the limit's signal does not end
+// the program first.
+TEST(SaveRun, AFileSizeLimitFailsTheSaveAndLeavesNothing) {
+  testsupport::TempDir t;
+  std::string err;
+  const int status = testsupport::Run(
+      "cd " + ShellQuote(t.Path()) + " && ulimit -f 1 && XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/cfg") +
+          " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/cache") + " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/data") +
+          " exec " + ShellQuote(kBin) + " -demo layers -project p -save 2>&1 >/dev/null",
+      &err);
+  EXPECT_EQ(status, 1) << err;
+  EXPECT_NE(err.find("save failed: "), std::string::npos) << err;
+  EXPECT_EQ(testsupport::ListDir(t.Path() + "/p"), std::vector<std::string>{}) << "no project file, no temporary";
+}
+
 // The help names everything the flags that take a name accept.
 TEST(Vorlie, HelpNeedsNoDisplayAndNamesWhatTheFlagsAccept) {
   std::string out;

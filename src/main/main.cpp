@@ -3,6 +3,7 @@
 // the steps that shape the first frame, in a fixed order.
 #include <malloc.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,6 +53,9 @@ int frameCap() {
 
 int main(int argc, char** argv) {
   keepFreedMemory();
+  // A write past the file-size limit (ulimit -f) fails with its error and is
+  // reported like any failed write, instead of ending the program unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   startup::Parsed p = startup::Parse(args);
   if (p.status >= 0) {
