@@ -76,7 +76,9 @@ TEST(GlyphsInput, FoundStampedAndReadBack) {
   testsupport::TempDir t;
   writeFixture(t);
   // The find field, emptied, then a letter and Enter; then the canvas.
-  const std::string find = "click 100 370; key BackSpace; key BackSpace; ";
+  const std::string find =
+      "click 100 370; xdotool key --delay 150 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace; "
+      "sleep 0.8; ";
   const std::string out = driveProject(t,
                                        // The font scan done (its cache written), so the pane lists the
                                        // faces and the stamp has its font; a busy machine takes longer

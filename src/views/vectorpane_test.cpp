@@ -141,7 +141,11 @@ TEST_F(VectorPaneTest, WhileEditingModelChangesRenderAtMostOnceEvery8TimesTheCos
   // A stroke of 30 dabs: each frame raises the model generation.
   m.Paced = true;
   double last = m.Now, lastCost = pane->FollowCost();
-  int64_t n = pane->Renders();
+  // The cost is measured on the wall clock and varies from render to
+  // render: the count is bounded by the cheapest one.
+  double leastCost = lastCost;
+  const int64_t before = pane->Renders();
+  int64_t n = before;
   const double dt = std::max(0.002, pane->FollowCost());
   for (int i = 0; i < 30; ++i) {
     m.Now += dt;
@@ -152,9 +156,10 @@ TEST_F(VectorPaneTest, WhileEditingModelChangesRenderAtMostOnceEvery8TimesTheCos
       n = pane->Renders();
       last = m.Now;
       lastCost = pane->FollowCost();
+      leastCost = std::min(leastCost, lastCost);
     }
   }
-  EXPECT_LE(n - 1, 30 * dt / (8 * lastCost) + 1);
+  EXPECT_LE(n - before, 30 * dt / (8 * leastCost) + 1);
   // The camera is not held back by the edit.
   m.Camera.Eye.y += 0.5f;
   frame(At(900, 900));
