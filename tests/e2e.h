@@ -223,4 +223,20 @@ inline std::string runOnOwnServer(const testsupport::TempDir& t, const std::stri
   return out;
 }
 
+// Runs a shell script on an X server of its own, 1280 x 1600 (T names the
+// test's folder; V runs the program with the test's XDG folders, the organic
+// theme, flags and any PATH the script set in P); answers what it printed.
+inline std::string onTallServer(const testsupport::TempDir& t, const std::string& body,
+                                const std::string& flags = "") {
+  const std::string script = t.Path() + "/run.sh";
+  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
+                        << testsupport::OwnXServer(t.Path(), "1280x1600x24") << "P=$PATH\n"
+                        << "V() { env PATH=$P XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d "
+                        << ShellQuote(kBin) << " -no-launcher -theme organic " << flags << " \"$@\"; }\n"
+                        << body << testsupport::OwnXServerEnd;
+  std::string out;
+  testsupport::Run("sh " + ShellQuote(script) + " 2>&1", &out);
+  return out;
+}
+
 }  // namespace e2e

@@ -21,20 +21,6 @@ using namespace e2e;
 namespace fs = std::filesystem;
 using testsupport::ShellQuote;
 
-// A script run on an X server of its own, 1280 x 1600 (T names the test's
-// folder, V runs the program with the test's XDG folders).
-std::string onTallServer(const testsupport::TempDir& t, const std::string& body) {
-  const std::string script = t.Path() + "/run.sh";
-  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
-                        << testsupport::OwnXServer(t.Path(), "1280x1600x24")
-                        << "V() { env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d "
-                        << ShellQuote(kBin) << " -no-launcher -theme organic \"$@\"; }\n"
-                        << body << testsupport::OwnXServerEnd;
-  std::string out;
-  testsupport::Run("sh " + ShellQuote(script) + " 2>&1", &out);
-  return out;
-}
-
 void writeConfig(const testsupport::TempDir& t, const std::string& json) {
   fs::create_directories(t.Path() + "/cfg/vorlie");
   std::ofstream(configPath(t)) << json;

@@ -21,24 +21,9 @@ using namespace e2e;
 namespace fs = std::filesystem;
 using testsupport::ShellQuote;
 
-// A script run on an X server of its own, 1280 x 1600 (T names the test's
-// folder, V runs the program with the test's XDG folders and any PATH the
-// script set in P).
-std::string onTallServer(const testsupport::TempDir& t, const std::string& body) {
-  const std::string script = t.Path() + "/run.sh";
-  std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
-                        << "rm -f $T/display\n"
-                        << "Xvfb -displayfd 3 -screen 0 1280x1600x24 -nolisten tcp 3>$T/display 2>/dev/null &\n"
-                           "xpid=$!\n"
-                           "i=0; while [ $i -lt 100 ] && [ ! -s $T/display ]; do i=$((i+1)); sleep 0.1; done\n"
-                           "export DISPLAY=:$(cat $T/display)\n"
-                           "P=$PATH\n"
-                           "V() { env PATH=$P XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d "
-                        << ShellQuote(kBin) << " -no-launcher -theme organic -width 1280 -height 1560 \"$@\"; }\n"
-                        << body << "kill $xpid\nwait $xpid\n";
-  std::string out;
-  testsupport::Run("sh " + ShellQuote(script) + " 2>&1", &out);
-  return out;
+// Its runs: a 1280 x 1600 server, the window 1280 x 1560.
+std::string tall(const testsupport::TempDir& t, const std::string& body) {
+  return e2e::onTallServer(t, body, "-width 1280 -height 1560");
 }
 
 void writeConfig(const testsupport::TempDir& t, const std::string& members, const std::string& panes) {
@@ -61,7 +46,7 @@ TEST(RecorderPaneOutside, TheFlagOpensItOnAFreshConfiguration) {
   for (const char* tool : {"Xvfb", "tesseract", "convert"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   testsupport::TempDir t;
-  const std::string out = onTallServer(t, "V -show-recorder -frames 20 -screenshot $T/r.png 2>$T/err.txt; echo status=$?\n"
+  const std::string out = tall(t, "V -show-recorder -frames 20 -screenshot $T/r.png 2>$T/err.txt; echo status=$?\n"
                                           "cat $T/err.txt\n");
   EXPECT_NE(out.find("status=0"), std::string::npos) << out;
   EXPECT_EQ(out.find("not built"), std::string::npos) << out;
@@ -88,7 +73,7 @@ TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
     testsupport::TempDir t;
     writeConfig(t, c.members, R"({"kind": 19})");
     // On a saved project, so that Record is offered.
-    const std::string out = onTallServer(t, "V -demo cloud -project $T/p -save >/dev/null\n"
+    const std::string out = tall(t, "V -demo cloud -project $T/p -save >/dev/null\n"
                                             "V -project $T/p -screenshot $T/r.png -frames 20 && echo shot\n");
     ASSERT_NE(out.find("shot"), std::string::npos) << out;
     const std::string png = keep(std::string("recorderpane_") + c.name + ".png", t.Path() + "/r.png");
@@ -105,7 +90,7 @@ TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
   }
   testsupport::TempDir t;
   writeConfig(t, "", R"({"kind": 1})");
-  const std::string out = onTallServer(t, "V -popout recorder -screenshot $T/pop.png -frames 20 && echo pop\n");
+  const std::string out = tall(t, "V -popout recorder -screenshot $T/pop.png -frames 20 && echo pop\n");
   ASSERT_NE(out.find("pop"), std::string::npos) << out;
   const std::string pop = keep("recorderpane_popout.png", t.Path() + "/pop.png");
   EXPECT_NE(ocrBlock(pop, "1280x1560+0+0").find("SOURCE"), std::string::npos);
@@ -125,7 +110,7 @@ std::string click(spot s) { return "click " + std::to_string(s.x) + " " + std::t
 // The project the program saved of its cloud demo, opened with a Recorder
 // pane beside a 3D view and one second at ten frames a second stored.
 void setUp(const testsupport::TempDir& t) {
-  const std::string out = onTallServer(t, "V -demo cloud -project $T/p -save >/dev/null && echo saved\n");
+  const std::string out = tall(t, "V -demo cloud -project $T/p -save >/dev/null && echo saved\n");
   ASSERT_NE(out.find("saved"), std::string::npos) << out;
   writeConfig(t, R"(, "recordSecs": 1, "recordFps": 10)",
               R"({"ratio": 0.5, "a": {"kind": 1}, "b": {"kind": 19}})");
@@ -147,7 +132,7 @@ TEST(RecorderPaneOutside, RealInputSetsItUpAndRecords) {
   testsupport::TempDir t;
   setUp(t);
   const std::string L = "$T/p/exports/latest/untitled";
-  const std::string out = onTallServer(
+  const std::string out = tall(
       t, kHelpers + "V -open $T/p/project.vorle 2>$T/err.txt &\npid=$!\nstarted\n" + click(kSource) + "sleep 0.5\n" +
              click(menuRow(kSource, 1)) + "waitjq .recordSource '\"vector\"' && echo source\n" + click(kSize) +
              "sleep 0.5\n" + click(menuRow(kSize, 0)) + "waitjq .recordSize 256 && echo size\n" + click(kVideo) +
@@ -180,7 +165,7 @@ TEST(RecorderPaneOutside, WithoutFFmpegVideoSaysWhyAndTheGIFIsWritten) {
   setUp(t);
   fs::create_directories(t.Path() + "/bin");
   const std::string L = "$T/p/exports/latest/untitled";
-  const std::string out = onTallServer(
+  const std::string out = tall(
       t, kHelpers + "P=$T/bin\nV -open $T/p/project.vorle 2>$T/err.txt &\npid=$!\nstarted\n" +
              "xdotool mousemove 1240 755; sleep 2.5; import -window root $T/tip.png\n" + click(kRecord) + "waitf " +
              L + ".view.gif && echo gif\n" + "sleep 1; kill $pid\nwait $pid\n");

@@ -15,14 +15,6 @@
 
 namespace app {
 
-namespace {
-
-bool sameFilter(const userlib::Filter& a, const userlib::Filter& b) {
-  return a.Text == b.Text && a.Tags == b.Tags && a.Scope == b.Scope && a.Role == b.Role && a.Sort == b.Sort;
-}
-
-}  // namespace
-
 std::vector<media::Item*> App::mediaItems(const userlib::Filter& f) const { return media_->Filtered(f, projectRefs()); }
 
 views::MediaModel App::mediaModel(std::span<media::Item* const> items) const {
@@ -89,7 +81,7 @@ uint64_t App::mediaStamp() const {
 App::mediaView& App::mediaViewFor(int paneID, const userlib::Filter& f) {
   mediaView& v = mediaViews_[paneID];
   const uint64_t stamp = mediaStamp();
-  if (!v.valid || v.stamp != stamp || !sameFilter(v.filter, f)) {
+  if (!v.valid || v.stamp != stamp || v.filter != f) {
     v.items = mediaItems(f);
     v.model = mediaModel(v.items);
     v.filter = f;

@@ -16,10 +16,6 @@ namespace app {
 
 namespace {
 
-bool sameFilter(const userlib::Filter& a, const userlib::Filter& b) {
-  return a.Text == b.Text && a.Tags == b.Tags && a.Scope == b.Scope && a.Role == b.Role && a.Sort == b.Sort;
-}
-
 // The picker's start folder and the import filter.
 const std::vector<std::string>& importExts() {
   static const std::vector<std::string> exts{".gpl", ".pal", ".hex", ".txt", ".ase"};
@@ -84,7 +80,7 @@ uint64_t App::refsStamp(uint64_t h) const {
 std::span<palette::Item* const> App::paletteItemsFor(int paneID, const userlib::Filter& f) {
   paletteView& v = paletteViews_[paneID];
   const uint64_t stamp = paletteStamp();
-  if (!v.valid || v.stamp != stamp || !sameFilter(v.filter, f)) {
+  if (!v.valid || v.stamp != stamp || v.filter != f) {
     v.items = paletteItems(f);
     v.filter = f;
     v.stamp = stamp;

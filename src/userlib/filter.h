@@ -55,6 +55,7 @@ struct Filter {
   userlib::Sort Sort = userlib::Sort::ByName;
 
   bool Match(const Meta& m, int role, const ProjectRefs& refs) const;
+  bool operator==(const Filter&) const = default;
 };
 
 namespace detail {
