@@ -32,8 +32,10 @@ std::unique_ptr<gridEdit> settle(Document& d, std::unique_ptr<gridEdit> g, gridP
   return g;
 }
 
+// The id counts too: layers that look alike but stand in another order are
+// another document.
 bool sameLayer(const Layer& a, const Layer& b) {
-  return a.Name == b.Name && a.Depth == b.Depth && a.ZOffset == b.ZOffset && a.Opacity == b.Opacity &&
+  return a.ID == b.ID && a.Name == b.Name && a.Depth == b.Depth && a.ZOffset == b.ZOffset && a.Opacity == b.Opacity &&
          a.Pixels == b.Pixels && a.SideColors == b.SideColors;
 }
 
