@@ -32,11 +32,11 @@ TEST(LibraryFolders, AScriptedRunWritesNoLibraryFile) {
   const std::string project = ShellQuote(t.Join("p"));
   const Outcome save = run(t, "-demo layers -project " + project + " -save", noDisplay);
   ASSERT_EQ(save.status, 0) << save.err;
-  EXPECT_EQ(filesUnder(t.Join("data")), std::vector<std::string>{});
+  EXPECT_EQ(filesUnder(t.Join("cfg/vorlie")), std::vector<std::string>{});
 
   const Outcome exported = run(t, "-open " + project + " -export", noDisplay);
   ASSERT_EQ(exported.status, 0) << exported.err;
-  EXPECT_FALSE(filesUnder(t.Join("data/vorlie/palettes")).empty()) << "a run that is not scripted writes them";
+  EXPECT_FALSE(filesUnder(t.Join("cfg/vorlie/palettes")).empty()) << "a run that is not scripted writes them";
 }
 
 }  // namespace

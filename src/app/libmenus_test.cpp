@@ -136,6 +136,8 @@ class TagField : public LibMenus {
  protected:
   void SetUp() override {
     LibMenus::SetUp();
+    // Not scripted, so that the store writes what it is asked to.
+    a->SetScriptedForTesting(false);
     // Three palettes of the user's own, two tagged.
     palette::Library& lib = a->Palettes();
     for (const char* name : {"dusk", "moss", "sand"}) {

@@ -34,8 +34,10 @@ std::map<std::string, std::string> filesUnder(const std::string& root) {
 }
 
 TEST_F(ScriptedRun, WritesNoneOfTheUsersLibraryFiles) {
-  const std::string data = dir.Path() + "/data";
-  EXPECT_TRUE(filesUnder(data).empty()) << "the first palettes of an empty library stay in memory too";
+  // The libraries live in the configuration folder, beside config.json,
+  // which a scripted run does not write either.
+  const std::string folder = dir.Path() + "/cfg";
+  EXPECT_TRUE(filesUnder(folder).empty()) << "the first palettes of an empty library stay in memory too";
 
   // What earlier runs left in the libraries: a layout, a theme, a palette.
   a->SetScriptedForTesting(false);
@@ -46,7 +48,7 @@ TEST_F(ScriptedRun, WritesNoneOfTheUsersLibraryFiles) {
   const std::string theme = a->Themes().All().front()->Meta.ID;
   a->newPalette();
   const std::string palette = a->Palettes().ActiveID();
-  const auto before = filesUnder(data);
+  const auto before = filesUnder(folder);
   ASSERT_GE(before.size(), 3u) << "a run that is not scripted writes them";
 
   a->SetScriptedForTesting(true);
@@ -67,7 +69,7 @@ TEST_F(ScriptedRun, WritesNoneOfTheUsersLibraryFiles) {
   EXPECT_EQ(a->Layouts().Find(layout), nullptr) << "the run itself sees its changes";
   EXPECT_EQ(a->Palettes().Find(palette), nullptr);
   EXPECT_EQ(a->Themes().Find(theme), nullptr);
-  EXPECT_TRUE(filesUnder(data) == before) << "the folders hold what they held";
+  EXPECT_TRUE(filesUnder(folder) == before) << "the folders hold what they held";
 }
 
 }  // namespace

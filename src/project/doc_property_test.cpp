@@ -123,22 +123,18 @@ struct model {
     origin = s.origin;
     dropOrphan();
   }
-  bool undoStep() {
-    if (undo.empty()) return false;
-    mStep s = std::move(undo.back());
-    undo.pop_back();
-    put(s.before, s.structural);
-    redo.push_back(std::move(s));
+  // Moves the newest step of one stack to the other, putting back what it
+  // held before (undo) or after (redo).
+  bool travel(std::vector<mStep>& from, std::vector<mStep>& to, bool forward) {
+    if (from.empty()) return false;
+    mStep s = std::move(from.back());
+    from.pop_back();
+    put(forward ? s.after : s.before, s.structural);
+    to.push_back(std::move(s));
     return true;
   }
-  bool redoStep() {
-    if (redo.empty()) return false;
-    mStep s = std::move(redo.back());
-    redo.pop_back();
-    put(s.after, s.structural);
-    undo.push_back(std::move(s));
-    return true;
-  }
+  bool undoStep() { return travel(undo, redo, false); }
+  bool redoStep() { return travel(redo, undo, true); }
   void dropOrphan() {
     if (fl && (indexOf(fl->land) < 0 || (fl->lifted && indexOf(fl->src) < 0))) fl.reset();
   }
