@@ -50,6 +50,9 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
     a->layouts_.Reserve(owned);
   }
   a->themes_ = uitheme::New();
+  // A scripted run keeps the user's layouts and themes as it found them.
+  a->layouts_.Store().HoldWritesWhile(&a->scripted_);
+  a->themes_.Store().HoldWritesWhile(&a->scripted_);
   // Every built-in id is reserved: a copy or an import never takes one.
   {
     const std::vector<std::string_view> ids = uitheme::BuiltinIDs();

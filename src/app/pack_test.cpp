@@ -47,6 +47,10 @@ class Pack : public WithApp {
  protected:
   void SetUp() override {
     WithApp::SetUp();
+    // Packing copies library files: a run that is not scripted, whose
+    // palettes are on disk.
+    a->SetScriptedForTesting(false);
+    for (const auto& it : a->Palettes().All()) ASSERT_TRUE(a->Palettes().Save(it->ID));
     root = dir.Path() + "/w";
     proj = root + "/alpha";
     auto d = doc::New(8, 8);
@@ -235,7 +239,8 @@ TEST(PackCollision, AProjectFolderNamedLibraryKeepsItsOwnFiles) {
   rl::SetTraceLogLevel(rl::LOG_ERROR);
   rl::InitHeadless(1280, 800);
   {
-    auto a = App::New("en", true);
+    // Not scripted: the palette in use is on disk to be packed.
+    auto a = App::New("en", false);
     const rl::Image img = rl::GenImageColor(2, 2, rl::RED);
     auto one = a->Media().AddImage("one", &img, media::Role{});
     ASSERT_TRUE(one);

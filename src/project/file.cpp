@@ -102,11 +102,13 @@ Json rigJson(const doc::Document& d) {
       o["pose"] = xformJson(b.Pose);
       if (b.Length != 0) o["length"] = base::JsonFloat(b.Length);
       if (b.Reach != 0) o["reach"] = b.Reach;
-      if (b.Limit.On) {
+      // A limit switched off keeps its angles for when it is switched on
+      // again, under a key of its own that an older reader passes over.
+      if (b.Limit.On || b.Limit.Min != 0 || b.Limit.Max != 0) {
         Json lim = Json::object();
         lim["min"] = base::JsonFloat(b.Limit.Min);
         lim["max"] = base::JsonFloat(b.Limit.Max);
-        o["limit"] = std::move(lim);
+        o[b.Limit.On ? "limit" : "limitOff"] = std::move(lim);
       }
       bones.push_back(std::move(o));
     }
@@ -353,10 +355,12 @@ void readRig(FieldReader& r, record& rec) {
     b.Pose = readXform(o, "pose");
     o("length", b.Length);
     whole(o, "reach", b.Reach);
-    b.Limit.On = object(o, "limit", [&](FieldReader& lim) {
+    const auto angles = [&](FieldReader& lim) {
       lim("min", b.Limit.Min);
       lim("max", b.Limit.Max);
-    });
+    };
+    b.Limit.On = object(o, "limit", angles);
+    if (!b.Limit.On) object(o, "limitOff", angles);
     rec.bones.push_back(std::move(b));
   });
   objects(r, "parts", [&](FieldReader& o, size_t) {

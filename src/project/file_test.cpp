@@ -870,6 +870,44 @@ TEST_F(ProjectFile, OmittedKeysFollowTheDocument) {
   EXPECT_EQ((*back)->Palette->Colors, doc::FallbackPalette().Colors);
 }
 
+// A bone's turn limit keeps its angles while it is switched off, across a
+// save and a reopen; a bone that never had one is written as before, and a
+// file without the angles reads as no limit.
+TEST_F(ProjectFile, ATurnLimitSwitchedOffKeepsItsAngles) {
+  struct Case {
+    const char* name;
+    doc::Limit limit;
+    const char* stored;  // the bone's limit keys as jq shows them
+  };
+  const Case cases[] = {
+      {"on", {true, -30, 50}, R"({"limit":{"min":-30,"max":50}})"},
+      {"switched off", {false, -30, 50}, R"({"limitOff":{"min":-30,"max":50}})"},
+      {"never set", {false, 0, 0}, R"({})"},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    auto d = doc::New(2, 2);
+    d->Rig = std::make_unique<doc::Rig>();
+    doc::Bone b;
+    b.ID = 1;
+    b.Limit = tc.limit;
+    d->Rig->Bones = {b};
+    ASSERT_TRUE(Save(Path("bone.vorle"), *d).has_value());
+    if (Have({"jq"})) {
+      std::string out;
+      ASSERT_EQ(testsupport::Run("jq -c '.rig.bones[0] | with_entries(select(.key | startswith(\"limit\")))' " +
+                                     ShellQuote(Path("bone.vorle")),
+                                 &out),
+                0);
+      EXPECT_EQ(out, std::string(tc.stored) + "\n");
+    }
+    auto back = Load(Path("bone.vorle"));
+    ASSERT_TRUE(back.has_value()) << back.error().What();
+    ASSERT_NE((*back)->Rig, nullptr);
+    EXPECT_EQ((*back)->Rig->Bones[0].Limit, tc.limit);
+  }
+}
+
 TEST_F(ProjectFile, FailedSaveLeavesThePreviousFileAsItWas) {
   auto good = RichDocument();
   const std::string file = Path("keep/project.vorle");

@@ -203,6 +203,11 @@ class Store {
     return {};
   }
 
+  // While *flag is true (a scripted run), changes stay in memory: nothing is
+  // written to or removed from the folder. Null: every change is written.
+  void HoldWritesWhile(const bool* flag) { hold_ = flag; }
+  bool Held() const { return hold_ && *hold_; }
+
   // Ids that new items may not take.
   void Reserve(std::initializer_list<std::string_view> ids) { Reserve(std::span(ids.begin(), ids.size())); }
   void Reserve(std::span<const std::string_view> ids) {
@@ -277,11 +282,13 @@ class Store {
     auto pos = std::find_if(items_.begin(), items_.end(),
                             [&](const auto& it) { return it->Metadata().ID == id; });
     if (pos == items_.end()) return false;
-    if (auto st = detail::Remove(PathFor(id)); !st) {
-      err_ = detail::Deleting(id, st.error());
-      return false;
+    if (!Held()) {
+      if (auto st = detail::Remove(PathFor(id)); !st) {
+        err_ = detail::Deleting(id, st.error());
+        return false;
+      }
+      if (codec_->Sidecar()) (void)detail::Remove(detail::SidecarPath(dir_, id));
     }
-    if (codec_->Sidecar()) (void)detail::Remove(detail::SidecarPath(dir_, id));
     fileNames_.erase(std::string(id));
     items_.erase(pos);
     return true;
@@ -393,12 +400,14 @@ class Store {
 
   base::Status writeRaw(const T& item, std::span<const uint8_t> bytes) const {
     if (dir_.empty()) return base::Fail(detail::Nowhere(err_));
+    if (Held()) return {};
     if (auto st = detail::WriteFile(PathFor(item.Metadata().ID), bytes); !st) return st;
     if (codec_->Sidecar()) return writeSidecar(item);
     return {};
   }
 
   base::Status writeSidecar(const T& item) const {
+    if (Held()) return {};
     std::optional<base::Json> extra;
     if constexpr (Extra<T>) {
       auto e = item.EncodeExtra();
@@ -449,6 +458,7 @@ class Store {
   std::vector<std::unique_ptr<T>> items_;
   std::optional<base::Error> err_;
   std::set<std::string, std::less<>> reserved_;
+  const bool* hold_ = nullptr;
   // Item files whose extension is spelled differently on disk ("Sky.JSON"),
   // so that rewriting and deleting reach the file that was loaded.
   std::map<std::string, std::string> fileNames_;
