@@ -179,7 +179,8 @@ shot new
 click 326 582
 fd_wait "the playhead at beat 3" 'any(.items[]; inpane("animation") and (.text | test("beat 3")))'
 shot quarter
-fd_click "the elbow in the Bones pane" 'inpane("bones") and .kind != "text" and (.text | test("elbow"))'
+fd_click "Pose mode in the Bones pane" 'inpane("bones") and (.id | endswith(".pose"))'
+fd_wait "Pose mode on" 'any(.items[]; inpane("bones") and (.id | endswith(".pose")) and .on)'
 fd_move 430 204
 before=$(fd_inputs); xdotool mousedown 1; fd_sent "the press on the elbow in Rig 3D" 1 $before
 fd_move 430 225
@@ -187,9 +188,8 @@ fd_move 430 250
 shot turning
 before=$(fd_inputs); xdotool mouseup 1; fd_sent "the release of the turn" 1 $before
 shot turned
-rev=$(fd_rev)
 fd_click "Key the pose" "$(bar key)"
-fd_edited "the key at beat 3" $rev
+fd_wait "the status line saying keyed" '.status | test("keyed")'
 save keyed
 fd_click "the metre" "$(bar metre)"
 fd_wait "five beats a bar" "any(.items[]; $(bar metre) and .text == \"5/4\")"

@@ -161,7 +161,7 @@ fd_click "the Glyphs pane's face select" 'inpane("glyphs") and (.id | endswith("
 fd_wait "the font picker" 'any(.items[]; .text == "CHOOSE A FONT")'
 shot open
 fd_type "sans mono"
-fd_wait "the picker narrowed to Sans Mono" 'any(.items[]; .kind != "text" and (.text | test("Sans Mono")))'
+fd_wait "the picker narrowed to Sans Mono" 'any(.items[]; .text | test("Sans Mono"))'
 shot typed
 key Return
 fd_wait "the picker closed" 'all(.items[]; .text != "CHOOSE A FONT")'

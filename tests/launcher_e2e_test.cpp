@@ -80,7 +80,7 @@ TEST(LauncherInput, ASecondClickOpensAndDontShowSticks) {
                         << e2e::inputPreamble(t) << R"sh(
 start() { fd_start "$BIN" -width 1280 -height 800; fd_window; fd_move 640 760; }
 waitfor() { n=0; until eval "$1" >/dev/null 2>&1; do [ $n -gt 300 ] && fail "waiting for: $1"; sleep 0.1; n=$((n+1)); done; }
-finish() { fd_chord ctrl q; fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
+finish() { fd_send_quit; fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
 cfg="$XDG_CONFIG_HOME/vorlie/config.json"
 start
 fd_wait "the launcher" '.modal == "launcher"'

@@ -78,7 +78,7 @@ ctrl() { fd_chord ctrl "$1"; }
 click() { fd_at "$1" "$2"; }
 key() { fd_key "$1"; }
 waitfor() { n=0; until eval "$1" >/dev/null 2>&1; do [ $n -gt 300 ] && fail "waiting for: $1"; sleep 0.1; n=$((n+1)); done; }
-finish() { ctrl q; fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
+finish() { fd_send_quit; fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
 )";
 
 // Runs script (after kInput) with the program's folders under t; path is

@@ -112,18 +112,18 @@ TEST(AppearanceInput, WearCopyAndRecolourATheme) {
   testsupport::TempDir t;
   fs::create_directories(t.Path() + "/cfg/vorlie");
   std::ofstream(configPath(t)) << kOnePane;
-  // The "panel" swatch of the copy's palette: its slot's place in the file.
-  const std::string panel =
-      sh("jq '.palette | keys_unsorted | index(\"panel\")' " +
-         ShellQuote(std::string(VORLIE_SOURCE_DIR) + "/src/uitheme/themes/organic.json"));
   const std::string out = runOnOwnServer(t, "CFG=$T/cfg/vorlie/config.json\n"
                                             "COPY=$T/cfg/vorlie/themes/organic-copy.json\n"
-                                            "PANEL=" + panel + "\n"
+                                            // The swatch left of the "panel" label.
+                                            "PANEL='($f.items[] | select(.kind == \"text\" and .text == "
+                                            "\"panel\") | .rect) as $t | .kind == \"control\" and "
+                                            "(.id | test(\"[.]pal[.][0-9]+$\")) and .rect[0] < $t[0] and "
+                                            ".rect[0] > $t[0] - 40 and (.rect[1] - $t[1]) * (.rect[1] - $t[1]) < 100'\n"
                                             "fd_start env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k "
                                             "XDG_DATA_HOME=$T/d LANG=C.UTF-8 " +
                                                 ShellQuote(e2e::kBin) + " -no-launcher -width 1280 -height 800\n" +
                                                 R"sh(fd_window
-fd_click "the Organic row" '.kind != "text" and .text == "Organic"'
+fd_click "the Organic row" '.id | endswith(".row.organic")'
 fd_click "Wear" '.kind == "button" and .text == "Wear"'
 fd_jq "Organic worn and stored" $CFG '.activeTheme == "organic"'
 fd_move 640 795
@@ -138,7 +138,7 @@ echo copied
 fd_click "Wear, on the copy" '.kind == "button" and .text == "Wear"'
 fd_jq "the copy worn and stored" $CFG '.activeTheme == "organic-copy"'
 echo worn-copy
-fd_click "the copy's panel swatch" ".kind == \"control\" and (.id | endswith(\".pal.$PANEL\"))"
+fd_click "the copy's panel swatch" "$PANEL"
 fd_wait "the colour picker" '.modal == "colour"'
 fd_shot $T/picker.png
 fd_click "the hex field" '.id == "colorpick.hex"'

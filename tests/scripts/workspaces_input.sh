@@ -41,7 +41,7 @@ jq '.confirmQuit = false' "$cfg" >"$T/cfg.json" && mv "$T/cfg.json" "$cfg"
 start
 fd_click "the workspace bar's +" '.id == "status.ws.add"'
 fd_jq "a third workspace stored" "$cfg" '.session.workspaces | length == 3'
-fd_chord ctrl q
+fd_send_quit
 fd_gone "the program did not end after Ctrl+Q"
 [ "$status" = 0 ] || fail "Ctrl+Q: the program ended with status $status"
 fd_jq "the session saved at quit, the third workspace shown" "$cfg" \

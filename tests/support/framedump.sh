@@ -386,6 +386,12 @@ fd_chord() {
   fd_sent "the keys $1+$2" 2 "$fd_before"
 }
 
+# fd_send_quit: Ctrl+Q, for a program that ends on it (so not waited on
+# here: follow it with fd_gone).
+fd_send_quit() {
+  xdotool keydown ctrl sleep 0.1 keydown q sleep 0.1 keyup q keyup ctrl
+}
+
 # fd_type TEXT: typed key by key (letters, digits, spaces and . - _ / # ').
 fd_type() {
   fd_before=$(fd_inputs)
