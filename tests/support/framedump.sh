@@ -132,6 +132,7 @@ fail() {
   if [ -n "${FD_OUT:-}" ] && [ -n "${DISPLAY:-}" ]; then
     import -window root "$FD_OUT/last.png" 2>/dev/null && echo "the screen then: $FD_OUT/last.png"
   fi
+  [ -n "${FD_FILE:-}" ] && echo "$FD_FILE reads: $(jq -c . "$FD_FILE" 2>&1 | cut -c 1-600)"
   fd_seen=$(fd_line | jq -c '{frame, modal, pointer, keyboard, status, inputs, rev,
       shown: [.items[] | select(.kind != "text" or .pane == 0) | [.id, .text] | join(":")] | .[:80]}' 2>/dev/null)
   echo "the last frame: ${fd_seen:-none}"
@@ -158,27 +159,35 @@ fd_wait() {
 # fd_jq WHAT FILE FILTER [LIMIT]: waits until jq -r FILTER, run on FILE (a
 # configuration, a saved project), answers true.
 fd_jq() {
-  fd_lim=${4:-$FD_LIMIT}
+  FD_FILE=$2
+  fd_poll "$1" "${4:-$FD_LIMIT}" fd_jq_true "$2" "$3"
+  FD_FILE=
+}
+fd_jq_true() {
+  [ -f "$1" ] && [ "$(jq -r "$2" "$1" 2>/dev/null)" = true ]
+}
+
+# fd_poll WHAT LIMIT COMMAND...: runs the command every 0.1 s until it
+# succeeds; at LIMIT seconds fails saying WHAT did not happen.
+fd_poll() {
+  fd_what=$1
+  fd_lim=$2
+  shift 2
   fd_end_at=$(($(date +%s) + fd_lim))
-  while [ "$(date +%s)" -lt "$fd_end_at" ]; do
-    if [ -f "$2" ] && [ "$(jq -r "$3" "$2" 2>/dev/null)" = true ]; then return 0; fi
+  until "$@" >/dev/null 2>&1; do
+    [ "$(date +%s)" -ge "$fd_end_at" ] && fail "$fd_what did not happen within $fd_lim s"
     sleep 0.1
   done
-  fail "$1 did not happen within $fd_lim s ($2 reads $(jq -c . "$2" 2>&1 | cut -c 1-400))"
 }
 
 # fd_until WHAT COMMAND [LIMIT]: waits until the shell command succeeds.
 fd_until() {
-  fd_lim=${3:-$FD_LIMIT}
-  fd_end_at=$(($(date +%s) + fd_lim))
-  while [ "$(date +%s)" -lt "$fd_end_at" ]; do
-    if sh -c "$2" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  fail "$1 did not happen within $fd_lim s"
+  fd_poll "$1" "${3:-$FD_LIMIT}" sh -c "$2"
 }
 
 fd_start() {
+  # The X server answering first: one just started may not take clients yet.
+  fd_poll "the X server on ${DISPLAY:-} answering" "$FD_LIMIT" xdotool getdisplaygeometry
   : >"$ERR"
   "$@" 2>"$ERR" &
   pid=$!
@@ -416,12 +425,10 @@ fd_type() {
 # fd_changed WHAT FILE STAMP [LIMIT]: waits until FILE's modification time
 # (stat -c %y) is no longer STAMP.
 fd_changed() {
-  fd_lim=${4:-$FD_LIMIT}
-  fd_end_at=$(($(date +%s) + fd_lim))
-  while [ "$(stat -c %y "$2" 2>/dev/null)" = "$3" ]; do
-    [ "$(date +%s)" -ge "$fd_end_at" ] && fail "$1 did not happen within $fd_lim s ($2 unchanged)"
-    sleep 0.1
-  done
+  fd_poll "$1 ($2 changing)" "${4:-$FD_LIMIT}" fd_differs "$2" "$3"
+}
+fd_differs() {
+  [ "$(stat -c %y "$1" 2>/dev/null)" != "$2" ]
 }
 
 # fd_gone WHAT [LIMIT]: waits until the program has ended; its exit status
