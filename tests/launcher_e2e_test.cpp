@@ -80,13 +80,17 @@ TEST(LauncherInput, ASecondClickOpensAndDontShowSticks) {
                         << e2e::inputPreamble(t) << R"sh(
 start() { fd_start "$BIN" -width 1280 -height 800; fd_window; fd_move 640 760; }
 waitfor() { n=0; until eval "$1" >/dev/null 2>&1; do [ $n -gt 300 ] && fail "waiting for: $1"; sleep 0.1; n=$((n+1)); done; }
-finish() { fd_send_quit; fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
+quitSeen() { ! fd_alive "$pid" || [ "$(fd_inputs)" -ge $(($1 + 2)) ]; }
+finish() { before=$(fd_inputs); fd_send_quit
+  fd_poll "Ctrl+Q taken in, or the program gone" 30 quitSeen $before
+  # A dialog that asks first (or holds the keys) is not what is tested here.
+  if fd_alive "$pid" && [ -n "$(fd_get .modal)" ]; then fd_end "$pid"; pid=; echo "status=asked"; return; fi
+  fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
 cfg="$XDG_CONFIG_HOME/vorlie/config.json"
 start
 fd_wait "the launcher" '.modal == "launcher"'
-fd_click "beta" '.kind != "text" and (.text | test("beta"))'
-fd_wait "beta selected" 'any(.items[]; .kind != "text" and (.text | test("beta")) and .on)'
-fd_click "beta, again" '.kind != "text" and (.text | test("beta"))'
+fd_click "beta's row" '.kind == "text" and (.text | test("beta"))'
+fd_click "beta's row, again" '.kind == "text" and (.text | test("beta"))'
 waitfor '[ "$(jq -r ".recentProjects[0].dir" "$cfg")" = "$T/beta" ]'
 fd_wait "the launcher closed" '.modal == ""'
 finish

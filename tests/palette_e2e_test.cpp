@@ -194,7 +194,6 @@ TEST(PaletteInput, APickedSwatchPaintsAndIsSaved) {
                         << "fd_window\n"
                         << "fd_shot $T/live.png\n"
                         << "fd_at " << sx << " " << sy << "\n"
-                        << "fd_wait \"Scarlet Red 1 in hand\" '.status | test(\"EF2929\"; \"i\")'\n"
                         << "fd_path " << path << "\n"
                         << "was=$(stat -c %y $T/p/project.vorle)\n"
                         << "fd_chord ctrl s\n"

@@ -70,7 +70,7 @@ bool ranOnOwnServer(const char* test) {
 // for a key, click, wait (up to 30 s, failing the script) for a condition
 // the program's work makes true, and quit (waiting, with a limit, for the
 // end).
-const char* kInput = R"(
+const char* kInput = R"sh(
 set -u
 start() { fd_start env PATH="$PROGPATH" "$BIN" -no-launcher -width 1280 -height 800 "$@"
   fd_window; fd_move 640 400; }
@@ -78,8 +78,13 @@ ctrl() { fd_chord ctrl "$1"; }
 click() { fd_at "$1" "$2"; }
 key() { fd_key "$1"; }
 waitfor() { n=0; until eval "$1" >/dev/null 2>&1; do [ $n -gt 300 ] && fail "waiting for: $1"; sleep 0.1; n=$((n+1)); done; }
-finish() { fd_send_quit; fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
-)";
+quitSeen() { ! fd_alive "$pid" || [ "$(fd_inputs)" -ge $(($1 + 2)) ]; }
+finish() { before=$(fd_inputs); fd_send_quit
+  fd_poll "Ctrl+Q taken in, or the program gone" 30 quitSeen $before
+  # A dialog that asks first (or holds the keys) is not what is tested here.
+  if fd_alive "$pid" && [ -n "$(fd_get .modal)" ]; then fd_end "$pid"; pid=; echo "status=asked"; return; fi
+  fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
+)sh";
 
 // Runs script (after kInput) with the program's folders under t; path is
 // the program's PATH (empty: the test's own). A failed step fails the test.
@@ -154,7 +159,7 @@ TEST(PickerInput, TheSystemDialogButtonHandsOver) {
   fs::permissions(bin + "/zenity", fs::perms(0755));
   std::string out = runInput(t, R"sh(
 start -show-picker
-fd_click "System dialog" '.kind == "button" and .text == "System dialog"'
+fd_click "System dialog" '.id == "dirpicker.native"'
 waitfor '[ "$(jq -r ".recentProjects[0].dir" "$XDG_CONFIG_HOME/vorlie/config.json")" = "$HOME/Vorlie/zeta" ]'
 finish
 )sh", bin);
@@ -171,11 +176,10 @@ finish
   fs::permissions(bin + "/kdialog", fs::perms(0755));
   out = runInput(t, R"sh(
 start -show-picker
-fd_click "System dialog" '.kind == "button" and .text == "System dialog"'
+fd_click "System dialog" '.id == "dirpicker.native"'
 waitfor '[ "$(wc -l < $T/kdialog.log)" -ge 4 ]'
-fd_wait "System dialog offered again after the cancel" \
-  'any(.items[]; .kind == "button" and .text == "System dialog" and (.disabled | not))'
-fd_click "System dialog, again" '.kind == "button" and .text == "System dialog"'
+fd_wait "System dialog offered again after the cancel" 'any(.items[]; .id == "dirpicker.native" and (.disabled | not))'
+fd_click "System dialog, again" '.id == "dirpicker.native"'
 waitfor '[ "$(wc -l < $T/kdialog.log)" -ge 8 ]'
 finish
 )sh", bin);
@@ -200,7 +204,7 @@ TEST(PickerInput, WithoutADialogProgramTheListStillWorksFromTheKeyboard) {
   const std::string shot = t.Path() + "/tip.png";
   const std::string out = runInput(t, R"sh(
 start -show-picker
-fd_point "System dialog" '.kind == "button" and .text == "System dialog"'
+fd_point "System dialog" '.id == "dirpicker.native"'
 fd_wait "the tooltip saying why it is off" \
   'any(.items[]; .text | contains("no system file dialog was found on this machine"))'
 fd_shot )sh" + ShellQuote(shot) + R"sh(

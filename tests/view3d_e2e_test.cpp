@@ -132,7 +132,7 @@ TEST(View3DInput, AnAnimatedGroundDrawsOnlyWhileTheWindowHasTheFocus) {
   const std::string out = runOnOwnServer(
       t, "fd_start env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " + ShellQuote(e2e::kBin) +
              " -width 1280 -height 800 -theme organic -layout default -demo layers\n" + R"sh(fd_window
-fd_click "the ground chip" '.kind != "text" and (.id | endswith(".ground"))'
+fd_click "the ground chip" 'inpane("view3d") and (.id | endswith(".grid"))'
 fd_click "Retro-future in its menu" '.kind == "menu" and .text == "Retro-future"'
 fd_jq "Retro-future stored" $T/cfg/vorlie/config.json '.gridStyle3d == "retro"'
 fd_move 900 300
