@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/framedump.h"
 #include "app/inputowner.h"
 #include "app/kinds.h"
 #include "fsbrowse/fsbrowse.h"
@@ -16,6 +17,7 @@
 #include "theme/theme.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/header.h"
 #include "ui/keyroles.h"
 #include "ui/text.h"
@@ -392,7 +394,10 @@ void App::frame() {
   const lens l = lensNow();
   worldMoved_ = stamp_ != lastWorld_;
   lastWorld_ = stamp_;
-  for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
+  for (ui::Node* n : leaves_) {
+    const ui::DumpPane dumped(n->ID());
+    drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
+  }
   drawStatusBar(bar);
   drawPopout(area);
   endOrphanRimStroke();
@@ -415,6 +420,11 @@ void App::frame() {
   // them.
   for (const ui::Tree& t : retired_) releaseTree(t);
   retired_.clear();
+  if (ui::FrameDump* d = ui::Dumping()) {
+    const bool settles = d->Settles(frameWasInert());
+    if (presenting_ || settles || d->Asked())
+      writeFrameDump(*this, *d, {frameNo_, presenting_, leaves_, rec_ ? rec_->i : -1});
+  }
 }
 
 void App::processModal(rl::Rectangle area) {
