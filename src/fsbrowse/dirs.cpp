@@ -77,7 +77,7 @@ base::Result<std::vector<Entry>> List(const std::string& folder, const std::vect
       const size_t dot = n.rfind('.');
       if (dot == std::string::npos || !allowed.contains(base::ToLower(std::string_view(n).substr(dot)))) continue;
     }
-    out.push_back({n, dir, int64_t(st.st_size), mtime(st)});
+    out.push_back({n, dir, int64_t(st.st_size), mtime(st), !dir && !S_ISREG(st.st_mode)});
   }
   ::close(fd);
   return out;

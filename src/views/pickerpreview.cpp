@@ -62,8 +62,11 @@ bool isPreviewable(std::string_view name) {
 }
 
 base::Result<rl::Image> decodePreview(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::Fail(i18n::T("cannot read this file"));
+  // Only a regular file of a picture's size: a pipe or a device would stall
+  // the frame.
+  auto opened = base::OpenRegular(path, rl::kMaxImageFileBytes);
+  if (!opened) return base::Fail(i18n::T("cannot read this file"));
+  const int fd = *opened;
   struct closer {
     int fd;
     ~closer() { ::close(fd); }
