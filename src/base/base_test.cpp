@@ -238,7 +238,7 @@ TEST(File, ReaderRefusesWhatIsNotAPlainFileOfItsSize) {
       }
       ASSERT_FALSE(r) << f.what;
       if (big) {
-        EXPECT_EQ(r.error().What(), f.path + " is too large to read (4 KiB, at most 4 KiB)");
+        EXPECT_EQ(r.error().What(), f.path + " is too large to read (5000 bytes, at most 4 KiB)");
         EXPECT_TRUE(r.error().Is(ErrKind::TooLarge));
       } else {
         EXPECT_EQ(r.error().What(), f.path + " is not a regular file") << f.what;
