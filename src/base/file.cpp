@@ -22,16 +22,17 @@ std::string ByteSize(int64_t n) {
   // Exact below a MiB: a limit of 4095 bytes is not "3 KiB".
   if (n < 1024 || (n < (int64_t(1) << 20) && n % 1024 != 0)) return Sprintf("%d bytes", n);
   if (n < (int64_t(1) << 20)) return Sprintf("%d KiB", n >> 10);
-  const double mib = double(n) / double(int64_t(1) << 20);
-  if (mib < 10 && (n & ((int64_t(1) << 20) - 1)) != 0) return Sprintf("%.1f MiB", mib);
-  return Sprintf("%d MiB", n >> 20);
+  if ((n & ((int64_t(1) << 20) - 1)) == 0) return Sprintf("%d MiB", n >> 20);
+  return Sprintf("%.1f MiB", double(n) / double(int64_t(1) << 20));
 }
 
 namespace {
 
 Error tooLarge(const std::string& path, int64_t size, int64_t maxBytes) {
-  return Error(Sprintf("%s is too large to read (%s, at most %s)", path, ByteSize(size), ByteSize(maxBytes)),
-               ErrKind::TooLarge);
+  // Just past the limit, the rounded sizes would read the same.
+  std::string have = ByteSize(size);
+  if (have == ByteSize(maxBytes)) have = Sprintf("%d bytes", size);
+  return Error(Sprintf("%s is too large to read (%s, at most %s)", path, have, ByteSize(maxBytes)), ErrKind::TooLarge);
 }
 
 Error notRegular(const std::string& path) { return Error(path + " is not a regular file", ErrKind::NotRegular); }

@@ -339,7 +339,7 @@ TEST_F(TempHome, FilesThatAreNotPlainConfigurationsFailAtOnce) {
     EXPECT_TRUE(c.LoadFailed());
     const bool big = std::string_view(f.what) == "an oversized file";
     EXPECT_EQ(st.error().msg, "config: reading " + cfgPath + ": " + cfgPath +
-                                  (big ? " is too large to read (8 MiB, at most 8 MiB)" : " is not a regular file"));
+                                  (big ? " is too large to read (8388609 bytes, at most 8 MiB)" : " is not a regular file"));
   }
 }
 

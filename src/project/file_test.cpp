@@ -548,7 +548,7 @@ TEST_F(ProjectFile, SpecialAndOversizedProjectFilesAreRefusedAtOnce) {
     auto d = Load(f.path);
     ASSERT_FALSE(d.has_value()) << f.what;
     EXPECT_EQ(d.error().What(), f.path + (std::string_view(f.what) == "an oversized file"
-                                              ? " is too large to read (512 MiB, at most 512 MiB)"
+                                              ? " is too large to read (536870913 bytes, at most 512 MiB)"
                                               : " is not a regular file"));
   }
 }
