@@ -252,7 +252,7 @@ TEST(File, ReaderRefusesWhatIsNotAPlainFileOfItsSize) {
   EXPECT_EQ(ReadFile(dir.Join("link"), 4096)->size(), 4096u);
   auto over = ReadFile(dir.Join("fits"), 4095);
   ASSERT_FALSE(over);
-  EXPECT_EQ(over.error().What(), dir.Join("fits") + " is too large to read (4 KiB, at most 4095 bytes)");
+  EXPECT_EQ(over.error().What(), dir.Join("fits") + " is too large to read (4096 bytes, at most 4095 bytes)");
   // Opening without following links refuses the link itself.
   auto nofollow = OpenRegular(dir.Join("link"), 4096, true);
   ASSERT_FALSE(nofollow);

@@ -29,9 +29,8 @@ std::string ByteSize(int64_t n) {
 namespace {
 
 Error tooLarge(const std::string& path, int64_t size, int64_t maxBytes) {
-  // Just past the limit, the rounded sizes would read the same.
-  std::string have = ByteSize(size);
-  if (have == ByteSize(maxBytes)) have = Sprintf("%d bytes", size);
+  // Just past the limit, a rounded size would hardly differ from it.
+  const std::string have = size <= maxBytes + maxBytes / 20 ? Sprintf("%d bytes", size) : ByteSize(size);
   return Error(Sprintf("%s is too large to read (%s, at most %s)", path, have, ByteSize(maxBytes)), ErrKind::TooLarge);
 }
 

@@ -320,7 +320,7 @@ base::Result<Config> Decode(std::string_view data, std::string_view name) {
                                     version, kVersion));
   }
   fr("appVersion", c.AppVersion);
-  Reader rd{fr};
+  Reader rd{fr, false, {}};
   Fields(rd, c);
   c.SessionDropped = rd.sessionDropped;
   c.Notices = std::move(rd.notices);

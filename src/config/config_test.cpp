@@ -380,8 +380,8 @@ TEST_F(TempHome, BindingsAndWorkspacesPastWhatAPersonMakesAreCut) {
   EXPECT_FALSE(c.Keys->Bindings.contains("act.1000"));
   ASSERT_TRUE(c.Session);
   EXPECT_EQ(c.Session->Workspaces.size(), size_t(kMaxWorkspaces));
-  EXPECT_EQ(c.Notices, (std::vector<std::string>{"\"keys.bindings\" holds 1500 entries; only the first 1000 were read",
-                                                 "\"session\" holds 100 workspaces; only the first 64 were read"}));
+  EXPECT_EQ(c.Notices, (std::vector<std::string>{"\"session\" holds 100 workspaces; only the first 64 were read",
+                                                 "\"keys.bindings\" holds 1500 entries; only the first 1000 were read"}));
 
   WriteConfig("{\"session\": {\"workspaces\": [{\"name\": \"small\", \"panes\": {\"a\": {}, \"b\": {}}}, "
               "{\"name\": \"huge\", \"panes\": " + wide + "}]}}");

@@ -143,6 +143,10 @@ TEST(Load, RefusesUnreadableFilesWithTheirName) {
   ASSERT_TRUE(Write(tmp.Join("broken.png"), broken));
   // The header alone, no picture data.
   ASSERT_TRUE(Write(tmp.Join("headless.png"), BlackPng(40, 30, false)));
+  // A whole picture cut off halfway.
+  Bytes half = BlackPng(40, 30, true);
+  half.resize(half.size() / 2);
+  ASSERT_TRUE(Write(tmp.Join("half.png"), half));
   // The signature and a few bytes of the header.
   Bytes cut = BlackPng(40, 30, false);
   cut.resize(14);
@@ -156,8 +160,9 @@ TEST(Load, RefusesUnreadableFilesWithTheirName) {
       {"notes.txt", "notes.txt is not an image this build can read"},
       // A damaged picture says so, with the decoder's reason: a missing
       // codec is not the trouble.
-      {"broken.png", "broken.png is damaged: IDAT: CRC error"},
-      {"headless.png", "headless.png is damaged: the file ends early"},
+      {"broken.png", "broken.png is damaged: IDAT: incorrect data check"},
+      {"headless.png", "headless.png is damaged: IEND: out of place"},
+      {"half.png", "half.png is damaged: the file ends early"},
       {"cut.png", "cut.png is damaged: the file is too short or has no header"},
   };
   for (const Case& c : cases) {

@@ -154,7 +154,9 @@ TEST_F(MediaTest, SpecialAndOversizedFilesAreRefusedAtOnceAndNothingIsAdded) {
     // not a PNG.
     auto head = LoadHeader(f.path);
     ASSERT_FALSE(head.has_value());
-    if (!big) EXPECT_EQ(head.error().What(), "media: opening " + name + ": " + why);
+    if (!big) {
+      EXPECT_EQ(head.error().What(), "media: opening " + name + ": " + why);
+    }
   }
   EXPECT_TRUE(Files().empty());
   EXPECT_EQ(lib.Count(), 0);

@@ -2,6 +2,7 @@
 // holds, and one a finished recording kept, never are.
 #include "movie/leftovers.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
 #include "palette/import.h"
+#include "palette/item.h"
 
 #include <sys/stat.h>
 

@@ -162,6 +162,26 @@ TEST_F(DirPickerTest, TargetsAndNotesPerMode) {
   EXPECT_FALSE(base::Exists(root + "/new")) << "nothing is made by looking";
 }
 
+TEST_F(DirPickerTest, PipesAndDevicesAreShownButNeverPicked) {
+  ASSERT_EQ(::mkfifo((root + "/pipe.png").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (root + "/zero.png").c_str()), 0);
+  // A project folder whose file is a pipe is no project.
+  ASSERT_EQ(::mkfifo((root + "/plain/project.vorle").c_str(), 0600), 0);
+  p.OpenFile("T", "H", root, {".png"}, {});
+  std::string keys;
+  for (const ui::FileRow& r : p.listRows()) keys += r.Key + (r.Note.empty() ? "" : "(" + r.Note + ")") + " ";
+  EXPECT_EQ(keys, "up d/empty d/full d/plain d/proj f/a.png s/pipe.png(not a file that can be opened) "
+                  "s/zero.png(not a file that can be opened) ");
+  for (const char* key : {"s/pipe.png", "s/zero.png"}) {
+    p.List().Selected = key;
+    EXPECT_FALSE(p.target().second) << key;
+    EXPECT_EQ(p.wantsPreview(), "") << key;
+  }
+  p.OpenProject(root, {});
+  p.List().Selected = "d/plain";
+  EXPECT_FALSE(p.target().second);
+}
+
 TEST_F(DirPickerTest, RowsPerMode) {
   p.OpenProject(root, {});
   std::string keys;
