@@ -139,7 +139,7 @@ TEST(Hostile, AKilledRecordingsFramesGoWithTheNextRecording) {
           " -no-launcher -width 1280 -height 800 -project p -record >/dev/null 2>&1 & pid=$!; "
           "trap 'kill -9 $pid 2>/dev/null' EXIT; i=0; "
           "while [ $i -lt 600 ] && ! ls p/exports/*.frames/00001.png >/dev/null 2>&1; do sleep 0.1; i=$((i+1)); done; "
-          "kill -9 $pid; wait $pid; ls -d p/exports/*.frames; }",
+          "kill -9 $pid; wait $pid 2>/dev/null; ls -d p/exports/*.frames; } 2>/dev/null",
       &out);
   ASSERT_EQ(st, 0) << "no frames folder was left to sweep: " << out;
   std::ofstream(t.Path() + "/c/vorlie/config.json")

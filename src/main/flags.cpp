@@ -209,11 +209,11 @@ constexpr int kMaxWindowSide = 16384;
 // A number flag's range, or an error text.
 std::string checkRange(const Flags& f) {
   for (auto [name, v] : {std::pair{"width", f.width}, std::pair{"height", f.height}}) {
-    if (v < 0 || v > kMaxWindowSide)
-      return fmt::format("invalid value \"{}\" for flag -{}: a window side is 0 (fill the monitor) to {} pixels", v,
-                         name, kMaxWindowSide);
+    if (v > kMaxWindowSide)
+      return fmt::format("invalid value \"{}\" for flag -{}: a window side is at most {} pixels", v, name,
+                         kMaxWindowSide);
   }
-  if (f.workspaces < 0 || f.workspaces > config::kMaxWorkspaces)
+  if (f.workspaces > config::kMaxWorkspaces)
     return fmt::format("invalid value \"{}\" for flag -workspaces: at most {} workspaces", f.workspaces,
                        config::kMaxWorkspaces);
   return {};
