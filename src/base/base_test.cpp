@@ -13,6 +13,7 @@
 #include "base/file.h"
 #include "base/hash.h"
 #include "base/json.h"
+#include "base/sprintf.h"
 #include "base/timefmt.h"
 #include "base/utf8.h"
 #include "base/test_hostile.h"
@@ -461,6 +462,19 @@ TEST(Json, ParseFailuresAreWordedForPeople) {
   // Without a name the cause alone, to follow a caller's own words.
   EXPECT_EQ(ParseJson("[1,]").error().msg, "line 1, column 4: unexpected \"]\"");
   EXPECT_EQ(ParseJson("").error().msg, "the file is empty");
+}
+
+TEST(Json, MembersPastTenThousandAreLeftOutAtAnyDepth) {
+  // Reading a hundred thousand members into an ordered object takes seconds.
+  std::string many;
+  for (int i = 0; i < 10005; ++i) many += Sprintf("%s\"k%05d\": %d", i ? "," : "", i, i);
+  auto j = ParseJson("{\"a\": {" + many + "}, \"b\": [{" + many + "}], \"c\": 1}");
+  ASSERT_TRUE(j) << j.error().What();
+  EXPECT_EQ((*j)["a"].size(), 10000u);
+  EXPECT_EQ((*j)["a"]["k09999"], 9999);
+  EXPECT_FALSE((*j)["a"].contains("k10000"));
+  EXPECT_EQ((*j)["b"][0].size(), 10000u);
+  EXPECT_EQ((*j)["c"], 1) << "members after a long one are kept";
 }
 
 TEST(Json, RepairsTextThatIsNotUTF8WhenAsked) {

@@ -248,8 +248,9 @@ struct Reader {
       if (m && m->is_object() && m->size() > kMaxBindings) {
         base::Json cut = base::Json::object();
         for (auto it = m->begin(); it != m->end() && cut.size() < kMaxBindings; ++it) cut[it.key()] = it.value();
-        notices.push_back(base::Sprintf("%q holds %d entries; only the first %d were read", kr.Path(key), m->size(),
-                                        kMaxBindings));
+        notices.push_back(
+            base::Sprintf("%q holds more than %d entries; only the first %d were read", kr.Path(key), kMaxBindings,
+                          kMaxBindings));
         const base::Json holder = base::Json::object({{key, std::move(cut)}});
         base::FieldReader cr(holder, r.Path(k));
         cr(key, *map);

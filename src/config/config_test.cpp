@@ -381,7 +381,7 @@ TEST_F(TempHome, BindingsAndWorkspacesPastWhatAPersonMakesAreCut) {
   ASSERT_TRUE(c.Session);
   EXPECT_EQ(c.Session->Workspaces.size(), size_t(kMaxWorkspaces));
   EXPECT_EQ(c.Notices, (std::vector<std::string>{"\"session\" holds 100 workspaces; only the first 64 were read",
-                                                 "\"keys.bindings\" holds 1500 entries; only the first 1000 were read"}));
+                                                 "\"keys.bindings\" holds more than 1000 entries; only the first 1000 were read"}));
 
   WriteConfig("{\"session\": {\"workspaces\": [{\"name\": \"small\", \"panes\": {\"a\": {}, \"b\": {}}}, "
               "{\"name\": \"huge\", \"panes\": " + wide + "}]}}");
