@@ -69,7 +69,8 @@ TEST(ImageEditorScreen, AFileThatIsNoPictureSaysSoAndExitsCleanly) {
     const char* says;
   } cases[] = {
       {"not-a-picture.png", "-edit-image", "not an image"},
-      {"cut.png", "-place-image", "not an image"},
+      // A damaged picture says so, not that this build lacks a codec.
+      {"cut.png", "-place-image", "is damaged"},
       {"huge.png", "-edit-image", "too large to open"},
       {"missing.png", "-place-image", "cannot read"},
   };

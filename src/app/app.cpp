@@ -40,6 +40,13 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   // palette, and the canvas surface at its size.
   a->buildLibraries();
   a->makeMediaThumbs();
+  // What the configuration and the thumbnail index left out on reading.
+  {
+    std::vector<std::string> notices = a->cfg_.Notices;
+    if (media::Thumbs* t = a->media_ ? a->media_->Thumbs() : nullptr)
+      for (std::string& n : t->TakeNotices()) notices.push_back(std::move(n));
+    for (const std::string& n : notices) a->status_ += (a->status_.empty() ? "" : " — ") + n;
+  }
   a->glyphRecent_ = readGlyphRecent(a->cfg_.RecentGlyphs);
   a->doc_ = doc::New(32, 32);
   a->useActivePalette();

@@ -174,12 +174,22 @@ TEST(CopyTree, AFolderWhereAFileGoesEndsTheWalk) {
 
 TEST(CopyFile, AFailedCopyRemovesItsPartialFileAndKeepsTheCause) {
   testsupport::TempDir t;
-  // A folder opens for reading but fails at the first read: midway.
+  // A folder, a pipe and a device are refused before anything is made.
   fs::create_directories(t.Path() + "/folder");
-  const base::Status st = copyFile(t.Path() + "/folder", t.Path() + "/out/copy");
-  ASSERT_FALSE(st);
-  EXPECT_EQ(st.error().What().rfind("copying folder: ", 0), 0u) << st.error().What();
-  EXPECT_FALSE(fs::exists(t.Path() + "/out/copy"));
+  ASSERT_EQ(::mkfifo((t.Path() + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (t.Path() + "/zero").c_str()), 0);
+  for (const char* name : {"folder", "fifo", "zero"}) {
+    const base::Status st = copyFile(t.Path() + "/" + name, t.Path() + "/out/copy");
+    ASSERT_FALSE(st) << name;
+    EXPECT_EQ(st.error().What(), std::string("copying ") + name + ": " + t.Path() + "/" + name + " is not a regular file");
+    EXPECT_FALSE(fs::exists(t.Path() + "/out")) << name;
+  }
+  // Without following links, a link to a plain file is refused too.
+  put(t.Path() + "/plain", "p");
+  ASSERT_EQ(::symlink((t.Path() + "/plain").c_str(), (t.Path() + "/link").c_str()), 0);
+  EXPECT_FALSE(copyFile(t.Path() + "/link", t.Path() + "/out/l", false, true));
+  EXPECT_TRUE(copyFile(t.Path() + "/link", t.Path() + "/out/l"));
+  EXPECT_EQ(slurp(t.Path() + "/out/l"), "p");
   // A missing source makes nothing; the kind of its failure stays.
   const base::Status missing = copyFile(t.Path() + "/nope", t.Path() + "/out2/copy");
   ASSERT_FALSE(missing);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/kinds.h"
 #include "app/layouts.h"
 #include "doc/tool.h"
 #include "rl/rl.h"
@@ -35,6 +36,12 @@ Stop Apply(app::App& a, const Flags& f) {
   if (!f.theme.empty() && !a.UseTheme(f.theme)) {
     std::string names = fmt::format("{}", fmt::join(a.ThemeNames(), ", "));
     return {2, fmt::format("no theme called \"{}\" — have: {}\n", f.theme, names)};
+  }
+  if (!f.popout.empty() && !app::kindFromSlug(f.popout)) {
+    std::vector<std::string_view> slugs;
+    for (app::Kind k = 0; k < app::kKinds; ++k)
+      if (app::knownKind(k)) slugs.push_back(app::kindSlug(k));
+    return {1, fmt::format("no pane called \"{}\" — have: {}\n", f.popout, fmt::join(slugs, ", "))};
   }
   if (!f.layout.empty()) {
     if (!a.UseBuiltinLayout(f.layout))

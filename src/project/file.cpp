@@ -297,6 +297,9 @@ struct layerRec {
   std::string name;
   bool visible = false;
   float opacity = 0;
+  // Whether the file states them: a layer without them reads as visible and
+  // fully opaque, never as hidden and clear.
+  bool hasVisible = false, hasOpacity = false;
   int depth = 0;
   int zOffset = 0;
   bool collapsed = false;
@@ -450,6 +453,8 @@ void readRecord(FieldReader& r, record& rec) {
     o("name", l.name);
     o("visible", l.visible);
     o("opacity", l.opacity);
+    l.hasVisible = o.Get("visible") != nullptr;
+    l.hasOpacity = o.Get("opacity") != nullptr;
     whole(o, "depth", l.depth);
     whole(o, "zOffset", l.zOffset);
     o("collapsed", l.collapsed);
@@ -707,6 +712,21 @@ void applyHeader(record& rec, std::string_view path, const std::string& name, do
   }
 }
 
+// Library references are ids of library items, which name their files: an
+// id that could name a file outside a library folder (base::ValidID) is
+// left out, and notices says so.
+void dropUnusableRefs(record& rec, const std::string& name, std::vector<std::string>* notices) {
+  if (!rec.hasLibrary) return;
+  size_t dropped = 0;
+  for (std::vector<std::string>* list : {&rec.items, &rec.usedMedia, &rec.usedPalettes}) {
+    dropped += std::erase_if(*list, [](const std::string& id) { return !id.empty() && !base::ValidID(id); });
+  }
+  if (dropped > 0 && notices) {
+    notices->push_back(
+        base::Sprintf("%s: %d library references that are not plain file names were left out", name, dropped));
+  }
+}
+
 // The palette, the paint colours and the library references.
 void applyColours(record& rec, doc::Document& d) {
   // A palette none of whose entries reads would be a palette without
@@ -748,8 +768,13 @@ base::Status decodeLayers(record& rec, const std::string& name, doc::Document& d
   for (size_t i = 0; i < rec.layers.size(); i++) {
     layerRec& lr = rec.layers[i];
     doc::Layer& l = d.AddLayer(doc::CleanLayerName(lr.name), bounded(lr.depth, kMaxDepth, &depthMoved));
-    l.Visible = lr.visible;
-    l.Opacity = lr.opacity;
+    l.Visible = lr.hasVisible ? lr.visible : true;
+    l.Opacity = lr.hasOpacity ? lr.opacity : 1.0f;
+    if ((!lr.hasVisible || !lr.hasOpacity) && notices) {
+      notices->push_back(base::Sprintf("%s: layer %d (%q) did not say whether it is visible or how opaque; it reads as "
+                                       "visible and fully opaque",
+                                       name, i, l.Name));
+    }
     l.ZOffset = bounded(lr.zOffset, kMaxZOffset, &offsetMoved);
     l.Collapsed = lr.collapsed;
     if (auto st = DecodeGrid(lr.pixels, d.W, d.H, l.Pixels); !st) {
@@ -815,6 +840,7 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
 
   auto d = doc::New(int(rec.width), int(rec.height));
   applyHeader(rec, path, name, *d, notices);
+  dropUnusableRefs(rec, name, notices);
   applyColours(rec, *d);
   if (auto st = decodeLayers(rec, name, *d, notices); !st) return base::Fail(st.error());
   applyRig(rec, *d);
@@ -826,7 +852,7 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
 
 base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path, std::vector<std::string>* notices) {
   base::RemoveStaleTemporaries(path);
-  auto bytes = base::ReadFile(path);
+  auto bytes = base::ReadFile(path, kMaxFileBytes);
   if (!bytes) return base::Fail(bytes.error());
   return Decode(*bytes, path, notices);
 }
