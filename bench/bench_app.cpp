@@ -114,7 +114,7 @@ void BM_Stroke200(benchmark::State& state) {
   a->frame();
   views::Canvas* canvas = nullptr;
   for (ui::Node* n : a->Spaces().Leaves())
-    if (n->Kind == 0) canvas = dynamic_cast<views::Canvas*>(a->PaneStates().Find(n->ID(), 0));
+    if (n->Kind == app::kKindCanvas) canvas = dynamic_cast<views::Canvas*>(a->PaneStates().Find(n->ID(), app::kKindCanvas));
   if (!canvas) {
     state.SkipWithError("the default layout shows no canvas");
     return;
@@ -200,7 +200,7 @@ void BM_ShellIdleFrame(benchmark::State& state) {
   a->Ctx().NoHover = false;
   rl::Vector2 rest{300, 300};
   for (ui::Node* n : a->Spaces().Leaves())
-    if (n->Kind == 0) rest = {n->Rect.x + n->Rect.width / 3, n->Rect.y + n->Rect.height / 2};
+    if (n->Kind == app::kKindCanvas) rest = {n->Rect.x + n->Rect.width / 3, n->Rect.y + n->Rect.height / 2};
   rl::InjectMouseMove(rest);
   const int64_t mode = state.range(0);
   int redrawn = 0;
@@ -463,9 +463,9 @@ void BM_PaintFrameFocus11(benchmark::State& state) {
   views::Canvas* canvas = nullptr;
   views::Vector* vec = nullptr;
   for (ui::Node* n : a->Spaces().Leaves()) {
-    if (n->Kind == 0) canvas = dynamic_cast<views::Canvas*>(a->PaneStates().Find(n->ID(), 0));
+    if (n->Kind == app::kKindCanvas) canvas = dynamic_cast<views::Canvas*>(a->PaneStates().Find(n->ID(), app::kKindCanvas));
     if (n->Kind == app::kKindVector) {
-      if (!withVector) a->setKind(*n, app::KindChoose);
+      if (!withVector) a->setKind(*n, app::kKindChoose);
       else vec = dynamic_cast<views::Vector*>(a->PaneStates().Find(n->ID(), app::kKindVector));
     }
   }

@@ -92,25 +92,6 @@ class Layout;
 
 namespace app {
 
-// The model view's kind.
-inline constexpr Kind kKindView3D = 1;
-// The layer deck's kind.
-inline constexpr Kind kKindDeck = 6;
-// The library panes' kinds.
-inline constexpr Kind kKindPalette = 4;
-inline constexpr Kind kKindMedia = 10;
-inline constexpr Kind kKindGlyphs = 12;
-// The Shaders pane's kind.
-inline constexpr Kind kKindShaders = 14;
-// The rig view's and the animation pane's kinds.
-inline constexpr Kind kKindRig3D = 21;
-inline constexpr Kind kKindAnim = 22;
-// The Recorder pane's kind.
-inline constexpr Kind kKindRecorder = 19;
-// The Appearance pane's kind.
-inline constexpr Kind kKindTheme = 13;
-// The Vector pane's kind.
-inline constexpr Kind kKindVector = 18;
 // The colour picker's target for a colour of a UI theme.
 inline constexpr views::ColorTarget kTargetTheme = 2;
 // The colour picker's target for what a recording sits on.
@@ -524,7 +505,7 @@ class App {
   struct splitReq {
     int node = 0;
     int dir = 1;
-    Kind kind = KindChoose;
+    Kind kind = kKindChoose;
   };
   // Acts on the first of a pane header's requests (drag, close, fold, strip
   // fold, splits, help, kind menu).

@@ -65,7 +65,7 @@ TEST(Kinds, GroupsNeverOfferRetiredOrChoose) {
     names.push_back(g.Name);
     for (int i = 0; i < g.Count; ++i) {
       EXPECT_NE(g.Kinds[size_t(i)], 3);
-      EXPECT_NE(g.Kinds[size_t(i)], KindChoose);
+      EXPECT_NE(g.Kinds[size_t(i)], kKindChoose);
       EXPECT_TRUE(knownKind(g.Kinds[size_t(i)]));
     }
     total += g.Count;
@@ -79,7 +79,7 @@ TEST(Kinds, GroupsNeverOfferRetiredOrChoose) {
       for (const ui::MenuItem& it : g.Items) {
         ++rows;
         EXPECT_NE(it.ID, 3);
-        EXPECT_NE(it.ID, KindChoose);
+        EXPECT_NE(it.ID, kKindChoose);
         EXPECT_EQ(it.Label, kindName(it.ID));
         EXPECT_EQ(it.Icon, kindIcon(it.ID));
         marked += it.Current;
@@ -89,7 +89,7 @@ TEST(Kinds, GroupsNeverOfferRetiredOrChoose) {
       }
     }
     EXPECT_EQ(rows, 21);
-    EXPECT_EQ(marked, knownKind(current) && current != KindChoose ? 1 : 0) << current;
+    EXPECT_EQ(marked, knownKind(current) && current != kKindChoose ? 1 : 0) << current;
   }
 }
 

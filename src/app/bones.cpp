@@ -7,12 +7,6 @@
 
 namespace app {
 
-namespace {
-
-constexpr Kind kKindBones = 20;
-
-}  // namespace
-
 void App::ShowBones() { showPane(kKindBones, i18n::T("bones")); }
 
 void App::takeBonesDelete() {

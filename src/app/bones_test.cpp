@@ -10,15 +10,13 @@
 namespace app {
 namespace {
 
-constexpr Kind kBones = 20, kCredits = 16;
-
 class BonesShell : public WithApp {
  protected:
   void SetUp() override {
     WithApp::SetUp();
     ASSERT_TRUE(a->UseBuiltinLayout("default"));  // canvas | 3D view
     auto l = a->Spaces().Panes().Leaves();
-    a->setKind(*l[1], kBones);
+    a->setKind(*l[1], kKindBones);
     canvas = l[0];
     bones = l[1];
     a->Spaces().Panes().Focused = bones;
@@ -29,7 +27,7 @@ class BonesShell : public WithApp {
     a->Doc().Rig = std::make_unique<doc::Rig>(rig);
     a->Doc().TouchRig();
     a->frame();
-    state = dynamic_cast<views::Bones*>(a->PaneStates().Find(bones->ID(), kBones));
+    state = dynamic_cast<views::Bones*>(a->PaneStates().Find(bones->ID(), kKindBones));
     ASSERT_NE(state, nullptr);
   }
   // Input reaches the frame after the one that polls it: a third frame
@@ -96,7 +94,7 @@ TEST_F(BonesShell, DeleteDoesNothingInPoseModeWithNothingInHandOrForAFocusedCanv
 TEST_F(BonesShell, DeleteReachesThePoppedOutPane) {
   a->ShowPopout("bones");
   settle();
-  auto* out = dynamic_cast<views::Bones*>(a->PaneStates().Find(a->Popout().Node()->ID(), kBones));
+  auto* out = dynamic_cast<views::Bones*>(a->PaneStates().Find(a->Popout().Node()->ID(), kKindBones));
   ASSERT_NE(out, nullptr);
   out->bones.Set(wrist);
   state->bones.Set(hip);
@@ -115,7 +113,7 @@ TEST_F(BonesShell, ShowBonesFocusesAnOpenPane) {
 }
 
 TEST_F(BonesShell, APanningPaneIsRedrawnEveryFrameAndAnIdleOneIsNot) {
-  a->setKind(*canvas, kCredits);
+  a->setKind(*canvas, kKindCredits);
   for (int i = 0; i < 3; ++i) a->frame();
   const rl::Rectangle r = bones->Rect;
   const rl::Vector2 p{r.x + r.width / 2, r.y + r.height / 2};
@@ -166,7 +164,7 @@ TEST_F(BonesShell, ADragCutOffByAWorkspaceSwitchOrAKindChangeIsCommitted) {
   };
   const Case cases[] = {
       {"a workspace switch", [](BonesShell& t) { t.a->newWorkspace(); }},
-      {"a kind change", [](BonesShell& t) { t.a->setKind(*t.bones, kCredits); }},
+      {"a kind change", [](BonesShell& t) { t.a->setKind(*t.bones, kKindCredits); }},
       {"a folded pane", [](BonesShell& t) { t.bones->Collapsed = true; }},
   };
   bool first = true;

@@ -238,7 +238,7 @@ TEST_F(ShellInWindow, AnIdleShellFrameAllocatesNothing) {
   a->frame();
   const ui::Node* canvas = nullptr;
   for (const ui::Node* n : a->Spaces().Leaves())
-    if (n->Kind == 0) canvas = n;
+    if (n->Kind == kKindCanvas) canvas = n;
   ASSERT_NE(canvas, nullptr);
   rl::InjectMouseMove({canvas->Rect.x + canvas->Rect.width / 3, canvas->Rect.y + canvas->Rect.height / 2});
   struct Mode {

@@ -9,12 +9,6 @@
 
 namespace app {
 
-namespace {
-
-constexpr Kind kKindKeys = 11;
-
-}  // namespace
-
 const views::KeysModel& App::keysModel() {
   const std::string lang = i18n::Current();
   if (!keysModel_ || keysModelGen_ != keymapGen_ || keysModelLang_ != lang) {

@@ -60,7 +60,7 @@ class KeysShell : public ConfigShell {
   }
   views::KeysState* pane() {
     for (ui::Node* n : a->Spaces().Leaves())
-      if (n->Kind == 11) return dynamic_cast<views::KeysState*>(a->PaneStates().Find(n->ID(), 11));
+      if (n->Kind == kKindKeys) return dynamic_cast<views::KeysState*>(a->PaneStates().Find(n->ID(), kKindKeys));
     return nullptr;
   }
   std::string chordOf(std::string_view action) {

@@ -1,45 +1,51 @@
 #include "app/kinds.h"
 
 #include "i18n/i18n.h"
+#include "ui/workspaces.h"
 
 namespace app {
 namespace {
 
 struct kindRow {
+  Kind kind;
   std::string_view slug;
   std::string_view name;
   ui::Icon icon;
 };
 
+// One row per slot, in slot order.
 constexpr std::array<kindRow, kKinds> kTable{{
-    {"canvas2d", i18n::Mark("2D Canvas"), 67},
-    {"view3d", i18n::Mark("3D View"), 68},
-    {"outliner", i18n::Mark("Outliner"), 69},
-    {"", "", 0},
-    {"palette", i18n::Mark("Palette"), 70},
-    {"project", i18n::Mark("Project"), 49},
-    {"layerdeck", i18n::Mark("Layer Deck"), 72},
-    {"settings", i18n::Mark("Settings"), 25},
-    {"tools", i18n::Mark("Tools"), 26},
-    {"layout", i18n::Mark("Layouts"), 53},
-    {"media", i18n::Mark("Media"), 62},
-    {"keys", i18n::Mark("Keys"), 83},
-    {"glyphs", i18n::Mark("Glyphs"), 85},
-    {"theme", i18n::Mark("Appearance"), 71},
-    {"shaders", i18n::Mark("Shaders"), 91},
-    {"export", i18n::Mark("Export"), 92},
-    {"credits", i18n::Mark("Credits"), 93},
-    {"choose", i18n::Mark("Choose"), 20},
-    {"vector", i18n::Mark("Vector"), 95},
-    {"recorder", i18n::Mark("Recorder"), 79},
-    {"bones", i18n::Mark("Bones"), 110},
-    {"rig3d", i18n::Mark("Rig 3D"), 116},
-    {"animation", i18n::Mark("Animation"), 109},
+    {kKindCanvas, "canvas2d", i18n::Mark("2D Canvas"), 67},
+    {kKindView3D, "view3d", i18n::Mark("3D View"), 68},
+    {kKindOutliner, "outliner", i18n::Mark("Outliner"), 69},
+    {kKindRetired, "", "", 0},
+    {kKindPalette, "palette", i18n::Mark("Palette"), 70},
+    {kKindProject, "project", i18n::Mark("Project"), 49},
+    {kKindDeck, "layerdeck", i18n::Mark("Layer Deck"), 72},
+    {kKindSettings, "settings", i18n::Mark("Settings"), 25},
+    {kKindTools, "tools", i18n::Mark("Tools"), 26},
+    {kKindLayout, "layout", i18n::Mark("Layouts"), 53},
+    {kKindMedia, "media", i18n::Mark("Media"), 62},
+    {kKindKeys, "keys", i18n::Mark("Keys"), 83},
+    {kKindGlyphs, "glyphs", i18n::Mark("Glyphs"), 85},
+    {kKindTheme, "theme", i18n::Mark("Appearance"), 71},
+    {kKindShaders, "shaders", i18n::Mark("Shaders"), 91},
+    {kKindExport, "export", i18n::Mark("Export"), 92},
+    {kKindCredits, "credits", i18n::Mark("Credits"), 93},
+    {kKindChoose, "choose", i18n::Mark("Choose"), 20},
+    {kKindVector, "vector", i18n::Mark("Vector"), 95},
+    {kKindRecorder, "recorder", i18n::Mark("Recorder"), 79},
+    {kKindBones, "bones", i18n::Mark("Bones"), 110},
+    {kKindRig3D, "rig3d", i18n::Mark("Rig 3D"), 116},
+    {kKindAnim, "animation", i18n::Mark("Animation"), 109},
 }};
+
+static_assert(kindRowsInOrder(kTable), "kTable lists the kinds in slot order");
+static_assert(kKinds == ui::kPaneKinds, "the split tree accepts every kind");
 
 }  // namespace
 
-bool knownKind(Kind k) { return k >= 0 && k < kKinds && k != 3; }
+bool knownKind(Kind k) { return k >= 0 && k < kKinds && k != kKindRetired; }
 
 std::string_view kindNameKey(Kind k) { return knownKind(k) ? kTable[size_t(k)].name : std::string_view{}; }
 
@@ -56,7 +62,7 @@ std::optional<Kind> kindFromSlug(std::string_view slug) {
 
 ui::Icon kindIcon(Kind k) { return knownKind(k) ? kTable[size_t(k)].icon : 0; }
 
-Kind migrateRetiredKind(Kind k) { return k == 3 ? KindChoose : k; }
+Kind migrateRetiredKind(Kind k) { return k == kKindRetired ? kKindChoose : k; }
 
 std::array<kindGroup, 4> kindGroups() {
   auto group = [](std::string_view name, std::initializer_list<Kind> kinds) {
@@ -64,8 +70,12 @@ std::array<kindGroup, 4> kindGroups() {
     for (Kind k : kinds) g.Kinds[size_t(g.Count++)] = k;
     return g;
   };
-  return {group(i18n::Mark("ARTWORK"), {0, 1, 18, 6, 20, 21, 22, 19}), group(i18n::Mark("LAYERS"), {2}),
-          group(i18n::Mark("PAINTING"), {8, 4, 10, 12}), group(i18n::Mark("SETUP"), {5, 15, 9, 13, 14, 7, 11, 16})};
+  return {group(i18n::Mark("ARTWORK"), {kKindCanvas, kKindView3D, kKindVector, kKindDeck, kKindBones, kKindRig3D,
+                                         kKindAnim, kKindRecorder}),
+          group(i18n::Mark("LAYERS"), {kKindOutliner}),
+          group(i18n::Mark("PAINTING"), {kKindTools, kKindPalette, kKindMedia, kKindGlyphs}),
+          group(i18n::Mark("SETUP"), {kKindProject, kKindExport, kKindLayout, kKindTheme, kKindShaders, kKindSettings,
+                                      kKindKeys, kKindCredits})};
 }
 
 std::vector<ui::MenuGroup> kindMenuGroups(Kind current) {

@@ -1,7 +1,8 @@
 #pragma once
 // Pane kinds: what a leaf of a split tree shows. 23 slots, 0 to 22; slot 3
-// is retired (no names, never created again). The configuration stores the
-// number; commands, the setup panel and -popout use the written name.
+// (kKindRetired) has no names and is never created again. The
+// configuration stores the number; commands, the setup panel and -popout
+// use the written name.
 #include <array>
 #include <optional>
 #include <string>
@@ -15,8 +16,58 @@
 namespace app {
 
 using Kind = int;
+
+// Every slot by name. The numbers are stored in configuration files and
+// layouts: a slot keeps its number for good, and a new kind takes the next
+// free one. No other file writes a kind as a number.
+inline constexpr Kind kKindCanvas = 0;
+inline constexpr Kind kKindView3D = 1;
+inline constexpr Kind kKindOutliner = 2;
+inline constexpr Kind kKindRetired = 3;  // a kind that was removed; read as kKindChoose
+inline constexpr Kind kKindPalette = 4;
+inline constexpr Kind kKindProject = 5;
+inline constexpr Kind kKindDeck = 6;
+inline constexpr Kind kKindSettings = 7;
+inline constexpr Kind kKindTools = 8;
+inline constexpr Kind kKindLayout = 9;
+inline constexpr Kind kKindMedia = 10;
+inline constexpr Kind kKindKeys = 11;
+inline constexpr Kind kKindGlyphs = 12;
+inline constexpr Kind kKindTheme = 13;
+inline constexpr Kind kKindShaders = 14;
+inline constexpr Kind kKindExport = 15;
+inline constexpr Kind kKindCredits = 16;
+inline constexpr Kind kKindChoose = 17;
+inline constexpr Kind kKindVector = 18;
+inline constexpr Kind kKindRecorder = 19;
+inline constexpr Kind kKindBones = 20;
+inline constexpr Kind kKindRig3D = 21;
+inline constexpr Kind kKindAnim = 22;
 inline constexpr int kKinds = 23;
-inline constexpr Kind KindChoose = 17;
+
+// Whether a table with one row per slot (each row's member kind) lists the
+// kinds in slot order; the tables indexed by kind assert it.
+template <class Table>
+constexpr bool kindRowsInOrder(const Table& t) {
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i].kind != Kind(i)) return false;
+  return t.size() == size_t(kKinds);
+}
+
+// A new kind joins these tables (each is indexed or switched by kind):
+// - kinds.cpp: its slug, display name and icon (kTable), and its menu group
+//   (kindGroups); the name is a catalog key in every locale;
+// - panebody.cpp: the state it keeps (newState) and how its body is drawn
+//   and its action applied (drawPaneBody);
+// - popout.cpp: its popped-out size (kSizes);
+// - shortcuts.cpp: the key context it gives its keys (contextFor), when not
+//   the global one;
+// - setup.cpp: its place among the setup panel's tiles (setupPanes), when
+//   it is in the SETUP group;
+// - views/helptext.cpp: its help card (helpFor, by number);
+// - ui/workspaces.h: kPaneKinds, the count the split tree accepts.
+// The kind menu, the pane commands, -popout and the redraw memo take every
+// known kind from here without a table of their own.
 
 struct kindGroup {
   std::string Name;  // translated

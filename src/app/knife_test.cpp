@@ -19,7 +19,7 @@ class KnifeApp : public WithApp {
   const ui::Node* canvas() {
     a->frame();
     for (const ui::Node* n : a->Spaces().Leaves())
-      if (n->Kind == 0) return n;
+      if (n->Kind == kKindCanvas) return n;
     return nullptr;
   }
   // The content rectangle of a blade in the open panel.
@@ -171,7 +171,7 @@ TEST_F(KnifeApp, AToolPutInHandRedrawsTheToolsPaneInTheNextFrame) {
   a->frame();
   int toolsPane = 0;
   for (const ui::Node* n : a->Spaces().Leaves())
-    if (n->Kind == 8) toolsPane = n->ID();
+    if (n->Kind == kKindTools) toolsPane = n->ID();
   ASSERT_NE(toolsPane, 0) << "the layout shows a Tools pane";
   const rl::Rectangle tools = content("tools");
   const std::array<rl::Rectangle, 7> keysAt = views::toolsBladeKeys({tools.x, tools.y, tools.width, 92});

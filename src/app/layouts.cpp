@@ -27,8 +27,6 @@ config::WorkspaceSet oneWorkspace(std::string name, config::PaneLayout root) {
   return s;
 }
 
-enum : Kind { Canvas = 0, View3D = 1, Outliner = 2, Palette = 4, Deck = 6, Tools = 8, Glyphs = 12, Vector = 18 };
-
 }  // namespace
 
 std::vector<layout::Layout> builtinLayouts() {
@@ -36,22 +34,22 @@ std::vector<layout::Layout> builtinLayouts() {
   l.push_back(layout::Builtin(
       "focus", "Focus 11",
       oneWorkspace("", split(0, 0.6776f,
-                             split(1, 0.49f, leaf(Canvas),
-                                   split(0, 0.3331f, leaf(Tools), split(0, 0.44f, leaf(Palette), leaf(Outliner)))),
-                             split(1, 0.5181f, leaf(View3D), leaf(Vector))))));
-  l.push_back(layout::Builtin("default", i18n::T("Simple"), oneWorkspace("", split(0, 0.5f, leaf(Canvas), leaf(View3D)))));
+                             split(1, 0.49f, leaf(kKindCanvas),
+                                   split(0, 0.3331f, leaf(kKindTools), split(0, 0.44f, leaf(kKindPalette), leaf(kKindOutliner)))),
+                             split(1, 0.5181f, leaf(kKindView3D), leaf(kKindVector))))));
+  l.push_back(layout::Builtin("default", i18n::T("Simple"), oneWorkspace("", split(0, 0.5f, leaf(kKindCanvas), leaf(kKindView3D)))));
   l.push_back(layout::Builtin(
       "full", "Tobble",
-      oneWorkspace("", split(0, 0.1992f, split(1, 0.5407f, leaf(Tools), leaf(Palette)),
-                             split(0, 0.7762f, split(1, 0.4862f, leaf(View3D), leaf(Canvas)), leaf(Outliner))))));
+      oneWorkspace("", split(0, 0.1992f, split(1, 0.5407f, leaf(kKindTools), leaf(kKindPalette)),
+                             split(0, 0.7762f, split(1, 0.4862f, leaf(kKindView3D), leaf(kKindCanvas)), leaf(kKindOutliner))))));
   l.push_back(layout::Builtin(
       "vask-full", "Vask",
       oneWorkspace("Design",
-                   split(0, 0.1778f, split(1, 0.4695f, leaf(Tools), leaf(Palette)),
+                   split(0, 0.1778f, split(1, 0.4695f, leaf(kKindTools), leaf(kKindPalette)),
                          split(0, 0.8013f,
-                               split(1, 0.5037f, split(0, 0.5f, leaf(View3D), leaf(Vector)),
-                                     split(0, 0.5006f, leaf(Canvas), leaf(Deck))),
-                               split(1, 0.5041f, leaf(Outliner), leaf(Glyphs)))))));
+                               split(1, 0.5037f, split(0, 0.5f, leaf(kKindView3D), leaf(kKindVector)),
+                                     split(0, 0.5006f, leaf(kKindCanvas), leaf(kKindDeck))),
+                               split(1, 0.5041f, leaf(kKindOutliner), leaf(kKindGlyphs)))))));
   return l;
 }
 

@@ -16,8 +16,6 @@ namespace app {
 
 namespace {
 
-constexpr Kind kKindLayout = 9;
-
 uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
 
 uint64_t mixText(uint64_t h, std::string_view s) {

@@ -20,24 +20,13 @@ namespace app {
 
 namespace {
 
-constexpr Kind kKindCanvas = 0;
-constexpr Kind kKindOutliner = 2;
-constexpr Kind kKindCredits = 16;
-constexpr Kind kKindTools = 8;
-constexpr Kind kKindBones = 20;
-constexpr Kind kKindProject = 5;
-constexpr Kind kKindExport = 15;
-constexpr Kind kKindSettings = 7;
-constexpr Kind kKindKeys = 11;
-constexpr Kind kKindLayout = 9;
-
 std::unique_ptr<views::PaneState> newState(Kind k) {
   if (k == kKindCanvas) return views::NewCanvas();
   if (k == kKindCredits) return std::make_unique<views::CreditsState>();
   if (k == kKindView3D) return std::make_unique<views::Orbit>(views::NewOrbit(0));
   if (k == kKindDeck) return views::NewDeck(0);
   if (k == kKindTools) return std::make_unique<views::ToolsState>();
-  if (k == KindChoose) return std::make_unique<views::Choose>();
+  if (k == kKindChoose) return std::make_unique<views::Choose>();
   if (k == kKindBones) return views::NewBones();
   if (k == kKindPalette) return std::make_unique<views::PaletteState>();
   if (k == kKindProject) return views::NewProject();
@@ -136,7 +125,7 @@ void App::drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r)
   ui::Fill(r, theme::Panel);
   const bool made = paneStates_.Find(paneID, k) == nullptr;
   views::PaneState* st = paneStates_.For(paneID, k);
-  if (auto* ch = dynamic_cast<views::Choose*>(st); ch && k == KindChoose) {
+  if (auto* ch = dynamic_cast<views::Choose*>(st); ch && k == kKindChoose) {
     ch->Draw(ctx_, r, id);
     return;
   }

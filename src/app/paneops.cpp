@@ -39,7 +39,7 @@ void App::actOnPaneEvents(ui::Node& n, const ui::PaneEvents& ev, rl::Rectangle a
   } else if (ev.FoldStrip) {
     if (ui::Node* s = n.StripRoot()) s->SetFolded(!s->Folded());
   } else if (ev.SplitH || ev.SplitV) {
-    requestSplit({n.ID(), ev.SplitH ? 0 : 1, KindChoose});
+    requestSplit({n.ID(), ev.SplitH ? 0 : 1, kKindChoose});
   } else if (ev.Help) {
     openHelp(n.Kind, ev.HelpRect, false, area);
   } else if (ev.KindMenu) {

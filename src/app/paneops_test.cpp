@@ -14,7 +14,6 @@
 namespace app {
 namespace {
 
-constexpr Kind kCredits = 16;
 constexpr rl::Rectangle kArea{0, 0, 1280, 770};
 
 class PaneOps : public WithApp {
@@ -35,23 +34,23 @@ class PaneOps : public WithApp {
 
 TEST_F(PaneOps, CloseAndSplitInOneFrameCloseFirst) {
   auto l = leaves();
-  a->setKind(*l[0], kCredits);
+  a->setKind(*l[0], kKindCredits);
   views::PaneState* kept = recordOf(l[0]);
   ASSERT_NE(kept, nullptr);
   recordOf(l[1]);
   const int closed = l[1]->ID();
   a->requestClose(closed);
-  a->requestSplit({l[0]->ID(), 0, KindChoose});
-  a->requestSplit({l[0]->ID(), 1, KindChoose});  // a second request replaces the first
+  a->requestSplit({l[0]->ID(), 0, kKindChoose});
+  a->requestSplit({l[0]->ID(), 1, kKindChoose});  // a second request replaces the first
   a->applyPending();
-  EXPECT_EQ(kinds(), (std::vector<Kind>{kCredits, KindChoose}));
+  EXPECT_EQ(kinds(), (std::vector<Kind>{kKindCredits, kKindChoose}));
   ui::Node* root = a->Spaces().Panes().Root.get();
   ASSERT_FALSE(root->IsLeaf());
   EXPECT_EQ(root->Dir, 1);
   // The split hands the credits to a new leaf: its record goes with it; the
   // closed pane's record is gone.
-  EXPECT_EQ(a->PaneStates().Find(leaves()[0]->ID(), kCredits), kept);
-  EXPECT_EQ(a->PaneStates().Find(closed, 1), nullptr);
+  EXPECT_EQ(a->PaneStates().Find(leaves()[0]->ID(), kKindCredits), kept);
+  EXPECT_EQ(a->PaneStates().Find(closed, kKindView3D), nullptr);
 
   a->applyPending();  // nothing pending: nothing changes
   EXPECT_EQ(kinds().size(), 2u);
@@ -75,11 +74,11 @@ TEST_F(PaneOps, HeaderRequestsInTheirOrder) {
   EXPECT_EQ(kinds(), (std::vector<Kind>{0}));
   a->actOnPaneEvents(*a->Spaces().findPane(n0), splitH, kArea);
   a->applyPending();
-  EXPECT_EQ(kinds(), (std::vector<Kind>{0, KindChoose}));
+  EXPECT_EQ(kinds(), (std::vector<Kind>{0, kKindChoose}));
   EXPECT_EQ(a->Spaces().Panes().Root->Dir, 0);
   a->actOnPaneEvents(*leaves()[1], splitV, kArea);
   a->applyPending();
-  EXPECT_EQ(kinds(), (std::vector<Kind>{0, KindChoose, KindChoose}));
+  EXPECT_EQ(kinds(), (std::vector<Kind>{0, kKindChoose, kKindChoose}));
 
   ui::PaneEvents fold;
   fold.Fold = true;
@@ -104,21 +103,21 @@ TEST_F(PaneOps, KindMenuFromTheHeaderAndFromAnEmptyWorkspace) {
   a->kindPicked(1);  // the kind it shows: nothing, the record kept
   EXPECT_EQ(a->PaneStates().Find(n->ID(), 1), view);
   a->actOnPaneEvents(*n, ev, kArea);
-  a->kindPicked(kCredits);
-  EXPECT_EQ(n->Kind, kCredits);
+  a->kindPicked(kKindCredits);
+  EXPECT_EQ(n->Kind, kKindCredits);
   EXPECT_EQ(a->PaneStates().Find(n->ID(), 1), nullptr) << "the old kind's record is released";
   a->kindPicked(4);  // the target was cleared by the answer
-  EXPECT_EQ(n->Kind, kCredits);
+  EXPECT_EQ(n->Kind, kKindCredits);
 
   a->ShowWorkspaces(2);
   a->openKindMenuForEmpty({100, 100}, {0, 0, 1280, 770});
-  a->kindPicked(kCredits);
-  EXPECT_EQ(kinds(), (std::vector<Kind>{kCredits}));
+  a->kindPicked(kKindCredits);
+  EXPECT_EQ(kinds(), (std::vector<Kind>{kKindCredits}));
   EXPECT_EQ(a->Spaces().Panes().Focused, leaves()[0]);
   // A workspace that received a pane meanwhile gets no second one.
   a->openKindMenuForEmpty({100, 100}, {0, 0, 1280, 770});
   a->kindPicked(4);
-  EXPECT_EQ(kinds(), (std::vector<Kind>{kCredits}));
+  EXPECT_EQ(kinds(), (std::vector<Kind>{kKindCredits}));
 }
 
 TEST_F(PaneOps, ShowPane) {
@@ -130,20 +129,20 @@ TEST_F(PaneOps, ShowPane) {
   EXPECT_EQ(a->Status(), "here");
   EXPECT_EQ(leaves().size(), 2u) << "an open pane is not added again";
 
-  a->showPane(kCredits, "not said");
+  a->showPane(kKindCredits, "not said");
   EXPECT_EQ(leaves().size(), 2u) << "the split waits for the end of the frame";
   a->applyPending();
-  EXPECT_EQ(kinds(), (std::vector<Kind>{0, 1, kCredits}));
+  EXPECT_EQ(kinds(), (std::vector<Kind>{0, 1, kKindCredits}));
   EXPECT_EQ(a->Status(), "here");
 
   a->ShowWorkspaces(2);
-  a->showPane(kCredits, "not said");
-  EXPECT_EQ(kinds(), (std::vector<Kind>{kCredits})) << "an empty workspace gets it at once";
+  a->showPane(kKindCredits, "not said");
+  EXPECT_EQ(kinds(), (std::vector<Kind>{kKindCredits})) << "an empty workspace gets it at once";
 }
 
 TEST_F(PaneOps, CentreDropSwapsTheRecordsWithThePanes) {
   auto l = leaves();
-  a->setKind(*l[0], kCredits);
+  a->setKind(*l[0], kKindCredits);
   views::PaneState* credits = recordOf(l[0]);
   ui::Drop d;
   d.Src = l[0];
@@ -152,9 +151,9 @@ TEST_F(PaneOps, CentreDropSwapsTheRecordsWithThePanes) {
   d.To = 0;
   a->requestMove(d);
   a->applyPending();
-  EXPECT_EQ(kinds(), (std::vector<Kind>{1, kCredits}));
-  EXPECT_EQ(a->PaneStates().Find(l[1]->ID(), kCredits), credits);
-  EXPECT_EQ(a->PaneStates().Find(l[0]->ID(), kCredits), nullptr);
+  EXPECT_EQ(kinds(), (std::vector<Kind>{1, kKindCredits}));
+  EXPECT_EQ(a->PaneStates().Find(l[1]->ID(), kKindCredits), credits);
+  EXPECT_EQ(a->PaneStates().Find(l[0]->ID(), kKindCredits), nullptr);
 
   // A move whose target pane went meanwhile is dropped.
   d.Src = l[1];
@@ -162,28 +161,28 @@ TEST_F(PaneOps, CentreDropSwapsTheRecordsWithThePanes) {
   a->requestMove(d);
   a->requestClose(l[0]->ID());
   a->applyPending();
-  EXPECT_EQ(kinds(), (std::vector<Kind>{kCredits}));
+  EXPECT_EQ(kinds(), (std::vector<Kind>{kKindCredits}));
 }
 
 TEST_F(PaneOps, EachPaneStateReachesOtherWorkspacesAndThePopout) {
   recordOf(leaves()[0]);
-  a->setKind(*leaves()[0], kCredits);
+  a->setKind(*leaves()[0], kKindCredits);
   recordOf(leaves()[0]);
   a->ShowWorkspaces(2);
-  a->showPane(kCredits, "");
+  a->showPane(kKindCredits, "");
   recordOf(leaves()[0]);
-  a->popOutPane(kCredits);
-  a->PaneStates().For(a->Popout().Node()->ID(), kCredits);
+  a->popOutPane(kKindCredits);
+  a->PaneStates().For(a->Popout().Node()->ID(), kKindCredits);
   int seen = 0;
-  a->eachPaneState<views::CreditsState>(kCredits, [&](views::CreditsState&) { ++seen; });
+  a->eachPaneState<views::CreditsState>(kKindCredits, [&](views::CreditsState&) { ++seen; });
   EXPECT_EQ(seen, 3);
   seen = 0;
-  a->eachPaneState<views::CreditsState>(0, [&](views::CreditsState&) { ++seen; });
+  a->eachPaneState<views::CreditsState>(kKindCanvas, [&](views::CreditsState&) { ++seen; });
   EXPECT_EQ(seen, 0);
 }
 
 TEST_F(PaneOps, WorkspaceCloseReleasesItsRecordsAtTheEndOfTheFrame) {
-  a->setKind(*leaves()[0], kCredits);
+  a->setKind(*leaves()[0], kKindCredits);
   recordOf(leaves()[0]);
   a->ShowWorkspaces(2);
   a->requestSpaceClose(0);

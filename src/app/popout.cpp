@@ -11,17 +11,38 @@ namespace app {
 namespace {
 
 struct popoutSize {
+  Kind kind;
   float w, h, fracW, fracH;
 };
 
+// One row per slot, in slot order.
 constexpr std::array<popoutSize, kKinds> kSizes{{
-    {1000, 700, 0.7f, 0.8f}, {1000, 700, 0.7f, 0.8f}, {460, 620, 0, 0.7f},      {0, 0, 0, 0},
-    {620, 560, 0, 0.8f},     {720, 620, 0, 0.8f},     {1000, 700, 0.7f, 0.8f}, {760, 640, 0, 0.75f},
-    {620, 640, 0, 0.75f},    {720, 680, 0, 0.8f},     {860, 640, 0.6f, 0.75f}, {820, 680, 0.55f, 0.8f},
-    {820, 680, 0.55f, 0.8f}, {780, 680, 0, 0.8f},     {700, 640, 0, 0.75f},    {620, 520, 0, 0.7f},
-    {640, 640, 0, 0.75f},    {420, 200, 0, 0},        {1000, 700, 0.7f, 0.8f}, {620, 660, 0, 0.75f},
-    {820, 640, 0.7f, 0.8f},  {760, 640, 0.7f, 0.8f},  {820, 300, 0.8f, 0.7f},
+    {kKindCanvas, 1000, 700, 0.7f, 0.8f},
+    {kKindView3D, 1000, 700, 0.7f, 0.8f},
+    {kKindOutliner, 460, 620, 0, 0.7f},
+    {kKindRetired, 0, 0, 0, 0},
+    {kKindPalette, 620, 560, 0, 0.8f},
+    {kKindProject, 720, 620, 0, 0.8f},
+    {kKindDeck, 1000, 700, 0.7f, 0.8f},
+    {kKindSettings, 760, 640, 0, 0.75f},
+    {kKindTools, 620, 640, 0, 0.75f},
+    {kKindLayout, 720, 680, 0, 0.8f},
+    {kKindMedia, 860, 640, 0.6f, 0.75f},
+    {kKindKeys, 820, 680, 0.55f, 0.8f},
+    {kKindGlyphs, 820, 680, 0.55f, 0.8f},
+    {kKindTheme, 780, 680, 0, 0.8f},
+    {kKindShaders, 700, 640, 0, 0.75f},
+    {kKindExport, 620, 520, 0, 0.7f},
+    {kKindCredits, 640, 640, 0, 0.75f},
+    {kKindChoose, 420, 200, 0, 0},
+    {kKindVector, 1000, 700, 0.7f, 0.8f},
+    {kKindRecorder, 620, 660, 0, 0.75f},
+    {kKindBones, 820, 640, 0.7f, 0.8f},
+    {kKindRig3D, 760, 640, 0.7f, 0.8f},
+    {kKindAnim, 820, 300, 0.8f, 0.7f},
 }};
+
+static_assert(kindRowsInOrder(kSizes), "kSizes lists the kinds in slot order");
 
 }  // namespace
 
@@ -65,7 +86,7 @@ bool App::popoutHasTheFrame() const { return popout_.IsOpen() && ctx_.Available(
 bool App::popoutCancelling() {
   if (!popoutHasTheFrame()) return false;
   // A paste floating on a popped-out canvas takes Escape first.
-  if (popout_.Kind() == 0 && floatOwnsTheKeyboard()) return false;
+  if (popout_.Kind() == kKindCanvas && floatOwnsTheKeyboard()) return false;
   bool taken = false;
   ctx_.InContext(keys::CtxModal, [&] { taken = ctx_.Take("modal.cancel"); });
   return taken;

@@ -51,7 +51,7 @@ std::vector<Kind> setupPanes() {
     if (g.Name != setup) continue;
     const auto in = [&](Kind k) { return std::find(g.Kinds.begin(), g.Kinds.begin() + g.Count, k) != g.Kinds.begin() + g.Count; };
     std::vector<Kind> out;
-    for (Kind k : {7, 9, 5, 15, 13, 11, 14, 16})
+    for (Kind k : {kKindSettings, kKindLayout, kKindProject, kKindExport, kKindTheme, kKindKeys, kKindShaders, kKindCredits})
       if (in(k)) out.push_back(k);
     for (int i = 0; i < g.Count; ++i)
       if (std::find(out.begin(), out.end(), g.Kinds[size_t(i)]) == out.end()) out.push_back(g.Kinds[size_t(i)]);

@@ -60,7 +60,7 @@ TEST_F(Setup, TheModelHoldsTheSetupPanesInOrderAndFocus11OnAFreshStart) {
   EXPECT_EQ(keys, (std::vector<std::string>{"settings", "layout", "project", "export", "theme", "keys", "shaders",
                                             "credits"}));
   EXPECT_EQ(m.Tiles[0].Label, "Settings");
-  EXPECT_EQ(m.Tiles[0].Icon, kindIcon(7));
+  EXPECT_EQ(m.Tiles[0].Icon, kindIcon(kKindSettings));
   ASSERT_EQ(m.Layouts.size(), 1u);
   EXPECT_EQ(m.Layouts[0].Name, "Focus 11");
   EXPECT_TRUE(m.Layouts[0].Builtin);
@@ -84,7 +84,7 @@ TEST_F(Setup, ShapesShowTheActiveWorkspaceAndNoIconForARetiredKind) {
   EXPECT_EQ(s->Dir, 1);
   EXPECT_EQ(s->Ratio, 0.3f);
   EXPECT_EQ(s->A->Icon, 0) << "the retired slot";
-  EXPECT_EQ(s->B->Icon, kindIcon(0));
+  EXPECT_EQ(s->B->Icon, kindIcon(kKindCanvas));
   EXPECT_EQ(layoutShape(std::make_unique<config::PaneLayout>(leafOf(40)).get())->Icon, 0);
   // A saved layout of two workspaces whose active index is out of range
   // shows its first.
@@ -102,7 +102,7 @@ TEST_F(Setup, ShapesShowTheActiveWorkspaceAndNoIconForARetiredKind) {
   EXPECT_EQ(m.Layouts[0].Spaces, 2);
   EXPECT_FALSE(m.Layouts[0].Current);
   ASSERT_NE(m.Layouts[0].Shape, nullptr);
-  EXPECT_EQ(m.Layouts[0].Shape->Icon, kindIcon(1));
+  EXPECT_EQ(m.Layouts[0].Shape->Icon, kindIcon(kKindView3D));
 }
 
 TEST_F(Setup, ApplyingALayoutByIDNotesItAmongTheRecentOnes) {

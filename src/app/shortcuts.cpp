@@ -13,16 +13,16 @@ namespace app {
 
 keys::Context contextFor(Kind k) {
   switch (k) {
-    case 0: return keys::Context(1);
-    case 2: return keys::Context(2);
-    case 20: return keys::Context(5);
+    case kKindCanvas: return keys::Context(1);
+    case kKindOutliner: return keys::Context(2);
+    case kKindBones: return keys::Context(5);
     default: return keys::Context(0);
   }
 }
 
 bool App::floatOwnsTheKeyboard() const {
   // A popped-out pane other than the canvas has the keyboard over the paste.
-  return doc_->Floating() != nullptr && (!popout_.IsOpen() || popout_.Kind() == 0);
+  return doc_->Floating() != nullptr && (!popout_.IsOpen() || popout_.Kind() == kKindCanvas);
 }
 
 keys::Context App::paneContext() const {
