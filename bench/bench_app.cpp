@@ -17,7 +17,7 @@
 #include "fixtures.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
-#include "views/canvas.h"
+#include "views/canvas/canvas.h"
 
 namespace {
 
@@ -240,7 +240,7 @@ BENCHMARK(BM_ShellIdleFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilliseco
 
 #include <unistd.h>
 
-#include "app/pack.h"
+#include "app/project/pack.h"
 
 namespace {
 
@@ -285,7 +285,7 @@ BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeSt
 
 #include "counted.h"
 #include "gpu/registry.h"
-#include "views/shaderpane.h"
+#include "views/setup/shaderpane.h"
 
 namespace {
 
@@ -402,8 +402,8 @@ BENCHMARK(BM_ThemeDragFrame)->Arg(0)->Arg(1)->ArgNames({"drag"})->Unit(benchmark
 // whole), 1 a window resized to 1279 × 801 (cleared, then copied row by
 // row). The read-back and the encoder are the shell's; this part must not
 // allocate.
-#include "app/recordcursor.h"
-#include "views/record.h"
+#include "app/recorder/recordcursor.h"
+#include "views/recorder/record.h"
 
 namespace {
 
@@ -444,7 +444,7 @@ BENCHMARK(BM_WindowCaptureFit)
 // the counters are the median and the slowest step.
 #include <filesystem>
 
-#include "views/vectorpane.h"
+#include "views/vector/vectorpane.h"
 
 namespace {
 
@@ -578,7 +578,7 @@ BENCHMARK(BM_VectorSliderStep)->Arg(0)->Arg(1)->ArgNames({"save"})->Unit(benchma
 
 #include <fstream>
 
-#include "app/recording.h"
+#include "app/recorder/recording.h"
 #include "fixtures.h"
 #include "movie/encoder.h"
 

@@ -16,13 +16,13 @@
 #include "ui/context.h"
 #include "ui/font.h"
 #include "gpu/registry.h"
-#include "views/grid3d.h"
-#include "views/mist.h"
-#include "views/smoke.h"
-#include "views/orbit.h"
-#include "views/deck.h"
-#include "views/shot.h"
-#include "views/vectorpage.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/mist.h"
+#include "views/view3d/smoke.h"
+#include "views/view3d/orbit.h"
+#include "views/deck/deck.h"
+#include "views/view3d/shot.h"
+#include "views/vector/vectorpage.h"
 #include "alloc_count.h"
 #include "rl/core/image.h"
 #include "vector/layout.h"
@@ -354,7 +354,7 @@ BENCHMARK(BM_DeckVsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Compu
 // regroup).
 #include "alloc_count.h"
 #include "doc/rig.h"
-#include "views/rig3d.h"
+#include "views/anim/rig3d.h"
 
 namespace {
 

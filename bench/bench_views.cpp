@@ -29,11 +29,11 @@
 #include "generate/generate.h"
 #include "glyph/glyph.h"
 #include "media/media.h"
-#include "views/canvas.h"
-#include "views/dirpicker.h"
-#include "views/imageedit.h"
-#include "views/recorderpane.h"
-#include "views/surface.h"
+#include "views/canvas/canvas.h"
+#include "views/project/dirpicker.h"
+#include "views/imageedit/imageedit.h"
+#include "views/recorder/recorderpane.h"
+#include "views/canvas/surface.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ BENCHMARK(BM_PickerFrame)->Unit(benchmark::kMicrosecond);
 // ---- the Shapes preview ----
 #include "doc/document.h"
 #include "media/media.h"
-#include "views/tools.h"
-#include "views/tools_gesture.h"
+#include "views/tools/tools.h"
+#include "views/tools/tools_gesture.h"
 #include "counted.h"
 
 namespace {
@@ -222,7 +222,7 @@ BENCHMARK(BM_SurfaceWhole)->Unit(benchmark::kMicrosecond)->ComputeStatistics("mi
 // frame after a warm-up; "allocs" is heap allocations per frame.
 // BM_BonesAfterDab: one dab on a layer holding a part, then a frame, which
 // cuts that part's picture again.
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace {
 
@@ -309,7 +309,7 @@ BENCHMARK(BM_BonesAfterDab)->Unit(benchmark::kMicrosecond)->ComputeStatistics("m
 // unchanged, the pointer resting, in a real window (run under Xvfb);
 // "allocs" is heap allocations per frame.
 #include "palette/library.h"
-#include "views/paletteinstall.h"
+#include "views/palette/paletteinstall.h"
 
 namespace {
 
@@ -355,7 +355,7 @@ BENCHMARK(BM_PaletteInstallerFrame)->Unit(benchmark::kMicrosecond)->ComputeStati
 // its Manage tab (arg 1), with a 512-colour palette in use and 100 palettes
 // in the library, after a warm-up; "allocs" is heap allocations per frame.
 #include "palette/item.h"
-#include "views/palettepane.h"
+#include "views/palette/palettepane.h"
 
 namespace {
 
@@ -411,8 +411,8 @@ BENCHMARK(BM_PalettePaneIdle)
 // layers with a shrink pending (the lost-pixel count is kept, not
 // recounted), and the launcher with 12 recent projects. "allocs" is heap
 // allocations per frame.
-#include "views/launcher.h"
-#include "views/project.h"
+#include "views/project/launcher.h"
+#include "views/project/project.h"
 
 namespace {
 
@@ -599,7 +599,7 @@ BENCHMARK(BM_BonesReachFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Co
 
 // ---- the Outliner --------------------------------------------------------------------
 
-#include "views/outliner.h"
+#include "views/outliner/outliner.h"
 
 namespace {
 
@@ -661,7 +661,7 @@ BENCHMARK(BM_OutlinerFrame)
 // the model and "uploads" of the canvas surface; the goal is 0 for each.
 #include "mesh/atlas.h"
 #include "mesh/model.h"
-#include "views/canvas.h"
+#include "views/canvas/canvas.h"
 
 namespace {
 
@@ -854,7 +854,7 @@ BENCHMARK(BM_ImageEditorOpen)
 // pane ("allocs" per frame, goal 0 after warm-up); BM_AnimPlayingFrame: a
 // playback step at 60 frames a second and the frame that shows it.
 #include "doc/rig.h"
-#include "views/anim.h"
+#include "views/anim/anim.h"
 
 namespace {
 
@@ -931,7 +931,7 @@ BENCHMARK(BM_AnimPlayingFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->C
 // theme with 10 stated roles selected and its editor (21 palette slots, 10
 // overrides, 28 sliders, the capitals switch) drawn, after a warm-up.
 // "allocs" is heap allocations per frame (goal 0).
-#include "views/themepane.h"
+#include "views/setup/themepane.h"
 
 namespace {
 
@@ -992,7 +992,7 @@ BENCHMARK(BM_ThemePaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Comp
 // BM_KnifeIdle: a frame of the open panel at rest after a warm-up ("allocs"
 // is heap allocations per frame, goal 0). BM_KnifeOpen: the frame in which
 // it opens at a new pivot, the specs asked and the layout solved.
-#include "views/knife.h"
+#include "views/knife/knife.h"
 
 namespace {
 
@@ -1061,7 +1061,7 @@ BENCHMARK(BM_KnifeOpen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeS
 // Idle frames of the eight cards over a project with a last-export line,
 // in the real window, after a warm-up; "allocs" is heap allocations per
 // frame (goal 0).
-#include "views/exportpane.h"
+#include "views/export/exportpane.h"
 
 namespace {
 
@@ -1098,9 +1098,9 @@ BENCHMARK(BM_ExportPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Com
 // of 12 panes. "allocs" is heap allocations per frame (goal 0).
 #include "keys/keys.h"
 #include "ui/keyroles.h"
-#include "views/keyspane.h"
-#include "views/layoutspane.h"
-#include "views/settingspane.h"
+#include "views/setup/keyspane.h"
+#include "views/setup/layoutspane.h"
+#include "views/setup/settingspane.h"
 
 namespace {
 
@@ -1191,9 +1191,9 @@ BENCHMARK(BM_LayoutPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Com
 
 // ---- the Glyphs pane and the font picker ----------------------------------------------
 
-#include "views/fontpicker.h"
-#include "views/glyphatlas.h"
-#include "views/glyphspane.h"
+#include "views/glyphs/fontpicker.h"
+#include "views/glyphs/glyphatlas.h"
+#include "views/glyphs/glyphspane.h"
 
 namespace {
 
@@ -1319,7 +1319,7 @@ BENCHMARK(BM_RecorderPaneIdle)
 
 #include "mesh/model.h"
 #include "vector/styles.h"
-#include "views/vectorpane.h"
+#include "views/vector/vectorpane.h"
 
 namespace {
 
@@ -1432,8 +1432,8 @@ const bool kVectorPreviews = [] {
 // folder): one index lookup and one comparison per picture.
 #include "media/library.h"
 #include "media/thumb.h"
-#include "views/mediapane.h"
-#include "views/mediathumbs.h"
+#include "views/media/mediapane.h"
+#include "views/media/mediathumbs.h"
 
 namespace {
 

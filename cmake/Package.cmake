@@ -1,19 +1,24 @@
-# vorlie_package(<name> [DIR <folder>] [DEPS <targets>...] [TEST_DEPS <targets>...] [LABEL <label>] [GUI_TESTS])
+# vorlie_package(<name> [DIR <folder>] [RECURSE] [DEPS <targets>...] [TEST_DEPS <targets>...] [LABEL <label>] [GUI_TESTS])
 #
 # Builds the library <name> from every .cpp file of the current folder (or of
-# DIR, relative to it) except
+# DIR, relative to it; with RECURSE, of its subfolders too: a package kept in
+# one folder per family) except
 # *_test.cpp and main.cpp, and one test binary <name>_test from the *_test.cpp
 # files, whose tests carry the CTest label of the folder's name or LABEL (and "gui" when GUI_TESTS is
 # given: those need a display and run under Xvfb). Test binaries also link the
 # shared test helpers (tests/support, target testsupport).
 function(vorlie_package name)
-  cmake_parse_arguments(P "GUI_TESTS" "LABEL;DIR" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(P "GUI_TESTS;RECURSE" "LABEL;DIR" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(P_DIR)
     set(dir ${dir}/${P_DIR})
   endif()
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  set(glob GLOB)
+  if(P_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(${glob} tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   list(REMOVE_ITEM srcs ${dir}/main.cpp)
   if(tests)
     list(REMOVE_ITEM srcs ${tests})

@@ -12,7 +12,7 @@
 
 #include "e2e.h"
 #include "testsupport.h"
-#include "views/credits.h"
+#include "views/setup/credits.h"
 
 namespace {
 

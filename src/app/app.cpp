@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "views/glyphatlas.h"
+#include "views/glyphs/glyphatlas.h"
 
 #include <chrono>
 #include <functional>
@@ -9,7 +9,7 @@
 #include "app/inputowner.h"
 #include "app/kinds.h"
 #include "fsbrowse/fsbrowse.h"
-#include "views/credits.h"
+#include "views/setup/credits.h"
 #include "app/layouts.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
@@ -22,10 +22,10 @@
 #include "ui/keyroles.h"
 #include "ui/text.h"
 #include "uitheme/uitheme.h"
-#include "views/grid3d.h"
-#include "views/mist.h"
-#include "views/smoke.h"
-#include "views/pane.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/mist.h"
+#include "views/view3d/smoke.h"
+#include "views/common/pane.h"
 
 namespace app {
 

@@ -17,7 +17,7 @@
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/font.h"
-#include "views/pane.h"
+#include "views/common/pane.h"
 
 namespace app {
 namespace {

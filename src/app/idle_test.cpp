@@ -15,7 +15,7 @@
 #include "app/test_app_window.h"
 #include "rl/headless.h"
 #include "ui/header.h"
-#include "views/orbit.h"
+#include "views/view3d/orbit.h"
 
 namespace app {
 namespace {

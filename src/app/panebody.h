@@ -9,7 +9,7 @@
 
 #include "app/kinds.h"
 #include "rl/core/types.h"
-#include "views/pane.h"
+#include "views/common/pane.h"
 
 namespace app {
 

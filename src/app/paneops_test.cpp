@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/test_app.h"
 #include "config/config.h"
-#include "views/credits.h"
+#include "views/setup/credits.h"
 
 namespace app {
 namespace {

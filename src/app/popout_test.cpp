@@ -9,7 +9,7 @@
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/font.h"
-#include "views/credits.h"
+#include "views/setup/credits.h"
 #include "testsupport.h"
 
 namespace app {

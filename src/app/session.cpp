@@ -11,8 +11,8 @@
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/workspace_bar.h"
-#include "views/emptyspace.h"
-#include "views/orbit.h"
+#include "views/common/emptyspace.h"
+#include "views/view3d/orbit.h"
 
 namespace app {
 namespace {

@@ -6,8 +6,8 @@
 #include "app/app.h"
 #include "app/inputowner.h"
 #include "i18n/i18n.h"
-#include "views/pane.h"
-#include "views/symmetrychip.h"
+#include "views/canvas/symmetrychip.h"
+#include "views/common/pane.h"
 
 namespace app {
 

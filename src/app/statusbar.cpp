@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "views/langbutton.h"
+#include "views/common/langbutton.h"
 #include "i18n/i18n.h"
 #include "mesh/model.h"
 #include "theme/theme.h"

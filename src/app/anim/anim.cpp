@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"
-#include "views/anim.h"
+#include "views/anim/anim.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "uitheme/uitheme.h"
-#include "views/rig3d.h"
+#include "views/anim/rig3d.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 
 #include "app/app.h"
 #include "app/test_app.h"
-#include "views/anim.h"
-#include "views/rig3d.h"
+#include "views/anim/anim.h"
+#include "views/anim/rig3d.h"
 
 namespace app {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "app/inputowner.h"
 #include "app/test_app.h"
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/test_app.h"
-#include "views/deck.h"
+#include "views/deck/deck.h"
 
 namespace app {
 namespace {

@@ -2,7 +2,7 @@
 // their own names with their flags, and the switch, stored and written.
 #include "app/app.h"
 #include "i18n/i18n.h"
-#include "views/langbutton.h"
+#include "views/common/langbutton.h"
 
 namespace app {
 

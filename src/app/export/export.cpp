@@ -10,7 +10,7 @@
 #include "fsbrowse/fsbrowse.h"
 #include "i18n/i18n.h"
 #include "project/folder.h"
-#include "views/exportpane.h"
+#include "views/export/exportpane.h"
 
 namespace app {
 

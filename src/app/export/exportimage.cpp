@@ -8,7 +8,7 @@
 #include "gpu/style.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"
-#include "views/shot.h"
+#include "views/view3d/shot.h"
 
 namespace app {
 

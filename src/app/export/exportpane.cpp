@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/app.h"
-#include "app/pack.h"
+#include "app/project/pack.h"
 #include "export/formats.h"
 #include "fsbrowse/fsbrowse.h"
 #include "i18n/i18n.h"

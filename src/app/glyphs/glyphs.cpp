@@ -13,8 +13,8 @@
 #include "config/config.h"
 #include "glyph/scan.h"
 #include "i18n/i18n.h"
-#include "views/glyphatlas.h"
-#include "views/glyphspane.h"
+#include "views/glyphs/glyphatlas.h"
+#include "views/glyphs/glyphspane.h"
 
 namespace app {
 

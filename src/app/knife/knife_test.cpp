@@ -8,8 +8,8 @@
 #include "alloc_count.h"
 #include "app/test_app.h"
 #include "app/test_app_window.h"
-#include "views/keyspane.h"
-#include "views/knife.h"
+#include "views/knife/knife.h"
+#include "views/setup/keyspane.h"
 
 namespace app {
 namespace {

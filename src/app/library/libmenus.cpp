@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "userlib/meta.h"
-#include "views/filterbar.h"
+#include "views/common/filterbar.h"
 
 namespace app {
 

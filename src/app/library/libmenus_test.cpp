@@ -12,7 +12,7 @@
 #include "keys/keys.h"
 #include "rl/headless.h"
 #include "theme/theme.h"
-#include "views/pane.h"
+#include "views/common/pane.h"
 
 namespace app {
 namespace {

@@ -16,7 +16,7 @@
 #include "ui/modal.h"
 #include "ui/text.h"
 #include "userlib/meta.h"
-#include "views/filterbar.h"
+#include "views/common/filterbar.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include "i18n/i18n.h"
 #include "media/thumb.h"
 #include "userlib/filter.h"
-#include "views/mediathumbs.h"
+#include "views/media/mediathumbs.h"
 
 namespace app {
 

@@ -10,8 +10,8 @@
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"
-#include "views/mediapane.h"
-#include "views/palettecard.h"
+#include "views/media/mediapane.h"
+#include "views/palette/palettecard.h"
 
 namespace app {
 

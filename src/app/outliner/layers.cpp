@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "views/docedit.h"
+#include "views/common/docedit.h"
 #include "i18n/i18n.h"
 
 namespace app {

@@ -10,7 +10,7 @@
 #include "i18n/i18n.h"
 #include "palette/item.h"
 #include "ui/keyroles.h"
-#include "views/palettecard.h"
+#include "views/palette/palettecard.h"
 
 namespace app {
 

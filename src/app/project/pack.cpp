@@ -2,7 +2,7 @@
 // disk and the library items it uses, copied into a new, empty folder
 // outside the project. Links, pipes, devices and sockets inside the project
 // are passed over, and nothing already in the pack is ever replaced.
-#include "app/pack.h"
+#include "app/project/pack.h"
 
 #include <dirent.h>
 #include <fcntl.h>

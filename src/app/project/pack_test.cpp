@@ -1,7 +1,7 @@
 // Packing with real folders: the project tree as it is on disk, the library
 // items it uses, and every destination that must be refused; links, pipes
 // and collisions inside the pack.
-#include "app/pack.h"
+#include "app/project/pack.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,12 +1,12 @@
 // Fitting captured screens into a window recording's frame buffer and
 // drawing the pointer and the click ring into it.
-#include "app/recordcursor.h"
+#include "app/recorder/recordcursor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "views/record.h"
+#include "views/recorder/record.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 // A window recording's pixels: captured screens fitted into the frame
 // buffer on resize, and the pointer and click ring drawn into it, clipped
 // at every edge without a byte written outside the buffer.
-#include "app/recordcursor.h"
+#include "app/recorder/recordcursor.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "base/file.h"
 #include "rl/core/image.h"
-#include "views/record.h"
+#include "views/recorder/record.h"
 
 namespace app {
 namespace {

@@ -11,8 +11,8 @@
 #include "gpu/style.h"
 #include "i18n/i18n.h"
 #include "rl/core/rmath.h"
-#include "views/grid3d.h"
-#include "views/vectorpage.h"
+#include "views/vector/vectorpage.h"
+#include "views/view3d/grid3d.h"
 
 namespace app {
 

@@ -15,7 +15,7 @@
 #include "movie/encoder.h"
 #include "rl/headless.h"
 #include "theme/theme.h"
-#include "views/record.h"
+#include "views/recorder/record.h"
 
 namespace app {
 namespace {

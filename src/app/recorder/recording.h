@@ -16,10 +16,10 @@
 #include "movie/stream.h"
 #include "movie/writer.h"
 #include "rl/core/types.h"
-#include "views/backdrop.h"
-#include "views/orbit.h"
-#include "views/record.h"
-#include "views/shot.h"
+#include "views/view3d/backdrop.h"
+#include "views/view3d/orbit.h"
+#include "views/recorder/record.h"
+#include "views/view3d/shot.h"
 
 namespace app {
 

@@ -3,12 +3,12 @@
 // each press are drawn into it, and it goes straight into the live encoder.
 // Also the status bar's Record, Pause and Stop keys.
 #include "app/app.h"
-#include "app/recordcursor.h"
+#include "app/recorder/recordcursor.h"
 #include "flex/flex.h"
 #include "i18n/i18n.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
-#include "views/recordstop.h"
+#include "views/recorder/recordstop.h"
 
 namespace app {
 

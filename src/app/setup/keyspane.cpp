@@ -5,7 +5,7 @@
 // next frame, never under a frame that uses the old one.
 #include "app/app.h"
 #include "ui/draw.h"
-#include "views/keyspane.h"
+#include "views/setup/keyspane.h"
 
 namespace app {
 

@@ -7,8 +7,8 @@
 #include "app/test_config.h"
 #include "base/file.h"
 #include "ui/keyroles.h"
-#include "views/help.h"
-#include "views/keyspane.h"
+#include "views/dialogs/help.h"
+#include "views/setup/keyspane.h"
 
 namespace app {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/layouts.h"
 #include "rl/rl.h"
 #include "ui/draw.h"
-#include "views/layoutspane.h"
+#include "views/setup/layoutspane.h"
 
 namespace app {
 

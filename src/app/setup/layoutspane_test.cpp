@@ -8,7 +8,7 @@
 #include "app/layouts.h"
 #include "app/test_config.h"
 #include "base/file.h"
-#include "views/layoutspane.h"
+#include "views/setup/layoutspane.h"
 
 namespace app {
 namespace {

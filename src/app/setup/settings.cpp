@@ -7,7 +7,7 @@
 
 #include "ui/deco.h"
 #include "ui/draw.h"
-#include "views/settingspane.h"
+#include "views/setup/settingspane.h"
 
 namespace app {
 

@@ -8,10 +8,10 @@
 
 #include "app/test_config.h"
 #include "base/file.h"
-#include "views/grid3d.h"
-#include "views/keyspane.h"
-#include "views/layoutspane.h"
-#include "views/settingspane.h"
+#include "views/setup/keyspane.h"
+#include "views/setup/layoutspane.h"
+#include "views/setup/settingspane.h"
+#include "views/view3d/grid3d.h"
 
 namespace app {
 namespace {

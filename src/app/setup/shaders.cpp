@@ -9,7 +9,7 @@
 
 #include "gpu/registry.h"
 #include "ui/draw.h"
-#include "views/shaderpane.h"
+#include "views/setup/shaderpane.h"
 
 namespace app {
 

@@ -9,8 +9,8 @@
 #include "app/inputowner.h"
 #include "app/test_app.h"
 #include "base/file.h"
-#include "views/grid3d.h"
-#include "views/shaderpane.h"
+#include "views/setup/shaderpane.h"
+#include "views/view3d/grid3d.h"
 
 namespace app {
 namespace {

@@ -17,7 +17,7 @@
 #include "theme/theme.h"
 #include "ui/draw.h"
 #include "uitheme/uitheme.h"
-#include "views/themepane.h"
+#include "views/setup/themepane.h"
 
 namespace app {
 

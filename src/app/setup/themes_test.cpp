@@ -17,7 +17,7 @@
 #include "base/file.h"
 #include "base/json.h"
 #include "uitheme/uitheme.h"
-#include "views/themepane.h"
+#include "views/setup/themepane.h"
 
 namespace app {
 namespace {

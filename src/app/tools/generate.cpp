@@ -9,8 +9,8 @@
 #include "app/app.h"
 #include "doc/palette.h"
 #include "generate/generate.h"
-#include "views/pane.h"
-#include "views/tools_cards.h"
+#include "views/common/pane.h"
+#include "views/tools/tools_cards.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include "app/test_app.h"
 #include "doc/palette.h"
 #include "generate/generate.h"
-#include "views/tools.h"
+#include "views/tools/tools.h"
 
 namespace app {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "doc/document.h"
 #include "i18n/i18n.h"
-#include "views/tools.h"
+#include "views/tools/tools.h"
 
 namespace app {
 

@@ -12,7 +12,7 @@
 #include "i18n/i18n.h"
 #include "ui/draw.h"
 #include "vector/styles.h"
-#include "views/vectorpane.h"
+#include "views/vector/vectorpane.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include "i18n/i18n.h"
 #include "vector/layout.h"
 #include "vector/styles.h"
-#include "views/vectorpage.h"
+#include "views/vector/vectorpage.h"
 
 namespace app {
 

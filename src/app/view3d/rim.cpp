@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "rl/rl3d.h"
 #include "theme/theme.h"
-#include "views/pickslot.h"
+#include "views/common/pickslot.h"
 
 namespace app {
 

@@ -10,8 +10,8 @@
 #include "theme/theme.h"
 #include "ui/draw.h"
 #include "uitheme/uitheme.h"
-#include "views/grid3d.h"
-#include "views/orbit.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/orbit.h"
 
 namespace app {
 

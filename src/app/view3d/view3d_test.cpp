@@ -11,8 +11,8 @@
 #include "app/test_app.h"
 #include "keys/keys.h"
 #include "ui/keyroles.h"
-#include "views/grid3d.h"
-#include "views/orbit.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/orbit.h"
 
 namespace app {
 namespace {

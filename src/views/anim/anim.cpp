@@ -3,7 +3,7 @@
 // the pose at the playhead put on the rig, and the four groups of the bar
 // (play, tempo, phrase, key). The plan is solved once for its shape and
 // kept; its items read the frame's decisions when they are drawn.
-#include "views/anim.h"
+#include "views/anim/anim.h"
 
 #include <algorithm>
 #include <cmath>

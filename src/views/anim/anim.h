@@ -17,9 +17,9 @@
 #include "doc/anim.h"
 #include "rl/core/types.h"
 #include "ui/bar.h"
-#include "views/docedit.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
+#include "views/common/docedit.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
 
 namespace doc {
 class Document;

@@ -1,6 +1,6 @@
 // The animation pane, headless: playback timing against an injected clock,
 // the toolbar's actions, and the timeline's gestures and drawing.
-#include "views/anim.h"
+#include "views/anim/anim.h"
 
 #include <cmath>
 #include <random>

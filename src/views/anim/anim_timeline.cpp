@@ -16,7 +16,7 @@
 #include "ui/draw.h"
 #include "ui/scratch.h"
 #include "ui/text.h"
-#include "views/anim.h"
+#include "views/anim/anim.h"
 
 namespace views {
 

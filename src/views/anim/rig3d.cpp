@@ -1,4 +1,4 @@
-#include "views/rig3d.h"
+#include "views/anim/rig3d.h"
 
 #include "doc/document.h"
 #include "doc/rig.h"

@@ -12,8 +12,8 @@
 #include "doc/xform.h"
 #include "gpu/mesh.h"
 #include "rl/rl.h"
-#include "views/orbit.h"
-#include "views/pane.h"
+#include "views/common/pane.h"
+#include "views/view3d/orbit.h"
 
 namespace doc {
 class Document;

@@ -8,8 +8,8 @@
 #include "doc/document.h"
 #include "doc/rig.h"
 #include "mesh/model.h"
-#include "views/rig3d.h"
-#include "views/test_pictures.h"
+#include "views/anim/rig3d.h"
+#include "views/view3d/test_pictures.h"
 
 namespace views {
 namespace {

@@ -1,6 +1,6 @@
 // The rig view: its grouping key, when it regroups or only patches colours,
 // and the part matrices it poses the mesh with, headless.
-#include "views/rig3d.h"
+#include "views/anim/rig3d.h"
 
 #include <gtest/gtest.h>
 

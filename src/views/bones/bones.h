@@ -22,9 +22,9 @@
 #include "rl/core/types.h"
 #include "rl/rl.h"
 #include "ui/bar.h"
-#include "views/docedit.h"
-#include "views/pane.h"
-#include "views/viewport.h"
+#include "views/common/docedit.h"
+#include "views/common/pane.h"
+#include "views/common/viewport.h"
 
 namespace doc {
 class Document;

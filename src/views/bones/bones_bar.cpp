@@ -15,7 +15,7 @@
 #include "ui/context.h"
 #include "ui/ids.h"
 #include "ui/scratch.h"
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace views {
 

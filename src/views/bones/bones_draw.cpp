@@ -9,7 +9,7 @@
 #include "doc/document.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace views {
 

@@ -13,9 +13,9 @@
 #include "i18n/i18n.h"
 #include "ui/section.h"
 #include "ui/slider.h"
-#include "views/bones.h"
-#include "views/bones_test_util.h"
-#include "views/reachpanel.h"
+#include "views/bones/bones.h"
+#include "views/bones/bones_test_util.h"
+#include "views/bones/reachpanel.h"
 
 namespace views {
 namespace {

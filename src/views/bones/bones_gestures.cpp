@@ -13,7 +13,7 @@
 #include "doc/document.h"
 #include "i18n/i18n.h"
 #include "ui/context.h"
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace views {
 

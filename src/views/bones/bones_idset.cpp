@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace views {
 

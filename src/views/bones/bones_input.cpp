@@ -11,7 +11,7 @@
 #include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/keyroles.h"
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace views {
 

@@ -12,7 +12,7 @@
 #include "ui/draw.h"
 #include "ui/ids.h"
 #include "ui/text.h"
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace views {
 

@@ -9,7 +9,7 @@
 #include "doc/rig_doc.h"
 #include "rl/core/image.h"
 #include "rl/rl.h"
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace views {
 

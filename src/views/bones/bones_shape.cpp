@@ -7,7 +7,7 @@
 
 #include "doc/document.h"
 #include "rl/rl.h"
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace views {
 

@@ -1,7 +1,7 @@
 // The bones pane, view side: selections, the frame's geometry, bone shapes
 // and hit tests, pieces and their pictures, the bone list, the skeleton's
 // drawing (through the headless recorder) and the Delete path.
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "theme/theme.h"
-#include "views/bones_test_util.h"
+#include "views/bones/bones_test_util.h"
 
 namespace views {
 namespace {

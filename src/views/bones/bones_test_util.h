@@ -7,7 +7,7 @@
 #include "doc/document.h"
 #include "keys/keys.h"
 #include "ui/test_util.h"
-#include "views/bones.h"
+#include "views/bones/bones.h"
 
 namespace views {
 namespace {

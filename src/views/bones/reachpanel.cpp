@@ -1,4 +1,4 @@
-#include "views/reachpanel.h"
+#include "views/bones/reachpanel.h"
 
 #include "doc/document.h"
 #include "i18n/i18n.h"

@@ -8,7 +8,7 @@
 
 #include "rl/core/types.h"
 #include "ui/popup.h"
-#include "views/docedit.h"
+#include "views/common/docedit.h"
 
 namespace doc {
 class Document;

@@ -1,4 +1,4 @@
-#include "views/axispanel.h"
+#include "views/canvas/axispanel.h"
 
 #include <array>
 

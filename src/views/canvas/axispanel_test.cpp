@@ -1,7 +1,7 @@
 // The mirror-axes popup and the canvas popups, headless: clicks on their
 // controls through the toolkit, what they write into the document, which
 // undo steps and revisions that makes, and what the popups draw.
-#include "views/axispanel.h"
+#include "views/canvas/axispanel.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,8 +9,8 @@
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "ui/test_util.h"
-#include "views/canvaspopups.h"
-#include "views/symmetrychip.h"
+#include "views/canvas/canvaspopups.h"
+#include "views/canvas/symmetrychip.h"
 
 namespace views {
 namespace {

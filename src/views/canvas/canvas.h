@@ -23,12 +23,12 @@
 #include "rl/core/types.h"
 #include "ui/bar.h"
 #include "ui/context.h"
-#include "views/canvas_outline.h"
-#include "views/pane.h"
-#include "views/prefs.h"
-#include "views/surface.h"
-#include "views/tools_gesture.h"
-#include "views/viewport.h"
+#include "views/canvas/canvas_outline.h"
+#include "views/canvas/surface.h"
+#include "views/common/pane.h"
+#include "views/common/prefs.h"
+#include "views/common/viewport.h"
+#include "views/tools/tools_gesture.h"
 
 namespace glyph {
 class Font;

@@ -11,8 +11,8 @@
 #include "ui/ids.h"
 #include "ui/scratch.h"
 #include "ui/select.h"
-#include "views/canvas.h"
-#include "views/symmetrychip.h"
+#include "views/canvas/canvas.h"
+#include "views/canvas/symmetrychip.h"
 
 namespace views {
 

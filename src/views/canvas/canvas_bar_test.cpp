@@ -11,8 +11,8 @@
 #include "theme/theme.h"
 #include "ui/chips.h"
 #include "ui/select.h"
-#include "views/canvas_test_util.h"
-#include "views/symmetrychip.h"
+#include "views/canvas/canvas_test_util.h"
+#include "views/canvas/symmetrychip.h"
 
 namespace views {
 namespace {

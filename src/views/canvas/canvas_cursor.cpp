@@ -8,7 +8,7 @@
 #include "ui/draw.h"
 #include "ui/icons.h"
 #include "ui/keyroles.h"
-#include "views/canvas.h"
+#include "views/canvas/canvas.h"
 
 namespace views {
 

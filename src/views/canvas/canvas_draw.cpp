@@ -11,7 +11,7 @@
 #include "ui/draw.h"
 #include "ui/scratch.h"
 #include "ui/text.h"
-#include "views/canvas.h"
+#include "views/canvas/canvas.h"
 
 namespace views {
 

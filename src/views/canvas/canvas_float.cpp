@@ -10,7 +10,7 @@
 #include "ui/draw.h"
 #include "ui/icons.h"
 #include "ui/text.h"
-#include "views/canvas.h"
+#include "views/canvas/canvas.h"
 
 namespace views {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "doc/test_util.h"
-#include "views/canvas_test_util.h"
+#include "views/canvas/canvas_test_util.h"
 
 namespace views {
 namespace {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "views/test_fonts.h"
+#include "views/common/test_fonts.h"
 
 #include "doc/test_util.h"
 #include "glyph/glyph.h"
-#include "views/canvas_outline.h"
-#include "views/canvas_test_util.h"
+#include "views/canvas/canvas_outline.h"
+#include "views/canvas/canvas_test_util.h"
 
 namespace views {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "doc/test_util.h"
-#include "views/canvas_test_util.h"
+#include "views/canvas/canvas_test_util.h"
 
 namespace views {
 namespace {

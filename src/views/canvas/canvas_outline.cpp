@@ -1,4 +1,4 @@
-#include "views/canvas_outline.h"
+#include "views/canvas/canvas_outline.h"
 
 #include <algorithm>
 

@@ -12,8 +12,8 @@
 #include "ui/context.h"
 #include "ui/draw.h"
 #include "ui/keyroles.h"
-#include "views/canvas.h"
-#include "views/pickslot.h"
+#include "views/canvas/canvas.h"
+#include "views/common/pickslot.h"
 
 namespace views {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "views/canvas_test_util.h"
+#include "views/canvas/canvas_test_util.h"
 
 namespace views {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "doc/document.h"
 #include "generate/generate.h"
-#include "views/canvas.h"
-#include "views/canvas_outline.h"
-#include "views/pane.h"
-#include "views/tools.h"
+#include "views/canvas/canvas.h"
+#include "views/canvas/canvas_outline.h"
+#include "views/common/pane.h"
+#include "views/tools/tools.h"
 
 namespace views {
 

@@ -14,8 +14,8 @@
 #include "doc/test_util.h"
 #include "generate/generate.h"
 #include "testsupport.h"
-#include "views/canvas_test_util.h"
-#include "views/tools.h"
+#include "views/canvas/canvas_test_util.h"
+#include "views/tools/tools.h"
 
 namespace views {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "keys/keys.h"
 #include "ui/test_util.h"
-#include "views/canvas.h"
+#include "views/canvas/canvas.h"
 
 namespace views::testing {
 

@@ -1,4 +1,4 @@
-#include "views/canvaspopups.h"
+#include "views/canvas/canvaspopups.h"
 
 #include "i18n/i18n.h"
 #include "theme/theme.h"
@@ -7,7 +7,7 @@
 #include "ui/ids.h"
 #include "ui/section.h"
 #include "ui/slider.h"
-#include "views/canvas.h"
+#include "views/canvas/canvas.h"
 
 namespace views {
 

@@ -13,7 +13,7 @@
 #include "ui/bar.h"
 #include "ui/context.h"
 #include "ui/popup.h"
-#include "views/docedit.h"
+#include "views/common/docedit.h"
 
 namespace views {
 

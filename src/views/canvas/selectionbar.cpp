@@ -11,7 +11,7 @@
 #include "ui/context.h"
 #include "ui/ids.h"
 #include "ui/popup.h"
-#include "views/canvas.h"
+#include "views/canvas/canvas.h"
 
 namespace views {
 

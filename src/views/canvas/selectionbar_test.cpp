@@ -10,7 +10,7 @@
 
 #include "doc/test_util.h"
 #include "theme/theme.h"
-#include "views/canvas_test_util.h"
+#include "views/canvas/canvas_test_util.h"
 
 namespace views {
 namespace {

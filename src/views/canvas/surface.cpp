@@ -1,4 +1,4 @@
-#include "views/surface.h"
+#include "views/canvas/surface.h"
 
 #include <algorithm>
 #include <cstring>

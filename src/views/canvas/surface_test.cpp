@@ -2,7 +2,7 @@
 // called after random subsets of them, the texture read back equals a fresh
 // composite; a dab uploads only its rectangle; a document swap or a new size
 // is noticed; and the paste's texture follows the paste's revision.
-#include "views/surface.h"
+#include "views/canvas/surface.h"
 
 #include <gtest/gtest.h>
 

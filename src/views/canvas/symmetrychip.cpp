@@ -1,4 +1,4 @@
-#include "views/symmetrychip.h"
+#include "views/canvas/symmetrychip.h"
 
 #include <algorithm>
 

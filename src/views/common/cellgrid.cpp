@@ -1,4 +1,4 @@
-#include "views/cellgrid.h"
+#include "views/common/cellgrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "views/choose.h"
+#include "views/common/choose.h"
 
 #include "i18n/i18n.h"
 #include "theme/theme.h"

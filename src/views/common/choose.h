@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "rl/core/types.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
 
 namespace ui {
 class Context;

@@ -1,4 +1,4 @@
-#include "views/docedit.h"
+#include "views/common/docedit.h"
 
 #include "doc/document.h"
 #include "ui/context.h"

@@ -1,4 +1,4 @@
-#include "views/emptyspace.h"
+#include "views/common/emptyspace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "views/filterbar.h"
+#include "views/common/filterbar.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // The library filter bar, headless: selectors and their labels, the info
 // line, tag chips (toggle, right click, rows) and the height it asks for.
-#include "views/filterbar.h"
+#include "views/common/filterbar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/forms.h"
+#include "views/common/forms.h"
 
 #include <algorithm>
 

@@ -15,9 +15,9 @@
 #include "ui/context.h"
 #include "ui/test_idle.h"
 #include "ui/test_window.h"
-#include "views/colorpicker.h"
-#include "views/palettepane.h"
-#include "views/project.h"
+#include "views/dialogs/colorpicker.h"
+#include "views/palette/palettepane.h"
+#include "views/project/project.h"
 
 namespace views {
 namespace {

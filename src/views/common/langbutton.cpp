@@ -1,4 +1,4 @@
-#include "views/langbutton.h"
+#include "views/common/langbutton.h"
 
 #include <cmath>
 

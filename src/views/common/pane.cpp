@@ -1,4 +1,4 @@
-#include "views/pane.h"
+#include "views/common/pane.h"
 
 #include <random>
 

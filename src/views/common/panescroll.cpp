@@ -1,4 +1,4 @@
-#include "views/panescroll.h"
+#include "views/common/panescroll.h"
 
 #include "ui/context.h"
 #include "ui/ids.h"

@@ -1,4 +1,4 @@
-#include "views/paramrows.h"
+#include "views/common/paramrows.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #include "theme/theme.h"
 #include "ui/test_util.h"
 #include "ui/text.h"
-#include "views/cellgrid.h"
-#include "views/docedit.h"
-#include "views/forms.h"
-#include "views/panescroll.h"
+#include "views/common/cellgrid.h"
+#include "views/common/docedit.h"
+#include "views/common/forms.h"
+#include "views/common/panescroll.h"
 
 namespace views {
 namespace {

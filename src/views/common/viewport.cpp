@@ -1,4 +1,4 @@
-#include "views/viewport.h"
+#include "views/common/viewport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The viewport's arithmetic: fitting, centring, zooming about a point, the
 // cell under a point (also for absurd pans), the zoom ladder and the wheel's
 // detent counting.
-#include "views/viewport.h"
+#include "views/common/viewport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The layer deck's cards: their textures (one per layer, uploaded when the
 // layer's content revision moved), their depths, fades and outlines, the
 // scene the orbit draws, framing, and the order of one frame of the pane.
-#include "views/deck.h"
+#include "views/deck/deck.h"
 
 #include <algorithm>
 #include <cmath>

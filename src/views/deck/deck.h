@@ -20,11 +20,11 @@
 #include "mesh/geom.h"
 #include "rl/rl.h"
 #include "ui/bar.h"
-#include "views/canvas_outline.h"
-#include "views/orbit.h"
-#include "views/pane.h"
-#include "views/scene.h"
-#include "views/tools_gesture.h"
+#include "views/canvas/canvas_outline.h"
+#include "views/common/pane.h"
+#include "views/tools/tools_gesture.h"
+#include "views/view3d/orbit.h"
+#include "views/view3d/scene.h"
 
 namespace glyph {
 class Font;

@@ -17,7 +17,7 @@
 #include "ui/scratch.h"
 #include "ui/slider.h"
 #include "ui/text.h"
-#include "views/deck.h"
+#include "views/deck/deck.h"
 
 namespace views {
 

@@ -15,9 +15,9 @@
 #include "ui/context.h"
 #include "ui/ids.h"
 #include "ui/keyroles.h"
-#include "views/canvas.h"
-#include "views/deck.h"
-#include "views/pickslot.h"
+#include "views/canvas/canvas.h"
+#include "views/common/pickslot.h"
+#include "views/deck/deck.h"
 
 namespace views {
 

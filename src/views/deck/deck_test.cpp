@@ -1,7 +1,7 @@
 // The layer deck, headless: the card maths as tables, rays and cells (with a
 // seeded property test), and scripted frames over a real document: clicks,
 // strokes, fills, shapes, chips, moves, hints, labels and textures.
-#include "views/deck.h"
+#include "views/deck/deck.h"
 
 #include <cmath>
 #include <random>

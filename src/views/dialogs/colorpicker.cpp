@@ -1,6 +1,6 @@
-#include "views/colorpicker.h"
+#include "views/dialogs/colorpicker.h"
 
-#include "views/modalkeys.h"
+#include "views/dialogs/modalkeys.h"
 
 #include <algorithm>
 

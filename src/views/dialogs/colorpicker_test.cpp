@@ -1,6 +1,6 @@
 // The colour picker: its geometry, the sliders and the hex field driving the
 // live colour, and how it closes.
-#include "views/colorpicker.h"
+#include "views/dialogs/colorpicker.h"
 
 #include "keys/keys.h"
 #include "theme/theme.h"

@@ -1,4 +1,4 @@
-#include "views/help.h"
+#include "views/dialogs/help.h"
 
 #include <algorithm>
 

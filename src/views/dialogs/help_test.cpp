@@ -1,6 +1,6 @@
 // Help cards: their sizes with the default metrics, how a shortcut's lines
 // and key column fall, and the content read from the frame's key map.
-#include "views/help.h"
+#include "views/dialogs/help.h"
 
 #include <cmath>
 #include <string>

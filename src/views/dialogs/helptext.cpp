@@ -2,7 +2,7 @@
 // the key map the toolkit holds for this frame.
 #include "i18n/i18n.h"
 #include "ui/keyroles.h"
-#include "views/help.h"
+#include "views/dialogs/help.h"
 
 namespace views {
 

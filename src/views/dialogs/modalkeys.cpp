@@ -1,4 +1,4 @@
-#include "views/modalkeys.h"
+#include "views/dialogs/modalkeys.h"
 
 #include "ui/context.h"
 

@@ -1,9 +1,9 @@
-#include "views/quitdialog.h"
+#include "views/dialogs/quitdialog.h"
 
 #include <algorithm>
 
 #include "i18n/i18n.h"
-#include "views/cardrows.h"
+#include "views/dialogs/cardrows.h"
 #include "keys/keys.h"
 #include "theme/theme.h"
 #include "ui/buttongroup.h"

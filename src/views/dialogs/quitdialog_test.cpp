@@ -1,5 +1,5 @@
 // The quit card's width and the answers its keys give.
-#include "views/quitdialog.h"
+#include "views/dialogs/quitdialog.h"
 
 #include "keys/keys.h"
 #include "ui/test_util.h"

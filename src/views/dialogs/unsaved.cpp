@@ -1,8 +1,8 @@
-#include "views/unsaved.h"
+#include "views/dialogs/unsaved.h"
 
 
 #include "i18n/i18n.h"
-#include "views/cardrows.h"
+#include "views/dialogs/cardrows.h"
 #include "keys/keys.h"
 #include "theme/theme.h"
 #include "ui/buttongroup.h"

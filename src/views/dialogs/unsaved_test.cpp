@@ -1,6 +1,6 @@
 // The unsaved-changes card: its wording by what would replace the document
 // and whether it has a folder, its answers and its width.
-#include "views/unsaved.h"
+#include "views/dialogs/unsaved.h"
 
 #include "keys/keys.h"
 #include "ui/modal.h"

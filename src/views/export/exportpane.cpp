@@ -1,4 +1,4 @@
-#include "views/exportpane.h"
+#include "views/export/exportpane.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include "ui/select.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/forms.h"
+#include "views/common/forms.h"
 
 namespace views {
 

@@ -12,9 +12,9 @@
 
 #include "doc/document.h"
 #include "rl/core/types.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
-#include "views/shot.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
+#include "views/view3d/shot.h"
 
 namespace ui {
 class Context;

@@ -1,7 +1,7 @@
 // The Export pane, headless with scripted input: what each card shows and
 // disables with and without a project, a desktop tool and bones; the
 // switches' actions; both size rows; the Prefix field; where a menu opens.
-#include "views/exportpane.h"
+#include "views/export/exportpane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/fontpicker.h"
+#include "views/glyphs/fontpicker.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 #include "ui/modal.h"
 #include "ui/scratch.h"
 #include "ui/text.h"
-#include "views/forms.h"
-#include "views/glyphatlas.h"
+#include "views/common/forms.h"
+#include "views/glyphs/glyphatlas.h"
 
 namespace views {
 

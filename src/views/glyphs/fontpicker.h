@@ -12,7 +12,7 @@
 #include "command/command.h"
 #include "glyph/glyph.h"
 #include "rl/core/types.h"
-#include "views/tools.h"
+#include "views/tools/tools.h"
 
 namespace ui {
 class Context;

@@ -1,7 +1,7 @@
 // The font picker, headless, over made-up faces: opening at the current
 // face, the cursor and its reveal, typing, choosing, closing, the subtitle,
 // the current row's colours and ranking only when something changed.
-#include "views/fontpicker.h"
+#include "views/glyphs/fontpicker.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "rl/headless.h"
 #include "theme/theme.h"
 #include "ui/test_util.h"
-#include "views/glyphatlas.h"
+#include "views/glyphs/glyphatlas.h"
 
 namespace views {
 namespace {

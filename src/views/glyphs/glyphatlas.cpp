@@ -1,4 +1,4 @@
-#include "views/glyphatlas.h"
+#include "views/glyphs/glyphatlas.h"
 
 #include <algorithm>
 #include <numeric>

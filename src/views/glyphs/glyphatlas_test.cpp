@@ -2,14 +2,14 @@
 // the cell size and layout, a glyph copied one to one, hits and builds,
 // eviction, drawing into a rectangle and the refusal of textures above the
 // GPU's limit.
-#include "views/glyphatlas.h"
+#include "views/glyphs/glyphatlas.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "views/test_fonts.h"
+#include "views/common/test_fonts.h"
 
 #include "rl/headless.h"
 #include "rl/rl3d.h"

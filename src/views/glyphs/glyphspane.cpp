@@ -1,4 +1,4 @@
-#include "views/glyphspane.h"
+#include "views/glyphs/glyphspane.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +15,10 @@
 #include "ui/scratch.h"
 #include "ui/select.h"
 #include "ui/text.h"
-#include "views/cellgrid.h"
-#include "views/filterbar.h"
-#include "views/glyphatlas.h"
-#include "views/tools_cards.h"
+#include "views/common/cellgrid.h"
+#include "views/common/filterbar.h"
+#include "views/glyphs/glyphatlas.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 

@@ -13,8 +13,8 @@
 
 #include "glyph/glyph.h"
 #include "ui/bar.h"
-#include "views/panescroll.h"
-#include "views/tools.h"
+#include "views/common/panescroll.h"
+#include "views/tools/tools.h"
 
 namespace ui {
 class Context;

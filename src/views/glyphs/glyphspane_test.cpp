@@ -1,7 +1,7 @@
 // The Glyphs pane, headless, on DejaVu Sans: the grid's geometry, the find
 // field's notes and commits, the bar's select and Rescan, the chips, and a
 // grid that draws and answers only its visible cells.
-#include "views/glyphspane.h"
+#include "views/glyphs/glyphspane.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "keys/keys.h"
 #include "rl/headless.h"
 #include "ui/test_util.h"
-#include "views/glyphatlas.h"
+#include "views/glyphs/glyphatlas.h"
 
 namespace views {
 namespace {

@@ -2,7 +2,7 @@
 // around the viewport and the panel: the failed view, the name row, the
 // action row with its summary, the keys, the preview's upkeep and the
 // full-size render on Accept.
-#include "views/imageedit.h"
+#include "views/imageedit/imageedit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "ui/scratch.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/forms.h"
+#include "views/common/forms.h"
 
 namespace views {
 namespace {

@@ -22,7 +22,7 @@
 #include "imgedit/imgedit.h"
 #include "rl/core/types.h"
 #include "rl/rl.h"
-#include "views/panescroll.h"
+#include "views/common/panescroll.h"
 
 namespace ui {
 class Context;

@@ -1,7 +1,7 @@
 // The image editor: its state and edits, the viewport's geometry and input,
 // the panel's rules and texts, renders checked against ImageMagick, and the
 // dialog driven headless (failed view, keys, name field, summary, errors).
-#include "views/imageedit.h"
+#include "views/imageedit/imageedit.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "ui/draw.h"
 #include "ui/scratch.h"
 #include "ui/text.h"
-#include "views/imageedit.h"
+#include "views/imageedit/imageedit.h"
 
 namespace views {
 

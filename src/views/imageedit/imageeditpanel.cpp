@@ -18,8 +18,8 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/imageedit.h"
-#include "views/mediathumbs.h"
+#include "views/imageedit/imageedit.h"
+#include "views/media/mediathumbs.h"
 
 namespace views {
 namespace {

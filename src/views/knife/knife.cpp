@@ -1,6 +1,6 @@
 // The knife's input rules, its layout and how the blades' requests merge:
 // pure functions of their arguments and the live theme sizes.
-#include "views/knife.h"
+#include "views/knife/knife.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/keyroles.h"
-#include "views/modalkeys.h"
+#include "views/dialogs/modalkeys.h"
 
 namespace views {
 

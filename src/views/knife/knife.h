@@ -24,8 +24,8 @@
 #include "ui/icons.h"
 #include "ui/scroll.h"
 #include "ui/treerow.h"
-#include "views/palettepane.h"
-#include "views/tools.h"
+#include "views/palette/palettepane.h"
+#include "views/tools/tools.h"
 
 namespace ui {
 class Context;

@@ -1,7 +1,7 @@
 // The quick panel headless: its input rules as a table, where it lands in
 // the window, the sizes of its columns and cards, how the blades' requests
 // merge, and the panel's frame driven by injected input.
-#include "views/knife.h"
+#include "views/knife/knife.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,10 +20,10 @@
 #include "ui/keyroles.h"
 #include "ui/scratch.h"
 #include "ui/text.h"
-#include "views/docedit.h"
-#include "views/knife.h"
-#include "views/symmetrychip.h"
-#include "views/tools_cards.h"
+#include "views/canvas/symmetrychip.h"
+#include "views/common/docedit.h"
+#include "views/knife/knife.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 

@@ -8,7 +8,7 @@
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "ui/test_util.h"
-#include "views/knife.h"
+#include "views/knife/knife.h"
 
 namespace views {
 namespace {

@@ -9,7 +9,7 @@
 #include "ui/draw.h"
 #include "ui/popup.h"
 #include "ui/text.h"
-#include "views/knife.h"
+#include "views/knife/knife.h"
 
 namespace views {
 

@@ -20,10 +20,10 @@
 #include "ui/scroll.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/cellgrid.h"
-#include "views/filterbar.h"
-#include "views/mediapane.h"
-#include "views/mediathumbs.h"
+#include "views/common/cellgrid.h"
+#include "views/common/filterbar.h"
+#include "views/media/mediapane.h"
+#include "views/media/mediathumbs.h"
 
 namespace views {
 

@@ -1,4 +1,4 @@
-#include "views/mediagrid.h"
+#include "views/media/mediagrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@
 #include "ui/ids.h"
 #include "ui/scratch.h"
 #include "ui/scroll.h"
-#include "views/cellgrid.h"
-#include "views/mediathumbs.h"
+#include "views/common/cellgrid.h"
+#include "views/media/mediathumbs.h"
 
 namespace views {
 

@@ -18,12 +18,12 @@
 #include "ui/ids.h"
 #include "ui/select.h"
 #include "ui/text.h"
-#include "views/cellgrid.h"
-#include "views/filterbar.h"
-#include "views/forms.h"
-#include "views/mediapane.h"
-#include "views/mediathumbs.h"
-#include "views/palettecard.h"
+#include "views/common/cellgrid.h"
+#include "views/common/filterbar.h"
+#include "views/common/forms.h"
+#include "views/media/mediapane.h"
+#include "views/media/mediathumbs.h"
+#include "views/palette/palettecard.h"
 
 namespace views {
 

@@ -2,7 +2,7 @@
 // merged into one action (the browser's first, so a tile clicked this frame
 // is already in the inspector), the confirmed deletions handed out once,
 // and the texts the columns share.
-#include "views/mediapane.h"
+#include "views/media/mediapane.h"
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@
 #include "ui/draw.h"
 #include "ui/scroll.h"
 #include "ui/select.h"
-#include "views/filterbar.h"
-#include "views/forms.h"
+#include "views/common/filterbar.h"
+#include "views/common/forms.h"
 
 namespace views {
 

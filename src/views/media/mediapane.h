@@ -23,8 +23,8 @@
 #include "ui/scratch.h"
 #include "userlib/filter.h"
 #include "userlib/meta.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
 
 namespace ui {
 class Context;

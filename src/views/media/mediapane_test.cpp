@@ -3,7 +3,7 @@
 // rules, the double click, the inspector drawn in the frame a tile is
 // clicked, its three cards, the two-click Delete and its hand-over, and an
 // idle frame that allocates nothing.
-#include "views/mediapane.h"
+#include "views/media/mediapane.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,10 +18,10 @@
 #include "ui/section.h"
 #include "ui/test_idle.h"
 #include "ui/test_window.h"
-#include "views/mediathumbs.h"
+#include "views/media/mediathumbs.h"
 #include "theme/theme.h"
 #include "ui/test_util.h"
-#include "views/filterbar.h"
+#include "views/common/filterbar.h"
 
 namespace views {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/mediathumbs.h"
+#include "views/media/mediathumbs.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "views/outliner.h"
+#include "views/outliner/outliner.h"
 
 #include <fmt/format.h>
 

@@ -26,8 +26,8 @@
 #include "ui/card.h"
 #include "ui/context.h"
 #include "ui/treerow.h"
-#include "views/docedit.h"
-#include "views/pane.h"
+#include "views/common/docedit.h"
+#include "views/common/pane.h"
 
 namespace views {
 

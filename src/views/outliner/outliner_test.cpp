@@ -1,7 +1,7 @@
 // The Outliner, headless: its rows and toolbar over small documents, what
 // the tree's results do to the document (and which of them are undo steps),
 // the layer card's slider steps and values beyond its range.
-#include "views/outliner.h"
+#include "views/outliner/outliner.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "ui/test_util.h"
-#include "views/axispanel.h"
+#include "views/canvas/axispanel.h"
 
 namespace views {
 namespace {

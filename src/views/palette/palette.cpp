@@ -1,6 +1,6 @@
-#include "views/palette.h"
+#include "views/palette/palette.h"
 
-#include "views/modalkeys.h"
+#include "views/dialogs/modalkeys.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@
 #include "ui/keyroles.h"
 #include "ui/modal.h"
 #include "ui/text.h"
-#include "views/forms.h"
+#include "views/common/forms.h"
 
 namespace views {
 namespace {

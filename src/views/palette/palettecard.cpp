@@ -1,4 +1,4 @@
-#include "views/palettecard.h"
+#include "views/palette/palettecard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "ui/card.h"
 #include "ui/draw.h"
 #include "ui/text.h"
-#include "views/panescroll.h"
+#include "views/common/panescroll.h"
 
 namespace views {
 

@@ -1,4 +1,4 @@
-#include "views/paletteinstall.h"
+#include "views/palette/paletteinstall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "ui/ids.h"
 #include "ui/modal.h"
 #include "ui/text.h"
-#include "views/forms.h"
+#include "views/common/forms.h"
 
 namespace views {
 

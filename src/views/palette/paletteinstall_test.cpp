@@ -1,7 +1,7 @@
 // The installer of the shipped palettes, headless: its filters (scope, one
 // tag, the ranked search), the card's button for each restore state, the
 // title and swatch rules, and how it opens and closes.
-#include "views/paletteinstall.h"
+#include "views/palette/paletteinstall.h"
 
 #include <gtest/gtest.h>
 

@@ -18,10 +18,10 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/filterbar.h"
-#include "views/forms.h"
-#include "views/palettecard.h"
-#include "views/palettepane.h"
+#include "views/common/filterbar.h"
+#include "views/common/forms.h"
+#include "views/palette/palettecard.h"
+#include "views/palette/palettepane.h"
 
 namespace views {
 

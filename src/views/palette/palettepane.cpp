@@ -2,7 +2,7 @@
 // showing a palette draws with. Texts composed from the model are kept in
 // the pane state or the frame scratch, so that a frame drawing the same
 // picture again allocates nothing.
-#include "views/palettepane.h"
+#include "views/palette/palettepane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +22,8 @@
 #include "ui/keyroles.h"
 #include "ui/section.h"
 #include "ui/text.h"
-#include "views/cellgrid.h"
-#include "views/palettecard.h"
+#include "views/common/cellgrid.h"
+#include "views/palette/palettecard.h"
 
 namespace views {
 

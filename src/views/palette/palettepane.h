@@ -20,8 +20,8 @@
 #include "ui/treerow.h"
 #include "userlib/filter.h"
 #include "userlib/store.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
 
 namespace ui {
 class Context;

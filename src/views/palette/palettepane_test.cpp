@@ -2,7 +2,7 @@
 // tab's rows with the eraser in hand, the tab strip, and the manager: the
 // restore states, the two-click state machine, tagging targets and the
 // colour editor with its 512-colour cap.
-#include "views/palettepane.h"
+#include "views/palette/palettepane.h"
 
 #include <algorithm>
 #include <set>

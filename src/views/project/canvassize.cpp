@@ -1,4 +1,4 @@
-#include "views/canvassize.h"
+#include "views/project/canvassize.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,7 +18,7 @@
 #include "ui/section.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/project.h"
+#include "views/project/project.h"
 
 namespace views {
 

@@ -1,7 +1,7 @@
 // The canvas size card: the chosen size with the lock and the presets, the
 // preview's placement against an independent computation, the notes, the
 // byte texts and when the card takes the document's size again.
-#include "views/canvassize.h"
+#include "views/project/canvassize.h"
 
 #include <algorithm>
 #include <random>
@@ -9,7 +9,7 @@
 #include "i18n/i18n.h"
 #include "ui/section.h"
 #include "ui/test_util.h"
-#include "views/project.h"
+#include "views/project/project.h"
 
 namespace views {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/dirpicker.h"
+#include "views/project/dirpicker.h"
 
 #include <unistd.h>
 
@@ -17,7 +17,7 @@
 #include "ui/modal.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/forms.h"
+#include "views/common/forms.h"
 
 namespace views {
 namespace {

@@ -1,7 +1,7 @@
 // The in-app picker, driven headless: targets and notes per mode, listing
 // failures, sorting, the keys of the list, waiting for the system dialog,
 // the new-folder row, reopening, the sidebar and the preview.
-#include "views/dirpicker.h"
+#include "views/project/dirpicker.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include "testsupport.h"
 #include "ui/filelist.h"
 #include "ui/test_util.h"
-#include "views/forms.h"
+#include "views/common/forms.h"
 
 namespace views {
 namespace {

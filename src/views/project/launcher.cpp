@@ -1,4 +1,4 @@
-#include "views/launcher.h"
+#include "views/project/launcher.h"
 
 #include <algorithm>
 
@@ -16,8 +16,8 @@
 #include "ui/section.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/credits.h"
-#include "views/langbutton.h"
+#include "views/common/langbutton.h"
+#include "views/setup/credits.h"
 
 namespace views {
 

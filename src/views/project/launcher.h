@@ -14,7 +14,7 @@
 
 #include "rl/core/types.h"
 #include "ui/treerow.h"
-#include "views/recent.h"
+#include "views/project/recent.h"
 
 namespace ui {
 class Context;

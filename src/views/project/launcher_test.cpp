@@ -1,6 +1,6 @@
 // The launcher card: what it shows for a list of recent projects, what its
 // clicks and keys answer, and where its columns go.
-#include "views/launcher.h"
+#include "views/project/launcher.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "ui/test_util.h"
-#include "views/credits.h"
+#include "views/setup/credits.h"
 
 namespace views {
 namespace {

@@ -17,8 +17,8 @@
 #include "ui/deco.h"
 #include "ui/draw.h"
 #include "ui/text.h"
-#include "views/dirpicker.h"
-#include "views/mediathumbs.h"
+#include "views/media/mediathumbs.h"
+#include "views/project/dirpicker.h"
 
 namespace views {
 namespace {

@@ -12,7 +12,7 @@
 #include "ui/draw.h"
 #include "ui/section.h"
 #include "ui/text.h"
-#include "views/dirpicker.h"
+#include "views/project/dirpicker.h"
 
 namespace views {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/project.h"
+#include "views/project/project.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "ui/section.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/forms.h"
+#include "views/common/forms.h"
 
 namespace views {
 

@@ -13,11 +13,11 @@
 #include "doc/document.h"
 #include "rl/core/types.h"
 #include "ui/treerow.h"
-#include "views/canvassize.h"
-#include "views/docedit.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
-#include "views/recent.h"
+#include "views/common/docedit.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
+#include "views/project/canvassize.h"
+#include "views/project/recent.h"
 
 namespace ui {
 class Context;

@@ -1,7 +1,7 @@
 // The Project pane, headless: the header status, the name field, the recent
 // projects list and its action button, one undo step per slider drag, and
 // stored values outside a slider's range.
-#include "views/project.h"
+#include "views/project/project.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 // Sources, motions, sizes, the fixed-length plan, backgrounds and the
 // reasons a recording setting does not apply.
-#include "views/record.h"
+#include "views/recorder/record.h"
 
 #include <algorithm>
 #include <cmath>

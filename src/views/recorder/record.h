@@ -18,8 +18,8 @@
 #include "doc/xform.h"
 #include "movie/encoder.h"
 #include "rl/core/types.h"
-#include "views/backdrop.h"
-#include "views/orbit.h"
+#include "views/view3d/backdrop.h"
+#include "views/view3d/orbit.h"
 
 namespace doc {
 class Document;

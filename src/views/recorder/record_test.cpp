@@ -1,7 +1,7 @@
 // The recording vocabulary: plans, camera paths, phrase sampling, window
 // sizes, backgrounds and the reason given for every setting that does not
 // apply.
-#include "views/record.h"
+#include "views/recorder/record.h"
 
 #include <gtest/gtest.h>
 

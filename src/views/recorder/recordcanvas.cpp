@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "views/record.h"
+#include "views/recorder/record.h"
 
 namespace views {
 

@@ -1,4 +1,4 @@
-#include "views/recorderpane.h"
+#include "views/recorder/recorderpane.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +21,8 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/forms.h"
-#include "views/recordstop.h"
+#include "views/common/forms.h"
+#include "views/recorder/recordstop.h"
 
 namespace views {
 

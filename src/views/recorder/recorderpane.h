@@ -12,10 +12,10 @@
 
 #include "movie/encoder.h"
 #include "rl/core/types.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
-#include "views/record.h"
-#include "views/shot.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
+#include "views/recorder/record.h"
+#include "views/view3d/shot.h"
 
 namespace ui {
 class Context;

@@ -2,7 +2,7 @@
 // shows and in what order, what every control carries and answers, what a
 // disabled control shows and ignores, the OUTPUT head in each state, the
 // record row while idle and busy, and where menus and the wheel open.
-#include "views/recorderpane.h"
+#include "views/recorder/recorderpane.h"
 
 #include <gtest/gtest.h>
 

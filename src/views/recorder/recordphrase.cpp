@@ -2,8 +2,8 @@
 // there is nothing to film, and the rig parts' placements frame by frame.
 #include "doc/document.h"
 #include "i18n/i18n.h"
-#include "views/anim.h"
-#include "views/record.h"
+#include "views/anim/anim.h"
+#include "views/recorder/record.h"
 
 namespace views {
 

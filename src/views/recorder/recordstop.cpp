@@ -1,4 +1,4 @@
-#include "views/recordstop.h"
+#include "views/recorder/recordstop.h"
 
 #include "i18n/i18n.h"
 

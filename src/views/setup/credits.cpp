@@ -1,4 +1,4 @@
-#include "views/credits.h"
+#include "views/setup/credits.h"
 
 #include <algorithm>
 #include <string>

@@ -8,8 +8,8 @@
 
 #include "rl/core/types.h"
 #include "ui/scroll.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
 
 namespace ui {
 class Context;

@@ -1,6 +1,6 @@
 // The credits pane: the list's size rule, separate state per pane, and the
 // home link that only reacts when there is a browser.
-#include "views/credits.h"
+#include "views/setup/credits.h"
 
 #include "theme/theme.h"
 #include "ui/test_util.h"

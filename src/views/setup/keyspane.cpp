@@ -1,4 +1,4 @@
-#include "views/keyspane.h"
+#include "views/setup/keyspane.h"
 
 #include <algorithm>
 #include <map>

@@ -14,8 +14,8 @@
 
 #include "keys/keys.h"
 #include "rl/core/types.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
 
 namespace ui {
 class Context;

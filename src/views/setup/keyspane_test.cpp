@@ -1,7 +1,7 @@
 // The Keys pane headless: the filter, what a captured chord does, the
 // offer's transitions, a capture dropped by a pane that stops being drawn,
 // and what the rows show and ask for.
-#include "views/keyspane.h"
+#include "views/setup/keyspane.h"
 
 #include <algorithm>
 #include <optional>

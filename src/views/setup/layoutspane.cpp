@@ -1,4 +1,4 @@
-#include "views/layoutspane.h"
+#include "views/setup/layoutspane.h"
 
 #include <algorithm>
 #include <cmath>

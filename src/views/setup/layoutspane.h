@@ -13,9 +13,9 @@
 
 #include "rl/core/types.h"
 #include "ui/treerow.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
-#include "views/thumbs.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
+#include "views/setup/thumbs.h"
 
 namespace ui {
 class Context;

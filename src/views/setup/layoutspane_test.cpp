@@ -2,7 +2,7 @@
 // applied and changed workspaces, selection keys that keep the two lists
 // apart, the buttons a selection enables, the two-click Delete, renames,
 // the six-row user list and the entry suffixes.
-#include "views/layoutspane.h"
+#include "views/setup/layoutspane.h"
 
 #include <optional>
 

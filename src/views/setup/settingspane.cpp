@@ -1,4 +1,4 @@
-#include "views/settingspane.h"
+#include "views/setup/settingspane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "ui/scratch.h"
 #include "ui/select.h"
 #include "ui/text.h"
-#include "views/grid3d.h"
-#include "views/langbutton.h"
+#include "views/common/langbutton.h"
+#include "views/view3d/grid3d.h"
 
 namespace views {
 

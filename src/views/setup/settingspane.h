@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "rl/core/types.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
-#include "views/prefs.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
+#include "views/common/prefs.h"
 
 namespace ui {
 class Context;

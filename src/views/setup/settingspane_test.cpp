@@ -1,14 +1,14 @@
 // The Settings pane headless: where the footer goes, what the controls
 // show for stored values (the default pan speed, unknown ground styles),
 // what each control reports, and the disabled smoothing switch.
-#include "views/settingspane.h"
+#include "views/setup/settingspane.h"
 
 #include <limits>
 #include <optional>
 
 #include "i18n/i18n.h"
 #include "ui/test_util.h"
-#include "views/grid3d.h"
+#include "views/view3d/grid3d.h"
 
 namespace views {
 namespace {

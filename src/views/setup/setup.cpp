@@ -1,6 +1,6 @@
-#include "views/setup.h"
+#include "views/setup/setup.h"
 
-#include "views/modalkeys.h"
+#include "views/dialogs/modalkeys.h"
 
 #include <algorithm>
 #include <cmath>

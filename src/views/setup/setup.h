@@ -10,7 +10,7 @@
 
 #include "rl/core/types.h"
 #include "ui/icons.h"
-#include "views/thumbs.h"
+#include "views/setup/thumbs.h"
 
 namespace ui {
 class Context;

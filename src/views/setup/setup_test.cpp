@@ -1,7 +1,7 @@
 // The setup panel: its columns, where it stands, the tiles arriving one
 // after another, what a tile or thumbnail click answers, and what closes
 // it (never in its opening frame).
-#include "views/setup.h"
+#include "views/setup/setup.h"
 
 #include "keys/keys.h"
 #include "theme/theme.h"

@@ -1,4 +1,4 @@
-#include "views/shaderpane.h"
+#include "views/setup/shaderpane.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "ui/select.h"
 #include "ui/slider.h"
 #include "ui/text.h"
-#include "views/paramrows.h"
+#include "views/common/paramrows.h"
 
 namespace views {
 

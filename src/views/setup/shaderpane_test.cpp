@@ -1,6 +1,6 @@
 // The Shaders pane headless: what it selects, what it shows for a shader
 // without rows, the chooser's menu, and what its controls report.
-#include "views/shaderpane.h"
+#include "views/setup/shaderpane.h"
 
 #include <optional>
 

@@ -17,7 +17,7 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/themepane.h"
+#include "views/setup/themepane.h"
 
 namespace views {
 

@@ -1,4 +1,4 @@
-#include "views/themepane.h"
+#include "views/setup/themepane.h"
 
 #include <algorithm>
 

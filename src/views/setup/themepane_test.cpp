@@ -1,7 +1,7 @@
 // The Appearance pane and its theme editor headless: what the lists, the
 // buttons and the editor show for each kind of model, the reasons of the
 // disabled controls, and what each gesture reports.
-#include "views/themepane.h"
+#include "views/setup/themepane.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "views/thumbs.h"
+#include "views/setup/thumbs.h"
 
 #include <algorithm>
 #include <cmath>

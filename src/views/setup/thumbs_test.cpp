@@ -1,6 +1,6 @@
 // Layout thumbnails: the cards a pane tree cuts a rectangle into, the
 // thumbnail width for a screen's shape, and the workspace badge.
-#include "views/thumbs.h"
+#include "views/setup/thumbs.h"
 
 #include <cmath>
 #include <limits>

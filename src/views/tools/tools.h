@@ -16,8 +16,8 @@
 #include "glyph/glyph.h"
 #include "rl/core/types.h"
 #include "ui/icons.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
 
 namespace ui {
 class Context;

@@ -22,8 +22,8 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/palettepane.h"
-#include "views/tools_cards.h"
+#include "views/palette/palettepane.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 

@@ -16,8 +16,8 @@
 #include "ui/icons.h"
 #include "ui/ids.h"
 #include "ui/section.h"
-#include "views/cellgrid.h"
-#include "views/tools.h"
+#include "views/common/cellgrid.h"
+#include "views/tools/tools.h"
 
 namespace generate {
 struct Param;

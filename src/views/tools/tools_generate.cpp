@@ -31,10 +31,10 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/canvas.h"
-#include "views/canvas_outline.h"
-#include "views/forms.h"
-#include "views/tools_cards.h"
+#include "views/canvas/canvas.h"
+#include "views/canvas/canvas_outline.h"
+#include "views/common/forms.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 

@@ -15,8 +15,8 @@
 #include "ui/groupmenu.h"
 #include "ui/keyroles.h"
 #include "ui/test_util.h"
-#include "views/tools.h"
-#include "views/tools_cards.h"
+#include "views/tools/tools.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 namespace {

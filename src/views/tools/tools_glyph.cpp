@@ -19,10 +19,10 @@
 #include "ui/keyroles.h"
 #include "ui/scratch.h"
 #include "ui/text.h"
-#include "views/canvas.h"
-#include "views/cellgrid.h"
-#include "views/glyphatlas.h"
-#include "views/tools_cards.h"
+#include "views/canvas/canvas.h"
+#include "views/common/cellgrid.h"
+#include "views/glyphs/glyphatlas.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 

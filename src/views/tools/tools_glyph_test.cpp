@@ -9,8 +9,8 @@
 #include "doc/document.h"
 #include "media/media.h"
 #include "ui/test_util.h"
-#include "views/tools.h"
-#include "views/tools_cards.h"
+#include "views/tools/tools.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 namespace {

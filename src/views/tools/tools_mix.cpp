@@ -13,7 +13,7 @@
 #include "ui/text.h"
 #include "ui/slider.h"
 #include "ui/toggles.h"
-#include "views/tools_cards.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 

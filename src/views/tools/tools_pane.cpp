@@ -10,8 +10,8 @@
 #include "ui/draw.h"
 #include "ui/ids.h"
 #include "ui/scroll.h"
-#include "views/tools.h"
-#include "views/tools_cards.h"
+#include "views/tools/tools.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 

@@ -11,7 +11,7 @@
 #include "ui/scratch.h"
 #include "ui/keyroles.h"
 #include "ui/toggles.h"
-#include "views/tools_cards.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 

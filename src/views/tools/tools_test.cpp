@@ -1,7 +1,7 @@
 // The Tools pane: the rail's sizes, keys, wheel and clicks, the cards each
 // tool gets, what the mixing card lets each tool use and why, the cards'
 // notes and the footprint preview.
-#include "views/tools.h"
+#include "views/tools/tools.h"
 
 #include <algorithm>
 #include <set>
@@ -12,7 +12,7 @@
 #include "i18n/i18n.h"
 #include "media/media.h"
 #include "ui/test_util.h"
-#include "views/tools_cards.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 namespace {

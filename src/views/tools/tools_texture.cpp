@@ -18,8 +18,8 @@
 #include "ui/ids.h"
 #include "ui/scratch.h"
 #include "ui/text.h"
-#include "views/mediagrid.h"
-#include "views/tools_cards.h"
+#include "views/media/mediagrid.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 

@@ -17,10 +17,10 @@
 #include "rl/rl.h"
 #include "testsupport.h"
 #include "ui/test_util.h"
-#include "views/mediagrid.h"
-#include "views/mediathumbs.h"
-#include "views/tools.h"
-#include "views/tools_cards.h"
+#include "views/media/mediagrid.h"
+#include "views/media/mediathumbs.h"
+#include "views/tools/tools.h"
+#include "views/tools/tools_cards.h"
 
 namespace views {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/vectorpage.h"
+#include "views/vector/vectorpage.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "views/vectorpane.h"
+#include "views/vector/vectorpane.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,8 +16,8 @@
 #include "ui/text.h"
 #include "ui/toggles.h"
 #include "vector/styles.h"
-#include "views/paramrows.h"
-#include "views/vectorpage.h"
+#include "views/common/paramrows.h"
+#include "views/vector/vectorpage.h"
 
 namespace views {
 

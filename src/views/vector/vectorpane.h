@@ -19,8 +19,8 @@
 #include "ui/groupmenu.h"
 #include "ui/scratch.h"
 #include "vector/renderer.h"
-#include "views/pane.h"
-#include "views/panescroll.h"
+#include "views/common/pane.h"
+#include "views/common/panescroll.h"
 
 namespace ui {
 class Context;

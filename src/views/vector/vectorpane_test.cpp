@@ -2,7 +2,7 @@
 // preview renders (and how it is paced while editing), which rows are
 // inert, what the rows and menus show, and how a scene is fitted and
 // marked see-through.
-#include "views/vectorpane.h"
+#include "views/vector/vectorpane.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@
 #include "ui/test_util.h"
 #include "vector/styles.h"
 #include "vector/test_util.h"
-#include "views/vectorpage.h"
+#include "views/vector/vectorpage.h"
 
 namespace views {
 namespace {

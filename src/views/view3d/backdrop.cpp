@@ -1,4 +1,4 @@
-#include "views/backdrop.h"
+#include "views/view3d/backdrop.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "views/effectgpu.h"
+#include "views/view3d/effectgpu.h"
 
 #include "embed/embed.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "views/test_pictures.h"
+#include "views/view3d/test_pictures.h"
 
 namespace views {
 namespace {

@@ -14,9 +14,9 @@
 #include "rl/headless.h"
 #include "testsupport.h"
 #include "ui/test_util.h"
-#include "views/grid3d.h"
-#include "views/mist.h"
-#include "views/smoke.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/mist.h"
+#include "views/view3d/smoke.h"
 
 namespace views {
 namespace {

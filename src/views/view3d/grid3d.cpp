@@ -1,4 +1,4 @@
-#include "views/grid3d.h"
+#include "views/view3d/grid3d.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +12,8 @@
 #include "rl/rl.h"
 #include "rl/rl3d.h"
 #include "theme/theme.h"
-#include "views/mist.h"
-#include "views/smoke.h"
+#include "views/view3d/mist.h"
+#include "views/view3d/smoke.h"
 
 namespace views {
 

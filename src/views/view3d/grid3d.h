@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rl/core/types.h"
-#include "views/prefs.h"
+#include "views/common/prefs.h"
 
 namespace views {
 

@@ -3,7 +3,7 @@
 // kept under build/test-output/views/.
 #include <string>
 
-#include "views/test_pictures.h"
+#include "views/view3d/test_pictures.h"
 
 namespace views {
 namespace {

@@ -2,7 +2,7 @@
 // functions, which mesh each grid draws (headless), the program's uniforms
 // as an independent GLSL front end reflects them, and a program that does
 // not build.
-#include "views/grid3d.h"
+#include "views/view3d/grid3d.h"
 
 #include <algorithm>
 #include <cmath>

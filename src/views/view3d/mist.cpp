@@ -1,4 +1,4 @@
-#include "views/mist.h"
+#include "views/view3d/mist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "rl/core/rmath.h"
 #include "rl/rl.h"
 #include "rl/rl3d.h"
-#include "views/effectgpu.h"
-#include "views/grid3d.h"
+#include "views/view3d/effectgpu.h"
+#include "views/view3d/grid3d.h"
 
 namespace views {
 

@@ -9,7 +9,7 @@
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/context.h"
-#include "views/orbit.h"
+#include "views/view3d/orbit.h"
 
 namespace views {
 

@@ -1,4 +1,4 @@
-#include "views/orbit.h"
+#include "views/view3d/orbit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +20,8 @@
 #include "ui/scratch.h"
 #include "ui/select.h"
 #include "ui/text.h"
-#include "views/grid3d.h"
-#include "views/smoke.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/smoke.h"
 
 namespace views {
 

@@ -17,10 +17,10 @@
 #include "keys/keys.h"
 #include "rl/core/camera.h"
 #include "rl/rl.h"
-#include "views/grid3d.h"
-#include "views/pane.h"
-#include "views/prefs.h"
-#include "views/scene.h"
+#include "views/common/pane.h"
+#include "views/common/prefs.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/scene.h"
 
 namespace ui {
 class Context;

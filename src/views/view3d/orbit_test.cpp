@@ -1,6 +1,6 @@
 // The orbit camera: its maths, pointer input from scripted frames, the
 // overlay row's slots and the orientation orb, all headless.
-#include "views/orbit.h"
+#include "views/view3d/orbit.h"
 
 #include <cmath>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "views/shot.h"
+#include "views/view3d/shot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include "imgedit/imgedit.h"
 #include "rl/rl3d.h"
 #include "vector/renderer.h"
-#include "views/grid3d.h"
-#include "views/smoke.h"
-#include "views/vectorpage.h"
+#include "views/vector/vectorpage.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/smoke.h"
 
 namespace views {
 

@@ -15,8 +15,8 @@
 #include "rl/core/image.h"
 #include "rl/core/types.h"
 #include "rl/rl.h"
-#include "views/backdrop.h"
-#include "views/scene.h"
+#include "views/view3d/backdrop.h"
+#include "views/view3d/scene.h"
 
 namespace vector {
 struct Scene;

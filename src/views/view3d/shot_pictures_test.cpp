@@ -25,9 +25,9 @@
 #include "vector/svg.h"
 #include "vector/layout.h"
 #include "vector/styles.h"
-#include "views/orbit.h"
-#include "views/shot.h"
-#include "views/vectorpage.h"
+#include "views/view3d/orbit.h"
+#include "views/view3d/shot.h"
+#include "views/vector/vectorpage.h"
 
 namespace views {
 namespace {

@@ -1,7 +1,7 @@
 // Picture sizes and pixels, without a GPU: the size rules, where a canvas
 // lands in a frame, compositing one colour over another, and the backdrop
 // and block blit against a naive per-pixel reference on seeded images.
-#include "views/shot.h"
+#include "views/view3d/shot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/smoke.h"
+#include "views/view3d/smoke.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include "rl/core/rmath.h"
 #include "rl/rl.h"
 #include "rl/rl3d.h"
-#include "views/effectgpu.h"
-#include "views/mist.h"
-#include "views/scene.h"
+#include "views/view3d/effectgpu.h"
+#include "views/view3d/mist.h"
+#include "views/view3d/scene.h"
 
 namespace views {
 

@@ -15,9 +15,9 @@
 #include "rl/rl.h"
 #include "rl/rl3d.h"
 #include "theme/theme.h"
-#include "views/grid3d.h"
-#include "views/mist.h"
-#include "views/smoke.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/mist.h"
+#include "views/view3d/smoke.h"
 
 namespace views::testing {
 
