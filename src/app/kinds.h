@@ -55,19 +55,19 @@ constexpr bool kindRowsInOrder(const Table& t) {
 }
 
 // A new kind joins these tables (each is indexed or switched by kind):
-// - kinds.cpp: its slug, display name and icon (kTable), and its menu group
+// - kinds.cpp: its slug, display name, icon (kTable) and menu group
 //   (kindGroups); the name is a catalog key in every locale;
-// - panebody.cpp: the state it keeps (newState) and how its body is drawn
-//   and its action applied (drawPaneBody);
+// - panebody.cpp: its state (newState), its body and action (drawPaneBody);
 // - popout.cpp: its popped-out size (kSizes);
-// - shortcuts.cpp: the key context it gives its keys (contextFor), when not
-//   the global one;
-// - setup.cpp: its place among the setup panel's tiles (setupPanes), when
-//   it is in the SETUP group;
-// - views/helptext.cpp: its help card (helpFor, by number);
+// - shortcuts.cpp: its key context (contextFor), when not the global one;
+// - setup/setup.cpp: its place among the SETUP group's tiles (setupPanes);
+// - app.cpp: drawn live every frame past the redraw memo, as the 3D views
+//   and the deck are (drawPaneThroughLayer, framePresents); a picture that
+//   reads more than the world stamp: paneStamp (vector/vectorpane.cpp);
+// - views/dialogs/helptext.cpp: its help card (helpFor, by number);
 // - ui/workspaces.h: kPaneKinds, the count the split tree accepts.
-// The kind menu, the pane commands, -popout and the redraw memo take every
-// known kind from here without a table of their own.
+// The kind menu, the pane commands, -popout and the setup panel's other
+// lists take every known kind from here without a table of their own.
 
 struct kindGroup {
   std::string Name;  // translated
