@@ -27,6 +27,10 @@ class Glyphs : public HeadlessApp {
       if (std::filesystem::exists(kDejaVuDir + f)) std::filesystem::copy_file(kDejaVuDir + f, fonts + "/" + f);
     App::SetFontDirsForTesting(std::vector<std::string>{fonts});
   }
+  void TearDown() override {
+    App::SetPreviewClockForTesting(nullptr);
+    HeadlessApp::TearDown();
+  }
   std::string id(const char* file) const { return glyph::FaceID(fonts + "/" + file, 0); }
   void writeCfg(const std::string& extra) {
     std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
@@ -133,6 +137,10 @@ std::chrono::steady_clock::time_point slowClock() {
   return t;
 }
 
+// A clock that never moves: a call opens every font it may, however long
+// the machine takes to open one.
+std::chrono::steady_clock::time_point stoppedClock() { return std::chrono::steady_clock::time_point{}; }
+
 TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
   if (!std::filesystem::exists(fonts + "/DejaVuSansMono.ttf") || !std::filesystem::exists(fonts + "/DejaVuSerif-Bold.ttf"))
     GTEST_SKIP() << "DejaVu Sans Mono or Serif Bold is missing";
@@ -152,6 +160,7 @@ TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
 
   // The stamp's face and the oversized one are never opened as previews.
   const std::string_view rows[] = {stamp, huge, bold, mono, serif};
+  App::SetPreviewClockForTesting(stoppedClock);
   a->openPreviewFonts(rows);
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono, serif}));
   // A slow disk: one font a call.
@@ -164,7 +173,7 @@ TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold}));
   a->openPreviewFonts(shown);
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono}));
-  App::SetPreviewClockForTesting(nullptr);
+  App::SetPreviewClockForTesting(stoppedClock);
   a->openPreviewFonts(rows);
   // Freeing: the oldest unwanted first; a wanted one stays.
   const int64_t freed = a->freeShelfFonts(1, {bold});

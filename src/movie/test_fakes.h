@@ -53,12 +53,6 @@ struct UseEncoder {
 };
 
 // Whether pid is a living (not zombie) process, read from /proc.
-inline bool ProcessAlive(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
+inline bool ProcessAlive(int pid) { return testsupport::Running(pid); }
 
 }  // namespace movie::testing

@@ -40,7 +40,7 @@ class Window : public ::testing::Test {
   }
   static void TearDownTestSuite() { CloseWindow(); }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
     ASSERT_TRUE(IsWindowReady()) << "no window with GL 3.3 core";
   }
 
@@ -690,7 +690,7 @@ class AppWindow : public ::testing::Test {
     SetConfigFlags(0);
   }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
     ASSERT_TRUE(IsWindowReady());
   }
 };

@@ -29,7 +29,7 @@ namespace {
 bool Same(rl::Color a, rl::Color b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; }
 
 TEST(WidgetPictures, AScreenOfTheWidgets) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+  if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
   rl::SetTraceLogLevel(rl::LOG_WARNING);
   rl::SetConfigFlags(0);
   rl::InitWindow(900, 520, "ui widgets");
