@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -130,49 +132,68 @@ size_t ReadProcs(Proc* procs, size_t cap) {
   return n;
 }
 
-// Marks (depth >= 1) every process under root, and every member of group
-// when group > 0 (those not under root at depth 1); root itself is marked
-// when withRoot. Moves the marked ones to the front, deepest first, and
-// answers how many there are.
-size_t MarkTree(Proc* procs, size_t n, pid_t root, pid_t group, bool withRoot) {
-  const pid_t self = ::getpid();
-  for (size_t i = 0; i < n; i++) {
-    procs[i].depth = 0;
-    if (procs[i].pid == self) continue;
-    if (procs[i].ppid == root || (withRoot && procs[i].pid == root)) procs[i].depth = 1;
-  }
-  for (bool grew = true; grew;) {
-    grew = false;
+// Marks the children of the processes marked at depth `from` (depth
+// from + 1), theirs, and so on.
+void Descend(Proc* procs, size_t n, int from) {
+  pid_t level[4096];
+  for (int d = from;; d++) {
+    size_t k = 0;
+    for (size_t i = 0; i < n && k < std::size(level); i++)
+      if (procs[i].depth == d) level[k++] = procs[i].pid;
+    if (k == 0) return;
     for (size_t i = 0; i < n; i++) {
-      if (procs[i].depth > 0 || procs[i].pid == self) continue;
-      for (size_t j = 0; j < n; j++) {
-        if (procs[j].depth > 0 && procs[j].pid == procs[i].ppid) {
-          procs[i].depth = procs[j].depth + 1;
-          grew = true;
+      if (procs[i].depth != 0) continue;
+      for (size_t j = 0; j < k; j++) {
+        if (procs[i].ppid == level[j]) {
+          procs[i].depth = d + 1;
           break;
         }
       }
     }
   }
-  if (group > 0) {
-    for (size_t i = 0; i < n; i++)
-      if (procs[i].depth == 0 && procs[i].pgrp == group && procs[i].pid != self) procs[i].depth = 1;
+}
+
+// Marks (depth >= 1) every process under root, root itself when withRoot,
+// and when group > 0 every member of that process group and the processes
+// under them. Moves the marked ones that still run to the front, deepest
+// first, and answers how many there are. Zombies are left to whoever waits
+// for them.
+size_t MarkTree(Proc* procs, size_t n, pid_t root, pid_t group, bool withRoot) {
+  const pid_t self = ::getpid();
+  for (size_t i = 0; i < n; i++) {
+    procs[i].depth = 0;
+    if (withRoot ? procs[i].pid == root : procs[i].ppid == root) procs[i].depth = 1;
   }
-  // Insertion sort: marked first, deepest first (lists are short where it
-  // matters, and this must not allocate).
+  Descend(procs, n, 1);
+  if (group > 0) {
+    // Members that left the tree (their parent ended) and what is under
+    // them, counted from a depth of their own, then from 1.
+    constexpr int kApart = 1 << 20;
+    bool more = false;
+    for (size_t i = 0; i < n; i++) {
+      if (procs[i].depth == 0 && procs[i].pgrp == group) {
+        procs[i].depth = kApart;
+        more = true;
+      }
+    }
+    if (more) {
+      Descend(procs, n, kApart);
+      for (size_t i = 0; i < n; i++)
+        if (procs[i].depth >= kApart) procs[i].depth -= kApart - 1;
+    }
+  }
+  // The running marked ones to the front, then deepest first (insertion
+  // sort: the lists that matter are short, and this must not allocate).
   size_t m = 0;
   for (size_t i = 0; i < n; i++) {
-    if (procs[i].depth == 0) continue;
+    if (procs[i].depth == 0 || procs[i].state == 'Z' || procs[i].pid == self) continue;
+    std::swap(procs[i], procs[m++]);
+  }
+  for (size_t i = 1; i < m; i++) {
     const Proc p = procs[i];
-    size_t at = m;
-    while (at > 0 && procs[at - 1].depth < p.depth) {
-      procs[at] = procs[at - 1];
-      at--;
-    }
-    // procs[m] was either i itself or an unmarked entry already passed.
-    if (m != i) procs[i] = procs[m];
+    size_t at = i;
+    for (; at > 0 && procs[at - 1].depth < p.depth; at--) procs[at] = procs[at - 1];
     procs[at] = p;
-    m++;
   }
   return m;
 }
@@ -263,7 +284,6 @@ std::vector<Line> Under(pid_t root, pid_t group, bool withRoot, bool end) {
   const size_t m = MarkTree(listBuf, ReadProcs(listBuf, kMaxProcs), root, group, withRoot);
   std::vector<Line> lines;
   for (size_t i = m; i-- > 0;) {
-    if (listBuf[i].state == 'Z') continue;
     char cmd[512];
     CommandLine(listBuf[i].pid, cmd, sizeof cmd);
     lines.push_back({listBuf[i].pid, std::to_string(listBuf[i].pid) + " " + cmd});
@@ -322,11 +342,8 @@ void OnLimit(int) {
   Say(num, Digits(num, limitSeconds.load()));
   Say(" s, less a margin; ending it");
   const size_t m = MarkTree(alarmBuf, ReadProcs(alarmBuf, kMaxProcs), ::getpid(), 0, false);
-  size_t running = 0;
-  for (size_t i = 0; i < m; i++) running += alarmBuf[i].state != 'Z';
-  Say(running ? " and what it was waiting for:\n" : " (it started no process that still runs)\n");
+  Say(m ? " and what it was waiting for:\n" : " (it started no process that still runs)\n");
   for (size_t i = m; i-- > 0;) {
-    if (alarmBuf[i].state == 'Z') continue;
     char cmd[512];
     Say("    ");
     Say(num, Digits(num, alarmBuf[i].pid));
@@ -336,6 +353,26 @@ void OnLimit(int) {
   }
   EndProcs(alarmBuf, m);
   ::_exit(1);
+}
+
+// Whether this process has a child (orphans of its children become its own
+// as it is a subreaper): a look at its threads' lists, cheaper than a walk
+// of /proc. Answers true when the lists cannot be read.
+bool HaveChildren() {
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (!tasks) return true;
+  bool any = false;
+  while (dirent* t = ::readdir(tasks)) {
+    if (t->d_name[0] == '.') continue;
+    const std::string file = std::string("/proc/self/task/") + t->d_name + "/children";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    char c;
+    if (fd < 0 || ::read(fd, &c, 1) != 0) any = true;
+    if (fd >= 0) ::close(fd);
+    if (any) break;
+  }
+  ::closedir(tasks);
+  return any;
 }
 
 class Guard : public ::testing::EmptyTestEventListener {
@@ -349,8 +386,12 @@ class Guard : public ::testing::EmptyTestEventListener {
     // CTest's does.
     if (!firstTest.exchange(false)) Arm();
   }
-  // A process the test left running fails it; all of them are ended.
+  // A process the test left running fails it; all of them are ended. Those
+  // on their way out (a fake that wrote what the test waited for, then
+  // exits) are given a few seconds to go by themselves.
   void OnTestEnd(const ::testing::TestInfo&) override {
+    if (!HaveChildren()) return;
+    WaitUntil([] { return Under(::getpid(), 0, false, false).empty(); }, seconds(5));
     const std::vector<Line> left = Under(::getpid(), 0, false, true);
     if (left.empty()) return;
     std::string list;
@@ -392,6 +433,36 @@ void InstallTestGuard() {
   ::sigaction(SIGALRM, &sa, nullptr);
   Arm();
   ::testing::UnitTest::GetInstance()->listeners().Append(new Guard);
+}
+
+bool WaitUntil(const std::function<bool()>& done, milliseconds limit) {
+  const auto until = steady_clock::now() + limit;
+  while (!done()) {
+    if (steady_clock::now() >= until) return done();
+    Nap(10);
+  }
+  return true;
+}
+
+int WaitForPid(const std::string& file, milliseconds limit) {
+  int pid = 0;
+  WaitUntil(
+      [&] {
+        char buf[32];
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+        ::close(fd);
+        if (n < 2 || buf[n - 1] != '\n') return false;
+        buf[n - 1] = 0;
+        char* end = nullptr;
+        const long v = std::strtol(buf, &end, 10);
+        if (*end != 0 || v <= 0) return false;
+        pid = int(v);
+        return true;
+      },
+      limit);
+  return pid;
 }
 
 bool Running(int pid) {

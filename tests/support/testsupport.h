@@ -1,9 +1,12 @@
 #pragma once
 // Helpers the package tests share: a temporary folder, environment variables
-// put back afterwards, and running the independent tools the tests check
-// against (ImageMagick, jq, pngcheck, xdotool ...).
+// put back afterwards, running the independent tools the tests check
+// against (ImageMagick, jq, pngcheck, xdotool ...) with a bound, waiting for
+// an effect with a bound, and the guard every test binary runs under: no
+// test outlives its limit or leaves a process behind.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,6 +133,15 @@ std::chrono::steady_clock::time_point TestDeadline();
 // Whether the process pid is running: it exists and has not ended (a
 // zombie, ended but not yet reaped, has).
 bool Running(int pid);
+
+// Asks done() every 10 ms until it holds, up to limit (a bound for a
+// failure, never a pace: it answers as soon as done() does); answers
+// done()'s last answer.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// The process id a program wrote to file (as `echo $$ > file` does), once
+// the whole line is there, waited for up to limit; 0 when none came.
+int WaitForPid(const std::string& file, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The processes under pid (its children, theirs, and so on), one line each:
 // "<pid> <command line>", parents before their children. Zombies are left

@@ -116,7 +116,7 @@ TEST(Guard, EndsWhatATestLeftRunningAndFailsIt) {
         if (p.ends_with(" sleep 300")) return true;
       return false;
     };
-    for (int i = 0; i < 3000 && !named(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::WaitUntil(named);
     return;
   }
   TempDir dir;
@@ -162,6 +162,40 @@ TEST(Guard, EndsATestAtItsLimitSayingWhatItWaitedFor) {
   EXPECT_NE(out.find(" sleep 301\n"), std::string::npos) << out;
   EXPECT_FALSE(Running(pid));
   EXPECT_EQ(PgrepChildren(), "");
+}
+
+// WaitUntil answers as soon as the effect is there, and false at its bound.
+TEST(WaitUntil, AnswersAtTheEffectOrTheBound) {
+  int asked = 0;
+  EXPECT_TRUE(WaitUntil([&] { return ++asked == 3; }));
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(WaitUntil([] { return false; }, std::chrono::milliseconds(30)));
+}
+
+// A pid is taken only once its whole line is there: a file still empty or
+// half written (what a test read too early before) gives no pid, however
+// long it is waited for.
+TEST(WaitForPid, TakesOnlyAWholeLine) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    const char* text;  // nullptr: no file
+    int pid;
+  } cases[] = {
+      {"a whole line", "4321\n", 4321}, {"no file", nullptr, 0},   {"empty", "", 0},
+      {"no line end yet", "43", 0},     {"not a number", "43x\n", 0}, {"no pid", "0\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.Join(std::string(c.name) + ".pid");
+    if (c.text) std::ofstream(file) << c.text;
+    EXPECT_EQ(WaitForPid(file, std::chrono::milliseconds(30)), c.pid);
+  }
+  // Written by a program started after the wait began.
+  const std::string later = dir.Join("later.pid");
+  std::thread writer([&] { testsupport::Run("sleep 0.1; echo $$ > " + ShellQuote(later)); });
+  EXPECT_GT(WaitForPid(later), 0);
+  writer.join();
 }
 
 // A window test without a display skips, unless CTest ran it as a unit test:
