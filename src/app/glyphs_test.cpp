@@ -137,10 +137,6 @@ std::chrono::steady_clock::time_point slowClock() {
   return t;
 }
 
-// A clock that never moves: a call opens every font it may, however long
-// the machine takes to open one.
-std::chrono::steady_clock::time_point stoppedClock() { return std::chrono::steady_clock::time_point{}; }
-
 TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
   if (!std::filesystem::exists(fonts + "/DejaVuSansMono.ttf") || !std::filesystem::exists(fonts + "/DejaVuSerif-Bold.ttf"))
     GTEST_SKIP() << "DejaVu Sans Mono or Serif Bold is missing";
@@ -160,7 +156,9 @@ TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
 
   // The stamp's face and the oversized one are never opened as previews.
   const std::string_view rows[] = {stamp, huge, bold, mono, serif};
-  App::SetPreviewClockForTesting(stoppedClock);
+  // A clock that never moves: a call opens every font it may, however long
+  // the machine takes to open one.
+  App::SetPreviewClockForTesting(StoppedClock);
   a->openPreviewFonts(rows);
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono, serif}));
   // A slow disk: one font a call.
@@ -173,7 +171,7 @@ TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold}));
   a->openPreviewFonts(shown);
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono}));
-  App::SetPreviewClockForTesting(stoppedClock);
+  App::SetPreviewClockForTesting(StoppedClock);
   a->openPreviewFonts(rows);
   // Freeing: the oldest unwanted first; a wanted one stays.
   const int64_t freed = a->freeShelfFonts(1, {bold});
