@@ -9,6 +9,7 @@
 #include <string>
 
 #include "movie/encoder.h"
+#include "movie/stream.h"
 #include "testsupport.h"
 
 namespace movie::testing {
@@ -50,6 +51,14 @@ struct UseEncoder {
   ~UseEncoder() { overrideEncoder(std::nullopt); }
   UseEncoder(const UseEncoder&) = delete;
   UseEncoder& operator=(const UseEncoder&) = delete;
+};
+
+// Makes streams wait `limit` for the encoder to take a frame, for one test.
+struct UseFrameLimit {
+  explicit UseFrameLimit(std::chrono::milliseconds limit) { SetFrameLimitForTesting(limit); }
+  ~UseFrameLimit() { SetFrameLimitForTesting(std::chrono::milliseconds::zero()); }
+  UseFrameLimit(const UseFrameLimit&) = delete;
+  UseFrameLimit& operator=(const UseFrameLimit&) = delete;
 };
 
 // Whether pid is a living (not zombie) process, read from /proc.
