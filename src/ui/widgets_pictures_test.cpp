@@ -36,6 +36,9 @@ TEST(WidgetPictures, AScreenOfTheWidgets) {
   ASSERT_TRUE(rl::IsWindowReady());
   theme::SetDefaults();
   platform = DefaultPlatform();
+  // The toolkit's clock stands still: the caret is drawn in every frame,
+  // however long the machine takes between them.
+  platform.GetTime = [] { return 0.0; };
   Context ctx;
   std::vector<FileRow> rows;
   const char* names[] = {"..", "sprites", "tiles", "hero-walk.png", "a very long file name that will not fit at all.png",
