@@ -50,7 +50,9 @@ endfunction()
 # What a test may take, in seconds, and the processors a window test keeps
 # busy while it draws (the program on the software renderer and the X
 # server), so that ctest -j N runs no more window programs than N
-# processors hold, and fills the rest with unit tests.
+# processors hold, and fills the rest with unit tests. The software
+# renderer is held to as many threads (LP_NUM_THREADS; it would start one
+# per processor of the machine).
 # A sanitizer build, several times slower, raises the limits.
 set(VORLIE_UNIT_TEST_TIMEOUT 120 CACHE STRING "Seconds a unit test may take")
 set(VORLIE_WINDOW_TEST_TIMEOUT 300 CACHE STRING "Seconds a window test may take")
@@ -101,7 +103,7 @@ function(vorlie_discover_tests target labels)
   if(window)
     set_tests_properties(\${window} PROPERTIES LABELS \"${labels};gui\" TIMEOUT ${VORLIE_WINDOW_TEST_TIMEOUT}
       PROCESSORS ${VORLIE_WINDOW_TEST_PROCESSORS}
-      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window\")
+      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window;LP_NUM_THREADS=${VORLIE_WINDOW_TEST_PROCESSORS}\")
   endif()
 endif()
 ")
