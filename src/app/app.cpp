@@ -141,6 +141,14 @@ int App::syncKind() const {
   return doc_->Rev() != modelRev_ ? 1 : 0;
 }
 
+namespace {
+std::chrono::steady_clock::time_point (*rebuildNow)() = std::chrono::steady_clock::now;
+}  // namespace
+
+void App::SetRebuildClockForTesting(std::chrono::steady_clock::time_point (*now)()) {
+  rebuildNow = now ? now : std::chrono::steady_clock::now;
+}
+
 void App::syncModelBudgeted() {
   if (syncKind() == 2 && doc_->EditOpen() && lastRebuild_ > 0.012) return;
   syncModel();
@@ -156,10 +164,10 @@ void App::syncModel() {
     atlasLast_ = r;
     atlasSince_ = atlasSince_.Union(r);
   } else if (kind == 2) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = rebuildNow();
     doc::Rect r = doc_->TakeDirty();
     model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0);
-    lastRebuild_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    lastRebuild_ = std::chrono::duration<double>(rebuildNow() - t0).count();
     gpuMesh_->Update(model_);
     ++modelBuilds_;
     atlasSince_ = {};

@@ -234,6 +234,8 @@ class App {
   uint64_t ModelGen() const { return modelGen_; }
   double LastRebuild() const { return lastRebuild_; }
   void SetLastRebuildForTest(double s) { lastRebuild_ = s; }
+  // The clock rebuilds are timed by (nullptr: the steady clock); for tests.
+  static void SetRebuildClockForTesting(std::chrono::steady_clock::time_point (*now)());
 
   // ---- pieces of the frame ----
   void frame();

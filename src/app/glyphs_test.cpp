@@ -27,6 +27,10 @@ class Glyphs : public HeadlessApp {
       if (std::filesystem::exists(kDejaVuDir + f)) std::filesystem::copy_file(kDejaVuDir + f, fonts + "/" + f);
     App::SetFontDirsForTesting(std::vector<std::string>{fonts});
   }
+  void TearDown() override {
+    App::SetPreviewClockForTesting(nullptr);
+    HeadlessApp::TearDown();
+  }
   std::string id(const char* file) const { return glyph::FaceID(fonts + "/" + file, 0); }
   void writeCfg(const std::string& extra) {
     std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
@@ -152,6 +156,9 @@ TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
 
   // The stamp's face and the oversized one are never opened as previews.
   const std::string_view rows[] = {stamp, huge, bold, mono, serif};
+  // A clock that never moves: a call opens every font it may, however long
+  // the machine takes to open one.
+  App::SetPreviewClockForTesting(StoppedClock);
   a->openPreviewFonts(rows);
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono, serif}));
   // A slow disk: one font a call.
@@ -164,7 +171,7 @@ TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold}));
   a->openPreviewFonts(shown);
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono}));
-  App::SetPreviewClockForTesting(nullptr);
+  App::SetPreviewClockForTesting(StoppedClock);
   a->openPreviewFonts(rows);
   // Freeing: the oldest unwanted first; a wanted one stays.
   const int64_t freed = a->freeShelfFonts(1, {bold});

@@ -155,11 +155,11 @@ TEST_F(Pictures, TheSystemDialogsAnswerOpensTheEditorToo) {
   a->SetNativeRunner([pic](const fsbrowse::NativeRequest&, std::stop_token) { return pic; });
   a->openImageImport(true);
   a->startNativePick();
-  for (int i = 0; i < 200 && a->NativePickRunning(); i++) {
-    std::this_thread::sleep_for(5ms);
+  testsupport::WaitUntil([&] {
     a->frame();
-  }
-  ASSERT_TRUE(a->ImageEditorOpen());
+    return !a->NativePickRunning();
+  });
+  ASSERT_TRUE(a->ImageEditorOpen()) << "the dialog's answer was not taken within 30 s";
   EXPECT_FALSE(a->DirPickerOpen());
   EXPECT_EQ(a->PickerJob(), kJobPlaceImageAsLayer);
   enter();

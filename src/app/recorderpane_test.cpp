@@ -13,6 +13,7 @@
 #include "app/test_config.h"
 #include "base/file.h"
 #include "movie/encoder.h"
+#include "movie/test_fakes.h"
 #include "rl/headless.h"
 #include "theme/theme.h"
 #include "views/record.h"
@@ -24,6 +25,9 @@ namespace fs = std::filesystem;
 
 class RecorderShell : public ConfigShell {
  protected:
+  // The machine's encoder is not probed: a probe would run on after the
+  // test and, landing in the middle of it, change what the pane shows.
+  movie::testing::UseEncoder encoder{"/usr/bin/ffmpeg"};
   void start(bool scripted, std::string_view members = "") {
     ConfigShell::start(scripted, members, R"({"kind": 19})");
   }

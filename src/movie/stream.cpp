@@ -12,6 +12,15 @@ namespace movie {
 
 constexpr size_t kTail = 4096;
 
+namespace {
+std::atomic<int64_t> frameLimitSet{0};  // ms; 0: kFrameLimit
+std::chrono::milliseconds frameLimit() {
+  const int64_t ms = frameLimitSet.load();
+  return ms ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(kFrameLimit);
+}
+}  // namespace
+
+void SetFrameLimitForTesting(std::chrono::milliseconds limit) { frameLimitSet = limit.count(); }
 
 void tailWriter::write(std::string_view s) {
   std::lock_guard lock(mu_);
@@ -124,11 +133,12 @@ base::Status Stream::Add(std::span<const uint8_t> rgba) {
                                     int64_t(rgba.size())));
   // A frame the encoder has not taken within the limit means it hangs: it
   // is killed rather than let freeze whoever feeds it.
-  auto w = s.cmd->proc->Write(rgba, std::chrono::steady_clock::now() + kFrameLimit);
+  auto w = s.cmd->proc->Write(rgba, std::chrono::steady_clock::now() + frameLimit());
   if (!w && w.error().Is(base::ErrKind::TimedOut)) {
     s.giveUp(false);
     return base::Fail(base::Error(base::Sprintf("the video encoder stopped taking frames: it took no frame for %d seconds — %s",
-                                                int(kFrameLimit.count()), lastLine(s.tail->bytes()))));
+                                                int(std::chrono::duration_cast<std::chrono::seconds>(frameLimit()).count()),
+                                                lastLine(s.tail->bytes()))));
   }
   // An encoder that stopped reading has ended or is ending: Finish reports
   // how, Abandon removes what it left.

@@ -25,6 +25,8 @@ struct Frame {
 
 // How long a frame may wait for the encoder to take it.
 inline constexpr std::chrono::seconds kFrameLimit{5};
+// Makes streams wait `limit` instead (zero: kFrameLimit again); for tests.
+void SetFrameLimitForTesting(std::chrono::milliseconds limit);
 
 struct StreamWant {
   std::string MP4{};  // suffix appended to every stem (".window.mp4")

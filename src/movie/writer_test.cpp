@@ -308,7 +308,7 @@ TEST(Writer, CancelWhileTheVideoIsEncodedLeavesNothing) {
   testsupport::TempDir dir;
   const std::string pidFile = dir.Join("pid");
   // Never reads its input: the feeder blocks until the job is cancelled.
-  UseEncoder use(FakeProgram(dir.Path(), "stuck", "echo $$ > " + pidFile + "\nexec sleep 30"));
+  UseEncoder use(FakeProgram(dir.Path(), "stuck", "echo $$ > " + pidFile + "\nexec sleep 3000"));
   testsupport::TempDir out;
   // The latest copies of the recording before, under the second stem.
   ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.gif"), std::string_view("previous gif")));
@@ -317,12 +317,8 @@ TEST(Writer, CancelWhileTheVideoIsEncodedLeavesNothing) {
   ASSERT_TRUE(w.has_value());
   for (int f = 0; f < 4; f++) ASSERT_TRUE(w->Add(Noise(f)).has_value());
   Job j = w->Finish();
-  int pid = 0;
-  for (int i = 0; i < 1000 && pid == 0; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream(pidFile) >> pid;
-  }
-  ASSERT_GT(pid, 0);
+  const int pid = testsupport::WaitForPid(pidFile);
+  ASSERT_GT(pid, 0) << "the encoder did not start within 30 s";
   EXPECT_FALSE(j.Done());
   j.Cancel();
   const auto res = j.Wait();
@@ -367,11 +363,8 @@ TEST(Writer, NothingUnderTheFinalNamesUntilTheVideoIsWhole) {
   for (int f = 0; f < 3; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
   Job j = w->Finish();
   std::string args;
-  for (int i = 0; i < 1000 && args.empty(); i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    args = Slurp(argsFile);
-  }
-  ASSERT_FALSE(args.empty());
+  testsupport::WaitUntil([&] { return !(args = Slurp(argsFile)).empty(); });
+  ASSERT_FALSE(args.empty()) << "the encoder did not start within 30 s";
   const std::regex tail(R"(-movflags \+faststart -f mp4 (\S+)\n$)");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(args, m, tail)) << args;

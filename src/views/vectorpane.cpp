@@ -119,6 +119,14 @@ VectorAction Vector::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
   return act;
 }
 
+namespace {
+std::chrono::steady_clock::time_point (*costNow)() = std::chrono::steady_clock::now;
+}  // namespace
+
+void Vector::SetCostClockForTesting(std::chrono::steady_clock::time_point (*now)()) {
+  costNow = now ? now : std::chrono::steady_clock::now;
+}
+
 bool Vector::RenderDue(const VectorModel& m) const {
   const bool sameView = drawn && key.cam == m.Camera && key.renderer == selected;
   if (sameView && key.modelGen == m.ModelGen && key.setRev == m.SetRev) return false;
@@ -131,7 +139,7 @@ bool Vector::RenderDue(const VectorModel& m) const {
 void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
   if (r.width < 2 || r.height < 2) return;
   if (RenderDue(m)) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = costNow();
     const vector::Values& commonV = orEmpty(m.Common);
     const vector::Renderer& rr = vector::RendererByID(selected);
     vector::Request q;
@@ -143,7 +151,7 @@ void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
     q.Hidden = vector::HiddenFrom(commonV);
     q.Values = orEmpty(m.Values);
     scene = rr.Render(q);
-    cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cost = std::chrono::duration<double>(costNow() - t0).count();
     key.modelGen = m.ModelGen;
     key.setRev = m.SetRev;
     key.cam = m.Camera;

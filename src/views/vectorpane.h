@@ -9,6 +9,7 @@
 // Draw answers a VectorAction and the shell carries it out. An idle frame
 // allocates nothing (the style's rows, name and note are kept per style and
 // language; ids in stack buffers, tooltips kept).
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,6 +96,9 @@ class Vector : public PaneState, public CameraFollower {
   // Whether a draw with m renders the preview: its key changed, and the
   // change is not one held back while editing.
   bool RenderDue(const VectorModel& m) const;
+  // The clock a render's cost is measured on (nullptr: the steady clock);
+  // for tests.
+  static void SetCostClockForTesting(std::chrono::steady_clock::time_point (*now)());
 
   PaneScroll scroll;
   std::string selected;

@@ -1,9 +1,7 @@
 #include "testsupport.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +11,6 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -99,48 +95,6 @@ bool HaveTool(std::string_view name) {
   }
 }
 
-int Run(const std::vector<std::string>& argv, std::string* out) {
-  if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
-  int pipefd[2] = {-1, -1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (out) {
-    if (::pipe2(pipefd, O_CLOEXEC) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      return -1;
-    }
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
-  }
-  pid_t pid = 0;
-  const int err = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (out) {
-    ::close(pipefd[1]);
-    if (err == 0) {
-      char buf[65536];
-      ssize_t n;
-      while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0) out->append(buf, size_t(n));
-      }
-    }
-    ::close(pipefd[0]);
-  }
-  if (err != 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
-
-int Run(const std::string& command, std::string* out) { return Run({"/bin/sh", "-c", command}, out); }
-
 std::string ShellQuote(std::string_view s) {
   std::string q = "'";
   for (char c : s) {
@@ -177,6 +131,16 @@ std::vector<int> PngRowFilters(const std::string& path) {
     }
   }
   return filters;
+}
+
+bool NoDisplay() {
+  if (std::getenv("DISPLAY")) return false;
+  const char* kind = std::getenv("VORLIE_TEST_KIND");
+  if (kind && std::string_view(kind) == "unit") {
+    ADD_FAILURE() << "this test opens a window, but CTest runs it as a unit test, without a display: add its "
+                     "suite to WINDOW_TESTS where its package's tests are registered (CMakeLists.txt)";
+  }
+  return true;
 }
 
 std::string OwnXServer(const std::string& dir, const std::string& screen) {
