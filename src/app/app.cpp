@@ -578,6 +578,7 @@ bool App::framePresents() {
   seen_.focused = windowFocused_;
   seen_.pointerIn = rl::IsCursorOnScreen();
   seen_.fps = cfg_.ShowFPS ? stats_.fps : 0;
+  seen_.overlay = overlayUp_;
   if (presentOwed_ || !shotPath_.empty() || !seen_.sameWindow(shown_)) return true;
   // A window recording films every frame it captures whole.
   if (rec_ && rec_->Feeding()) return true;
