@@ -55,7 +55,8 @@ bool IsProject(const std::string& folder) {
   if (folder.empty()) return false;
   struct stat st {};
   const std::string file = base::JoinPath(folder, kFileName);
-  return ::stat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  // A pipe or a device under the name is no project: opening it is refused.
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool LooksWhole(const std::string& folder) {

@@ -199,14 +199,16 @@ std::vector<ui::FileRow> DirPicker::listRows() const {
   if (fsbrowse::Parent(path_) != path_) rows.push_back({"up", "..", ui::IconUp, std::nullopt, theme::Fg, {}});
   for (const fsbrowse::Entry& e : entries_) {
     ui::FileRow r;
-    r.Key = (e.IsDir ? "d/" : "f/") + e.Name;
+    // A pipe, device or socket is shown but can never be picked ("s/").
+    r.Key = (e.IsDir ? "d/" : e.Special ? "s/" : "f/") + e.Name;
     r.Name = e.Name;
     r.Icon = e.IsDir ? ui::IconFolder : ui::IconFile;
     r.Modified = std::chrono::system_clock::to_time_t(e.Modified);
-    r.Tint = e.IsDir ? theme::Fg : theme::Accent;
+    r.Tint = e.IsDir ? theme::Fg : e.Special ? theme::Dim : theme::Accent;
     // A folder whose project file is damaged is not passed off as a project.
     if (auto p = projects_.find(e.Name); e.IsDir && p != projects_.end())
       r.Note = p->second ? i18n::T("project") : i18n::T("damaged project");
+    if (e.Special) r.Note = i18n::T("not a file that can be opened");
     rows.push_back(std::move(r));
   }
   return rows;
