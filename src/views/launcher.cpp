@@ -1,7 +1,5 @@
 #include "views/launcher.h"
 
-#include "views/modalkeys.h"
-
 #include <algorithm>
 
 #include "base/file.h"
