@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/failure.h"
 #include "views/glyphatlas.h"
 
 #include <chrono>
@@ -32,10 +33,13 @@ namespace app {
 std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   std::unique_ptr<App> a(new App());
   a->scripted_ = scripted;
-  if (base::Status st = config::Load(a->cfg_); !st) a->status_ = st.error().What();
+  const base::Status loaded = config::Load(a->cfg_);
   a->keymap_ = a->cfg_.Keymap("linux");
   a->restoreShaderValues();
   a->chooseLanguage(lang);
+  // Said once the language is known.
+  if (!loaded && a->status_.empty())
+    a->status_ = i18n::Tf("your settings could not be read: %s", userError(loaded.error()));
   // The palette and media libraries; the document starts with the active
   // palette, and the canvas surface at its size.
   a->buildLibraries();
@@ -103,7 +107,7 @@ void App::saveConfig() {
   if (scripted_) return;
   const bool hadKept = !cfg_.KeptUnreadable().empty();
   if (base::Status st = cfg_.Save(); !st) {
-    status_ = i18n::Tf("settings not saved: %s", st.error().What());
+    status_ = i18n::Tf("settings not saved: %s", userError(st.error()));
   } else if (!hadKept && !cfg_.KeptUnreadable().empty()) {
     status_ = cfg_.KeptNotice();  // the unreadable file was kept before this first write
   }
@@ -602,6 +606,7 @@ bool App::framePresents() {
   seen_.focused = windowFocused_;
   seen_.pointerIn = rl::IsCursorOnScreen();
   seen_.fps = cfg_.ShowFPS ? stats_.fps : 0;
+  seen_.overlay = overlayUp_;
   if (presentOwed_ || !shotPath_.empty() || !seen_.sameWindow(shown_)) return true;
   // A window recording films every frame it captures whole.
   if (rec_ && rec_->Feeding()) return true;

@@ -154,8 +154,8 @@ rl::Vector2 helpAnchor(rl::Rectangle anchor, bool above, float w, float h);
 
 // What every export without a project folder answers. Recognised by its
 // kind (which wrapping keeps), never by its text.
-inline const base::Error errNoProject{
-    std::string(i18n::Mark("save the project first — its exports live in its folder")), base::ErrKind::NoProject};
+inline constexpr std::string_view kNoProjectText = i18n::Mark("save the project first — its exports live in its folder");
+inline const base::Error errNoProject{std::string(kNoProjectText), base::ErrKind::NoProject};
 
 // The note on the encoder a window recording will use: empty until the
 // probe has answered, and when video is impossible. Never waits.
@@ -736,6 +736,13 @@ class App {
   base::Result<std::string> SaveProjectTo();
   // The save key: SaveProjectTo with its outcome in the status line.
   void SaveProject();
+  // A failed save said with format (a catalog key with one %s: why) in the
+  // user's words; a folder that refused the write is then known to be
+  // read-only, and Save as is offered.
+  std::string saveFailure(std::string_view format, const base::Error& e);
+  // The project's folder cannot be written to (as last seen: at opening or
+  // at a save).
+  bool ProjectReadOnly() const { return hasProject() && projectReadOnly_; }
   // Puts another document in place of the open one.
   void adoptDocument(std::unique_ptr<doc::Document> d);
   // Sets an existing project's folder (made absolute) and notes it recent.
@@ -768,9 +775,11 @@ class App {
   // ---- media for the texture brush (media.cpp) ----
   // Writes the item's use time; a failure becomes the status.
   base::Status noteMediaUsed(std::string_view id);
-  // Drops the picture from the brush when it holds it, then removes it
-  // from the library.
+  // Removes the picture from the library, then from the brush when it held
+  // it; the status says which, or why it stays.
   void removeTexture(std::string_view id);
+  // The same without a status; a picture that stays keeps the brush.
+  base::Status dropTexture(const std::string& id);
   // The id of the library picture in the brush; "" when none.
   std::string chosenTextureID() const;
   // The thumbnail textures (null before New made them).
@@ -913,6 +922,8 @@ class App {
   std::string browseStart() const;
   void browseForProject();
   void openPickedProject(std::string_view path);
+  // The status of a project that would not open: its folder, then why.
+  void reportOpenFailure(std::string_view folder, const base::Error& e);
   void createPickedProject(std::string_view folder);
   base::Status createProject(std::string_view folder, std::string_view title);
   // A new document of the same size and growth, without a folder, and the
@@ -1284,6 +1295,8 @@ class App {
   vector::Scene vectorSceneFrom(std::string_view id, vector::Camera cam);
   vector::Scene vectorScene(std::string_view id);
   void exportSVG(std::string_view id);
+  // Why line art with no shapes is not written, in the user's language.
+  static base::Error errNothingToDraw();
   const std::string& LastVectorExport() const { return lastVectorExport_; }
   // Whether the common paper colour is fully opaque (alpha 255).
   bool vectorPaperOpaque();
@@ -1354,6 +1367,8 @@ class App {
   // Writes a pan speed held back during its drag once it is let go (now:
   // at once).
   void flushSettingsWrite(bool now = false);
+  // Writes the configuration, saying so ("settings saved") as it does.
+  void saveSettings();
 
   // ---- the Keys pane (keyspane.cpp) ----
   // -show-keys: the Keys pane focused or opened, status "keys".
@@ -1430,6 +1445,10 @@ class App {
   std::optional<std::string> heldThemeWrite_;  // a theme whose write waits for its gesture's end
   uint64_t themeLibGen_ = 0;           // user themes added, edited or removed
   views::ThemeModel themeModel_;       // the pane's model, refilled in place
+  // The library's error as the pane shows it, made again when the error or
+  // the language (a catalog text's address) changes.
+  std::string themeErrFrom_, themeErrShown_;
+  const void* themeErrLang_ = nullptr;
   layout::Library layouts_{layout::NewIn("")};
   std::string layoutFrom_;
   std::unique_ptr<doc::Document> doc_;
@@ -1491,6 +1510,7 @@ class App {
   void seedTexture();
   void seedRig();
   std::string projectDir_;
+  bool projectReadOnly_ = false;
   std::string lastWrite_;
   std::shared_ptr<doc::Clip> clip_;  // outlives every document of the run
   std::unique_ptr<palette::Library> palettes_;

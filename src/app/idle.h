@@ -46,11 +46,15 @@ struct onScreen {
   bool focused = false;
   bool pointerIn = false;
   int fps = 0;      // the figure the status bar shows
+  // An overlay (a dialog, menu or panel) was up as the frame began: the
+  // first frame after it closes shows the window without it, even when the
+  // key that closed it came and went within one poll.
+  bool overlay = false;
   std::string tip;  // the control whose tooltip shows, empty when none
   // Equal apart from the tooltip.
   bool sameWindow(const onScreen& o) const {
     return w == o.w && h == o.h && dpiX == o.dpiX && dpiY == o.dpiY && exposures == o.exposures &&
-           focused == o.focused && pointerIn == o.pointerIn && fps == o.fps;
+           focused == o.focused && pointerIn == o.pointerIn && fps == o.fps && overlay == o.overlay;
   }
 };
 

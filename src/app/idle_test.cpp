@@ -117,6 +117,20 @@ TEST_F(IdleLoop, EachChangePresentsOnceMore) {
   }
 }
 
+// A dialog closed by a key pressed and let go within one poll (no later
+// input wakes the loop): the first frame without it is presented, so the
+// window does not go on showing a dialog that is gone.
+TEST_F(IdleLoop, ADialogClosedByAQuickKeyLeavesTheScreen) {
+  a->ShowQuit();
+  presents(3);
+  rl::InjectKey(rl::KEY_ESCAPE, 1);
+  rl::InjectKey(rl::KEY_ESCAPE, 0);
+  for (int i = 0; i < 5 && a->QuitOpen(); ++i) turn();
+  ASSERT_FALSE(a->QuitOpen());
+  EXPECT_TRUE(turn()) << "the first frame without the dialog";
+  EXPECT_EQ(presents(4), 0) << "quiet again";
+}
+
 TEST_F(IdleLoop, AnExposeEndsTheNapAndPresents) {
   // The window is uncovered 24 ms into a nap: the wait for input ends there,
   // and the nap with it.

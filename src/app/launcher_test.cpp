@@ -147,7 +147,8 @@ TEST_F(LauncherShell, AFailedOpenKeepsTheLauncher) {
   std::ofstream(alpha + "/project.vorle") << "{ broken";
   click("Continue \"Alpha\"");
   EXPECT_TRUE(a->LauncherOpen());
-  EXPECT_EQ(a->Status().rfind("open failed: ", 0), 0u) << a->Status();
+  EXPECT_EQ(a->Status().rfind("could not open " + base::BaseName(alpha) + ": project.vorle", 0), 0u)
+      << "names the folder: " << a->Status();
   EXPECT_TRUE(a->ProjectDir().empty());
   // The second click on the selected row opens it.
   click("beta");

@@ -221,7 +221,7 @@ TEST_F(Picking, OpeningPickedPaths) {
   ASSERT_TRUE(base::MakeDirs(dir.Join("broken")));
   std::ofstream(dir.Join("broken/project.vorle")) << "{ not json";
   a->openPickedProject(dir.Join("broken"));
-  EXPECT_TRUE(a->Status().starts_with("could not open: ")) << a->Status();
+  EXPECT_TRUE(a->Status().starts_with("could not open broken: project.vorle")) << "names the folder: " << a->Status();
   EXPECT_EQ(a->ProjectDir(), boat) << "the open document is untouched";
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "base/file.h"
 #include "gpu/pose.h"
 #include "gpu/style.h"
@@ -177,7 +178,7 @@ void App::startRecording() {
   std::tie(r->w, r->h) = recordShotSizeIn(src, v.w, v.h);
   // Refused before the frames folder or any film is made.
   if (r->w > views::kMaxShotSide || r->h > views::kMaxShotSide)
-    return reportRecordFailure(base::Error("the picture has to be at most 8192 pixels on a side"));
+    return reportRecordFailure(base::Error(i18n::T("the picture has to be at most 8192 pixels on a side")));
   r->angles = fittedAngles(src, v.angles, r->w, r->h);
   r->stems = targets->Stems();
   movie::Want want = recordWant();
@@ -304,8 +305,8 @@ void App::stepRecordWrite() {
     recordRun_.warnings = res->Warnings;
   }
   for (const std::string& w : res->Warnings) {
-    status_ = w;
-    lastRecord_ = w;
+    status_ = i18n::Tf("the recording failed: %s", userError(w));
+    lastRecord_ = status_;
   }
   if (res->Paths.empty()) return;
   // The file is said and shown as an export is; the Export pane keeps its
@@ -316,8 +317,8 @@ void App::stepRecordWrite() {
   lastExport_ = std::move(exportLine);
   // A video that was not written is said after the file that was.
   for (const std::string& w : res->Warnings) {
-    status_ += " — " + w;
-    lastRecord_ += " — " + w;
+    status_ += " — " + userError(w);
+    lastRecord_ += " — " + userError(w);
   }
 }
 

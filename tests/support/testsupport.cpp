@@ -1,7 +1,11 @@
 #include "testsupport.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +19,24 @@
 namespace testsupport {
 
 namespace fs = std::filesystem;
+
+NoPermissionOverride::NoPermissionOverride() {
+  static_assert(sizeof saved_ == 2 * sizeof(__user_cap_data_struct));
+  __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &head, data) != 0) return;
+  std::memcpy(saved_, data, sizeof saved_);
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) data[cap / 32].effective &= ~(1u << (cap % 32));
+  dropped_ = ::syscall(SYS_capset, &head, data) == 0;
+}
+
+NoPermissionOverride::~NoPermissionOverride() {
+  if (!dropped_) return;
+  __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2];
+  std::memcpy(data, saved_, sizeof saved_);
+  ::syscall(SYS_capset, &head, data);
+}
 
 TempDir::TempDir(std::string_view prefix) {
   const char* tmp = std::getenv("TMPDIR");

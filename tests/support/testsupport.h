@@ -33,6 +33,24 @@ class TempDir {
   std::string path_;
 };
 
+// For its lifetime the calling thread passes file permissions only as the
+// permission bits allow: root's privileges to read, write and search past
+// them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER) leave the
+// thread's effective set and come back afterwards. A user without them is
+// not changed. So a folder without write permission refuses a test run as
+// root as it refuses anyone.
+class NoPermissionOverride {
+ public:
+  NoPermissionOverride();
+  ~NoPermissionOverride();
+  NoPermissionOverride(const NoPermissionOverride&) = delete;
+  NoPermissionOverride& operator=(const NoPermissionOverride&) = delete;
+
+ private:
+  uint32_t saved_[6] = {};  // two capability sets of three words
+  bool dropped_ = false;
+};
+
 // Sets or unsets environment variables and puts every one it touched back as
 // it was when the object goes away.
 class ScopedEnv {

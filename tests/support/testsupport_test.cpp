@@ -6,10 +6,12 @@
 
 #include "alloc_count.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -235,6 +237,29 @@ TEST(TempDir, RemovedWithReadOnlyContents) {
     EXPECT_EQ(ListDir(path), std::vector<std::string>{"a"});
   }
   EXPECT_FALSE(fs::exists(path));
+}
+
+// Inside the scope a folder without write permission refuses a new file,
+// whoever runs the test; afterwards the thread is as it was.
+TEST(NoPermissionOverride, AReadOnlyFolderRefusesEvenRoot) {
+  TempDir dir("testsupport");
+  fs::create_directories(dir.Join("ro"));
+  ::chmod(dir.Join("ro").c_str(), 0555);
+  // 0 when the file was made, else the error number.
+  const auto make = [&](const char* name) {
+    const int fd = ::open(dir.Join(std::string("ro/") + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int err = fd < 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    return err;
+  };
+  {
+    NoPermissionOverride scope;
+    EXPECT_EQ(make("inside"), EACCES);
+  }
+  if (::geteuid() == 0) {
+    EXPECT_EQ(make("after"), 0) << "root's reach comes back";
+  }
+  ::chmod(dir.Join("ro").c_str(), 0755);
 }
 
 TEST(TempDir, HonoursTmpdir) {
