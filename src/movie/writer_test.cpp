@@ -88,6 +88,7 @@ TEST(Writer, RefusesBadSettingsAndFrames) {
   EXPECT_TRUE(mp4->Add(PixelArt(0, 100, 100)).has_value()) << "the refused frame did not fix the size";
   EXPECT_EQ(mp4->Add(PixelArt(1, 64, 48)).error().msg, "frame 1 is 64x48 where the recording is 100x100");
   EXPECT_EQ(mp4->Frames(), 1);
+  ASSERT_TRUE(mp4->Drain().has_value());
   EXPECT_EQ(testsupport::ListDir(dir.Join("v/clip.frames")), std::vector<std::string>{"00000.png"});
   mp4->Abandon();
   mp4->Abandon();
@@ -213,6 +214,7 @@ TEST(Writer, BrokenStoredFramesFailTheGIF) {
     auto w = New(Stems(dir.Path()), 30, {.GIF = ".gif"});
     ASSERT_TRUE(w.has_value());
     for (int f = 0; f < 3; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
+    ASSERT_TRUE(w->Drain().has_value());
     c.spoil(w->framePath(1));
     const auto res = w->Finish().Wait();
     ASSERT_FALSE(res.has_value());
@@ -281,6 +283,7 @@ TEST(Writer, FailingEncodersLeaveTheGIFAndAWarning) {
     auto w = New(Stems(out.Path()), 30, {.GIF = ".gif", .MP4 = ".mp4"});
     ASSERT_TRUE(w.has_value());
     for (int f = 0; f < 30; f++) ASSERT_TRUE(w->Add(Noise(f)).has_value());
+    ASSERT_TRUE(w->Drain().has_value());
     if (c.takeFrames > 0) {
       off_t bytes = 0;
       for (int f = 0; f < c.takeFrames; f++) {
