@@ -406,6 +406,9 @@ TEST(Writer, AGIFCutShortLeavesNoPartialFile) {
   auto w = New(Stems(out.Path()), 30, {.GIF = ".gif"});
   ASSERT_TRUE(w.has_value());
   for (int f = 0; f < 30; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
+  // The frames are stored by the writer's threads, which the child of a fork
+  // does not have: they land before it.
+  ASSERT_TRUE(w->Drain().has_value());
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const pid_t pid = ::fork();
