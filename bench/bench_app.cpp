@@ -80,17 +80,19 @@ void BM_HoverFrame(benchmark::State& state) {
   a->Ctx().NoHover = false;
   a->Doc().Tool.Size = 5;
   int i = 0;
-  const auto move = [&] {
-    rl::InjectMouseMove({float(150 + (i * 7) % 300), float(200 + (i * 11) % 300)});
+  const auto inject = [&] { rl::InjectMouseMove({float(150 + (i * 7) % 300), float(200 + (i * 11) % 300)}); };
+  for (int k = 0; k < 10; k++, i++) {
+    inject();
     a->frame();
-    i++;
-  };
-  for (int k = 0; k < 10; k++) move();
+  }
   uint64_t allocs = 0;
   for (auto _ : state) {
+    // The bench's own event queue is not the frame's.
+    inject();
     testsupport::AllocCounter count;
-    move();
+    a->frame();
     allocs += count.Allocations();
+    i++;
   }
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
   a->Ctx().NoHover = true;
@@ -544,18 +546,25 @@ void BM_VectorDragFrame(benchmark::State& state) {
   vec->Select(styles[size_t(state.range(0))]->ID());
   state.SetLabel(std::string(vec->Selected()));
   // The slider of the common "width": found by moving the pointer down the
-  // controls' column until it is over it.
+  // controls' column until it is over it, scrolling the column down a step
+  // at a time when it is not in view.
   const std::vector<vector::Param> common = vector::Common();
   int index = -1;
   for (size_t i = 0; i < common.size(); ++i)
     if (common[i].Key == "width") index = int(i);
   const std::string want = "pane" + std::to_string(pane->ID()) + ".c.p" + std::to_string(index);
   const views::vectorParts parts = views::vectorSplit(pane->Rect);
+  const float x = parts.controls.x + parts.controls.width * 0.7f;
   rl::Vector2 at{};
-  for (float y = parts.controls.y; y < parts.controls.y + parts.controls.height && at.y == 0; y += 4) {
-    rl::InjectMouseMove({parts.controls.x + parts.controls.width * 0.7f, y});
+  for (int scroll = 0; scroll < 40 && at.y == 0; ++scroll) {
+    for (float y = parts.controls.y + 2; y < parts.controls.y + parts.controls.height && at.y == 0; y += 4) {
+      rl::InjectMouseMove({x, y});
+      a->frame();
+      if (a->Ctx().HotID() == want) at = {x, y};
+    }
+    if (at.y != 0) break;
+    rl::InjectWheel({0, -1});
     a->frame();
-    if (a->Ctx().HotID() == want) at = {parts.controls.x + parts.controls.width * 0.7f, y};
   }
   if (at.y == 0) return state.SkipWithError("the width slider was not found");
   const auto median = [](std::vector<double> v) {
