@@ -164,45 +164,57 @@ void writeInputFixture(const testsupport::TempDir& t) {
 
 
 TEST(AnimInput, KeyAPoseRetimeThePhrasePlayAndStop) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("tesseract"))
-    GTEST_SKIP() << "xdotool, jq or tesseract is missing";
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq"))
+    GTEST_SKIP() << "xdotool or jq is missing";
   if (onOwnServer(kChild, "AnimInput.KeyAPoseRetimeThePhrasePlayAndStop")) return;
   testsupport::TempDir t;
   writeInputFixture(t);
-  // The pane's toolbar runs along y = 539 and its lane's ruler along
-  // y = 582, from x = 12 to 1268.
+  // The pane's lane's ruler runs along y = 582, from x = 12 to 1268; the
+  // rest is found in the frame dump.
   const std::string out = driveProject(t, R"sh(
-click 327 539
+bar() { echo "inpane(\"animation\") and .kind != \"text\" and (.id | endswith(\".$1\"))"; }
+fd_click "New phrase" "$(bar new)"
+fd_wait "the status line offering the phrase" '.status | test("a phrase to fill")'
 shot new
 click 326 582
+fd_wait "the playhead at beat 3" 'any(.items[]; inpane("animation") and (.text | test("beat 3")))'
 shot quarter
-click 51 62
-xdotool mousemove 430 204; sleep 0.3; xdotool mousedown 1; sleep 0.3
-xdotool mousemove 430 225; sleep 0.3; xdotool mousemove 430 250; sleep 0.5
+fd_click "Pose mode in the Bones pane" 'inpane("bones") and (.id | endswith(".pose"))'
+fd_wait "Pose mode on" 'any(.items[]; inpane("bones") and (.id | endswith(".pose")) and .on)'
+fd_move 430 204
+before=$(fd_inputs); xdotool mousedown 1; fd_sent "the press on the elbow in Rig 3D" 1 $before
+fd_move 430 225
+fd_move 430 250
 shot turning
-xdotool mouseup 1; sleep 0.8
+before=$(fd_inputs); xdotool mouseup 1; fd_sent "the release of the turn" 1 $before
 shot turned
-click 590 539
+fd_click "Key the pose" "$(bar key)"
+fd_wait "the status line saying keyed" '.status | test("keyed")'
 save keyed
-click 254 539
-click 437 539
-xdotool mousemove 112 548; sleep 0.3; xdotool mousedown 1; sleep 0.3
-xdotool mousemove 60 548; sleep 0.3; xdotool mousemove 20 548; sleep 0.3; xdotool mouseup 1; sleep 0.8
+fd_click "the metre" "$(bar metre)"
+fd_wait "five beats a bar" "any(.items[]; $(bar metre) and .text == \"5/4\")"
+fd_click "the phrase's bars" "$(bar bars)"
+fd_wait "three bars" "any(.items[]; $(bar bars) and .text == \"3 bars\")"
+fd_drag 112 548 20 548
+fd_wait "20 BPM" "any(.items[]; $(bar bpm) and .value == 20)"
 save retimed
 click 12 582
-click 27 539
-sleep 0.5
+fd_wait "the playhead at beat 1" 'any(.items[]; inpane("animation") and (.text | test("beat 1")))'
+fd_click "Play" "$(bar play)"
+fd_wait "playing" "any(.items[]; $(bar play) and .on)"
+f=$(fd_frame)
+fd_wait "ten frames played" ".frame > $f + 10"
 shot play1
-sleep 2
+f=$(fd_frame)
+fd_wait "thirty more frames played" ".frame > $f + 30"
 shot play2
-click 57 539
+fd_click "Stop" "$(bar stop)"
+fd_wait "stopped at beat 1" "all(.items[]; ($(bar play) | not) or (.on | not)) and any(.items[]; inpane(\"animation\") and (.text | test(\"beat 1\")))"
 shot stopped
 )sh");
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-retimed.json")) << out;
   const std::string P = t.Path() + "/shot-";
   for (const char* s : {"new", "quarter", "turned", "play2", "stopped"}) keep(std::string("anim-input-") + s + ".png", P + s + ".png");
-  EXPECT_NE(ocrBlock(P + "new.png", "600x30+60+770").find("a phrase to fill"), std::string::npos);
-  EXPECT_NE(ocrBlock(P + "quarter.png", "400x30+0+618").find("beat 3"), std::string::npos);
   EXPECT_GT(differing(P + "quarter.png", P + "turning.png", "630x410+645+40"), 200)
       << "the Rig 3D picture follows the pose while it is dragged";
 
@@ -213,7 +225,6 @@ shot stopped
   EXPECT_EQ(jqSaved(t, "retimed", "[.anim.beatsPerBar, .anim.phrases[0].bars, .anim.bpm]"), "[5,3,20]");
 
   EXPECT_GT(differing(P + "play1.png", P + "play2.png", "630x410+645+40"), 100) << "the rig moves while it plays";
-  EXPECT_NE(ocrBlock(P + "stopped.png", "400x30+0+618").find("beat 1"), std::string::npos);
 
   // The retimed phrase exports as a valid animation 45 seconds long.
   const exporter::testing::glbFile f = exported(t, t.Path() + "/p");

@@ -46,6 +46,9 @@ const FlagCase kFlagCases[] = {
     {"theme_unknown", "-theme nope", 2, "no theme called \"nope\" — have: organic, night-wave, "},
     {"theme_before_save", "-theme nope -save", 2, "no theme called \"nope\""},
     {"layout_unknown", "-layout nope", 1, "no built-in layout called \"nope\" — have: focus, default, full, vask-full\n"},
+    {"popout_unknown", "-popout nope -frames 1", 1, "no pane called \"nope\" — have: canvas2d, view3d, outliner, "},
+    {"width_past_any_window", "-width 100000 -frames 1", 2,
+     "invalid value \"100000\" for flag -width: a window side is at most 16384 pixels"},
     {"tool_unknown", "-tool nope", 1,
      "no tool called \"nope\" — have: brush, bucket, texture, glyph, flextrude, shapes, generator\n"},
     {"save_alone", "-save", 1, "-save and -export need -project <folder> or -open <project>"},
@@ -231,7 +234,6 @@ TEST_F(Shot, BuiltFlagsRun) {
       {"name", "-name Sprite -frames 1"},
       {"layout_full", "-layout full -frames 1 -no-launcher"},
       {"popout_placeholder", "-popout keys -frames 1"},
-      {"popout_unknown", "-popout nope -frames 1"},
   };
   for (const auto& [name, args] : runs) {
     SCOPED_TRACE(name);

@@ -139,7 +139,7 @@ TEST(BonesInput, DeleteInTheListUndoPoseAndPan) {
   const std::string out = driveProject(t, R"sh(
 click 60 116
 key Delete
-xdotool keydown ctrl; sleep 0.2; xdotool keydown z; sleep 0.3; xdotool keyup z; xdotool keyup ctrl; sleep 0.8
+fd_chord ctrl z;
 save undone
 click 60 116
 key Delete
@@ -147,8 +147,8 @@ save deleted
 click 50 62
 import -window root "$XDG_CONFIG_HOME/../pose.png"
 save posed
-xdotool mousemove 700 200; sleep 0.3; xdotool mousedown 2; sleep 0.3
-xdotool mousemove 760 240; sleep 0.3; xdotool mousemove 800 260; sleep 0.3; xdotool mouseup 2; sleep 0.8
+fd_move 700 200; fd_down 2
+fd_move 760 240; fd_move 800 260; fd_up 2
 import -window root "$XDG_CONFIG_HOME/../panned.png"
 )sh");
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-deleted.json")) << out;
@@ -213,9 +213,9 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
   std::string steps;
   const auto dragCells = [&](std::initializer_list<std::pair<float, float>> path) {
     auto it = path.begin();
-    steps += "xdotool mousemove " + at(it->first, it->second) + "; sleep 0.4; xdotool mousedown 1; sleep 0.3\n";
-    for (++it; it != path.end(); ++it) steps += "xdotool mousemove " + at(it->first, it->second) + "; sleep 0.2\n";
-    steps += "sleep 0.3; xdotool mouseup 1; sleep 0.8\n";
+    steps += "fd_move " + at(it->first, it->second) + "; fd_down 1\n";
+    for (++it; it != path.end(); ++it) steps += "fd_move " + at(it->first, it->second) + "\n";
+    steps += "fd_up 1\n";
   };
   // A root bone across empty space, 8 cells long.
   dragCells({{12, 2}, {14, 2}, {17, 2}, {20, 2}});
@@ -225,9 +225,10 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
   dragCells({{3, 27}, {4.5f, 26}, {6, 25}});
   steps += "save built\n";
   // Ctrl+click tail in the list (the fifth row), then Bind.
-  steps += "xdotool mousemove 60 182; sleep 0.3; xdotool keydown ctrl; sleep 0.2; xdotool click 1; sleep 0.2; "
-           "xdotool keyup ctrl; sleep 0.8\n"
-           "click 179 61\n" + shot + "bound.png\"\n";
+  steps += "fd_move 60 182; fd_keydown ctrl; fd_press 1 \"the ctrl-click on tail\"; fd_keyup ctrl\n"
+           "click 179 61\n"
+           "fd_wait \"the status line saying bound 1 part\" '.status | test(\"bound 1 part\")'\n" +
+           shot + "bound.png\"\n";
   steps += "save bound\n";
   // Pose mode; elbow's body (posed 30 degrees about (15, 10)) turned a
   // quarter clockwise, then again with the limits off.
@@ -238,10 +239,10 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
       const float a = (from + 15.0f * float(k)) * 3.14159265f / 180;
       pts.push_back({15 + 2.5f * std::cos(a), 10 + 2.5f * std::sin(a)});
     }
-    steps += "xdotool mousemove " + at(pts[0].first, pts[0].second) + "; sleep 0.4; xdotool mousedown 1; sleep 0.3\n";
+    steps += "fd_move " + at(pts[0].first, pts[0].second) + "; fd_down 1\n";
     for (size_t k = 1; k < pts.size(); ++k)
-      steps += "xdotool mousemove " + at(pts[k].first, pts[k].second) + "; sleep 0.2\n";
-    steps += "sleep 0.3; xdotool mouseup 1; sleep 0.8\n";
+      steps += "fd_move " + at(pts[k].first, pts[k].second) + "\n";
+    steps += "fd_up 1\n";
   };
   turn(30);
   steps += "save limited\n";
@@ -250,20 +251,20 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
   steps += "save free\n";
   // Reach: the popup's slider pulled to its right end, then closed.
   steps += "click 405 61\n" + shot + "reach.png\"\n"
-           "xdotool mousemove 560 96; sleep 0.3; xdotool mousedown 1; sleep 0.2; xdotool mousemove 640 96; sleep 0.2; "
-           "xdotool mousemove 760 96; sleep 0.3; xdotool mouseup 1; sleep 0.8\n"
+           "fd_move 560 96; fd_down 1; fd_move 640 96; "
+           "fd_move 760 96; fd_up 1\n"
            "key Escape\n";
   steps += "save reached\n";
   // Back to rest.
   steps += "click 375 61\nsave rested\n";
   // Rig mode, tail in hand, renamed through the name field.
   steps += "click 20 61\nclick 60 182\n" + shot + "named.png\"\n"
-           "click 620 61\nxdotool keydown ctrl; sleep 0.2; xdotool keydown a; sleep 0.3; xdotool keyup a; xdotool keyup ctrl; sleep 0.5; xdotool type --delay 80 '  spine  '; sleep 0.3\n"
+           "click 620 61\nfd_chord ctrl a; fd_type '  spine  '\n"
            "key Return\nsave renamed\n";
   // A click held on a bone that moves nothing: the status keeps no "* ".
   steps += shot + "clean-before.png\"\n"
-           "xdotool mousemove " + at(12, 10) + "; sleep 0.3; xdotool mousedown 1; sleep 1; xdotool mouseup 1; "
-           "sleep 1\n" + shot + "clean-after.png\"\n";
+           "fd_move " + at(12, 10) + "; fd_down 1; sleep 1; fd_up 1\n" + shot + "clean-after.png\"\n"
+           "echo \"status after the held click: $(fd_status)\"\n";
   const std::string out = driveProject(t, steps);
   for (const char* name : {"bound", "reach", "named", "clean-after"})
     if (std::filesystem::exists(t.Path() + "/" + name + ".png"))
@@ -286,8 +287,6 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
   EXPECT_EQ(jqSaved(t, "built", ".rig.parts[3] | [.rest.dx, .rest.dy, .bone // 0]"), "[3,-2,0]");
   // Bound to tail (rest (25, 25)) where it is.
   EXPECT_EQ(jqSaved(t, "bound", ".rig.parts[3] | [.bone, .rest.dx, .rest.dy]"), "[4,-22,-27]");
-  const std::string status = ocrBlock(t.Path() + "/bound.png", "400x30+60+770");
-  EXPECT_NE(status.find("bound 1 part"), std::string::npos) << status;
   // Posed: clamped at 45, then past it with the limits off.
   EXPECT_EQ(jqSaved(t, "limited", R"(.rig.bones[] | select(.name == "elbow") | .pose.angle)"), "45");
   EXPECT_EQ(jqSaved(t, "free", R"(.rig.bones[] | select(.name == "elbow") | .pose.angle > 45)"), "true");
@@ -300,6 +299,7 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
                               "[600x28+0+772] " + ShellQuote(t.Path() + "/clean-after.png") +
                               "[600x28+0+772] null: 2>&1");
   EXPECT_EQ(diff, "0") << "no unsaved mark";
+  EXPECT_EQ(out.find("status after the held click: *"), std::string::npos) << out;
 
   // The project exports a model the validator passes, one joint per bone.
   const Ran r = runIn(t.Path(), t.Path() + "/x", "-project " + ShellQuote(t.Path() + "/p") + " -export");

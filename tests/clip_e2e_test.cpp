@@ -1,14 +1,16 @@
 // The selection, the copy buffer and the floating paste from outside: the
 // program on a project of two layers, driven with real keys and clicks on
-// an X server of each test's own (xdotool), read back from captures (the
-// status line with tesseract, the canvas cell by cell: every cell's colour
-// names it) and from the saved project (jq and ImageMagick).
+// an X server of each test's own (xdotool), read back from the frame dump
+// (the status line, the captions), from captures (the canvas cell by cell:
+// every cell's colour names it) and from the saved project (jq and
+// ImageMagick).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "e2e.h"
@@ -28,17 +30,6 @@ bool inParent(const char* test) { return onOwnServer(kChild, test); }
 // The one canvas pane of the session at 1280 x 800: the 32 x 32 document
 // fitted at zoom 21 from (305, 39).
 constexpr int kX0 = 305, kY0 = 39, kZ = 21;
-const std::string kStatus = "900x26+60+771";
-// The layer chip's label.
-const std::string kChip = "100x22+254+739";
-
-// One line of small or dim text: grey, enlarged and stretched to full
-// contrast before tesseract reads it.
-std::string readLine(const std::string& png, const std::string& crop) {
-  return sh("convert " + ShellQuote(png) + " -crop " + crop +
-            " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 7 "
-            "2>/dev/null");
-}
 
 std::string hex(int r, int g, int b) {
   char s[8];
@@ -75,33 +66,38 @@ class Session {
        " && jq --arg g \"$(base64 -w0 ground.png)\" --arg i \"$(base64 -w0 ink.png)\" '.layers = [(.layers[0] | "
        ".name = \"ground\" | .depth = 2 | .pixels = $g), (.layers[0] | .name = \"inkwell\" | .depth = 3 | .pixels = "
        "$i)] | .activeLayer = 1' p/project.vorle > p/new && mv p/new p/project.vorle");
-    pid = sh("cd " + q + " && (env " + env + " LANG=C.UTF-8 " + ShellQuote(kBin) + " -project " +
-             ShellQuote(p + "/p") + " -no-launcher -width 1280 -height 800 -theme organic >log.txt 2>&1 & echo $!)");
-    const std::string w = sh("timeout 60 xdotool search --sync --onlyvisible --name . | head -1");
-    sh("xdotool windowfocus --sync " + w);
+    dump = p + "/dump.jsonl";
+    app = std::make_unique<Background>("cd " + q + " && (env " + env + " LANG=C.UTF-8 VORLIE_FRAME_DUMP=" +
+                                       ShellQuote(dump) + " " + ShellQuote(kBin) + " -project " + ShellQuote(p + "/p") +
+                                       " -no-launcher -width 1280 -height 800 -theme organic >log.txt 2>&1 & echo $!)");
+    // The window drawn, then given the keyboard (each with a limit).
+    if (!framedump::WaitFor(dump, -1, 60, [](const framedump::Frame&) { return true; })) return;
+    const std::string w = sh("xdotool search --onlyvisible --name . | head -1");
+    for (int i = 0; i < 100 && sh("xdotool getwindowfocus") != w; ++i) sh("xdotool windowfocus " + w + "; sleep 0.1");
     ready = waitFor("start", [](const std::string& png) { return pixel(png, cx(0), cy(0)) == ground(0, 0); });
     sh("xdotool mousemove 1100 400");
   }
-  ~Session() { sh("kill " + pid + " 2>/dev/null; sleep 0.3"); }
 
   static int cx(int x) { return kX0 + kZ * x + kZ / 2; }
   static int cy(int y) { return kY0 + kZ * y + kZ / 2; }
 
-  // A chord as a person types it: the modifiers held, the key pressed.
-  // (Held apart in time: a loaded machine may run frames slowly, and the
-  // key and its modifiers should not all change within one frame.)
-  void chord(const std::string& mods, const std::string& key) {
-    std::string cmd;
-    if (!mods.empty()) cmd += "xdotool keydown " + mods + "; sleep 0.3; ";
-    cmd += "xdotool keydown " + key + "; sleep 0.3; xdotool keyup " + key + "; sleep 0.3";
-    if (!mods.empty()) cmd += "; xdotool keyup " + mods + "; sleep 0.1";
-    sh(cmd);
+  // A chord as a person types it: the modifiers held, the key pressed;
+  // done once the program has taken every press and release in.
+  bool chord(const std::string& mods, const std::string& key) {
+    if (mods.empty()) return sendInput(dump, "keydown " + key + " sleep 0.1 keyup " + key, 2);
+    return sendInput(dump, "keydown " + mods + " sleep 0.1 keydown " + key + " sleep 0.1 keyup " + key + " keyup " + mods,
+                     2);
   }
-  void click(int x, int y) { sh("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1"); }
-  void drag(int x0, int y0, int x1, int y1) {
-    sh("xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " sleep 0.2 mousedown 1 sleep 0.2 "
-       "mousemove " + std::to_string((x0 + x1) / 2) + " " + std::to_string((y0 + y1) / 2) + " sleep 0.2 mousemove " +
-       std::to_string(x1) + " " + std::to_string(y1) + " sleep 0.2 mouseup 1");
+  bool click(int x, int y) {
+    return sendInput(dump,
+                     "mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1", 2);
+  }
+  bool drag(int x0, int y0, int x1, int y1) {
+    return sendInput(dump,
+                     "mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1 sleep 0.1 mousemove " +
+                         std::to_string((x0 + x1) / 2) + " " + std::to_string((y0 + y1) / 2) + " sleep 0.1 mousemove " +
+                         std::to_string(x1) + " " + std::to_string(y1) + " sleep 0.1 mouseup 1",
+                     2);
   }
 
   std::string capture(const std::string& name) {
@@ -124,10 +120,25 @@ class Session {
     keep("clip-" + name + ".png", png);
     return false;
   }
+  // The status line reading text, as the frame dump tells it (30 s at
+  // most); the screen then is kept.
   bool waitStatus(const std::string& name, const std::string& text) {
-    return waitFor(name, [&](const std::string& png) {
-      return readText(png, kStatus, 300).find(text) != std::string::npos;
-    });
+    const bool ok = framedump::WaitFor(dump, -1, 30, [&](const framedump::Frame& f) {
+                      return f.status.find(text) != std::string::npos;
+                    }).has_value();
+    keep("clip-" + name + ".png", capture(name));
+    return ok;
+  }
+  // The layer chip showing a layer's name (a control's text, as the frame
+  // dump lists it; 30 s at most).
+  bool waitChip(const std::string& name, const std::string& layer) {
+    const bool ok = framedump::WaitFor(dump, -1, 30, [&](const framedump::Frame& f) {
+                      for (const framedump::Item& it : f.items)
+                        if (it.kind != "text" && it.text.find(layer) != std::string::npos) return true;
+                      return false;
+                    }).has_value();
+    keep("clip-" + name + ".png", capture(name));
+    return ok;
   }
   // Each cell's colour at its centre, row by row: the canvas sampled once.
   static std::vector<std::string> cells(const std::string& png) {
@@ -152,8 +163,8 @@ class Session {
   bool save() {
     const std::string f = t.Path() + "/p/project.vorle";
     const std::string before = sh("stat -c %Y.%s " + ShellQuote(f) + "; md5sum < " + ShellQuote(f));
-    chord("ctrl", "s");
-    for (int i = 0; i < 100; ++i) {
+    if (!chord("ctrl", "s")) return false;
+    for (int i = 0; i < 300; ++i) {
       if (sh("stat -c %Y.%s " + ShellQuote(f) + "; md5sum < " + ShellQuote(f)) != before) return true;
       sh("sleep 0.1");
     }
@@ -171,7 +182,8 @@ class Session {
   }
 
   testsupport::TempDir t;
-  std::string pid;
+  std::string dump;
+  std::unique_ptr<Background> app;
   bool ready = false;
 };
 
@@ -181,17 +193,17 @@ TEST(ClipInput, ToolbarCaptionsChipAndPasteTip) {
   if (inParent("ClipInput.ToolbarCaptionsChipAndPasteTip")) return;
   Session s;
   ASSERT_TRUE(s.ready);
-  const std::string png = s.capture("toolbar");
-  keep("clip-toolbar.png", png);
-  const std::string bar = readLine(png, "520x16+0+722") + " " + readLine(png, kChip);
+  keep("clip-toolbar.png", s.capture("toolbar"));
+  const std::optional<framedump::Frame> f = framedump::Last(s.dump);
+  ASSERT_TRUE(f);
   for (const char* w : {"SELECT", "INSERT", "CANVAS", "LAYER", "VIEW", "inkwell"})
-    EXPECT_NE(bar.find(w), std::string::npos) << w << " in: " << bar;
+    EXPECT_NE(f->Containing(w), nullptr) << w;
   // The paste button's tooltip ends with why it waits.
-  sh("xdotool mousemove 90 750 sleep 0.3 mousemove 88 750");
-  EXPECT_TRUE(s.waitFor("paste-tip", [](const std::string& p) {
-    const std::string text = readText(p, "700x140+60+620", 250);
-    return text.find("copy something first") != std::string::npos;
+  sh("xdotool mousemove 90 750 sleep 0.1 mousemove 88 750");
+  EXPECT_TRUE(framedump::WaitFor(s.dump, -1, 30, [](const framedump::Frame& f) {
+    return f.Containing("copy something first") != nullptr;
   }));
+  keep("clip-paste-tip.png", s.capture("paste-tip"));
 }
 
 TEST(ClipInput, KeysCutPasteNudgeDropUndoAndSave) {
@@ -279,7 +291,7 @@ TEST(ClipInput, PasteAsANewLayer) {
   s.chord("ctrl+shift", "v");
   // (tesseract may read the quoted name's first letter twice)
   EXPECT_TRUE(s.waitStatus("new-layer", "new layer"));
-  EXPECT_NE(readText(s.capture("new-layer"), kStatus, 300).find("ayer_3"), std::string::npos);
+  EXPECT_TRUE(s.waitStatus("new-layer", "layer_3"));
   s.chord("", "Right");
   s.chord("", "Right");
   s.chord("", "Return");
@@ -290,13 +302,9 @@ TEST(ClipInput, PasteAsANewLayer) {
   };
   EXPECT_TRUE(s.waitCells("pasted", both));
   s.chord("ctrl", "z");
-  EXPECT_TRUE(s.waitFor("chip-new", [](const std::string& p) {
-    return readLine(p, kChip).find("layer_3") != std::string::npos;
-  }));
+  EXPECT_TRUE(s.waitChip("chip-new", "layer_3"));
   s.chord("ctrl", "z");
-  EXPECT_TRUE(s.waitFor("chip-old", [](const std::string& p) {
-    return readLine(p, kChip).find("inkwell") != std::string::npos;
-  }));
+  EXPECT_TRUE(s.waitChip("chip-old", "inkwell"));
   s.chord("ctrl", "y");
   s.chord("ctrl", "y");
   EXPECT_TRUE(s.waitCells("redone", both));

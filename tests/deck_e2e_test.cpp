@@ -119,25 +119,15 @@ std::string whiteCells(const testsupport::TempDir& t, const std::string& which, 
             " +repage txt:- | grep -i '#FFFFFFFF' | cut -d, -f1 | tr '\\n' ' '");
 }
 
-std::string squeezed(std::string s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') c = ' ';
-    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-    out += c;
-  }
-  return out;
-}
-
 TEST(DeckInput, PaintClickMoveAndFlip) {
-  for (const char* tool : {"xdotool", "jq", "tesseract", "import"})
+  for (const char* tool : {"xdotool", "jq", "import"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   if (onOwnServer("VORLIE_DECK_INPUT_CHILD", "DeckInput.PaintClickMoveAndFlip")) return;
   testsupport::TempDir t;
   writeProject(t);
   const std::string out = driveProject(t, R"sh(
-drag() { xdotool mousemove $1 $2; sleep 0.3; xdotool mousedown 1; sleep 0.3; xdotool mousemove $3 $4; sleep 0.3;
-  xdotool mousemove $5 $6; sleep 0.3; xdotool mouseup 1; sleep 0.8; }
+drag() { fd_move $1 $2; fd_down 1; fd_move $3 $4;
+  fd_move $5 $6; fd_up 1; }
 click 147 47
 drag 622 388 683 405 744 422
 save row
@@ -148,22 +138,25 @@ ctrl z
 save undone
 click 95 47
 click 687 343
-sleep 1
+fd_wait "the status line naming the layer drawn into" '.status | contains("drawing into \"back\"")'
 shot look
 save look
 click 266 47
 click 198 47
 click 461 210
 save chip
-xdotool mousemove 700 450; sleep 0.3; xdotool mousedown 1; sleep 0.3; xdotool mousemove 650 463; sleep 0.3
-xdotool mousemove 600 476; sleep 0.8
+fd_move 700 450; fd_down 1; fd_move 650 463
+fd_move 600 476
+fd_wait "the held layer's depth shown" 'any(.items[]; .text | test("-> z"))'
+echo "held: $(fd_get '[.items[] | select(.text | test("-> z")) | .text] | join(" | ")')"
 shot held
-xdotool mouseup 1; sleep 0.8
+fd_up 1
 ctrl z
 save back
 drag 700 450 650 463 600 476
 save moved
 click 160 751
+fd_wait "the ground menu" 'any(.items[]; .kind == "menu" and (.text | test("Retro")))'
 shot ground
 )sh");
   ASSERT_TRUE(fs::exists(t.Path() + "/saved-moved.json")) << out;
@@ -176,19 +169,19 @@ shot ground
   // Ctrl+Z took back the last stroke alone.
   EXPECT_EQ(whiteCells(t, "undone", 25), "");
   EXPECT_EQ(whiteCells(t, "undone", 20), "24 25 26 27 28 29 30 31 ");
-  const std::string status = ocrBlock(keep("deck-input-look.png", t.Path() + "/shot-look.png"), "760x24+70+772");
-  EXPECT_NE(status.find("drawing into \"back\""), std::string::npos) << status;
+  keep("deck-input-look.png", t.Path() + "/shot-look.png");
   EXPECT_EQ(jqSaved(t, "look", ".activeLayer"), "0");
   EXPECT_EQ(jqSaved(t, "chip", "[.layers[].visible]"), "[true,false]");
   EXPECT_EQ(jqSaved(t, "back", ".layers[0].zOffset"), "-4");
   const std::string n = jqSaved(t, "moved", ".layers[0].zOffset");
   EXPECT_GT(std::stoi(n), -4);
-  const std::string held = squeezed(ocrBlock(keep("deck-input-held.png", t.Path() + "/shot-held.png"), "640x24+560+35"));
-  // (tesseract tends to read the "z" after a quote as a 2 or a 7)
+  keep("deck-input-held.png", t.Path() + "/shot-held.png");
+  const size_t at = out.find("held: ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string held = out.substr(at, out.find('\n', at) - at);
   EXPECT_NE(held.find("back"), std::string::npos) << held;
   EXPECT_NE(held.find("-4 -> z+" + n), std::string::npos) << held << " (saved: " << n << ")";
-  const std::string menu = ocrBlock(keep("deck-input-ground.png", t.Path() + "/shot-ground.png"), "300x260+100+470");
-  EXPECT_NE(menu.find("Retro"), std::string::npos) << menu;
+  keep("deck-input-ground.png", t.Path() + "/shot-ground.png");
 }
 
 }  // namespace

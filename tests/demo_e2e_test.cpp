@@ -78,9 +78,10 @@ TEST_P(DemoNames, SaveValidLayers) {
   }
   if (name == "palettes") {
     // The five example palettes were read from the working folder; the
-    // last of them is the project's.
+    // last of them is the project's. A scripted run keeps them out of the
+    // library's folder.
     EXPECT_EQ(sh("ls " + ShellQuote(t.Join("c/vorlie/palettes")) + " | grep -c -E 'dusk|apollo|golden|memory|oji'"),
-              "5");
+              "0");
     EXPECT_EQ(jq(".palette.name", file), "\"oji-64\"");
     EXPECT_EQ(std::stoi(jq(".palette.colors|length", file)), 64);
   }

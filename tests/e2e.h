@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "framedump.h"
 #include "testsupport.h"
 
 namespace e2e {
@@ -135,41 +137,93 @@ inline std::pair<int, int> span(const std::vector<std::string>& v, const std::st
   return {lo, hi};
 }
 
+// Where a real-input test keeps what it saw when it failed (the last screen
+// as last.png): build/test-output/e2e/<Suite.Test>/.
+inline std::string failureDir() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "unnamed";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return std::string(VORLIE_BINARY_DIR) + "/test-output/e2e/" + name;
+}
+
+// The start of every real-input script: the frame dump's shell helpers
+// (tests/support/framedump.sh), with the dump, the program's standard error
+// and its wait state under t/fd, and the trap that ends what the script
+// starts (and the X server in $xpid) however it ends.
+inline std::string inputPreamble(const testsupport::TempDir& t) {
+  return ". " + ShellQuote(framedump::ShellHelpers()) + "\nfd_init " + ShellQuote(t.Path() + "/fd") + " " +
+         ShellQuote(failureDir()) + "\n";
+}
+
+// A program started in the background by a test that drives it from C++,
+// ended with every process under it (children first, killed when they do
+// not go) when the object goes. command must start it in the background and
+// print its pid ("cmd & echo $!").
+class Background {
+ public:
+  explicit Background(const std::string& command) : pid_(sh(command)) {}
+  ~Background() {
+    if (!pid_.empty() && pid_.find_first_not_of("0123456789") == std::string::npos)
+      testsupport::Run(". " + ShellQuote(framedump::ShellHelpers()) + "; fd_end " + pid_);
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  const std::string& Pid() const { return pid_; }
+
+ private:
+  std::string pid_;
+};
+
+// Sends input with xdotool (args for one xdotool command) that holds n
+// presses and releases of keys and buttons, and waits up to 30 s until the
+// program has taken them in (the frame dump's count); whether it did.
+inline bool sendInput(const std::string& dump, const std::string& args, int n) {
+  const std::optional<framedump::Frame> before = framedump::Last(dump);
+  const int64_t had = before ? before->inputs : 0;
+  testsupport::Run("xdotool " + args);
+  return framedump::WaitFor(dump, -1, 30, [&](const framedump::Frame& f) { return f.inputs >= had + n; })
+      .has_value();
+}
+
+// Runs a real-input script (POSIX sh); a script that fails (fail, a wait
+// past its limit) fails the running test with what it printed.
+inline std::string runScript(const std::string& file) {
+  std::string out;
+  const int status = testsupport::Run("sh " + ShellQuote(file) + " 2>&1", &out);
+  EXPECT_EQ(status, 0) << "the input script " << file << " failed:\n" << out;
+  return out;
+}
+
 // Runs the program under real input on the project t/p (configuration,
 // cache and data under t/c, t/k and t/d) in a 1280 x 800 window of the
-// organic theme, with shell steps that may call: click X Y; key NAME;
-// ctrl KEY; save NAME (Ctrl+S, then the project file kept as
-// t/saved-NAME.json); shot NAME (the screen kept as t/shot-NAME.png).
-// extra: more words for the program's command line; opener is the flag the
-// project folder follows ("-open" for a run that writes its configuration).
-// Answers the script's output, for failure messages.
+// organic theme, with the frame dump's helpers (tests/support/framedump.sh)
+// and shell steps that may call: click X Y (a point of a picture: the
+// canvas, the 3D view); key NAME; ctrl KEY; save NAME (Ctrl+S, then the
+// project file kept as t/saved-NAME.json once it changed); shot NAME (the
+// screen kept as t/shot-NAME.png). Each waits until the program took its
+// input in. extra: more words for the program's command line; opener is the
+// flag the project folder follows ("-open" for a run that writes its
+// configuration). Answers the script's output; a failed step fails the test.
 inline std::string driveProject(const testsupport::TempDir& t, const std::string& steps,
                                 const std::string& extra = "", const std::string& opener = "-project") {
   const std::string file = t.Path() + "/input.sh";
-  std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
-                      << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
-                      << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
-                      << ShellQuote(kBin) << " -no-launcher " << opener << " " << ShellQuote(t.Path() + "/p")
-                      << " -theme organic -width 1280 -height 800 " << extra << " & pid=$!\n"
-                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
-                      << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
-                      << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
-                      << "key() { xdotool keydown \"$1\"; sleep 0.3; xdotool keyup \"$1\"; sleep 0.8; }\n"
-                      << "ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool keydown \"$1\"; sleep 0.2; xdotool keyup "
-                         "\"$1\"; xdotool keyup ctrl; sleep 0.8; }\n"
-                      << "pf=" << ShellQuote(t.Path() + "/p/project.vorle") << "\n"
-                      // A save writes a new file over the old one: wait (up to
-                      // 15 s on a busy machine) until the file changes.
-                      << "save() { was=$(stat -c %y \"$pf\" 2>/dev/null); ctrl s; i=0; "
-                         "while [ $i -lt 150 ] && [ \"$(stat -c %y \"$pf\" 2>/dev/null)\" = \"$was\" ]; do "
-                         "i=$((i+1)); sleep 0.1; done; sleep 0.2; cp \"$pf\" \""
-                      << t.Path() << "/saved-$1.json\"; }\n"
-                      << "shot() { import -window root \"" << t.Path() << "/shot-$1.png\"; }\n"
+  std::ofstream(file) << "set -u\nT=" << ShellQuote(t.Path()) << "\n"
+                      << inputPreamble(t) << "export XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d "
+                      << "LANG=C.UTF-8\n"
+                      << "fd_start " << ShellQuote(kBin) << " -no-launcher " << opener << " "
+                      << ShellQuote(t.Path() + "/p") << " -theme organic -width 1280 -height 800 " << extra << "\n"
+                      << "fd_window\n"
+                      << "click() { fd_at \"$1\" \"$2\"; }\n"
+                      << "key() { fd_key \"$1\"; }\n"
+                      << "ctrl() { fd_chord ctrl \"$1\"; }\n"
+                      << "pf=$T/p/project.vorle\n"
+                      << "save() { was=$(stat -c %y \"$pf\" 2>/dev/null); ctrl s; "
+                         "fd_changed \"the save $1 (Ctrl+S)\" \"$pf\" \"$was\"; cp \"$pf\" \"$T/saved-$1.json\"; }\n"
+                      << "shot() { fd_shot \"$T/shot-$1.png\"; }\n"
                       << steps << "\n"
-                      << "kill $pid; wait $pid\n";
-  std::string out;
-  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
-  return out;
+                      << "fd_end \"$pid\"; pid=\n";
+  return runScript(file);
 }
 
 // Real-input tests run twice: the parent run starts the test again on an X
@@ -212,31 +266,29 @@ inline std::string readFile(const std::string& p) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// Runs a shell script (T names the folder t) on an X server of its own,
-// which it ends afterwards; answers what the script printed.
+// Runs a real-input script (T names the folder t) on an X server of its
+// own, which the script's trap ends however it ends; the frame dump's
+// helpers are sourced. Answers what the script printed; a failed script
+// fails the test.
 inline std::string runOnOwnServer(const testsupport::TempDir& t, const std::string& body) {
   const std::string script = t.Path() + "/run.sh";
   std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
-                        << testsupport::OwnXServer(t.Path()) << body << testsupport::OwnXServerEnd;
-  std::string out;
-  testsupport::Run("sh " + ShellQuote(script) + " 2>/dev/null", &out);
-  return out;
+                        << testsupport::OwnXServer(t.Path()) << inputPreamble(t) << body;
+  return runScript(script);
 }
 
-// Runs a shell script on an X server of its own, 1280 x 1600 (T names the
-// test's folder; V runs the program with the test's XDG folders, the organic
-// theme, flags and any PATH the script set in P); answers what it printed.
+// The same on an X server of its own, 1280 x 1600 (V runs the program with
+// the test's XDG folders, the organic theme, flags and any PATH the script
+// set in P; fd_start V ... runs it under the helpers).
 inline std::string onTallServer(const testsupport::TempDir& t, const std::string& body,
                                 const std::string& flags = "") {
   const std::string script = t.Path() + "/run.sh";
   std::ofstream(script) << "T=" << ShellQuote(t.Path()) << "\n"
-                        << testsupport::OwnXServer(t.Path(), "1280x1600x24") << "P=$PATH\n"
+                        << testsupport::OwnXServer(t.Path(), "1280x1600x24") << inputPreamble(t) << "P=$PATH\n"
                         << "V() { env PATH=$P XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d "
                         << ShellQuote(kBin) << " -no-launcher -theme organic " << flags << " \"$@\"; }\n"
-                        << body << testsupport::OwnXServerEnd;
-  std::string out;
-  testsupport::Run("sh " + ShellQuote(script) + " 2>&1", &out);
-  return out;
+                        << body;
+  return runScript(script);
 }
 
 }  // namespace e2e

@@ -86,15 +86,12 @@ TEST(ExportPaneOutside, EveryButtonWritesAFileOtherProgramsRead) {
   const std::string L = "$T/p/exports/latest/untitled";
   const std::string out = onTallServer(
       t, "CFG=$T/cfg/vorlie/config.json\n"
-         "waitf() { i=0; while [ $i -lt 150 ]; do [ -s \"$1\" ] && return 0; i=$((i+1)); sleep 0.1; done; echo \"timeout $1\"; return 1; }\n"
-         "waitjq() { i=0; while [ $i -lt 100 ]; do [ \"$(jq -c \"$1\" $CFG 2>/dev/null)\" = \"$2\" ] && return 0; i=$((i+1)); sleep 0.1; done; echo \"timeout $1\"; return 1; }\n"
-         "click() { xdotool mousemove $1 $2; sleep 0.3; xdotool click 1; sleep 0.3; }\n"
-         "env PATH=$T/bin:$PATH XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " +
-          ShellQuote(kBin) +
-          " -no-launcher -theme organic -open $T/p/project.vorle -width 1280 -height 1600 2>$T/err.txt &\n"
-          "pid=$!\n"
-          "i=0; while [ $i -lt 600 ] && ! xdotool search --name . >/dev/null 2>&1; do i=$((i+1)); sleep 0.1; done\n"
-          "sleep 3\n" +
+         "waitf() { fd_until \"$1 written\" \"[ -s $1 ]\" 60; }\n"
+         "waitjq() { fd_jq \"$1 reading $2\" $CFG \"($1) == ($2)\"; }\n"
+         "click() { fd_at $1 $2; }\n"
+         "fd_start env PATH=$T/bin:$PATH XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " +
+          ShellQuote(kBin) + " -no-launcher -theme organic -open $T/p/project.vorle -width 1280 -height 1600\n"
+          "fd_window\n" +
           click(kGLB, "waitf " + L + ".glb && echo glb") + click(kBBModel, "waitf " + L + ".bbmodel && echo bbmodel") +
           click(kOBJ, "waitf " + L + ".obj && echo obj") + click(kSTL, "waitf " + L + ".stl && echo stl") +
           click(kSVG, "waitf " + L + ".svg && echo svg") +
@@ -104,13 +101,13 @@ TEST(ExportPaneOutside, EveryButtonWritesAFileOtherProgramsRead) {
           click(kViewPNG, "waitf " + L + ".view.png && echo opaque-written") + "cp " + L +
           ".view.png $T/opaque.view.png\n" + "rm -f " + L + ".view.png\n" +
           click(kCamera, "waitf " + L + ".view.png && echo camera") +
-          click(kViewSize, "sleep 0.5; import -window root $T/sizemenu.png") +
+          click(kViewSize, "fd_wait \"the size menu\" 'any(.items[]; .kind == \"menu\")'; "
+                           "fd_shot $T/sizemenu.png") +
           // The menus hang under their button's left end; the third row.
           "click 790 " + std::to_string(kViewSize.y + 73) +
-          "; waitjq .imageSize 2048 && echo size\n" + click(kShape, "sleep 0.5") + "click 790 " + std::to_string(kShape.y + 73) +
+          "; waitjq .imageSize 2048 && echo size\n" + click(kShape, "fd_wait \"the shape menu\" 'any(.items[]; .kind == \"menu\")'") + "click 790 " + std::to_string(kShape.y + 73) +
           "; waitjq .shotShape '\"wide\"' && echo shape\n"
-          "import -window root $T/end.png\n"
-          "kill $pid\nwait $pid\ntail -3 $T/err.txt\n");
+          "fd_shot $T/end.png\n");
   for (const char* step : {"glb", "bbmodel", "obj", "stl", "svg", "vectorpng", "viewpng", "opaque-stored",
                            "opaque-written", "camera", "size", "shape"})
     EXPECT_NE(out.find(std::string(step) + "\n"), std::string::npos) << step << "\n" << out;

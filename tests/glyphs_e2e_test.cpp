@@ -75,19 +75,25 @@ TEST(GlyphsInput, FoundStampedAndReadBack) {
     GTEST_SKIP() << "xdotool, tesseract, jq or DejaVu Sans Bold is missing";
   testsupport::TempDir t;
   writeFixture(t);
-  // The find field, emptied, then a letter and Enter; then the canvas.
-  const std::string find =
-      "click 100 370; xdotool key --delay 150 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace; "
-      "sleep 0.8; ";
-  const std::string out = driveProject(t,
-                                       // The font scan done (its cache written), so the pane lists the
-                                       // faces and the stamp has its font; a busy machine takes longer
-                                       // to take the scan in and to show what a search finds.
-                                       "for i in $(seq 120); do [ -s \"$XDG_CACHE_HOME/vorlie/fonts.json\" ] && "
-                                       "break; sleep 0.5; done; sleep 3\n" +
-                                           find + "xdotool type A; sleep 1.5; key Return\nclick " + cell(8, 16) +
-                                           "\n" + find + "xdotool type Z; sleep 1.5; key Return\nclick " + cell(24, 16) +
-                                           "\nshot s\nsave s",
+  // The font scan done, so that the pane lists the faces and the stamp has
+  // its font; then the find field, emptied, a letter and Enter; then the
+  // canvas, where the stamp changes the drawing.
+  const std::string out = driveProject(t, R"sh(
+fd_wait "the font scan listing the faces" 'any(.items[]; .text | test("^[0-9]+ fonts?$"))' 120
+stamp() {
+  fd_click "the find field" '.kind == "field" and .pane > 0 and (.id | endswith(".code"))'
+  fd_wait "the find field taking the keys" 'any(.items[]; .kind == "field" and .editing)'
+  fd_key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  fd_wait "the find field emptied" 'any(.items[]; .kind == "field" and .editing and .value == "")'
+  fd_type "$1"
+  fd_key Return
+  fd_wait "$1 found" "any(.items[]; .kind == \"field\" and (.editing | not) and .value == \"$1\")"
+  rev=$(fd_rev)
+  click $2 $3
+  fd_edited "the stamp of $1" $rev
+}
+)sh" + std::string("stamp A ") + cell(8, 16) +
+                                           "\nstamp Z " + cell(24, 16) + "\nshot s\nsave s",
                                        "-layout full -show-glyphs");
   keep("glyphs-input.png", t.Path() + "/shot-s.png");
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-s.json")) << out;
@@ -145,27 +151,35 @@ TEST(GlyphsInput, FoundStampedAndReadBack) {
 // font line and left with Escape.
 TEST(GlyphsInput, TheFontPicker) {
   if (onOwnServer("VORLIE_PICKER_CHILD", "GlyphsInput.TheFontPicker")) return;
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("tesseract") || !std::filesystem::exists(kBold))
-    GTEST_SKIP() << "xdotool, tesseract or DejaVu Sans Bold is missing";
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !std::filesystem::exists(kBold))
+    GTEST_SKIP() << "xdotool, jq or DejaVu Sans Bold is missing";
   testsupport::TempDir t;
   writeFixture(t);
-  const std::string out = driveProject(t,
-                                       "sleep 3\nclick 76 254\nshot open\nxdotool type 'sans mono'; sleep 1\n"
-                                       "shot typed\nkey Return\nshot chosen\nclick 130 100\nshot again\nkey Escape\n"
-                                       "shot closed",
+  const std::string out = driveProject(t, R"sh(
+fd_wait "the font scan listing the faces" 'any(.items[]; .text | test("^[0-9]+ fonts?$"))' 120
+fd_click "the Glyphs pane's face select" 'inpane("glyphs") and (.id | endswith(".face"))'
+fd_wait "the font picker" 'any(.items[]; .text == "CHOOSE A FONT")'
+shot open
+fd_type "sans mono"
+fd_wait "the picker narrowed to Sans Mono" 'any(.items[]; .text | test("Sans Mono"))'
+shot typed
+key Return
+fd_wait "the picker closed" 'all(.items[]; .text != "CHOOSE A FONT")'
+fd_wait "the status line naming the face" '.status | test("stamping from DejaVu Sans Mono")'
+shot chosen
+fd_click "the Tools pane's font line" 'inpane("tools") and (.id | endswith(".face"))'
+fd_wait "the font picker, again" 'any(.items[]; .text == "CHOOSE A FONT")'
+shot again
+key Escape
+fd_wait "the picker closed by Escape" 'all(.items[]; .text != "CHOOSE A FONT")'
+shot closed
+)sh",
                                        "-layout full -show-glyphs");
   for (const char* s : {"open", "typed", "chosen", "again", "closed"})
     ASSERT_TRUE(std::filesystem::exists(t.Path() + "/shot-" + s + ".png")) << out;
   keep("fontpicker-open.png", t.Path() + "/shot-open.png");
   keep("fontpicker-typed.png", t.Path() + "/shot-typed.png");
-  const std::string open = ocrBlock(t.Path() + "/shot-open.png", "560x120+360+90");
-  EXPECT_NE(open.find("CHOOSE A FONT"), std::string::npos) << open;
-  const std::string typed = ocrBlock(t.Path() + "/shot-typed.png", "560x300+360+90");
-  EXPECT_NE(typed.find("Sans Mono"), std::string::npos) << typed;
-  const std::string status = ocrBlock(t.Path() + "/shot-chosen.png", "900x30+60+770");
-  EXPECT_NE(status.find("stamping from DejaVu Sans Mono"), std::string::npos) << status;
-  EXPECT_NE(ocrBlock(t.Path() + "/shot-again.png", "560x120+360+90").find("CHOOSE A FONT"), std::string::npos);
-  EXPECT_EQ(ocrBlock(t.Path() + "/shot-closed.png", "560x120+360+90").find("CHOOSE A FONT"), std::string::npos);
+  keep("fontpicker-chosen.png", t.Path() + "/shot-chosen.png");
 }
 
 }  // namespace

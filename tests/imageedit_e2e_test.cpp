@@ -28,14 +28,9 @@ std::string writePicture(const testsupport::TempDir& t) {
   return pic;
 }
 
-// Shell steps for driveProject that wait (up to 30 s) until the window
-// shows a drawn frame: a loaded machine may take seconds to start, and keys
-// sent before the editor is on screen would test nothing.
-std::string waitDrawn(const testsupport::TempDir& t) {
-  const std::string png = ShellQuote(t.Path() + "/ready.png");
-  return "for i in $(seq 60); do import -window root " + png + "; [ \"$(convert " + png +
-         " -format %k info:)\" -gt 50 ] && break; sleep 0.5; done; sleep 0.5\n";
-}
+// Shell steps for driveProject that wait until the image editor is on
+// screen: keys sent before it is would test nothing.
+const char* kEditorUp = "fd_wait \"the image editor\" '.modal == \"image\"'\n";
 
 // A scripted run with a screenshot, at home in the temporary folder; its
 // exit status.
@@ -74,7 +69,8 @@ TEST(ImageEditorScreen, AFileThatIsNoPictureSaysSoAndExitsCleanly) {
     const char* says;
   } cases[] = {
       {"not-a-picture.png", "-edit-image", "not an image"},
-      {"cut.png", "-place-image", "not an image"},
+      // A damaged picture says so, not that this build lacks a codec.
+      {"cut.png", "-place-image", "is damaged"},
       {"huge.png", "-edit-image", "too large to open"},
       {"missing.png", "-place-image", "cannot read"},
   };
@@ -105,16 +101,16 @@ TEST(ImageEditorInput, ATurnedTextureLandsInTheMediaFolder) {
   testsupport::TempDir t;
   const std::string pic = writePicture(t);
   const std::string out = driveProject(t,
-                                       waitDrawn(t) +
-                                       "xdotool mousemove 1204 400; sleep 0.3; for i in 1 2 3 4 5 6; do xdotool "
-                                       "click 5; sleep 0.2; done; sleep 1.5; shot scrolled\n"
-                                       "key r; shot turned; key Return; sleep 1",
+                                       std::string(kEditorUp) +
+                                       "fd_wheel 1204 400 6\n"
+                                       "fd_wait \"the panel's last section shown\" "
+                                       "'any(.items[]; .text == \"STRAIGHTEN\" and .rect[1] < 700)'\n"
+                                       "shot scrolled\n"
+                                       "key r; shot turned; key Return\n"
+                                       "fd_until \"the texture filed\" \"ls $T/c/vorlie/media/*.png\"",
                                        "-edit-image " + ShellQuote(pic));
   keep("imageedit-input-turned.png", t.Path() + "/shot-turned.png");
   keep("imageedit-input-scrolled.png", t.Path() + "/shot-scrolled.png");
-  // The panel scrolled by the wheel shows its last section.
-  const std::string panel = ocrBlock(t.Path() + "/shot-scrolled.png", "340x500+870+140");
-  EXPECT_NE(panel.find("STRAIGHTEN"), std::string::npos) << panel;
   const std::string media = t.Path() + "/c/vorlie/media";
   std::vector<std::string> pngs;
   for (const std::string& n : testsupport::ListDir(media))
@@ -140,7 +136,7 @@ TEST(ImageEditorInput, APlacedPictureIsSavedWhereItLanded) {
      " && jq --arg e \"$(base64 -w0 empty.png)\" '.width = 64 | .height = 64 | .symmetry = {axisX2: 64, axisY2: 64}"
      " | .layers[0].pixels = $e' p/project.vorle > p/new && mv p/new p/project.vorle");
   const std::string out =
-      driveProject(t, waitDrawn(t) + "key Return; shot floating; key Return; save placed",
+      driveProject(t, std::string(kEditorUp) + "key Return; shot floating; key Return; save placed",
                    "-place-image " + ShellQuote(pic));
   keep("imageedit-input-placed.png", t.Path() + "/shot-floating.png");
   ASSERT_EQ(jqSaved(t, "placed", ".width"), "64") << out;

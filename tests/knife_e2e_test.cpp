@@ -112,7 +112,8 @@ TEST(KnifeInput, ATileASwatchAndALayerFromTheCanvasRightClick) {
   testsupport::TempDir t;
   writeFixture(t);
   const std::string out = drive(t, R"sh(
-xdotool mousemove 320 400; sleep 0.3; xdotool click 3; sleep 0.8
+fd_move 320 400; fd_press 3 "the right click"
+fd_wait "the knife open" 'any(.items[]; .text | test("Swiss Army Knife"; "i"))'
 shot open
 click 330 250
 shot tile
@@ -120,6 +121,7 @@ click 54 250
 click 540 280
 shot picked
 key Escape
+fd_wait "the knife closed by Escape" '(any(.items[]; .text | test("Swiss Army Knife"; "i"))) | not'
 shot closed
 save picked
 )sh");
@@ -130,9 +132,6 @@ save picked
   EXPECT_EQ(jqSaved(t, "picked", ".palette.primary"), "\"#6B3A22\"") << out;
   EXPECT_EQ(jqSaved(t, "picked", ".activeLayer"), "0") << out;
   EXPECT_EQ(sh("jq -r .activePalette " + ShellQuote(t.Path() + "/c/vorlie/config.json")), "apple-cart");
-  // Open: the title reads; closed by Escape: the panel is gone.
-  EXPECT_NE(words(t.Path() + "/shot-open.png", "652x60+9+155").find("Swiss Army Knife"), std::string::npos);
-  EXPECT_EQ(words(t.Path() + "/shot-closed.png", "652x60+9+155").find("Swiss Army Knife"), std::string::npos);
 }
 
 TEST(KnifeInput, TheKnifeKeyOpensAndClosesIt) {
@@ -141,16 +140,17 @@ TEST(KnifeInput, TheKnifeKeyOpensAndClosesIt) {
   testsupport::TempDir t;
   writeFixture(t);
   const std::string out = drive(t, R"sh(
-xdotool mousemove 320 400; sleep 0.5
+fd_move 320 400
 key s
+fd_wait "the knife open" 'any(.items[]; .text | test("Swiss Army Knife"; "i"))'
 shot open
 key s
+fd_wait "the knife closed" '(any(.items[]; .text | test("Swiss Army Knife"; "i"))) | not'
 shot closed
 )sh");
-  const std::string open = keep("knife-key-open.png", t.Path() + "/shot-open.png");
-  const std::string closed = keep("knife-key-closed.png", t.Path() + "/shot-closed.png");
-  EXPECT_NE(words(open, "652x60+9+155").find("Swiss Army Knife"), std::string::npos) << out;
-  EXPECT_EQ(words(closed, "652x60+9+155").find("Swiss Army Knife"), std::string::npos) << out;
+  keep("knife-key-open.png", t.Path() + "/shot-open.png");
+  keep("knife-key-closed.png", t.Path() + "/shot-closed.png");
+  (void)out;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(LauncherRun, ShowLauncherInAScreenshot) {
 constexpr const char* kChild = "VORLIE_LAUNCHER_INPUT_CHILD";
 
 TEST(LauncherInput, ASecondClickOpensAndDontShowSticks) {
-  for (const char* tool : {"xdotool", "jq", "tesseract", "import"})
+  for (const char* tool : {"xdotool", "jq", "import"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   if (!std::getenv(kChild)) {
     std::string out;
@@ -77,41 +77,43 @@ TEST(LauncherInput, ASecondClickOpensAndDontShowSticks) {
                         << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/cache")
                         << " XDG_DATA_HOME=" << ShellQuote(t.Path() + "/data") << " LANG=C.UTF-8 BIN="
                         << ShellQuote(e2e::kBin) << " T=" << ShellQuote(t.Path()) << "\n"
-                        << R"sh(
-start() { "$BIN" -width 1280 -height 800 & pid=$!
-  w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)
-  sleep 2; xdotool windowfocus --sync "$w"; xdotool mousemove 640 760; sleep 0.5; }
-click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 1.2; }
-waitfor() { for _ in $(seq 150); do eval "$1" >/dev/null 2>&1 && return 0; sleep 0.2; done; echo "timed out: $1"; }
-finish() { xdotool keydown ctrl; sleep 0.2; xdotool key q; sleep 0.2; xdotool keyup ctrl
-  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill "$pid" 2>/dev/null; wait "$pid"; echo "status=$?"; }
+                        << e2e::inputPreamble(t) << R"sh(
+start() { fd_start "$BIN" -width 1280 -height 800; fd_window; fd_move 640 760; }
+waitfor() { n=0; until eval "$1" >/dev/null 2>&1; do [ $n -gt 300 ] && fail "waiting for: $1"; sleep 0.1; n=$((n+1)); done; }
+quitSeen() { ! fd_alive "$pid" || [ "$(fd_inputs)" -ge $(($1 + 2)) ]; }
+finish() { before=$(fd_inputs); fd_send_quit
+  fd_poll "Ctrl+Q taken in, or the program gone" 30 quitSeen $before
+  # A dialog that asks first (or holds the keys) is not what is tested here.
+  if fd_alive "$pid" && [ -n "$(fd_get .modal)" ]; then fd_end "$pid"; pid=; echo "status=asked"; return; fi
+  fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
 cfg="$XDG_CONFIG_HOME/vorlie/config.json"
 start
-click 520 201                 # beta: selected
-click 520 201                 # beta again: opened
+fd_wait "the launcher" '.modal == "launcher"'
+fd_click "beta's row" '.kind == "text" and (.text | test("beta"))'
+fd_click "beta's row, again" '.kind == "text" and (.text | test("beta"))'
 waitfor '[ "$(jq -r ".recentProjects[0].dir" "$cfg")" = "$T/beta" ]'
+fd_wait "the launcher closed" '.modal == ""'
 finish
 echo "first=$(jq -c 'has("showLauncher")' "$cfg")"
 start
-click 487 671                 # don't show this at startup
-click 1090 671                # Skip
+fd_wait "the launcher" '.modal == "launcher"'
+fd_click "don't show this at startup" '.kind == "toggle" and (.text | test("show this at startup"))'
+fd_click "Skip" '.kind == "button" and .text == "Skip"'
 waitfor '[ "$(jq -r .showLauncher "$cfg")" = false ]'
 finish
 start
-import -window root "$T/third.png"
+fd_wait "a few frames drawn" '.frame >= 3'
+fd_shot "$T/third.png"
+echo "third=$(fd_get .modal)"
 finish
 )sh";
-  std::string out;
-  testsupport::Run("bash " + ShellQuote(script) + " 2>&1", &out);
-  EXPECT_EQ(out.find("timed out"), std::string::npos) << out;
+  const std::string out = e2e::runScript(script);
   EXPECT_NE(out.find("first=false"), std::string::npos) << "opening wrote no showLauncher: " << out;
   EXPECT_EQ(e2e::sh("jq -r '.recentProjects[0].dir' " + ShellQuote(cfg)), t.Path() + "/beta");
   EXPECT_EQ(e2e::sh("jq -r .showLauncher " + ShellQuote(cfg)), "false");
   ASSERT_TRUE(fs::exists(t.Path() + "/third.png")) << out;
   e2e::keep("launcher-next-start.png", t.Path() + "/third.png");
-  const std::string text = e2e::readText(t.Path() + "/third.png", "", 200);
-  EXPECT_EQ(text.find("OPEN A PROJECT"), std::string::npos) << "the next plain start shows no launcher:\n" << text;
+  EXPECT_NE(out.find("third=\n"), std::string::npos) << "the next plain start shows no launcher:\n" << out;
 }
 
 }  // namespace

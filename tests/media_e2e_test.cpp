@@ -68,20 +68,6 @@ TEST(MediaShot, AnEmptyLibrarySaysHowToFillIt) {
 
 constexpr const char* kChild = "VORLIE_MEDIA_INPUT_CHILD";
 
-// Shell steps for driveProject: `word TEXT` clicks the middle of the first
-// word tesseract reads as TEXT in the pane (read from a fresh picture of the
-// screen); `wheel X Y N` turns the wheel down N steps over a point.
-std::string wordSteps(const testsupport::TempDir& t) {
-  const std::string shot = ShellQuote(t.Path() + "/find.png");
-  return "find() { import -window root " + shot + "; convert " + shot +
-         " -crop 640x380+0+390 +repage -colorspace gray -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin "
-         "stdout --psm 11 tsv 2>/dev/null | awk -F'\\t' -v w=\"$1\" '$12==w {print int(($7+$9/2)/3), "
-         "int(($8+$10/2)/3)+390; exit}'; }\n"
-         "word() { set -- $(find \"$1\"); [ $# -eq 2 ] && click \"$1\" \"$2\"; }\n"
-         "wheel() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; for i in $(seq \"$3\"); do xdotool click 5; sleep 0.1; "
-         "done; sleep 0.6; }\n";
-}
-
 TEST(MediaInput, PickPinDeleteAndPaintWithADoubleClick) {
   if (!haveTools() || !testsupport::HaveTool("xdotool")) GTEST_SKIP() << "xdotool, tesseract, ImageMagick or jq is missing";
   if (onOwnServer(kChild, "MediaInput.PickPinDeleteAndPaintWithADoubleClick")) return;
@@ -90,37 +76,35 @@ TEST(MediaInput, PickPinDeleteAndPaintWithADoubleClick) {
   const std::string media = t.Path() + "/c/vorlie/media";
   ASSERT_TRUE(fs::exists(media + "/demo-weave.png"));
   // The organic theme's default layout: demo-dots, demo-grain and demo-weave
-  // in the first row of the gallery.
-  const std::string steps = wordSteps(t) +
-                            "click 279 560; shot picked\n"
-                            "word Pin; save pin\n"
-                            "wheel 510 600 5; word Delete; shot armed\n"
-                            "word Sure?; shot deleted\n"
-                            "xdotool mousemove 63 560; sleep 0.3; xdotool click --repeat 2 --delay 90 1; sleep 1\n"
-                            "shot painting\n";
-  const std::string out = driveProject(t, steps, "-layout default -show-media");
-
-  const std::string picked = keep("media_input_picked.png", t.Path() + "/shot-picked.png");
-  const std::string inspector = ocrBlock(picked, "250x380+386+390");
-  for (const char* want : {"PICTURE", "Edit...", "Pin", "Delete"})
-    EXPECT_NE(inspector.find(want), std::string::npos) << want << " in:\n" << inspector << "\n" << out;
-
+  // in the first row of the gallery; the inspector's buttons found in the
+  // frame dump.
+  const std::string out = driveProject(t, R"sh(
+button() { echo ".kind == \"button\" and .text == \"$1\""; }
+click 279 560
+fd_wait "the inspector of the picked picture" \
+  'any(.items[]; .text == "PICTURE") and any(.items[]; .kind == "button" and .text == "Edit...")'
+shot picked
+fd_click "Pin" "$(button Pin)"
+save pin
+fd_wheel 510 600 5
+fd_click "Delete" "$(button Delete)"
+fd_wait "Sure? offered" "any(.items[]; $(button Sure?))"
+shot armed
+fd_click "Sure?" "$(button Sure?)"
+fd_wait "the pin naming the missing picture" 'any(.items[]; .text | contains("missing: demo-weave"))'
+shot deleted
+fd_double 63 560
+fd_wait "the status line saying what paints" '.status | contains("painting with demo-dots")'
+shot painting
+)sh", "-layout default -show-media");
+  for (const char* s : {"picked", "armed", "deleted", "painting"})
+    keep(std::string("media_input_") + s + ".png", t.Path() + "/shot-" + s + ".png");
   EXPECT_EQ(jqSaved(t, "pin", ".library.items"), "[\"demo-weave\"]") << out;
-
-  const std::string armed = ocrBlock(keep("media_input_armed.png", t.Path() + "/shot-armed.png"), "250x380+386+390");
-  EXPECT_NE(armed.find("Sure?"), std::string::npos) << armed;
   EXPECT_FALSE(fs::exists(media + "/demo-weave.png")) << out;
   bool sidecar = false;
   for (const std::string& n : testsupport::ListDir(media)) sidecar |= n.starts_with("demo-weave");
   EXPECT_FALSE(sidecar) << "the sidecar goes with the picture";
   EXPECT_TRUE(fs::exists(media + "/demo-dots.png"));
-  // The pin stays, now naming a picture the library lacks.
-  const std::string deleted = ocrBlock(keep("media_input_deleted.png", t.Path() + "/shot-deleted.png"), kPane);
-  EXPECT_NE(deleted.find("missing: demo-weave"), std::string::npos) << deleted;
-
-  const std::string status =
-      readText(keep("media_input_painting.png", t.Path() + "/shot-painting.png"), "700x30+60+770", 300);
-  EXPECT_NE(status.find("painting with demo-dots"), std::string::npos) << status << "\n" << out;
 }
 
 }  // namespace

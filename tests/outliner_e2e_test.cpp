@@ -77,13 +77,6 @@ constexpr const char* kChild = "VORLIE_OUTLINER_INPUT_CHILD";
 
 bool inParent(const char* test) { return onOwnServer(kChild, test); }
 
-// The status line of a kept picture, as read.
-std::string status(const testsupport::TempDir& t, const std::string& shot) {
-  const std::string png = t.Path() + "/shot-" + shot + ".png";
-  keep("outliner-input-" + shot + ".png", png);
-  return ocrBlock(png, "760x24+70+772");
-}
-
 bool haveTools() {
   for (const char* tool : {"xdotool", "jq", "tesseract", "import"})
     if (!testsupport::HaveTool(tool)) return false;
@@ -99,11 +92,14 @@ TEST(OutlinerInput, MoveAndPack) {
   writeFixture(t);
   const std::string out = driveProject(t, R"sh(
 click 826 255
+fd_wait "the status line saying moved" '.status | contains("moved \"meadow\" to 1 of 2, front first")'
 shot moved
 save moved
 click 1031 47
+fd_wait "the status line saying stacked" '.status | contains("stacked layers back to back")'
 shot packed
 click 1031 47
+fd_wait "the status line saying already stacked" '.status | contains("layers were already stacked")'
 shot again
 ctrl z
 save undone
@@ -111,11 +107,9 @@ click 1031 47
 save packed
 )sh");
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-packed.json")) << out;
-  EXPECT_NE(status(t, "moved").find("moved \"meadow\" to 1 of 2, front first"), std::string::npos)
-      << status(t, "moved");
+  for (const char* s : {"moved", "packed", "again"})
+    keep(std::string("outliner-input-") + s + ".png", t.Path() + "/shot-" + s + ".png");
   EXPECT_EQ(jqSaved(t, "moved", kStack), R"([["meadow",1,3],["castle",4,1]])");
-  EXPECT_NE(status(t, "packed").find("stacked layers back to back"), std::string::npos) << status(t, "packed");
-  EXPECT_NE(status(t, "again").find("layers were already stacked"), std::string::npos) << status(t, "again");
   EXPECT_EQ(jqSaved(t, "undone", kStack), R"([["meadow",1,3],["castle",4,1]])") << "the second pack made no step";
   EXPECT_EQ(jqSaved(t, "packed", kStack), R"([["meadow",1,-2],["castle",4,0]])");
 }
@@ -129,25 +123,26 @@ TEST(OutlinerInput, AddRenameHideAndDelete) {
   // and meadow.
   const std::string out = driveProject(t, R"sh(
 click 842 47
-xdotool mousemove 880 255; sleep 0.3; xdotool click --repeat 2 --delay 90 1; sleep 0.8
-xdotool type --delay 60 '  tower  '; sleep 0.3
+fd_double 880 255
+fd_type '  tower  '
 key Return
 click 795 283
 save renamed
 key Delete
+fd_wait "the status line saying deleted" '.status | contains("deleted 1 layers")'
 shot deleted
 click 880 171
-xdotool keydown ctrl; sleep 0.2; click 880 255; xdotool keyup ctrl; sleep 0.5
+fd_keydown ctrl; click 880 255; fd_keyup ctrl
 key Delete
+fd_wait "the status line refusing" '.status | contains("leave one unselected")'
 shot refused
 save kept
 )sh");
   ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-kept.json")) << out;
   EXPECT_EQ(jqSaved(t, "renamed", "[.layers[].name]"), R"(["meadow","castle","tower"])") << out;
   EXPECT_EQ(jqSaved(t, "renamed", ".layers[0].visible"), "false");
-  EXPECT_NE(status(t, "deleted").find("deleted 1 layers"), std::string::npos) << status(t, "deleted");
-  EXPECT_NE(status(t, "refused").find("leave one unselected"), std::string::npos)
-      << status(t, "refused");
+  for (const char* s : {"deleted", "refused"})
+    keep(std::string("outliner-input-") + s + ".png", t.Path() + "/shot-" + s + ".png");
   EXPECT_EQ(jqSaved(t, "kept", "[.layers[].name]"), R"(["meadow","castle"])");
 }
 
@@ -209,13 +204,15 @@ click 271 715
 key Escape
 save mirror
 click 447 750
-xdotool mousemove 668 720; sleep 0.3; xdotool mousedown 1; sleep 0.3
-xdotool mousemove 600 720; sleep 0.2; xdotool mousemove 500 720; sleep 0.3; xdotool mouseup 1; sleep 0.5
+fd_move 668 720; fd_down 1
+fd_move 600 720; fd_move 500 720; fd_up 1
 key Escape
 shot faded
 ctrl z
 shot back
 click 308 750
+fd_wait "the layer menu" 'any(.items[]; .kind == "menu")'
+echo "menu: $(fd_get '[.items[] | select(.kind == "menu") | .text] | join(",")')"
 shot menu
 click 300 720
 save picked
@@ -233,7 +230,10 @@ save picked
   };
   EXPECT_EQ(colourAt("faded"), "#4C8B3A");
   EXPECT_EQ(colourAt("back"), "#9090B0");
-  const std::string menu = ocrBlock(keep("outliner-input-menu.png", t.Path() + "/shot-menu.png"), "140x50+250+688");
+  keep("outliner-input-menu.png", t.Path() + "/shot-menu.png");
+  const size_t at = out.find("menu: ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string menu = out.substr(at, out.find('\n', at) - at);
   const size_t castle = menu.find("castle"), meadow = menu.find("meadow");
   EXPECT_TRUE(castle != std::string::npos && meadow != std::string::npos && castle < meadow) << menu;
   EXPECT_EQ(jqSaved(t, "picked", ".activeLayer"), "0");

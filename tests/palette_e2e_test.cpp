@@ -188,20 +188,17 @@ TEST(PaletteInput, APickedSwatchPaintsAndIsSaved) {
   for (int cx = 3; cx <= 12; ++cx) path += cell(cx, 8) + " ";
 
   const std::string script = t.Path() + "/input.sh";
-  std::ofstream(script) << "set -u\nexport " << env << "\n"
-                        << ShellQuote(kBin) << " " << args << " & pid=$!\n"
-                        << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
-                        << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
-                        << "import -window root " << ShellQuote(t.Path() + "/live.png") << "\n"
-                        << "xdotool mousemove " << sx << " " << sy << "; sleep 0.3; xdotool click 1; sleep 0.8\n"
-                        << "set -- " << path << "\n"
-                        << "xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool mousedown 1; sleep 0.3; shift 2\n"
-                        << "while [ $# -ge 2 ]; do xdotool mousemove \"$1\" \"$2\"; sleep 0.2; shift 2; done\n"
-                        << "xdotool mouseup 1; sleep 0.8\n"
-                        << "xdotool keydown ctrl; sleep 0.2; xdotool key s; sleep 0.2; xdotool keyup ctrl; sleep 1.5\n"
-                        << "kill $pid; wait $pid\n";
-  std::string out;
-  testsupport::Run("bash " + ShellQuote(script) + " 2>&1", &out);
+  std::ofstream(script) << "set -u\nT=" << ShellQuote(t.Path()) << "\n"
+                        << inputPreamble(t) << "export " << env << "\n"
+                        << "fd_start " << ShellQuote(kBin) << " " << args << "\n"
+                        << "fd_window\n"
+                        << "fd_shot $T/live.png\n"
+                        << "fd_at " << sx << " " << sy << "\n"
+                        << "fd_path " << path << "\n"
+                        << "was=$(stat -c %y $T/p/project.vorle)\n"
+                        << "fd_chord ctrl s\n"
+                        << "fd_changed \"the save (Ctrl+S)\" $T/p/project.vorle \"$was\"\n";
+  const std::string out = runScript(script);
 
   if (fs::exists(t.Path() + "/live.png")) keep("palette_input_live.png", t.Path() + "/live.png");
   EXPECT_EQ(sh("jq -r .palette.primary " + ShellQuote(file)), "#EF2929") << "clicked " << sx << "," << sy << "\n" << out;
@@ -257,60 +254,11 @@ std::vector<Box> patches(const std::string& png, const std::string& c) {
   return out;
 }
 
-// The program under test, started in the background and ended with the
-// test (killed outright when it has not gone ten seconds after the request).
-struct Running {
-  int pid = 0;
-  ~Running() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      const std::string p = std::to_string(pid);
-      testsupport::Run("for i in $(seq 100); do kill -0 " + p + " 2>/dev/null || exit 0; sleep 0.1; done; kill -9 " + p);
-    }
-  }
-};
-
-// The screen now, as a picture at path.
-std::string screen(const std::string& path) {
-  testsupport::Run("import -window root " + ShellQuote(path));
-  return path;
-}
-
-// Takes pictures of the screen until done(picture) holds, for at most 30
-// seconds; whether it came to hold.
-template <class Done>
-bool waitForScreen(const std::string& path, Done&& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done(screen(path))) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
-  return false;
-}
-
-void xdo(const std::string& args) { testsupport::Run("xdotool " + args); }
-
-void click(int x, int y) {
-  xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  xdo("click 1");
-}
-
-// A key with Ctrl held: the program reads the modifier's state in the frame
-// that sees the key, so it is held around it.
-void ctrlKey(const std::string& key) {
-  xdo("keydown ctrl");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  xdo("key " + key);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  xdo("keyup ctrl");
-}
-
 // The chip beside "left button" in the Tools pane opens the wheel; #123456
 // typed into its hex field and Enter turn the new colour's chip, "Use it"
-// puts it in hand ("painting with #123456"), and Ctrl+S saves it. Every
-// place is found in the program's own picture: the project starts painting
-// with #FF00FF and #00FFFF, so the chips are the patches of those colours.
+// puts it in hand ("painting with #123456"), and Ctrl+S saves it. The
+// controls are found in the frame dump; the chips that show the colour in
+// the pictures (the project starts painting with #FF00FF and #00FFFF).
 TEST(PaletteInput, TheToolsChipOpensTheWheelAndATypedColourIsSaved) {
   if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("convert") ||
       !testsupport::HaveTool("import"))
@@ -325,85 +273,47 @@ TEST(PaletteInput, TheToolsChipOpensTheWheelAndATypedColourIsSaved) {
                              ShellQuote(file + ".new") + " " + ShellQuote(file)),
             0);
 
-  Running app;
-  std::string pid;
-  testsupport::Run("env " + env + " " + ShellQuote(kBin) + " -no-launcher -project " + ShellQuote(p) +
-                       " -popout tools -tool brush -theme organic -width 1280 -height 800 >" +
-                       ShellQuote(t.Path() + "/run.log") + " 2>&1 & echo $!",
-                   &pid);
-  app.pid = std::atoi(pid.c_str());
-  ASSERT_GT(app.pid, 0);
-  const std::string win = sh("timeout 60 xdotool search --sync --onlyvisible --name . | head -1");
-  ASSERT_FALSE(win.empty()) << "no window";
-  xdo("windowfocus --sync " + win);
-
-  // The primary chip: the one patch of #FF00FF the size of a chip.
-  const std::string shot = t.Path() + "/screen.png";
-  Box chip;
-  ASSERT_TRUE(waitForScreen(shot, [&](const std::string& png) {
-    for (const Box& b : patches(png, "#FF00FF"))
-      if (b.chip()) chip = b;
-    return chip.w > 0;
-  })) << "no chip in the colour the project paints with";
-  keep("wheel_input_start.png", shot);
-
-  // The wheel: two more chips of that colour in one row (the colour it
-  // opened on, and the new one), the hex field right of them.
-  Box was, now;
-  click(chip.cx(), chip.cy());
-  ASSERT_TRUE(waitForScreen(shot, [&](const std::string& png) {
-    std::vector<Box> row;
-    for (const Box& b : patches(png, "#FF00FF"))
-      if (b.chip() && (b.x != chip.x || b.y != chip.y)) row.push_back(b);
-    if (row.size() != 2 || row[0].y != row[1].y) return false;
-    was = row[0].x < row[1].x ? row[0] : row[1];
-    now = row[0].x < row[1].x ? row[1] : row[0];
-    return true;
-  })) << "the chip did not open the wheel";
-  keep("wheel_input_open.png", shot);
-
-  click(now.x + now.w + 60, now.cy());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ctrlKey("a");
-  xdo("type --delay 80 '#123456'");
-  xdo("key Return");
-  ASSERT_TRUE(waitForScreen(shot, [&](const std::string& png) {
-    for (const Box& b : patches(png, "#123456"))
-      if (b.x == now.x && b.y == now.y) return true;
-    return false;
-  })) << "the typed colour did not reach the new colour's chip";
-  keep("wheel_input_typed.png", shot);
-
-  // "Use it": the first button below the chips, found by walking down from
-  // the first chip to where the panel's surface ends.
-  const std::vector<std::string> below =
-      lineOf(shot, "1x80+" + std::to_string(was.x + 4) + "+" + std::to_string(was.y + was.h + 1));
-  ASSERT_FALSE(below.empty());
-  int top = 0;
-  while (top < int(below.size()) && below[size_t(top)] == below[0]) ++top;
-  ASSERT_LT(top, int(below.size())) << "nothing below the chips";
-  click(was.x + 40, was.y + was.h + 1 + top + 10);
-  // The wheel closes, and the Tools pane's chip keeps the colour (it showed
-  // it live while the wheel was open).
-  ASSERT_TRUE(waitForScreen(shot, [&](const std::string& png) {
-    for (const Box& b : patches(png, "#123456"))
-      if (b.x == now.x && b.y == now.y) return false;
-    return pixel(png, chip.cx(), chip.cy()) == "#123456";
-  })) << "Use it did not close the wheel with the colour in hand";
-  const std::string used = keep("wheel_input_used.png", shot);
-  const std::string status = statusText(used);
-  EXPECT_NE(status.find("painting with"), std::string::npos) << status;
-  EXPECT_NE(status.find("123456"), std::string::npos) << status;
-
-  ctrlKey("s");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  std::string primary;
-  while (std::chrono::steady_clock::now() < until) {
-    primary = sh("jq -r .palette.primary " + ShellQuote(file));
-    if (primary == "#123456") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
-  EXPECT_EQ(primary, "#123456");
+  // The chip, the wheel's hex field and its buttons are found in the frame
+  // dump; the new colour's chip in the picture.
+  const std::string script = t.Path() + "/input.sh";
+  std::ofstream(script) << "set -u\nT=" << ShellQuote(t.Path()) << "\n"
+                        << inputPreamble(t) << "export " << env << "\n"
+                        << "fd_start " << ShellQuote(kBin) << " -no-launcher -project $T/p"
+                        << " -popout tools -tool brush -theme organic -width 1280 -height 800\n"
+                        << R"sh(fd_window
+fd_shot $T/start.png
+fd_click "the chip beside left button" '.kind != "text" and (.id | test("primary|left"))'
+fd_wait "the colour wheel" '.modal == "colour"'
+fd_shot $T/open.png
+fd_click "the hex field" '.id == "colorpick.hex"'
+fd_wait "the hex field taking the keys" 'any(.items[]; .id == "colorpick.hex" and .editing)'
+fd_chord ctrl a
+fd_type '#123456'
+fd_wait "#123456 typed" 'any(.items[]; .id == "colorpick.hex" and .value == "#123456")'
+fd_key Return
+fd_wait "the hex field done" 'all(.items[]; .id != "colorpick.hex" or (.editing | not))'
+fd_shot $T/typed.png
+fd_click "Use it" '.kind == "button" and .text == "Use it"'
+fd_wait "the wheel closed" '.modal != "colour"'
+fd_wait "the status line telling the colour in hand" '.status | test("painting with") and test("123456")'
+fd_move 640 400
+fd_shot $T/used.png
+was=$(stat -c %y $T/p/project.vorle)
+fd_chord ctrl s
+fd_changed "the save (Ctrl+S)" $T/p/project.vorle "$was"
+)sh";
+  const std::string out = runScript(script);
+  for (const char* s : {"start", "open", "typed", "used"})
+    if (fs::exists(t.Path() + "/" + s + ".png")) keep(std::string("wheel_input_") + s + ".png", t.Path() + "/" + s + ".png");
+  // The new colour's chip shows it, and after Use it the Tools pane's chip.
+  const std::string typed = t.Path() + "/typed.png", used = t.Path() + "/used.png";
+  bool shown = false;
+  for (const Box& b : patches(typed, "#123456")) shown |= b.chip();
+  EXPECT_TRUE(shown) << "the typed colour did not reach the new colour's chip\n" << out;
+  bool inHand = false;
+  for (const Box& b : patches(used, "#123456")) inHand |= b.chip();
+  EXPECT_TRUE(inHand) << "the Tools pane's chip does not show the colour in hand\n" << out;
+  EXPECT_EQ(sh("jq -r .palette.primary " + ShellQuote(file)), "#123456");
   EXPECT_EQ(sh("jq -r .palette.secondary " + ShellQuote(file)), "#00FFFF") << "the second colour is untouched";
 }
 

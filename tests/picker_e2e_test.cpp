@@ -65,38 +65,39 @@ bool ranOnOwnServer(const char* test) {
   return true;
 }
 
-// The shell functions the scripts use: start the program (its window
-// focused, the pointer over the canvas), hold Ctrl for a key, click, wait
-// (up to 30 s) for a condition the program's work makes true, and quit
-// (waiting for the end, then killing what is left).
-const char* kInput = R"(
+// The shell functions the scripts use, on the frame dump's helpers: start
+// the program (its window focused, the pointer over the canvas), hold Ctrl
+// for a key, click, wait (up to 30 s, failing the script) for a condition
+// the program's work makes true, and quit (waiting, with a limit, for the
+// end).
+const char* kInput = R"sh(
 set -u
-start() { env PATH="$PROGPATH" "$BIN" -no-launcher -width 1280 -height 800 "$@" & pid=$!
-  w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)
-  sleep 2; xdotool windowfocus --sync "$w"; xdotool mousemove 640 400; sleep 0.5; }
-ctrl() { xdotool keydown ctrl; sleep 0.2; xdotool key "$1"; sleep 0.2; xdotool keyup ctrl; sleep 1; }
-click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 1.2; }
-key() { xdotool key "$1"; sleep 0.7; }
-waitfor() { for _ in $(seq 150); do eval "$1" >/dev/null 2>&1 && return 0; sleep 0.2; done; echo "timed out: $1"; }
-finish() { ctrl q
-  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill "$pid" 2>/dev/null; wait "$pid"; echo "status=$?"; }
-)";
+start() { fd_start env PATH="$PROGPATH" "$BIN" -no-launcher -width 1280 -height 800 "$@"
+  fd_window; fd_move 640 400; }
+ctrl() { fd_chord ctrl "$1"; }
+click() { fd_at "$1" "$2"; }
+key() { fd_key "$1"; }
+waitfor() { n=0; until eval "$1" >/dev/null 2>&1; do [ $n -gt 300 ] && fail "waiting for: $1"; sleep 0.1; n=$((n+1)); done; }
+quitSeen() { ! fd_alive "$pid" || [ "$(fd_inputs)" -ge $(($1 + 2)) ]; }
+finish() { before=$(fd_inputs); fd_send_quit
+  fd_poll "Ctrl+Q taken in, or the program gone" 30 quitSeen $before
+  # A dialog that asks first (or holds the keys) is not what is tested here.
+  if fd_alive "$pid" && [ -n "$(fd_get .modal)" ]; then fd_end "$pid"; pid=; echo "status=asked"; return; fi
+  fd_gone "the program did not end after Ctrl+Q"; echo "status=$status"; }
+)sh";
 
 // Runs script (after kInput) with the program's folders under t; path is
-// the program's PATH (empty: the test's own).
+// the program's PATH (empty: the test's own). A failed step fails the test.
 std::string runInput(const testsupport::TempDir& t, const std::string& script, const std::string& path = "") {
   const std::string file = t.Path() + "/input.sh";
   std::ofstream(file) << "export HOME=" << ShellQuote(t.Path() + "/home") << " XDG_CONFIG_HOME="
                       << ShellQuote(t.Path() + "/cfg") << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/cache")
                       << " XDG_DATA_HOME=" << ShellQuote(t.Path() + "/data") << " LANG=C.UTF-8 BIN="
                       << ShellQuote(e2e::kBin) << " T=" << ShellQuote(t.Path()) << "\n"
-                      << kInput << "\n"
+                      << e2e::inputPreamble(t) << kInput << "\n"
                       << "PROGPATH=" << ShellQuote(path.empty() ? std::string(std::getenv("PATH")) : path) << "\n"
                       << script;
-  std::string out;
-  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
-  return out;
+  return e2e::runScript(file);
 }
 
 std::string jq(const std::string& filter, const std::string& file) {
@@ -118,12 +119,15 @@ TEST(PickerInput, SaveAndQuitWithoutAFolderAsksWhereAndCreates) {
 start
 key x
 ctrl q
-click 457 439                 # Save and quit: no folder yet
+fd_click "Save and quit (no folder yet)" '.kind == "button" and .text == "Save and quit"'
+fd_wait "the folder picker" '.modal == "folder"'
 click 690 640                 # the name field
+fd_wait "the name field taking the keys" 'any(.items[]; .kind == "field" and .editing)'
 ctrl a
-xdotool type --delay 50 "my art"; sleep 0.5
+fd_type "my art"
+fd_wait "my art typed" 'any(.items[]; .kind == "field" and .value == "my art")'
 key Return
-click 965 674                 # Create
+fd_click "Create" '.kind == "button" and .text == "Create"'
 waitfor '[ -e "$HOME/Vorlie/my art/project.vorle" ]'
 echo "created=$(jq -r .palette.primary "$HOME/Vorlie/my art/project.vorle")"
 key x
@@ -155,7 +159,7 @@ TEST(PickerInput, TheSystemDialogButtonHandsOver) {
   fs::permissions(bin + "/zenity", fs::perms(0755));
   std::string out = runInput(t, R"sh(
 start -show-picker
-click 490 211                 # System dialog
+fd_click "System dialog" '.id == "dirpicker.native"'
 waitfor '[ "$(jq -r ".recentProjects[0].dir" "$XDG_CONFIG_HOME/vorlie/config.json")" = "$HOME/Vorlie/zeta" ]'
 finish
 )sh", bin);
@@ -172,10 +176,10 @@ finish
   fs::permissions(bin + "/kdialog", fs::perms(0755));
   out = runInput(t, R"sh(
 start -show-picker
-click 490 211
+fd_click "System dialog" '.id == "dirpicker.native"'
 waitfor '[ "$(wc -l < $T/kdialog.log)" -ge 4 ]'
-sleep 1.5                     # the cancel is taken and the button enabled again
-click 490 211
+fd_wait "System dialog offered again after the cancel" 'any(.items[]; .id == "dirpicker.native" and (.disabled | not))'
+fd_click "System dialog, again" '.id == "dirpicker.native"'
 waitfor '[ "$(wc -l < $T/kdialog.log)" -ge 8 ]'
 finish
 )sh", bin);
@@ -186,8 +190,8 @@ finish
 }
 
 TEST(PickerInput, WithoutADialogProgramTheListStillWorksFromTheKeyboard) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("tesseract") || !testsupport::HaveTool("import")) {
-    GTEST_SKIP() << "xdotool, tesseract or ImageMagick is missing";
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("import")) {
+    GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
   }
   if (ranOnOwnServer("PickerInput.WithoutADialogProgramTheListStillWorksFromTheKeyboard")) return;
   testsupport::TempDir t;
@@ -200,17 +204,18 @@ TEST(PickerInput, WithoutADialogProgramTheListStillWorksFromTheKeyboard) {
   const std::string shot = t.Path() + "/tip.png";
   const std::string out = runInput(t, R"sh(
 start -show-picker
-xdotool mousemove 490 211; sleep 2     # rest on System dialog for its tooltip
-import -window root )sh" + ShellQuote(shot) + R"sh(
-xdotool mousemove 700 500; sleep 0.5
-xdotool type --delay 80 my; sleep 0.5
+fd_point "System dialog" '.id == "dirpicker.native"'
+fd_wait "the tooltip saying why it is off" \
+  'any(.items[]; .text | contains("no system file dialog was found on this machine"))'
+fd_shot )sh" + ShellQuote(shot) + R"sh(
+fd_move 700 500
+fd_type my
+fd_wait "my typed into the list's find" 'any(.items[]; .text | test("my art"))'
 key Return
 waitfor '[ "$(jq -r ".recentProjects[0].dir" "$XDG_CONFIG_HOME/vorlie/config.json")" = "$HOME/Vorlie/my art" ]'
 finish
 )sh", bin);
   e2e::keep("picker-no-dialog.png", shot);
-  const std::string text = e2e::readText(shot, "", 200);
-  EXPECT_NE(text.find("no system file dialog was found on this machine"), std::string::npos) << text << out;
   EXPECT_EQ(jq(".recentProjects[0].dir", e2e::configPath(t)), art) << "typing my and Enter opened it: " << out;
 }
 

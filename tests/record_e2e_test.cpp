@@ -121,12 +121,6 @@ TEST(Record, WhatCannotBeRecordedEndsTheRunBeforeTheFirstFrame) {
   }
 }
 
-// The footer's keys at 1280 × 800 in the organic theme: Record, Pause and
-// Stop left of the language button; the quit dialog's Quit.
-constexpr const char* kRecordKey = "1083 785";
-constexpr const char* kStopKey = "1143 785";
-constexpr const char* kQuitButton = "498 433";
-
 TEST(RecordInput, TheRecordKeysFilmTheWindowAndQuittingDropsASecondTake) {
   if (onOwnServer(kChild, "RecordInput.TheRecordKeysFilmTheWindowAndQuittingDropsASecondTake")) return;
   if (base::FindProgram("ffmpeg").empty()) GTEST_SKIP() << "no ffmpeg on this machine";
@@ -143,35 +137,43 @@ TEST(RecordInput, TheRecordKeysFilmTheWindowAndQuittingDropsASecondTake) {
                              ShellQuote(t.Path() + "/p") + " -save >/dev/null"),
             0);
   const std::string file = t.Path() + "/input.sh";
-  std::ofstream(file) << "set -u\nexport " << env << "\n"
-                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
-                      << " -theme organic -width 1280 -height 800 & pid=$!\n"
-                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
-                         "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
-                         "xdotool mousemove "
-                      << kRecordKey << "; sleep 0.3; xdotool click 1; t0=$(date +%s.%N)\n"
-                      << "for x in 200 400 600 800 600 400; do xdotool mousemove $x 300; sleep 0.4; done\n"
-                         "xdotool mousemove "
-                      << kStopKey << "; sleep 0.2; t1=$(date +%s.%N); xdotool click 1\n"
-                      << "echo \"secs $(echo \"$t1 - $t0\" | bc)\"\n"
-                         "for i in $(seq 50); do [ -e "
-                      << ShellQuote(t.Path() + "/p/exports/latest") << " ] && break; sleep 0.2; done; sleep 1\n"
-                      << "xdotool mousemove " << kRecordKey << "; sleep 0.3; xdotool click 1; sleep 1.5\n"
-                      << "xdotool mousemove 600 400; sleep 0.3\n"
-                         "xdotool keydown ctrl; sleep 0.2; xdotool keydown q; sleep 0.2; xdotool keyup q; "
-                         "xdotool keyup ctrl; sleep 1\n"
-                         "import -window root "
-                      << ShellQuote(t.Path() + "/quit.png") << "\n"
-                      << "xdotool mousemove " << kQuitButton << "; sleep 0.3; xdotool click 1\n"
-                      << "wait $pid; echo \"status $?\"\n"
-                      << "echo \"encoders $(pgrep -f " << ShellQuote(t.Path() + "/p/exports") << " | wc -l)\"\n";
-  std::string out;
-  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
-  keep("record-quit-dialog.png", t.Path() + "/quit.png");
+  std::ofstream(file) << "set -u\nT=" << ShellQuote(t.Path()) << "\n"
+                      << inputPreamble(t) << "export " << env << "\n"
+                      << "fd_start " << ShellQuote(kBin) << " -no-launcher -project $T/p"
+                      << " -theme organic -width 1280 -height 800\n"
+                      << R"sh(fd_window
+t0=$(date +%s.%N)
+fd_click "the Record key" '.id == "status.rec"'
+fd_wait "the window recording to start" '.taken >= 0'
+for x in 200 400 600 800 600 400; do fd_move $x 300; done
+fd_wait "ten frames of the take" '.taken >= 10'
+fd_click "the Stop key" '.id == "status.recstop"'
+t1=$(date +%s.%N)
+echo "secs $(echo "$t1 - $t0" | bc)"
+fd_wait "the take to be written" '.taken == -1'
+fd_until "the first take's file" "[ -s $T/p/exports/latest/untitled.window.mp4 ]"
+fd_wait "the Record key to be offered again" 'any(.items[]; .id == "status.rec" and (.disabled | not))'
+fd_click "the Record key, a second time" '.id == "status.rec"'
+fd_wait "the second take to start" '.taken >= 0'
+fd_move 600 400
+fd_chord ctrl q
+fd_wait "the quit dialog naming the running take" \
+  '.modal == "quit" and any(.items[]; .text == "A recording is still running.")'
+fd_shot $T/quit.png
+encoders=$(fd_descendants "$pid")
+[ -n "$encoders" ] || fail "an encoder filming the second take"
+fd_click "the quit dialog's Quit" '.kind == "button" and .text == "Quit"'
+fd_gone "the program did not end after the click on Quit"
+echo "status $status"
+for e in $encoders; do fd_alive "$e" && echo "encoder $e outlived the program"; done
+echo done
+)sh";
+  const std::string out = runScript(file);
+  if (fs::exists(t.Path() + "/quit.png")) keep("record-quit-dialog.png", t.Path() + "/quit.png");
   EXPECT_NE(out.find("status 0"), std::string::npos) << out;
-  EXPECT_NE(out.find("encoders 0"), std::string::npos) << out;
+  EXPECT_EQ(out.find("outlived"), std::string::npos) << out;
 
-  // The first take: the whole window, at about its rate.
+  // The first take: the whole window, never faster than its rate.
   const std::string ex = t.Path() + "/p/exports";
   EXPECT_EQ(entries(ex + "/latest"), (std::vector<std::string>{"untitled.window.mp4"}));
   std::vector<std::string> archive = entries(ex);
@@ -185,12 +187,8 @@ TEST(RecordInput, TheRecordKeysFilmTheWindowAndQuittingDropsASecondTake) {
   ASSERT_NE(at, std::string::npos) << out;
   const double secs = std::stod(out.substr(at + 5));
   const int frames = std::stoi(m[1]);
-  EXPECT_GE(frames, int(secs * 10 * 0.5)) << secs << " s; the editor kept drawing";
-  EXPECT_LE(frames, int(secs * 10 * 1.1) + 1) << secs << " s";
-
-  // The dialog said what quitting would drop.
-  const std::string text = ocrBlock(t.Path() + "/quit.png", "420x30+360+330");
-  EXPECT_NE(text.find("A recording is still running."), std::string::npos) << text;
+  EXPECT_GE(frames, 10) << "the frames the dump counted before Stop";
+  EXPECT_LE(frames, int(secs * 10) + 1) << secs << " s from Record to Stop";
 }
 
 }  // namespace

@@ -96,17 +96,6 @@ TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
   EXPECT_NE(ocrBlock(pop, "1280x1560+0+0").find("SOURCE"), std::string::npos);
 }
 
-// Where the controls are at 1280 x 1560, the Recorder pane at the right of
-// a 3D view.
-struct spot {
-  int x, y;
-};
-constexpr spot kSource{1010, 87}, kSize{1010, 426}, kVideo{840, 750}, kBlack{884, 602}, kRecord{798, 890};
-// A menu hangs under its button's left end; row n (from 0) of it.
-spot menuRow(spot button, int n) { return {790, button.y + 25 + 24 * n}; }
-
-std::string click(spot s) { return "click " + std::to_string(s.x) + " " + std::to_string(s.y) + "\n"; }
-
 // The project the program saved of its cloud demo, opened with a Recorder
 // pane beside a 3D view and one second at ten frames a second stored.
 void setUp(const testsupport::TempDir& t) {
@@ -116,31 +105,42 @@ void setUp(const testsupport::TempDir& t) {
               R"({"ratio": 0.5, "a": {"kind": 1}, "b": {"kind": 19}})");
 }
 
+// The script's helpers: the configuration's path and waitjq FILTER WANT
+// (up to 30 s for jq's answer to equal the JSON value WANT); the controls
+// are found in the frame dump (the swatches, which carry no text, by their
+// place at 1280 x 1560).
 const std::string kHelpers =
     "CFG=$T/cfg/vorlie/config.json\n"
-    "waitf() { i=0; while [ $i -lt 300 ]; do [ -s \"$1\" ] && return 0; i=$((i+1)); sleep 0.1; done; echo \"timeout $1\"; "
-    "return 1; }\n"
-    "waitjq() { i=0; while [ $i -lt 100 ]; do [ \"$(jq -c \"$1\" $CFG 2>/dev/null)\" = \"$2\" ] && return 0; "
-    "i=$((i+1)); sleep 0.1; done; echo \"timeout $1\"; return 1; }\n"
-    "click() { xdotool mousemove $1 $2; sleep 0.3; xdotool click 1; sleep 0.5; }\n"
-    "started() { i=0; while [ $i -lt 600 ] && ! xdotool search --name . >/dev/null 2>&1; do i=$((i+1)); sleep 0.1; "
-    "done; sleep 3; }\n";
+    "waitjq() { fd_jq \"$1 reading $2\" $CFG \"($1) == ($2)\"; }\n"
+    "rec() { echo \"inpane(\\\"recorder\\\") and .kind != \\\"text\\\" and $1\"; }\n";
 
 TEST(RecorderPaneOutside, RealInputSetsItUpAndRecords) {
-  for (const char* tool : {"Xvfb", "xdotool", "jq", "gifsicle", "ffprobe", "ffmpeg", "tesseract"})
+  for (const char* tool : {"Xvfb", "xdotool", "jq", "gifsicle", "ffprobe", "ffmpeg"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   testsupport::TempDir t;
   setUp(t);
-  const std::string L = "$T/p/exports/latest/untitled";
-  const std::string out = tall(
-      t, kHelpers + "V -open $T/p/project.vorle 2>$T/err.txt &\npid=$!\nstarted\n" + click(kSource) + "sleep 0.5\n" +
-             click(menuRow(kSource, 1)) + "waitjq .recordSource '\"vector\"' && echo source\n" + click(kSize) +
-             "sleep 0.5\n" + click(menuRow(kSize, 0)) + "waitjq .recordSize 256 && echo size\n" + click(kVideo) +
-             "waitjq .recordMp4 true && echo video\n" + click(kBlack) +
-             "waitjq .recordBackground '\"#000000\"' && echo black\n" + click(kRecord) + "waitf " + L +
-             ".vector.gif && echo gif\n" + "waitf " + L + ".vector.mp4 && echo mp4\n" +
-             "xdotool mousemove 5 5; sleep 1.5; import -window root $T/after.png\n"
-             "kill $pid\nwait $pid\ntail -3 $T/err.txt\n");
+  const std::string out = tall(t, kHelpers + R"sh(L=$T/p/exports/latest/untitled
+fd_start V -open $T/p/project.vorle
+fd_window
+fd_at 1010 87
+fd_click "the vector source in the source menu" '.kind == "menu" and (.text | test("ector"))'
+waitjq .recordSource '"vector"' && echo source
+fd_at 1010 426
+fd_click "256 in the size menu" '.kind == "menu" and (.text | test("256"))'
+waitjq .recordSize 256 && echo size
+fd_click "the Video switch" "$(rec '(.text | test("Video"))')"
+waitjq .recordMp4 true && echo video
+fd_at 884 602
+waitjq .recordBackground '"#000000"' && echo black
+fd_click "Record" "$(rec '.text == "Record"')"
+fd_until "the GIF written" "[ -s $L.vector.gif ]" 120
+echo gif
+fd_until "the video written" "[ -s $L.vector.mp4 ]" 120
+echo mp4
+fd_wait "the OUTPUT card telling what was written" 'any(.items[]; inpane("recorder") and (.text | test("wrote")))'
+fd_move 5 5
+fd_shot $T/after.png
+)sh");
   for (const char* step : {"source", "size", "video", "black", "gif", "mp4"})
     EXPECT_NE(out.find(std::string(step) + "\n"), std::string::npos) << step << "\n" << out;
   const std::string latest = t.Path() + "/p/exports/latest/untitled";
@@ -154,25 +154,27 @@ TEST(RecorderPaneOutside, RealInputSetsItUpAndRecords) {
                "-of csv=p=0 " +
                ShellQuote(latest + ".vector.mp4")),
             "h264,10");
-  const std::string after = keep("recorderpane_live_after.png", t.Path() + "/after.png");
-  EXPECT_NE(ocrBlock(after, "640x40+640+636").find("wrote"), std::string::npos) << "the OUTPUT head";
+  keep("recorderpane_live_after.png", t.Path() + "/after.png");
 }
 
 TEST(RecorderPaneOutside, WithoutFFmpegVideoSaysWhyAndTheGIFIsWritten) {
-  for (const char* tool : {"Xvfb", "xdotool", "gifsicle", "tesseract"})
+  for (const char* tool : {"Xvfb", "xdotool", "jq", "gifsicle"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   testsupport::TempDir t;
   setUp(t);
   fs::create_directories(t.Path() + "/bin");
-  const std::string L = "$T/p/exports/latest/untitled";
-  const std::string out = tall(
-      t, kHelpers + "P=$T/bin\nV -open $T/p/project.vorle 2>$T/err.txt &\npid=$!\nstarted\n" +
-             "xdotool mousemove 1240 755; sleep 2.5; import -window root $T/tip.png\n" + click(kRecord) + "waitf " +
-             L + ".view.gif && echo gif\n" + "sleep 1; kill $pid\nwait $pid\n");
+  const std::string out = tall(t, kHelpers + R"sh(P=$T/bin
+fd_start V -open $T/p/project.vorle
+fd_window
+fd_point "the Video switch" "$(rec '(.text | test("Video"))')"
+fd_wait "its tooltip saying why it is off" 'any(.items[]; .text | contains("no ffmpeg on this machine"))'
+fd_shot $T/tip.png
+fd_click "Record" "$(rec '.text == "Record"')"
+fd_until "the GIF written" "[ -s $T/p/exports/latest/untitled.view.gif ]" 120
+echo gif
+)sh");
   EXPECT_NE(out.find("gif\n"), std::string::npos) << out;
-  const std::string tip = keep("recorderpane_noffmpeg_tip.png", t.Path() + "/tip.png");
-  const std::string text = ocrBlock(tip, "1280x900+0+600");
-  EXPECT_NE(text.find("no ffmpeg on this machine"), std::string::npos) << text;
+  keep("recorderpane_noffmpeg_tip.png", t.Path() + "/tip.png");
   EXPECT_FALSE(fs::exists(t.Path() + "/p/exports/latest/untitled.view.mp4"));
   EXPECT_NE(sh("gifsicle --info " + ShellQuote(t.Path() + "/p/exports/latest/untitled.view.gif")).find("10 images"),
             std::string::npos);

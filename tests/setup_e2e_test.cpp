@@ -72,29 +72,25 @@ TEST(SetupShot, EveryCardOfTheSettingsPaneShows) {
 // ---- under real input (xdotool), on an X server of its own ----
 
 // The start of a run's script: the program with args in the test's folders,
-// and waitjq FILE FILTER WANT, which waits up to 6 s for jq's compact answer.
+// and waitjq FILE FILTER WANT, which waits (with a limit, failing the
+// script) until jq's answer to FILTER equals the JSON value WANT; click,
+// key and shot as the frame dump's helpers do them.
 std::string start(const std::string& args) {
-  return "waitjq() { i=0; while [ $i -lt 60 ]; do [ \"$(jq -c \"$2\" \"$1\" 2>/dev/null)\" = \"$3\" ] && return 0; "
-         "i=$((i+1)); sleep 0.1; done; echo \"timeout $2\"; return 1; }\n"
+  return "waitjq() { fd_jq \"$2 reading $3\" \"$1\" \"($2) == ($3)\"; }\n"
          "CFG=$T/cfg/vorlie/config.json\n"
-         "env LANG=C.UTF-8 XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " +
-         ShellQuote(e2e::kBin) + " -no-launcher -width 1280 -height 800 -theme organic " + args +
-         " 2>$T/err.txt &\n"
-         "pid=$!\n"
-         "w=$(timeout 90 xdotool search --sync --onlyvisible --name . | head -1)\n"
-         "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
-         "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
-         "key() { xdotool keydown \"$1\"; sleep 0.2; xdotool keyup \"$1\"; sleep 0.8; }\n"
-         "shot() { import -window root $T/shot-$1.png; }\n";
+         "fd_start env LANG=C.UTF-8 XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " +
+         ShellQuote(e2e::kBin) + " -no-launcher -width 1280 -height 800 -theme organic " + args + "\n"
+         "fd_window\n"
+         "click() { fd_at \"$1\" \"$2\"; }\n"
+         "key() { fd_key \"$1\"; }\n"
+         "shot() { fd_shot $T/shot-$1.png; }\n";
 }
 
-const char* kEnd = "kill $pid\nwait $pid\necho status $?\ntail -5 $T/err.txt\n";
+const char* kEnd = "fd_end \"$pid\"; pid=\n";
 
-// The status line of a kept picture, as read.
-std::string status(const testsupport::TempDir& t, const std::string& name) {
-  const std::string png = t.Path() + "/shot-" + name + ".png";
-  keep("setup-input-" + name + ".png", png);
-  return ocrBlock(png, "760x24+70+772");
+// Waits until the status line reads what, as the frame dump tells it.
+std::string statusSays(const std::string& what) {
+  return "fd_wait \"the status line saying " + what + "\" '.status | contains(\"" + what + "\")'\n";
 }
 
 TEST(SetupInput, ASwitchAndAGroundPickedInSettingsAreWrittenAtOnce) {
@@ -103,18 +99,18 @@ TEST(SetupInput, ASwitchAndAGroundPickedInSettingsAreWrittenAtOnce) {
   onePane(t, "/cfg", 7);
   const std::string out = runOnOwnServer(t, start("") +
                                                 "click 1240 371\n"  // Show the pixel grid
-                                                "waitjq $CFG .pixelGrid false && echo grid-off\n"
-                                                "xdotool mousemove 700 760; sleep 0.5; shot grid\n"
+                                                "waitjq $CFG .pixelGrid false && echo grid-off\n" +
+                                                statusSays("settings saved") + "fd_move 700 760; shot grid\n"
                                                 "click 58 523\n"  // the ground button
+                                                "fd_wait \"the ground menu\" 'any(.items[]; .kind == \"menu\")'\n"
                                                 "shot menu\n"
                                                 "click 70 596\n"  // its third row, Retro-future
-                                                "waitjq $CFG .gridStyle3d '\"retro\"' && echo retro\n"
-                                                "xdotool mousemove 700 760; sleep 0.5; shot retro\n" +
+                                                "waitjq $CFG .gridStyle3d '\"retro\"' && echo retro\n" +
+                                                statusSays("3D grid: Retro-future") + "fd_move 700 760; shot retro\n" +
                                                 kEnd);
   for (const char* step : {"grid-off", "retro"}) EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
-  keep("setup-input-menu.png", t.Path() + "/shot-menu.png");
-  EXPECT_NE(status(t, "grid").find("settings saved"), std::string::npos) << status(t, "grid");
-  EXPECT_NE(status(t, "retro").find("3D grid: Retro-future"), std::string::npos) << status(t, "retro");
+  for (const char* shot : {"menu", "grid", "retro"})
+    keep(std::string("setup-input-") + shot + ".png", t.Path() + "/shot-" + shot + ".png");
 }
 
 TEST(SetupInput, AShortcutReboundByPressingItActsAtOnceAndCanBeTakenFromAnother) {
@@ -127,22 +123,29 @@ TEST(SetupInput, AShortcutReboundByPressingItActsAtOnceAndCanBeTakenFromAnother)
   const std::string out = runOnOwnServer(
       t, start("-open " + ShellQuote(p)) +
              "click 640 47\n"  // the filter
-             "xdotool type --delay 80 swap; sleep 0.3\n"
+             "fd_wait \"the filter taking the keys\" 'any(.items[]; .kind == \"field\" and .editing)'\n"
+             "fd_type swap\n"
              "key Return\n"
+             "fd_wait \"the list filtered\" 'any(.items[]; .text | contains(\"Swap the two colours\"))'\n"
              "shot filtered\n"
              "click 1150 107\n"  // the legend of "Swap the two colours"
+             "fd_wait \"the legend waiting for a key\" '.keyboard != \"\"'\n"
              "shot capturing\n"
              "key F7\n"
              "waitjq $CFG '.keys.bindings[\"tool.swapColours\"]' '\"F7\"' && echo bound\n"
              "key F7\n"
-             "xdotool keydown ctrl; sleep 0.2; xdotool key s; xdotool keyup ctrl\n"
+             "fd_chord ctrl s\n"
              "waitjq " + ShellQuote(project) + " .palette.primary '\"#000000\"' && echo swapped\n"
              "key x\n"
-             "xdotool keydown ctrl; sleep 0.2; xdotool key s; xdotool keyup ctrl; sleep 1.5\n"
+             "was=$(stat -c %y " + ShellQuote(project) + ")\n"
+             "fd_chord ctrl s\n"
+             "fd_changed \"the second save\" " + ShellQuote(project) + " \"$was\"\n"
              "jq -r .palette.primary " + ShellQuote(project) + " | sed 's/^/after-x /'\n"
              "click 1150 107\n"
+             "fd_wait \"the legend waiting for a key, again\" '.keyboard != \"\"'\n"
              "key b\n"
-             "xdotool mousemove 700 760; sleep 0.5; shot offer\n"
+             "fd_wait \"the offer to take B\" 'any(.items[]; .text | contains(\"already taken by Pick up the brush\"))'\n"
+             "fd_move 700 760; shot offer\n"
              "click 320 101\n"  // Take it anyway
              "waitjq $CFG '[.keys.bindings[\"tool.swapColours\"], .keys.bindings[\"tool.brush\"]]' '[\"B\",\"\"]' "
              "&& echo taken\n" +
@@ -151,10 +154,7 @@ TEST(SetupInput, AShortcutReboundByPressingItActsAtOnceAndCanBeTakenFromAnother)
     EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
   keep("setup-input-filtered.png", t.Path() + "/shot-filtered.png");
   keep("setup-input-capturing.png", t.Path() + "/shot-capturing.png");
-  const std::string offer = t.Path() + "/shot-offer.png";
-  keep("setup-input-offer.png", offer);
-  EXPECT_NE(ocrBlock(offer, "1280x120+0+30").find("already taken by Pick up the brush"), std::string::npos)
-      << ocrBlock(offer, "1280x120+0+30");
+  keep("setup-input-offer.png", t.Path() + "/shot-offer.png");
 }
 
 TEST(SetupInput, ALayoutSavedAsNewAndABuiltInApplied) {
@@ -172,14 +172,14 @@ TEST(SetupInput, ALayoutSavedAsNewAndABuiltInApplied) {
              "click 327 521\n"  // Apply
              "waitjq $CFG .session.from '\"default\"' && echo applied\n"
              "jq -c '[(.session.workspaces | length), [(.session.workspaces[0].panes.a.kind // 0), "
-             "(.session.workspaces[0].panes.b.kind // 0)]]' $CFG | sed 's/^/panes /'\n"
-             "xdotool mousemove 700 760; sleep 0.5; shot applied\n" +
+             "(.session.workspaces[0].panes.b.kind // 0)]]' $CFG | sed 's/^/panes /'\n" +
+             statusSays("using Simple") + "fd_move 700 760; shot applied\n" +
              kEnd);
   for (const char* step : {"saved", "name My layout", "applied", "panes [1,[0,1]]"})
     EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
   keep("setup-input-saved.png", t.Path() + "/shot-saved.png");
   keep("setup-input-picked.png", t.Path() + "/shot-picked.png");
-  EXPECT_NE(status(t, "applied").find("using Simple"), std::string::npos) << status(t, "applied");
+  keep("setup-input-applied.png", t.Path() + "/shot-applied.png");
 }
 
 }  // namespace

@@ -92,50 +92,43 @@ TEST(ShadersInput, TheLampulaPaneAndTheGroundMenuDrivenByHand) {
  "session": {"workspaces": [{"panes": {"ratio": 0.4, "a": {"kind": 14}, "b": {"kind": 1}}}]}})";
   const std::string out = runOnOwnServer(
       t, "CFG=$T/cfg/vorlie/config.json\n"
-         "waitjq() { i=0; while [ $i -lt 60 ]; do [ \"$(jq -c \"$1\" $CFG 2>/dev/null)\" = \"$2\" ] && return 0; "
-         "i=$((i+1)); sleep 0.1; done; echo \"timeout $1\"; return 1; }\n"
-         "env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " +
-             ShellQuote(e2e::kBin) +
-             " -width 1280 -height 800 -theme organic -demo layers 2>$T/err.txt &\n"
-             "pid=$!\n"
-             "i=0; while [ $i -lt 600 ] && ! xdotool search --name . >/dev/null 2>&1; do i=$((i+1)); sleep 0.1; done\n"
-             "sleep 3\n"
-             "xdotool mousemove 900 20\n"
-             "sleep 0.5\n"
-             "import -window root $T/before.png\n"
-             "xdotool mousemove 459 382 click 1\n"  // the "Lamp 1" switch
-             "waitjq .shaderParams.lampula.lamp0On 0 && echo lamp-off\n"
-             "xdotool mousemove 900 20\n"
-             "sleep 0.7\n"
-             "import -window root $T/after.png\n"
-             "cp $CFG $T/kept.json\n"
-             "xdotool mousemove 27 426 click 1\n"  // the "Lamp 1 colour" swatch
-             "sleep 0.7\n"
-             "import -window root $T/picker.png\n"
-             "xdotool mousemove 289 411 click 1\n"  // Cancel
-             "sleep 0.7\n"
-             "cmp -s $CFG $T/kept.json && echo cancel-untouched\n"
-             "xdotool mousemove 27 426 click 1\n"
-             "sleep 0.7\n"
-             "xdotool mousemove 230 377 click 1\n"  // the hex field
-             "sleep 0.3\n"
-             "xdotool key --delay 150 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace\n"
-             "xdotool type --delay 150 '#00FF00'\n"
-             "xdotool key Return\n"
-             "sleep 0.3\n"
-             "xdotool mousemove 115 411 click 1\n"  // Use it
-             "waitjq '[.shaderParams.lampula[\"lamp0.r\"], .shaderParams.lampula[\"lamp0.g\"], "
-             ".shaderParams.lampula[\"lamp0.b\"]]' '[0,255,0]' && echo colour-kept\n"
-             "xdotool mousemove 248 144 click 1\n"  // Reset to defaults
-             "waitjq 'has(\"shaderParams\")' false && echo reset\n"
-             "xdotool mousemove 673 751 click 1\n"  // the ground chip; six rows open above it
-             "sleep 0.7\n"
-             "import -window root $T/menu.png\n"
-             "xdotool mousemove 660 722 click 1\n"  // its last row, "Smoke"
-             "waitjq .gridStyle3d '\"smoke\"' && echo smoke\n"
-             "kill $pid\n"
-             "wait $pid\n"
-             "tail -5 $T/err.txt\n");
+         "fd_start env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " +
+             ShellQuote(e2e::kBin) + " -width 1280 -height 800 -theme organic -demo layers\n" + R"sh(
+waitjq() { fd_jq "$1 reading $2" $CFG "($1) == ($2)"; }
+fd_window
+fd_wait "the model drawn a few frames" '.frame >= 10'
+fd_move 900 20
+fd_shot $T/before.png
+fd_at 459 382  # the "Lamp 1" switch
+waitjq .shaderParams.lampula.lamp0On 0 && echo lamp-off
+fd_move 900 20
+fd_shot $T/after.png
+cp $CFG $T/kept.json
+fd_at 27 426  # the "Lamp 1 colour" swatch
+fd_wait "the colour picker" '.modal == "colour"'
+fd_shot $T/picker.png
+fd_click "the picker's Cancel" '.kind == "button" and .text == "Cancel"'
+fd_wait "the colour picker closed" '.modal == ""'
+cmp -s $CFG $T/kept.json && echo cancel-untouched
+fd_at 27 426
+fd_wait "the colour picker, again" '.modal == "colour"'
+fd_click "the hex field" '.id == "colorpick.hex"'
+fd_wait "the hex field taking the keys" 'any(.items[]; .id == "colorpick.hex" and .editing)'
+fd_key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+fd_type '#00FF00'
+fd_wait "#00FF00 typed" 'any(.items[]; .id == "colorpick.hex" and .value == "#00FF00")'
+fd_key Return
+fd_click "the picker's Use it" '.kind == "button" and .text == "Use it"'
+waitjq '[.shaderParams.lampula["lamp0.r"], .shaderParams.lampula["lamp0.g"], .shaderParams.lampula["lamp0.b"]]' \
+  '[0,255,0]' && echo colour-kept
+fd_click "Reset to defaults" '.kind == "button" and .text == "Reset to defaults"'
+waitjq 'has("shaderParams")' false && echo reset
+fd_at 673 751  # the ground chip; six rows open above it
+fd_wait "the ground menu" 'any(.items[]; .kind == "menu" and .text == "Smoke")'
+fd_shot $T/menu.png
+fd_click "Smoke in the ground menu" '.kind == "menu" and .text == "Smoke"'
+waitjq .gridStyle3d '"smoke"' && echo smoke
+)sh");
   for (const char* step : {"lamp-off", "cancel-untouched", "colour-kept", "reset", "smoke"})
     EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
   const std::string before = keep("shaders_live_before.png", t.Path() + "/before.png");
@@ -143,7 +136,7 @@ TEST(ShadersInput, TheLampulaPaneAndTheGroundMenuDrivenByHand) {
   keep("shaders_live_picker.png", t.Path() + "/picker.png");
   keep("shaders_live_menu.png", t.Path() + "/menu.png");
   EXPECT_GT(e2e::differing(before, after, kRightBody, "1%"), 500) << "the lamp lights the model";
-  EXPECT_EQ(readFile(t.Path() + "/err.txt").find("did not compile"), std::string::npos);
+  EXPECT_EQ(readFile(t.Path() + "/fd/stderr.txt").find("did not compile"), std::string::npos);
 }
 
 }  // namespace

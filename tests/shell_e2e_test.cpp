@@ -74,28 +74,31 @@ TEST_F(ShellSession, RealInputStoresEachChangeAndTheNextRunShowsIt) {
   for (const char* tool : {"xdotool", "jq", "Xvfb"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   // The script starts the program twice on a server of its own, so keys
-  // never reach another test's window.
+  // never reach another test's window; its trap ends the server too.
   std::string out;
-  const int st = testsupport::Run(testsupport::OwnXServer(t.Path()) + "timeout 150 bash " +
+  const int st = testsupport::Run(testsupport::OwnXServer(t.Path()) + "timeout 240 sh " +
                                       ShellQuote(std::string(VORLIE_SOURCE_DIR) + "/tests/scripts/workspaces_input.sh") +
-                                      " " + ShellQuote(e2e::kBin) + " " + ShellQuote(t.Path()) +
+                                      " " + ShellQuote(e2e::kBin) + " " + ShellQuote(t.Path()) + " " +
+                                      ShellQuote(framedump::ShellHelpers()) + " " + ShellQuote(e2e::failureDir()) +
                                       " 2>&1\nst=$?\n" + testsupport::OwnXServerEnd + "exit $st\n",
                                   &out);
   ASSERT_EQ(st, 0) << out;
   // The third workspace, empty, was showing at quit: the next run shows it.
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
   const std::string before = slurp(t.Path() + "/c/vorlie/config.json");
-  const std::string png = t.Path() + "/next.png";
+  const std::string png = t.Path() + "/next.png", dump = t.Path() + "/next.jsonl";
   std::string err;
   const int shot = testsupport::Run(
-      "env XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/c") + " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/k") +
-          " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/d") + " " + ShellQuote(e2e::kBin) +
-          " -width 1280 -height 800 -frames 3 -screenshot " + ShellQuote(png) + " 2>&1",
+      "env VORLIE_FRAME_DUMP=" + ShellQuote(dump) + " XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/c") +
+          " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/k") + " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/d") + " " +
+          ShellQuote(e2e::kBin) + " -width 1280 -height 800 -frames 3 -screenshot " + ShellQuote(png) + " 2>&1",
       &err);
   ASSERT_EQ(shot, 0) << err;
+  e2e::keep("shell-next-run.png", png);
   EXPECT_EQ(slurp(t.Path() + "/c/vorlie/config.json"), before);
-  const std::string text = e2e::readText(e2e::keep("shell-next-run.png", png), "340x160+470+305", 300);
-  EXPECT_NE(text.find("This workspace is empty"), std::string::npos) << text;
+  const auto last = framedump::Last(dump);
+  ASSERT_TRUE(last) << "no frame in the dump";
+  EXPECT_NE(last->Containing("This workspace is empty"), nullptr);
+  EXPECT_TRUE(last->panes.empty());
 }
 
 }  // namespace

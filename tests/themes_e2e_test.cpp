@@ -112,51 +112,50 @@ TEST(AppearanceInput, WearCopyAndRecolourATheme) {
   testsupport::TempDir t;
   fs::create_directories(t.Path() + "/cfg/vorlie");
   std::ofstream(configPath(t)) << kOnePane;
-  const std::string out = runOnOwnServer(
-      t, "CFG=$T/cfg/vorlie/config.json\n"
-         "COPY=$T/cfg/vorlie/themes/organic-copy.json\n"
-         "waitjq() { i=0; while [ $i -lt 200 ]; do [ \"$(jq -c \"$2\" \"$1\" 2>/dev/null)\" = \"$3\" ] && return 0; "
-         "i=$((i+1)); sleep 0.1; done; echo \"timeout $2\"; return 1; }\n"
-         "env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d LANG=C.UTF-8 " +
-             ShellQuote(e2e::kBin) +
-             " -no-launcher -width 1280 -height 800 2>$T/err.txt &\n"
-             "pid=$!\n"
-             "i=0; while [ $i -lt 600 ] && ! xdotool search --name . >/dev/null 2>&1; do i=$((i+1)); sleep 0.1; done\n"
-             "sleep 3\n"
-             "xdotool mousemove 72 201 click 1\n"  // the "Organic" row
-             "sleep 1\n"
-             "xdotool mousemove 157 512 click 1\n"  // Wear
-             "waitjq $CFG .activeTheme '\"organic\"' && echo worn\n"
-             "xdotool mousemove 640 795\n"
-             "sleep 1.5\n"
-             "import -window root $T/organic.png\n"
-             "xdotool mousemove 457 458 click 1\n"  // Copy (Organic's spacing now)
-             "waitjq $COPY .name '\"Organic copy\"' && echo copied\n"
-             "xdotool mousemove 640 795\n"
-             "sleep 1.5\n"
-             "import -window root $T/copied.png\n"
-             "xdotool mousemove 154 473 click 1\n"  // Wear, on the copy (selected)
-             "waitjq $CFG .activeTheme '\"organic-copy\"' && echo worn-copy\n"
-             "sleep 1\n"
-             "xdotool mousemove 646 550 click 1\n"  // the "panel" swatch
-             "sleep 1.5\n"
-             "import -window root $T/picker.png\n"
-             "xdotool mousemove 850 498 click 1\n"  // the hex field
-             // Keys that reach a busy editor in the click's own frame come
-             // before the field holds the focus.
-             "sleep 1.5\n"
-             "xdotool key --delay 150 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace\n"
-             "xdotool type --delay 150 '#123456'\n"
-             "xdotool key Return\n"
-             "sleep 0.5\n"
-             "xdotool key Return\n"
-             "waitjq $COPY .palette.panel '\"#123456\"' && echo recoloured\n"
-             "xdotool mousemove 640 795\n"
-             "sleep 1.5\n"
-             "import -window root $T/recoloured.png\n"
-             "kill $pid\n"
-             "wait $pid\n"
-             "tail -5 $T/err.txt\n");
+  const std::string out = runOnOwnServer(t, "CFG=$T/cfg/vorlie/config.json\n"
+                                            "COPY=$T/cfg/vorlie/themes/organic-copy.json\n"
+                                            // The swatch left of the "panel" label.
+                                            "PANEL='($f.items[] | select(.kind == \"text\" and .text == "
+                                            "\"panel\") | .rect) as $t | .kind == \"control\" and "
+                                            "(.id | test(\"[.]pal[.][0-9]+$\")) and .rect[0] < $t[0] and "
+                                            ".rect[0] > $t[0] - 40 and (.rect[1] - $t[1]) * (.rect[1] - $t[1]) < 100'\n"
+                                            "fd_start env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k "
+                                            "XDG_DATA_HOME=$T/d LANG=C.UTF-8 " +
+                                                ShellQuote(e2e::kBin) + " -no-launcher -width 1280 -height 800\n" +
+                                                R"sh(fd_window
+fd_click "the Organic row" '.id | endswith(".row.organic")'
+fd_click "Wear" '.kind == "button" and .text == "Wear"'
+fd_jq "Organic worn and stored" $CFG '.activeTheme == "organic"'
+fd_move 640 795
+fd_shot $T/organic.png
+echo worn
+fd_click "Copy" '.kind == "button" and .text == "Copy"'
+fd_jq "the copy written" $COPY '.name == "Organic copy"'
+fd_wait "the status line telling of the copy" '.status | test("copied to Organic copy")'
+fd_move 640 795
+fd_shot $T/copied.png
+echo copied
+fd_click "Wear, on the copy" '.kind == "button" and .text == "Wear"'
+fd_jq "the copy worn and stored" $CFG '.activeTheme == "organic-copy"'
+echo worn-copy
+fd_click "the copy's panel swatch" "$PANEL"
+fd_wait "the colour picker" '.modal == "colour"'
+fd_shot $T/picker.png
+fd_click "the hex field" '.id == "colorpick.hex"'
+fd_wait "the hex field taking the keys" 'any(.items[]; .id == "colorpick.hex" and .editing)'
+fd_key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+fd_wait "the hex field emptied" 'any(.items[]; .id == "colorpick.hex" and .value == "")'
+fd_type '#123456'
+fd_wait "#123456 typed" 'any(.items[]; .id == "colorpick.hex" and .value == "#123456")'
+fd_key Return
+fd_wait "the hex field done" 'all(.items[]; .editing | not)'
+fd_key Return
+fd_jq "the copy's panel colour stored" $COPY '.palette.panel == "#123456"'
+fd_wait "the colour picker closed" '.modal == ""'
+fd_move 640 795
+fd_shot $T/recoloured.png
+echo recoloured
+)sh");
   for (const char* step : {"worn", "copied", "worn-copy", "recoloured"})
     EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
   const std::string organic = keep("appearance_input_organic.png", t.Path() + "/organic.png");
@@ -164,7 +163,6 @@ TEST(AppearanceInput, WearCopyAndRecolourATheme) {
   keep("appearance_input_picker.png", t.Path() + "/picker.png");
   const std::string recoloured = keep("appearance_input_recoloured.png", t.Path() + "/recoloured.png");
   EXPECT_EQ(pixel(organic, kBarX, 785), e2e::organic("panel"));
-  EXPECT_NE(ocrBlock(copied, "600x26+70+771").find("copied to Organic copy"), std::string::npos);
   EXPECT_EQ(pixel(recoloured, kBarX, 785), "#123456");
   EXPECT_EQ(sh("jq -r .name " + ShellQuote(t.Path() + "/cfg/vorlie/themes/organic-copy.json")), "Organic copy");
 }

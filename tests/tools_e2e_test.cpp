@@ -111,29 +111,24 @@ constexpr const char* kChild = "VORLIE_TOOLS_INPUT_CHILD";
 bool inParent(const char* test) { return onOwnServer(kChild, test); }
 
 // Starts the program on a new project in the full layout, then runs the
-// steps (shell lines with xdotool) and saves with Ctrl+S.
+// steps (shell lines that may call click X Y, drag X0 Y0 X1 Y1 ..., the
+// frame dump's helpers) and saves with Ctrl+S. A step that fails fails the
+// test.
 std::string drive(const testsupport::TempDir& t, const std::string& args, const std::string& steps) {
   const std::string file = t.Path() + "/input.sh";
-  std::ofstream(file) << "set -u\nexport XDG_CONFIG_HOME=" << ShellQuote(t.Path() + "/c")
-                      << " XDG_CACHE_HOME=" << ShellQuote(t.Path() + "/k") << " XDG_DATA_HOME="
-                      << ShellQuote(t.Path() + "/d") << " LANG=C.UTF-8\n"
-                      << ShellQuote(kBin) << " -no-launcher -project " << ShellQuote(t.Path() + "/p")
-                      << " -layout full -theme organic -width 1280 -height 800 " << args << " & pid=$!\n"
-                      << "w=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -1)\n"
-                      << "sleep 2; xdotool windowfocus --sync \"$w\"; sleep 0.5\n"
-                      << "click() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool click 1; sleep 0.8; }\n"
-                      << "drag() { xdotool mousemove \"$1\" \"$2\"; sleep 0.3; xdotool mousedown 1; sleep 0.3; shift 2\n"
-                      << "  while [ $# -ge 2 ]; do xdotool mousemove \"$1\" \"$2\"; sleep 0.3; shift 2; done\n"
-                      << "  xdotool mouseup 1; sleep 0.8; }\n"
+  std::ofstream(file) << "set -u\nT=" << ShellQuote(t.Path()) << "\n"
+                      << inputPreamble(t) << "export XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d"
+                      << " LANG=C.UTF-8\n"
+                      << "fd_start " << ShellQuote(kBin) << " -no-launcher -project $T/p"
+                      << " -layout full -theme organic -width 1280 -height 800 " << args << "\n"
+                      << "fd_window\n"
+                      << "click() { fd_at \"$1\" \"$2\"; }\n"
+                      << "drag() { fd_path \"$@\"; }\n"
                       << steps << "\n"
-                      << "xdotool keydown ctrl; sleep 0.2; xdotool key s; sleep 0.2; xdotool keyup ctrl\n"
-                      // A loaded machine may take a while to write the project.
-                      << "i=0; while [ $i -lt 300 ] && [ ! -s " << ShellQuote(t.Path() + "/p/project.vorle")
-                      << " ]; do i=$((i+1)); sleep 0.1; done\n"
-                      << "sleep 0.5; kill $pid; wait $pid\n";
-  std::string out;
-  testsupport::Run("bash " + ShellQuote(file) + " 2>&1", &out);
-  return out;
+                      << "fd_chord ctrl s\n"
+                      << "fd_until \"the project saved (Ctrl+S)\" \"[ -s $T/p/project.vorle ]\"\n"
+                      << "fd_end \"$pid\"; pid=\n";
+  return runScript(file);
 }
 
 // The painted cells of layer i of the saved project, read by jq, base64 and
@@ -256,7 +251,8 @@ TEST(ToolsInput, AFastStrokeReleasedWhileMovingKeepsItsWholePath) {
       burst += " mousemove " + std::to_string(x0 + (x1 - x0) * k / n) + " " + std::to_string(y0 + (y1 - y0) * k / n);
   }
   burst += " mouseup 1";
-  drive(t, "-tool brush", "xdotool mousemove 560 470; sleep 0.5\n" + burst + "\nsleep 1");
+  drive(t, "-tool brush",
+        "fd_move 560 470\nbefore=$(fd_inputs)\n" + burst + "\nfd_sent \"the burst's press and release\" 2 $before");
   const auto cells = paintedCells(t, 0);
   ASSERT_GT(cells.size(), 10u) << "the stroke was not drawn";
 

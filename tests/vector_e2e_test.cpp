@@ -93,21 +93,18 @@ TEST(VectorInput, StyleValuesResetFollowingAndExportsDrivenByHand) {
   const std::string steps =
       "CFG=" + ShellQuote(t.Path() + "/c/vorlie/config.json") + "\nL=" + ShellQuote(p + "/exports/latest") +
       "\n"
-      "waitjq() { i=0; while [ $i -lt 60 ]; do [ \"$(jq -c \"$1\" $CFG 2>/dev/null)\" = \"$2\" ] && return 0; "
-      "i=$((i+1)); sleep 0.1; done; echo \"timeout $1\"; return 1; }\n"
-      "waitfile() { i=0; while [ $i -lt 100 ]; do ls $L/$1 >/dev/null 2>&1 && return 0; i=$((i+1)); sleep 0.1; "
-      "done; echo \"timeout $1\"; return 1; }\n"
-      "wheel() { xdotool mousemove 1120 500; for k in $(seq 20); do xdotool click $1; sleep 0.05; done; sleep 0.8; }\n"
-      "xdotool mousemove 900 780; sleep 0.5\n"
-      "shot hatched\n"
+      "waitjq() { fd_jq \"$1 reading $2\" $CFG \"($1) == ($2)\"; }\n"
+      "waitfile() { fd_until \"$1 in the exports\" \"ls $L/$1\"; }\n"
+      "wheel() { fd_wheel 1120 500 20 $1; }\n"
+      "look() { fd_move 900 780; fd_settle \"the art drawn\"; shot $1; }\n"
+      "look hatched\n"
       // Down to the page and export cards.
       "wheel 5\n"
       "click 1228 304\n"  // Parallel projection
       "waitjq .vectorParams.common.ortho 1 && echo ortho\n"
       "click 1043 743\n"  // Export SVG
       "waitfile '*.svg' && echo svg\n"
-      "xdotool mousemove 900 780; sleep 0.8\n"
-      "shot svg\n"
+      "look svg\n"
       "click 1185 743\n"  // Export PNG
       "waitfile '*.vector.png' && echo png\n"
       "wheel 4\n"
@@ -116,13 +113,10 @@ TEST(VectorInput, StyleValuesResetFollowingAndExportsDrivenByHand) {
       "click 1120 87\n"   // the style button
       "click 1029 164\n"  // Cells
       "waitjq .vectorRenderer '\"cells\"' && echo cells\n"
-      "xdotool mousemove 900 780; sleep 0.8\n"
-      "shot cells\n"
+      "look cells\n"
       // A drag in the 3D view turns the camera the art follows.
-      "xdotool mousemove 250 300 mousedown 1; sleep 0.2\n"
-      "for k in $(seq 10); do xdotool mousemove $((250 + 8 * k)) 300; sleep 0.05; done\n"
-      "xdotool mouseup 1; sleep 0.3; xdotool mousemove 900 780; sleep 1\n"
-      "shot turned\n";
+      "fd_path 250 300 258 300 266 300 274 300 282 300 290 300 298 300 306 300 314 300 322 300 330 300\n"
+      "look turned\n";
   const std::string out = driveProject(t, steps, "", "-open");
   for (const char* step : {"ortho", "svg", "png", "reset", "cells"})
     EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
@@ -189,26 +183,28 @@ TEST(VectorInput, TheCommandPaletteOpensThePane) {
   std::ofstream(configPath(t)) << R"({"version": 3, "language": "en",
  "session": {"workspaces": [{"panes": {"kind": 1}}]}})";
   const std::string out = runOnOwnServer(
-      t, "env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " + ShellQuote(e2e::kBin) +
-             " -no-launcher -width 1280 -height 800 -theme organic -demo layers 2>$T/err.txt &\n"
-             "pid=$!\n"
-             "i=0; while [ $i -lt 600 ] && ! xdotool search --name . >/dev/null 2>&1; do i=$((i+1)); sleep 0.1; done\n"
-             "sleep 3\n"
-             "xdotool mousemove 640 400; sleep 0.3\n"
-             "import -window root $T/before.png\n"
-             "xdotool key ctrl+p; sleep 0.8\n"
-             "xdotool type --delay 80 'split to the vector'; sleep 0.8\n"
-             "xdotool key Return; sleep 1.5\n"
-             "xdotool mousemove 640 790; sleep 0.8\n"
-             "import -window root $T/after.png\n"
-             "kill $pid\n"
-             "wait $pid\n");
+      t, "fd_start env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " + ShellQuote(e2e::kBin) +
+             " -no-launcher -width 1280 -height 800 -theme organic -demo layers\n" + R"sh(fd_window
+fd_move 640 400
+fd_settle "the first picture"
+fd_shot $T/before.png
+echo "panes before: $(fd_get '[.panes[].kind] | join(",")')"
+fd_chord ctrl p
+fd_wait "the command palette" '.modal == "commands"'
+fd_type 'split to the vector'
+fd_wait "the command found" 'any(.items[]; .kind == "field" and .value == "split to the vector")'
+fd_key Return
+fd_wait "the Vector pane" 'any(.panes[]; .kind == "vector")'
+fd_move 640 790
+fd_settle "the Vector pane drawn"
+fd_shot $T/after.png
+echo "panes after: $(fd_get '[.panes[].kind] | join(",")')"
+)sh");
   const std::string before = keep("vector_palette_before.png", t.Path() + "/before.png");
   const std::string after = keep("vector_palette_after.png", t.Path() + "/after.png");
-  EXPECT_EQ(ocrBlock(before, "320x200+960+420").find("VECTOR"), std::string::npos);
-  // The split puts the new pane below the 3D view, its controls at the right.
-  const std::string text = ocrBlock(after, "320x200+960+420");
-  EXPECT_NE(text.find("VECTOR"), std::string::npos) << text << "\n" << out;
+  EXPECT_NE(out.find("panes before: view3d\n"), std::string::npos) << out;
+  // The split puts the new pane below the 3D view.
+  EXPECT_NE(out.find("panes after: view3d,vector\n"), std::string::npos) << out;
   EXPECT_GT(countColour(after, "940x340+10+425", "D9A87A"), 500) << "its preview draws the face";
 }
 

@@ -85,38 +85,24 @@ TEST(View3DInput, ADragPaintsTheWallsOneUndoStepPerLayer) {
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   testsupport::TempDir t;
   const std::string out = runOnOwnServer(
-      t, std::string("env XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d ") + ShellQuote(e2e::kBin) +
-             " -width 1280 -height 800 -theme organic -layout default -demo layers -project $T/p "
-             "2>$T/err.txt &\n"
-             "pid=$!\n"
-             // The window shows (a loaded machine may take a while), then a few frames.
-             "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
-             "i=$((i+1)); sleep 0.1; done\n"
-             "sleep 4\n"
-             "xdotool mousemove 1008 752 click 1\n"  // "Rim paint"
-             "sleep 0.5\n"
-             "xdotool mousemove 1228 430 mousedown 1\n"
-             "sleep 0.2\n"
-             "x=1228\n"
-             "while [ $x -gt 980 ]; do x=$((x-8)); xdotool mousemove $x $((430 + (1228-x)/6)); "
-             "sleep 0.03; done\n"
-             "xdotool mouseup 1\n"
-             "sleep 0.3\n"
-             "xdotool mousemove 900 700\n"
-             "sleep 0.3\n"
-             "import -window root $T/painted.png\n"
-             // Ctrl held over several frames: a slow frame would see a quick chord's
-             // key without its modifier.
-             "xdotool keydown ctrl; sleep 0.5; xdotool key z; sleep 0.5; xdotool keyup ctrl\n"
-             "sleep 0.5\n"
-             "xdotool keydown ctrl; sleep 0.5; xdotool key s; sleep 0.5; xdotool keyup ctrl\n"
-             "i=0; while [ $i -lt 300 ] && [ ! -s $T/p/project.vorle ]; do i=$((i+1)); sleep 0.1; done\n"
-             "sleep 0.5\n"
-             "kill $pid\n"
-             "wait $pid\n");
+      t, "fd_start env XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " + ShellQuote(e2e::kBin) +
+             " -width 1280 -height 800 -theme organic -layout default -demo layers -project $T/p\n" + R"sh(fd_window
+fd_click "Rim paint" '.kind != "text" and (.text == "Rim paint" or (.id | endswith(".rim")))'
+fd_wait "Rim paint on" 'any(.items[]; .kind != "text" and (.text == "Rim paint" or (.id | endswith(".rim"))) and .on)'
+rev=$(fd_rev)
+fd_drag 1228 430 980 471 31
+fd_edited "the drag across the walls" $rev
+fd_move 900 700
+fd_shot $T/painted.png
+rev=$(fd_rev)
+fd_chord ctrl z
+fd_edited "the undo of the drag's last stroke" $rev
+fd_chord ctrl s
+fd_until "the project saved" "[ -s $T/p/project.vorle ]"
+)sh");
   if (fs::exists(t.Path() + "/painted.png")) keep("view3d_input_painted.png", t.Path() + "/painted.png");
   const std::string project = t.Path() + "/p/project.vorle";
-  ASSERT_TRUE(fs::exists(project)) << out << readFile(t.Path() + "/err.txt");
+  ASSERT_TRUE(fs::exists(project)) << out;
   EXPECT_EQ(sh("jq -r '.layers[0].name' " + ShellQuote(project)), "face");
   EXPECT_EQ(sh("jq -r '.layers[1].name' " + ShellQuote(project)), "nose");
   EXPECT_EQ(sh("jq -r '.layers[1].sideColors // \"none\"' " + ShellQuote(project)), "none")
@@ -141,26 +127,22 @@ TEST(View3DInput, AnAnimatedGroundDrawsOnlyWhileTheWindowHasTheFocus) {
   for (const char* tool : {"xdotool", "Xvfb", "xwininfo", "jq"})
     if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   testsupport::TempDir t;
+  // The frames it presents are counted over three seconds, focused and not
+  // (the dump writes a line for each).
   const std::string out = runOnOwnServer(
-      t, std::string("env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d ") + ShellQuote(e2e::kBin) +
-             " -width 1280 -height 800 -theme organic -layout default -demo layers 2>$T/err.txt &\n"
-             "pid=$!\n"
-             "i=0; while [ $i -lt 300 ] && ! xdotool search --name . >/dev/null 2>&1; do "
-             "i=$((i+1)); sleep 0.1; done\n"
-             "sleep 4\n"
-             "ticks() { awk '{print $14+$15}' /proc/$pid/stat; }\n"
-             "xdotool mousemove 802 751 click 1\n"  // the ground chip; its menu opens above it
-             "sleep 0.7\n"
-             "xdotool mousemove 780 657 click 1\n"  // its third of six rows, "Retro-future"
-             "sleep 1\n"
-             "xdotool mousemove 900 300\n"
-             "sleep 1\n"
-             "a=$(ticks); sleep 3; b=$(ticks); echo focused $((b-a))\n"
-             "xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}')\n"
-             "sleep 1\n"
-             "a=$(ticks); sleep 3; b=$(ticks); echo unfocused $((b-a))\n"
-             "kill $pid\n"
-             "wait $pid\n");
+      t, "fd_start env XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " + ShellQuote(e2e::kBin) +
+             " -width 1280 -height 800 -theme organic -layout default -demo layers\n" + R"sh(fd_window
+fd_click "the ground chip" 'inpane("view3d") and (.id | endswith(".grid"))'
+fd_click "Retro-future in its menu" '.kind == "menu" and .text == "Retro-future"'
+fd_jq "Retro-future stored" $T/cfg/vorlie/config.json '.gridStyle3d == "retro"'
+fd_move 900 300
+lines() { wc -l <"$D"; }
+a=$(lines); sleep 3; b=$(lines); echo focused $((b-a))
+xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}')
+fd_until "the window losing the keyboard" "[ \"\$(xdotool getwindowfocus)\" != $WIN ]"
+fd_wait "the unfocused window napping" '.idle'
+a=$(lines); sleep 3; b=$(lines); echo unfocused $((b-a))
+)sh");
   EXPECT_EQ(sh("jq -r .gridStyle3d " + ShellQuote(configPath(t))), "retro") << out;
   const size_t f = out.find("focused "), u = out.find("unfocused ");
   ASSERT_NE(f, std::string::npos) << out;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/framedump.h"
 #include "app/inputowner.h"
 #include "app/kinds.h"
 #include "app/starttimes.h"
@@ -17,6 +18,7 @@
 #include "theme/theme.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/header.h"
 #include "ui/keyroles.h"
 #include "ui/text.h"
@@ -42,6 +44,13 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   StartMark("libraries read");
   a->makeMediaThumbs();
   StartMark("media thumbnails");
+  // What the configuration and the thumbnail index left out on reading.
+  {
+    std::vector<std::string> notices = a->cfg_.Notices;
+    if (media::Thumbs* t = a->media_ ? a->media_->Thumbs() : nullptr)
+      for (std::string& n : t->TakeNotices()) notices.push_back(std::move(n));
+    for (const std::string& n : notices) a->status_ += (a->status_.empty() ? "" : " — ") + n;
+  }
   a->glyphRecent_ = readGlyphRecent(a->cfg_.RecentGlyphs);
   a->doc_ = doc::New(32, 32);
   a->useActivePalette();
@@ -55,6 +64,9 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
     a->layouts_.Reserve(owned);
   }
   a->themes_ = uitheme::New();
+  // A scripted run keeps the user's layouts and themes as it found them.
+  a->layouts_.Store().HoldWritesWhile(&a->scripted_);
+  a->themes_.Store().HoldWritesWhile(&a->scripted_);
   // Every built-in id is reserved: a copy or an import never takes one.
   {
     const std::vector<std::string_view> ids = uitheme::BuiltinIDs();
@@ -412,7 +424,10 @@ void App::frame() {
   worldMoved_ = stamp_ != lastWorld_;
   lastWorld_ = stamp_;
   prepareVectorPages();
-  for (ui::Node* n : leaves_) drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
+  for (ui::Node* n : leaves_) {
+    const ui::DumpPane dumped(n->ID());
+    drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
+  }
   rl::BeginPicturePrint(false);
   drawStatusBar(bar);
   drawPopout(area);
@@ -437,6 +452,11 @@ void App::frame() {
   // them.
   for (const ui::Tree& t : retired_) releaseTree(t);
   retired_.clear();
+  if (ui::FrameDump* d = ui::Dumping()) {
+    const bool settles = d->Settles(frameWasInert());
+    if (presenting_ || settles || d->Asked())
+      writeFrameDump(*this, *d, {frameNo_, presenting_, leaves_, rec_ ? rec_->i : -1});
+  }
 }
 
 void App::processModal(rl::Rectangle area) {

@@ -161,6 +161,7 @@ void App::splitToPane(Kind k) {
   ui::Tree& t = spaces_->Panes();
   if (!t.Root) {
     setActiveTree(spaces_->NewTree(k));
+    persistWorkspaces();
     return;
   }
   ui::Node* n = t.Focused;

@@ -105,6 +105,18 @@ TEST_F(Commands, RunningThem) {
   EXPECT_EQ(a->Spaces().Panes().Leaves()[0]->Kind, 13);
 }
 
+// The split command that gives an empty workspace its first pane keeps the
+// workspaces as every other pane change does.
+TEST_F(Commands, ASplitInAnEmptyWorkspaceIsKept) {
+  a->SetScriptedForTesting(false);
+  a->ShowWorkspaces(2);
+  ASSERT_TRUE(a->Spaces().Panes().Empty());
+  a->runCommand("pane.keys.split");
+  ASSERT_EQ(a->Spaces().Panes().Leaves().size(), 1u);
+  ASSERT_TRUE(a->Config().Session.has_value());
+  EXPECT_EQ(config::WorkspaceSetToJson(*a->Config().Session), config::WorkspaceSetToJson(a->workspaceSet()));
+}
+
 TEST_F(Commands, GlobalShortcuts) {
   a->ShowWorkspaces(2);
   a->frame();

@@ -253,6 +253,7 @@ TEST_F(Pictures, ALibraryThatCannotBeWrittenSaysSoAndKeepsNothing) {
   const std::string media = a->Media().Dir();
   ASSERT_FALSE(media.empty());
   std::filesystem::remove_all(media);
+  std::filesystem::create_directories(std::filesystem::path(media).parent_path());
   std::ofstream(media) << "in the way\n";
   views::ImageResult r = accepted(solid(16, 16, {10, 20, 30, 255}), "bark");
   a->addTextureImage(r);

@@ -112,9 +112,9 @@ void App::processPaletteInstall(rl::Rectangle area) {
     const base::Result<palette::Item*> r = palettes_->Install(installID);
     status_ = r ? i18n::Tf("%q is in your library", (*r)->Name) : i18n::Tf("could not install it: %s", r.error().What());
   } else if (!restoreID.empty()) {
-    const base::Result<palette::Item*> r = palettes_->Restore(restoreID);
-    status_ = r ? i18n::Tf("%q is back the way it shipped", (*r)->Name)
-                : i18n::Tf("could not update it: %s", r.error().What());
+    // As the Palette pane's own Restore: the palette in use counts as a
+    // change of the project, and every pane shows the shipped colours.
+    restorePalette(restoreID);
   }
 }
 

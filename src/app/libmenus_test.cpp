@@ -10,6 +10,7 @@
 #include "app/inputowner.h"
 #include "app/test_app.h"
 #include "keys/keys.h"
+#include "rl/headless.h"
 #include "theme/theme.h"
 #include "views/pane.h"
 
@@ -92,6 +93,30 @@ TEST_F(LibMenus, APickReachesOnlyThePaneThatAskedAndIsDroppedOnceThatPaneIsGone)
   EXPECT_EQ(two.Scope, userlib::Scope::Unused);
 }
 
+// Restore in the installer does what the Palette pane's Restore does: the
+// palette in use takes the shipped colours and the project counts as
+// changed, so quitting asks.
+TEST_F(LibMenus, RestoringFromTheInstallerCountsAsAChange) {
+  a->usePalette("ceiling-bright");
+  a->Doc().Palette->Colors[0] = {1, 2, 3, 255};
+  a->savePalette("ceiling-bright");
+  const uint64_t disp = a->Doc().DisplayRev();
+  a->ShowPaletteInstall();
+  for (char c : std::string("ceiling")) rl::InjectChar(c);
+  a->frame();
+  a->frame();
+  rl::ClearRecordedCalls();
+  a->frame();
+  rl::Rectangle restore{};
+  for (const rl::Call& c : rl::RecordedCalls())
+    if (c.kind == rl::CallKind::Text && c.text == "Restore") restore = c.rec;
+  ASSERT_GT(restore.width, 0) << "the card offers Restore";
+  frameAt({restore.x + restore.width / 2, restore.y + restore.height / 2}, true);
+  EXPECT_NE(a->Doc().Palette->Colors[0], (doc::Color{1, 2, 3, 255})) << "the shipped colours are back";
+  EXPECT_GT(a->Doc().DisplayRev(), disp) << "the project counts as changed";
+  EXPECT_EQ(a->Status(), "\"Ceiling Bright\" is back the way it shipped");
+}
+
 TEST_F(LibMenus, TheRoleMenuSetsAFiltersRoleOrAPicturesRole) {
   userlib::Filter& f = libraryPane(*leaves()[0], kKindMedia);
   a->openRoleMenu("", &f, {30, 100, 80, 24});
@@ -111,6 +136,8 @@ class TagField : public LibMenus {
  protected:
   void SetUp() override {
     LibMenus::SetUp();
+    // Not scripted, so that the store writes what it is asked to.
+    a->SetScriptedForTesting(false);
     // Three palettes of the user's own, two tagged.
     palette::Library& lib = a->Palettes();
     for (const char* name : {"dusk", "moss", "sand"}) {

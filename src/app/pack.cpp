@@ -74,11 +74,16 @@ base::Result<std::vector<std::string>> listNames(const std::string& dir) {
 
 }  // namespace
 
-base::Status copyFile(const std::string& src, const std::string& dst, bool exclusive) {
-  fdCloser in{::open(src.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) return base::Fail(base::ErrnoError("opening " + src, errno));
+base::Status copyFile(const std::string& src, const std::string& dst, bool exclusive, bool noFollow) {
+  auto opened = base::OpenRegular(src, base::kNoSizeLimit, noFollow);
+  if (!opened) {
+    base::Error e = opened.error();
+    e.msg = "copying " + base::BaseName(src) + ": " + e.msg;
+    return base::Fail(std::move(e));
+  }
+  fdCloser in{*opened};
   if (auto st = base::MakeDirs(base::DirName(dst), 0755); !st) return st;
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : O_TRUNC);
   int out = ::open(dst.c_str(), flags, 0666);
   if (out < 0) return base::Fail(base::ErrnoError("creating " + dst, errno));
   std::vector<char> buf(1 << 16);
@@ -137,7 +142,7 @@ std::pair<int, base::Status> copyTree(const std::string& src, const std::string&
       continue;
     }
     if (!S_ISREG(st.st_mode)) continue;  // links, pipes, devices, sockets
-    if (auto st2 = copyFile(from, to, false); !st2) return {count, st2};
+    if (auto st2 = copyFile(from, to, false, true); !st2) return {count, st2};
     ++count;
   }
   return {count, base::Status{}};

@@ -47,6 +47,10 @@ class Pack : public WithApp {
  protected:
   void SetUp() override {
     WithApp::SetUp();
+    // Packing copies library files: a run that is not scripted, whose
+    // palettes are on disk.
+    a->SetScriptedForTesting(false);
+    for (const auto& it : a->Palettes().All()) ASSERT_TRUE(a->Palettes().Save(it->ID));
     root = dir.Path() + "/w";
     proj = root + "/alpha";
     auto d = doc::New(8, 8);
@@ -170,12 +174,22 @@ TEST(CopyTree, AFolderWhereAFileGoesEndsTheWalk) {
 
 TEST(CopyFile, AFailedCopyRemovesItsPartialFileAndKeepsTheCause) {
   testsupport::TempDir t;
-  // A folder opens for reading but fails at the first read: midway.
+  // A folder, a pipe and a device are refused before anything is made.
   fs::create_directories(t.Path() + "/folder");
-  const base::Status st = copyFile(t.Path() + "/folder", t.Path() + "/out/copy");
-  ASSERT_FALSE(st);
-  EXPECT_EQ(st.error().What().rfind("copying folder: ", 0), 0u) << st.error().What();
-  EXPECT_FALSE(fs::exists(t.Path() + "/out/copy"));
+  ASSERT_EQ(::mkfifo((t.Path() + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (t.Path() + "/zero").c_str()), 0);
+  for (const char* name : {"folder", "fifo", "zero"}) {
+    const base::Status st = copyFile(t.Path() + "/" + name, t.Path() + "/out/copy");
+    ASSERT_FALSE(st) << name;
+    EXPECT_EQ(st.error().What(), std::string("copying ") + name + ": " + t.Path() + "/" + name + " is not a regular file");
+    EXPECT_FALSE(fs::exists(t.Path() + "/out")) << name;
+  }
+  // Without following links, a link to a plain file is refused too.
+  put(t.Path() + "/plain", "p");
+  ASSERT_EQ(::symlink((t.Path() + "/plain").c_str(), (t.Path() + "/link").c_str()), 0);
+  EXPECT_FALSE(copyFile(t.Path() + "/link", t.Path() + "/out/l", false, true));
+  EXPECT_TRUE(copyFile(t.Path() + "/link", t.Path() + "/out/l"));
+  EXPECT_EQ(slurp(t.Path() + "/out/l"), "p");
   // A missing source makes nothing; the kind of its failure stays.
   const base::Status missing = copyFile(t.Path() + "/nope", t.Path() + "/out2/copy");
   ASSERT_FALSE(missing);
@@ -235,7 +249,8 @@ TEST(PackCollision, AProjectFolderNamedLibraryKeepsItsOwnFiles) {
   rl::SetTraceLogLevel(rl::LOG_ERROR);
   rl::InitHeadless(1280, 800);
   {
-    auto a = App::New("en", true);
+    // Not scripted: the palette in use is on disk to be packed.
+    auto a = App::New("en", false);
     const rl::Image img = rl::GenImageColor(2, 2, rl::RED);
     auto one = a->Media().AddImage("one", &img, media::Role{});
     ASSERT_TRUE(one);

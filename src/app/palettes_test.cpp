@@ -21,6 +21,13 @@ namespace fs = std::filesystem;
 
 class Palettes : public WithApp {
  protected:
+  // A run that is not scripted, whose first palettes are on disk as such a
+  // run finds them: what the tests read back is written.
+  void SetUp() override {
+    WithApp::SetUp();
+    a->SetScriptedForTesting(false);
+    for (const auto& it : lib().All()) ASSERT_TRUE(lib().Save(it->ID));
+  }
   palette::Library& lib() { return a->Palettes(); }
   palette::Item* active() { return lib().Find(lib().ActiveID()); }
   // The palette file of an item read back from disk.
@@ -106,6 +113,7 @@ TEST_F(Palettes, DeletingThePaletteInUseLeavesNothingDangling) {
 }
 
 TEST_F(Palettes, TheConfigurationFollowsOnlyARealMove) {
+  a->SetScriptedForTesting(true);
   a->saveActivePalette();  // whatever the start-up chose
   const uint64_t gen = a->CfgGen();
   for (int i = 0; i < 10; ++i) a->saveActivePalette();

@@ -157,9 +157,12 @@ void App::applyPending() {
     pendingClose_ = 0;
   }
   if (pendingSplit_) {
-    if (ui::Node* n = leafIn(spaces_->Panes(), pendingSplit_->node)) {
+    // In the workspace that holds the pane, whichever one shows now (the
+    // start-up openers add workspaces after asking for their panes).
+    ui::Node* n = spaces_->findPane(pendingSplit_->node);
+    if (ui::Workspace* w = n ? spaces_->At(spaces_->indexOf(n)) : nullptr) {
       n->Collapsed = false;
-      changed = spaces_->Panes().Split(n, pendingSplit_->dir, pendingSplit_->kind) != nullptr || changed;
+      changed = w->Tree.Split(n, pendingSplit_->dir, pendingSplit_->kind) != nullptr || changed;
     }
     pendingSplit_.reset();
   }

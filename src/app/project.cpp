@@ -25,7 +25,7 @@ std::string absoluteDir(const std::string& dir) {
 }  // namespace
 
 void App::buildLibraries() {
-  palettes_ = std::make_unique<palette::Library>(palette::New(cfg_.ActivePaletteID()));
+  palettes_ = std::make_unique<palette::Library>(palette::New(cfg_.ActivePaletteID(), &scripted_));
   media_ = std::make_unique<media::Library>(media::New());
 }
 

@@ -9,6 +9,7 @@
 #include "mesh/model.h"
 #include "theme/theme.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/icons.h"
 #include "ui/scratch.h"
 #include "ui/text.h"
@@ -103,7 +104,10 @@ void App::drawStatusBar(rl::Rectangle r) {
   };
   drawWorkspaceStrip(at("spaces"));
   if (cfg_.RecordKeysInFooter) drawRecordKeys(l);
-  drawStatusText(at("message"), doc_->Dirty() ? ui::KeepFrameText("* ", status_) : std::string_view(status_));
+  {
+    const ui::DumpName message("status.message");
+    drawStatusText(at("message"), doc_->Dirty() ? ui::KeepFrameText("* ", status_) : std::string_view(status_));
+  }
   drawStatusText(at("stats"), stats);
   // The language button: a key-row rectangle in the cell inset by 2, at
   // most 20 high, centred.

@@ -13,8 +13,10 @@
 #include "base/file.h"
 #include "base/hash.h"
 #include "base/json.h"
+#include "base/sprintf.h"
 #include "base/timefmt.h"
 #include "base/utf8.h"
+#include "base/test_hostile.h"
 #include "testsupport.h"
 
 namespace base {
@@ -220,6 +222,95 @@ TEST(File, MissingFileIsNotFound) {
   EXPECT_TRUE(r.error().Is(ErrKind::NotFound));
 }
 
+TEST(File, ReaderRefusesWhatIsNotAPlainFileOfItsSize) {
+  const testsupport::TempDir dir("vorlie-base");
+  const std::vector<testhostile::File> files = testhostile::Make(dir.Path(), "x", ".json", 5000);
+  ASSERT_EQ(files.size(), 4u);
+  const testhostile::Watchdog dog("base::ReadFile on hostile files");
+  for (const auto& f : files) {
+    const bool big = std::string_view(f.what) == "an oversized file";
+    for (bool head : {false, true}) {
+      auto r = head ? ReadFileHead(f.path, 33) : ReadFile(f.path, 4096);
+      if (big && head) {
+        // A header read takes only what it asks for.
+        ASSERT_TRUE(r) << r.error().What();
+        EXPECT_EQ(r->size(), 33u);
+        continue;
+      }
+      ASSERT_FALSE(r) << f.what;
+      if (big) {
+        EXPECT_EQ(r.error().What(), f.path + " is too large to read (5000 bytes, at most 4 KiB)");
+        EXPECT_TRUE(r.error().Is(ErrKind::TooLarge));
+      } else {
+        EXPECT_EQ(r.error().What(), f.path + " is not a regular file") << f.what;
+        EXPECT_TRUE(r.error().Is(ErrKind::NotRegular)) << f.what;
+      }
+    }
+  }
+  // A file exactly at the limit reads, and a link to a plain file is that file.
+  ASSERT_TRUE(WriteFileAtomic(dir.Join("fits"), std::string(4096, 'a')));
+  ASSERT_EQ(::symlink(dir.Join("fits").c_str(), dir.Join("link").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir.Join("link"), 4096)->size(), 4096u);
+  auto over = ReadFile(dir.Join("fits"), 4095);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().What(), dir.Join("fits") + " is too large to read (4096 bytes, at most 4095 bytes)");
+  // Opening without following links refuses the link itself.
+  auto nofollow = OpenRegular(dir.Join("link"), 4096, true);
+  ASSERT_FALSE(nofollow);
+  EXPECT_TRUE(nofollow.error().Is(ErrKind::NotRegular));
+}
+
+TEST(File, ByteSizesReadAsPeopleSayThem) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {0, "0 bytes"}, {1023, "1023 bytes"}, {1024, "1 KiB"}, {4095, "4095 bytes"}, {5 << 20, "5 MiB"}, {(3 << 20) + (1 << 19), "3.5 MiB"},
+      {int64_t(512) << 20, "512 MiB"},
+  };
+  for (auto [n, want] : cases) EXPECT_EQ(ByteSize(n), want) << n;
+}
+
+TEST(File, IdsNameOnlyFilesInTheirFolder) {
+  const std::pair<std::string, bool> cases[] = {
+      {"sunset", true},
+      {"Sky Blue-2", true},
+      {std::string(kMaxIDBytes, 'a'), true},
+      {std::string(kMaxIDBytes + 1, 'a'), false},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"../../../Pictures/holiday", false},
+      {"a/b", false},
+      {"/etc/passwd", false},
+      {".hidden", false},
+      {std::string("a\0b", 3), false},
+  };
+  for (const auto& [id, ok] : cases) EXPECT_EQ(ValidID(id), ok) << id;
+}
+
+TEST(File, RemovingAndWritingInAFolderNeverLeaveIt) {
+  const testsupport::TempDir dir("vorlie-base");
+  ASSERT_TRUE(WriteFileAtomic(dir.Join("outside.png"), std::string_view("keep")));
+  ASSERT_TRUE(WriteFileAtomic(dir.Join("lib/a.png"), std::string_view("a")));
+  // A link in the folder is removed as a link; the file it points at stays.
+  ASSERT_EQ(::symlink(dir.Join("outside.png").c_str(), dir.Join("lib/link.png").c_str()), 0);
+  EXPECT_TRUE(RemoveIn(dir.Join("lib"), "link.png"));
+  EXPECT_TRUE(RemoveIn(dir.Join("lib"), "gone.png")) << "an absent entry is no error";
+  for (std::string_view bad : std::initializer_list<std::string_view>{"", ".", "..", "../outside.png", "/etc/passwd",
+                                                                        std::string_view("a\0b", 3)}) {
+    auto st = RemoveIn(dir.Join("lib"), bad);
+    ASSERT_FALSE(st) << bad;
+    EXPECT_TRUE(st.error().Is(ErrKind::Invalid)) << bad;
+  }
+  EXPECT_EQ(testsupport::ListDir(dir.Join("lib")), std::vector<std::string>{"a.png"});
+  EXPECT_EQ(*ReadFileText(dir.Join("outside.png")), "keep");
+  // An atomic write over a link replaces the link and leaves its target alone.
+  ASSERT_EQ(::symlink(dir.Join("outside.png").c_str(), dir.Join("lib/b.png").c_str()), 0);
+  ASSERT_TRUE(WriteAtomic(dir.Join("lib/b.png"), std::string_view("new")));
+  EXPECT_EQ(*ReadFileText(dir.Join("outside.png")), "keep");
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.Join("lib/b.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
 TEST(UTF8, DecodeAndReplace) {
   EXPECT_EQ(DecodeUTF8("aż€😀"), (std::u32string{U'a', U'ż', U'€', U'😀'}));
   EXPECT_TRUE(ValidUTF8("zażółć"));
@@ -371,6 +462,19 @@ TEST(Json, ParseFailuresAreWordedForPeople) {
   // Without a name the cause alone, to follow a caller's own words.
   EXPECT_EQ(ParseJson("[1,]").error().msg, "line 1, column 4: unexpected \"]\"");
   EXPECT_EQ(ParseJson("").error().msg, "the file is empty");
+}
+
+TEST(Json, MembersPastTenThousandAreLeftOutAtAnyDepth) {
+  // Reading a hundred thousand members into an ordered object takes seconds.
+  std::string many;
+  for (int i = 0; i < 10005; ++i) many += Sprintf("%s\"k%05d\": %d", i ? "," : "", i, i);
+  auto j = ParseJson("{\"a\": {" + many + "}, \"b\": [{" + many + "}], \"c\": 1}");
+  ASSERT_TRUE(j) << j.error().What();
+  EXPECT_EQ((*j)["a"].size(), 10000u);
+  EXPECT_EQ((*j)["a"]["k09999"], 9999);
+  EXPECT_FALSE((*j)["a"].contains("k10000"));
+  EXPECT_EQ((*j)["b"][0].size(), 10000u);
+  EXPECT_EQ((*j)["c"], 1) << "members after a long one are kept";
 }
 
 TEST(Json, RepairsTextThatIsNotUTF8WhenAsked) {

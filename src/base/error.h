@@ -22,6 +22,8 @@ enum class ErrKind {
   Canceled,
   NoProject,  // the action needs a project folder and none is open
   TimedOut,   // another program did not answer in time
+  NotRegular,  // a pipe, device, socket or folder where a file was to be read
+  TooLarge,    // a file past the size its reader accepts
 };
 
 struct Error {

@@ -18,36 +18,137 @@
 
 namespace base {
 
-Result<std::vector<uint8_t>> ReadFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(ErrnoError("open " + path, errno));
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return Fail(ErrnoError("read " + path, EISDIR));
-  }
-  std::vector<uint8_t> out;
-  if (st.st_size > 0) out.reserve(size_t(st.st_size));
+std::string ByteSize(int64_t n) {
+  // Exact below a MiB: a limit of 4095 bytes is not "3 KiB".
+  if (n < 1024 || (n < (int64_t(1) << 20) && n % 1024 != 0)) return Sprintf("%d bytes", n);
+  if (n < (int64_t(1) << 20)) return Sprintf("%d KiB", n >> 10);
+  if ((n & ((int64_t(1) << 20) - 1)) == 0) return Sprintf("%d MiB", n >> 20);
+  return Sprintf("%.1f MiB", double(n) / double(int64_t(1) << 20));
+}
+
+namespace {
+
+Error tooLarge(const std::string& path, int64_t size, int64_t maxBytes) {
+  // Just past the limit, a rounded size would hardly differ from it.
+  const std::string have = size <= maxBytes + maxBytes / 20 ? Sprintf("%d bytes", size) : ByteSize(size);
+  return Error(Sprintf("%s is too large to read (%s, at most %s)", path, have, ByteSize(maxBytes)), ErrKind::TooLarge);
+}
+
+Error notRegular(const std::string& path) { return Error(path + " is not a regular file", ErrKind::NotRegular); }
+
+// Reads from fd until the end or until more than limit bytes came.
+Status readAll(int fd, const std::string& path, int64_t limit, std::vector<uint8_t>& out) {
   uint8_t buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    // One byte past the limit is asked for, to learn that there is one.
+    const int64_t room = limit - int64_t(out.size());
+    const size_t want = room >= int64_t(sizeof buf) ? sizeof buf : size_t(room) + 1;
+    const ssize_t n = ::read(fd, buf, want);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return Fail(ErrnoError("read " + path, err));
+      return Fail(ErrnoError("read " + path, errno));
     }
-    if (n == 0) break;
+    if (n == 0) return {};
     out.insert(out.end(), buf, buf + n);
+    if (int64_t(out.size()) > limit) return Fail(tooLarge(path, int64_t(out.size()), limit));
   }
-  ::close(fd);
+}
+
+}  // namespace
+
+Result<int> OpenRegular(const std::string& path, int64_t maxBytes, bool noFollow) {
+  // Without O_NONBLOCK, opening a pipe that nobody writes waits for a writer
+  // for good; with it the open returns and fstat tells what the file is.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0));
+  if (fd < 0) {
+    if (noFollow && errno == ELOOP) return Fail(notRegular(path));
+    return Fail(ErrnoError("open " + path, errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Fail(ErrnoError("stat " + path, err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Fail(notRegular(path));
+  }
+  if (int64_t(st.st_size) > maxBytes) {
+    ::close(fd);
+    return Fail(tooLarge(path, int64_t(st.st_size), maxBytes));
+  }
+  // Reads of a regular file never block; the flag is cleared all the same
+  // for readers that hand the descriptor on.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+Result<std::vector<uint8_t>> ReadFile(const std::string& path, int64_t maxBytes, bool noFollow) {
+  auto fd = OpenRegular(path, maxBytes, noFollow);
+  if (!fd) return Fail(fd.error());
+  struct stat st {};
+  std::vector<uint8_t> out;
+  if (::fstat(*fd, &st) == 0 && st.st_size > 0) out.reserve(size_t(st.st_size));
+  auto st2 = readAll(*fd, path, maxBytes, out);
+  ::close(*fd);
+  if (!st2) return Fail(st2.error());
   return out;
 }
 
-Result<std::string> ReadFileText(const std::string& path) {
-  auto bytes = ReadFile(path);
+Result<std::string> ReadFileText(const std::string& path, int64_t maxBytes) {
+  auto bytes = ReadFile(path, maxBytes);
   if (!bytes) return Fail(bytes.error());
   return std::string(bytes->begin(), bytes->end());
+}
+
+Result<std::vector<uint8_t>> ReadFileHead(const std::string& path, size_t n) {
+  auto fd = OpenRegular(path, INT64_MAX);
+  if (!fd) return Fail(fd.error());
+  std::vector<uint8_t> out(n);
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(*fd, out.data() + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      const int err = errno;
+      ::close(*fd);
+      return Fail(ErrnoError("read " + path, err));
+    }
+    if (r == 0) break;
+    got += size_t(r);
+  }
+  ::close(*fd);
+  out.resize(got);
+  return out;
+}
+
+bool ValidID(std::string_view id) {
+  if (id.empty() || id.size() > kMaxIDBytes || id[0] == '.') return false;
+  return id.find('/') == std::string_view::npos && id.find('\0') == std::string_view::npos;
+}
+
+namespace {
+
+bool singleElement(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+Status RemoveIn(const std::string& dir, std::string_view name) {
+  if (!singleElement(name)) return Fail(Sprintf("%q is not a file name", name), ErrKind::Invalid);
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) {
+    if (errno == ENOENT) return {};
+    return Fail(ErrnoError("open " + dir, errno));
+  }
+  const std::string n(name);
+  Status st;
+  if (::unlinkat(dfd, n.c_str(), 0) != 0 && errno != ENOENT) st = Fail(ErrnoError("remove " + JoinPath(dir, n), errno));
+  ::close(dfd);
+  return st;
 }
 
 Status MakeDirs(const std::string& path, unsigned perm) {
@@ -79,14 +180,15 @@ struct WriteFailure {
 // RemoveStaleTemporaries that it is being written (a fresh file is never
 // locked by anyone else, so taking it cannot block). Returns the descriptor
 // and sets *tmp, or returns -1 with errno set and *tmp the last name tried.
-int createTemporary(const std::string& path, unsigned perm, std::string* tmp) {
+int createTemporary(int dfd, const std::string& path, unsigned perm, std::string* tmp, std::string* tmpName = nullptr) {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   const std::string dir = DirName(path), name = "." + BaseName(path);
   for (int attempt = 0; attempt < 16; attempt++) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".tmp-%08llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFu));
     *tmp = JoinPath(dir, name + suffix);
-    const int fd = ::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, perm);
+    if (tmpName) *tmpName = name + suffix;
+    const int fd = ::openat(dfd, (name + suffix).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, perm);
     if (fd >= 0) {
       (void)::flock(fd, LOCK_EX | LOCK_NB);
       return fd;
@@ -111,13 +213,23 @@ std::expected<void, WriteFailure> writeAtomicWith(const std::string& path, const
   auto failAt = [](WriteStep step, Error e) { return std::unexpected(WriteFailure{step, std::move(e)}); };
   std::string dir = DirName(path);
   if (auto st = MakeDirs(dir); !st) return failAt(WriteStep::Folder, st.error());
-  std::string tmp;
-  const int fd = createTemporary(path, perm, &tmp);
+  // Everything below goes through the folder's descriptor.
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return failAt(WriteStep::Folder, ErrnoError("open " + dir, errno));
+  struct dirCloser {
+    int fd;
+    ~dirCloser() { ::close(fd); }
+  } closeDir{dfd};
+  std::string tmp, tmpName;
+  const int fd = createTemporary(dfd, path, perm, &tmp, &tmpName);
   if (fd < 0) return failAt(WriteStep::Create, ErrnoError("create " + tmp, errno));
   // A failed write removes its file while it still holds the lock.
-  auto fail = [&](const std::string& what, int err) {
-    ::unlink(tmp.c_str());
+  auto drop = [&] {
+    ::unlinkat(dfd, tmpName.c_str(), 0);
     ::close(fd);
+  };
+  auto fail = [&](const std::string& what, int err) {
+    drop();
     return failAt(WriteStep::Write, ErrnoError(what, err));
   };
   int writeErr = 0;
@@ -135,24 +247,24 @@ std::expected<void, WriteFailure> writeAtomicWith(const std::string& path, const
     return {};
   };
   if (auto st = produce(chunk); !st) {
-    ::unlink(tmp.c_str());
-    ::close(fd);
+    drop();
     return failAt(WriteStep::Write, writeErr != 0 ? ErrnoError("write " + tmp, writeErr) : st.error());
   }
   if (::fchmod(fd, perm) != 0) return fail("chmod " + tmp, errno);
   if (::fsync(fd) != 0) return fail("sync " + tmp, errno);
   // Renamed while still open, so the lock covers the file's whole life
-  // under its temporary name.
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  // under its temporary name. A link standing under the final name is
+  // replaced, not followed.
+  const std::string name = BaseName(path);
+  if (::renameat(dfd, tmpName.c_str(), dfd, name.c_str()) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
-    ::close(fd);
+    drop();
     return failAt(WriteStep::Rename, ErrnoError("rename " + tmp + " " + path, err));
   }
   // The bytes reached the disk at fsync; closing cannot lose them now.
   ::close(fd);
   // Make the rename itself durable.
-  syncDir(dir);
+  ::fsync(dfd);
   return {};
 }
 
@@ -269,8 +381,12 @@ Result<PendingFile> PendingFile::Create(const std::string& path, unsigned perm) 
   if (auto st = MakeDirs(DirName(path)); !st) return Fail(st.error());
   PendingFile f;
   f.path_ = path;
-  f.fd_ = createTemporary(path, perm, &f.tmp_);
-  if (f.fd_ < 0) return Fail(ErrnoError("create " + f.tmp_, errno));
+  const int dfd = ::open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return Fail(ErrnoError("open " + DirName(path), errno));
+  f.fd_ = createTemporary(dfd, path, perm, &f.tmp_);
+  const int err = errno;
+  ::close(dfd);
+  if (f.fd_ < 0) return Fail(ErrnoError("create " + f.tmp_, err));
   f.perm_ = perm;
   return f;
 }

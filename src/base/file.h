@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading, atomic writing and lexical path handling.
 #include <cstdint>
+#include <climits>
 #include <functional>
 #include <span>
 #include <string>
@@ -11,12 +12,52 @@
 
 namespace base {
 
-Result<std::vector<uint8_t>> ReadFile(const std::string& path);
-Result<std::string> ReadFileText(const std::string& path);
+// No size limit: for files the program wrote itself (frames, recordings).
+// A reader of a file named by the user or by stored data passes the limit
+// fitting its format.
+inline constexpr int64_t kNoSizeLimit = INT64_MAX;
+
+// The one way to read a file named by the user or by stored data. The file
+// is opened without blocking and checked on the open descriptor, so a pipe
+// with no writer, a device (a link to /dev/zero), a socket or a folder fails
+// at once with "<path> is not a regular file" (kind NotRegular), and a file
+// of more than maxBytes with "<path> is too large to read (…, at most …)"
+// (kind TooLarge) before any of it is read; a file that grows past the limit
+// while it is read fails the same way.
+// With noFollow a link in the last place of the path fails as not a
+// regular file (for files a program keeps in its own folders).
+Result<std::vector<uint8_t>> ReadFile(const std::string& path, int64_t maxBytes = kNoSizeLimit, bool noFollow = false);
+Result<std::string> ReadFileText(const std::string& path, int64_t maxBytes = kNoSizeLimit);
+// Up to n bytes from the start of a regular file (a header), with the same
+// checks but no size limit.
+Result<std::vector<uint8_t>> ReadFileHead(const std::string& path, size_t n);
+// Opens a regular file for reading with the checks of ReadFile (and
+// O_NOFOLLOW when noFollow: a link fails as not a regular file); the caller
+// closes the descriptor.
+Result<int> OpenRegular(const std::string& path, int64_t maxBytes, bool noFollow = false);
+// A byte count as people read it: "512 bytes", "12 KiB", "3.5 MiB".
+std::string ByteSize(int64_t n);
+
+// The longest id a library or cache names a file by, in bytes.
+inline constexpr size_t kMaxIDBytes = 200;
+// Whether an id read from a file may name a file in its folder: a plain file
+// name of 1 … kMaxIDBytes bytes with no "/", no NUL and no leading dot (so
+// neither "." nor ".." nor a hidden name). Every store checks the ids it
+// reads with it before they name a file.
+bool ValidID(std::string_view id);
+
+// Removes the entry name of folder dir through the folder's descriptor
+// (unlinkat): a link in its place is removed itself, never followed, and a
+// name that is not a single path element ("", ".", "..", anything with "/"
+// or NUL) is refused. An absent entry is no error.
+Status RemoveIn(const std::string& dir, std::string_view name);
 
 // Writes data to a temporary file in the same folder (".<name>.tmp-XXXXXXXX",
-// locked with flock while it is written), fsyncs it and renames it over path. The folder is created (0755) when missing. On failure nothing is
-// left behind and the old file is untouched.
+// locked with flock while it is written), fsyncs it and renames it over path.
+// The folder is created (0755) when missing; the temporary file is made and
+// renamed through the folder's descriptor (openat with O_EXCL|O_NOFOLLOW,
+// renameat), so a link in the folder never redirects the write. On failure
+// nothing is left behind and the old file is untouched.
 Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned perm = 0644);
 Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned perm = 0644);
 // The same for a file too big to hold in memory: produce hands the bytes

@@ -1,5 +1,7 @@
 #include "base/json.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -46,6 +48,8 @@ size_t maxDepth(std::string_view text) {
 }
 
 constexpr size_t kMaxDepth = 512;
+// An object's members past this many are left out as the text is read.
+constexpr size_t kMaxMembers = 10000;
 
 }  // namespace
 
@@ -97,7 +101,23 @@ Result<Json> ParseJson(std::string_view text, std::string_view name, bool* repai
                 false);
   }
   try {
-    return Json::parse(text.begin(), text.end());
+    // An ordered object finds a member's place by a walk over those before
+    // it, so a file of a hundred thousand members would take seconds to
+    // read: members past kMaxMembers are left out (counted per object, by
+    // depth, since a left-out object reports no end).
+    std::vector<size_t> members;
+    auto keep = [&](int depth, Json::parse_event_t ev, Json&) {
+      const size_t d = size_t(depth);
+      if (ev == Json::parse_event_t::object_start) {
+        if (members.size() < d + 2) members.resize(d + 2);
+        members[d + 1] = 0;
+      } else if (ev == Json::parse_event_t::key) {
+        if (members.size() < d + 1) members.resize(d + 1);
+        return ++members[d] <= kMaxMembers;
+      }
+      return true;
+    };
+    return Json::parse(text.begin(), text.end(), keep);
   } catch (const Json::parse_error& e) {
     // byte counts from 1 and lies past the end when the text ran out.
     const size_t off = e.byte == 0 ? 0 : e.byte - 1;

@@ -176,6 +176,7 @@ struct Writer {
 struct Reader {
   base::FieldReader& r;
   bool sessionDropped = false;  // a session was there but could not be read
+  std::vector<std::string> notices;
 
   template <class T>
   void operator()(std::string_view k, T& v) {
@@ -227,7 +228,7 @@ struct Reader {
   void operator()(std::string_view k, std::optional<WorkspaceSet>& v) {
     const base::Json* s = r.Get(k);
     if (!s) return;
-    auto set = WorkspaceSetFromJson(*s, std::string(k));
+    auto set = WorkspaceSetFromJson(*s, std::string(k), &notices);
     if (set) {
       v = std::move(*set);
     } else {
@@ -240,14 +241,53 @@ struct Reader {
     if (!o->is_object()) return r.WrongType(r.Path(k), "an object", *o);
     base::FieldReader kr(*o, r.Path(k));
     config::Keys keys;
-    kr("bindings", keys.Bindings);
-    kr("mouse", keys.Mouse);
+    // Only the first entries of a map past what a person binds are read, so
+    // that a file of a hundred thousand cannot stall the start.
+    for (auto [key, map] : {std::pair{"bindings", &keys.Bindings}, std::pair{"mouse", &keys.Mouse}}) {
+      const base::Json* m = kr.Get(key);
+      if (m && m->is_object() && m->size() > kMaxBindings) {
+        base::Json cut = base::Json::object();
+        for (auto it = m->begin(); it != m->end() && cut.size() < kMaxBindings; ++it) cut[it.key()] = it.value();
+        notices.push_back(
+            base::Sprintf("%q holds more than %d entries; only the first %d were read", kr.Path(key), kMaxBindings,
+                          kMaxBindings));
+        const base::Json holder = base::Json::object({{key, std::move(cut)}});
+        base::FieldReader cr(holder, r.Path(k));
+        cr(key, *map);
+        if (!cr.Ok()) return r.Fail(cr.Status().error());
+        continue;
+      }
+      kr(key, *map);
+    }
     if (!kr.Ok()) return r.Fail(kr.Status().error());
     v = std::move(keys);
   }
 };
 
 Config Defaults() { return Config{}; }
+
+// Ids and folders from the file name files and folders: an id that is not
+// a plain file name (base::ValidID) and a folder that is not an absolute
+// path without NUL are dropped, and the notices say so.
+void dropUnusableIDs(Config& c, std::string_view name) {
+  int dropped = 0;
+  auto folderOK = [](const std::string& dir) {
+    return base::IsAbs(dir) && dir.find('\0') == std::string::npos;
+  };
+  dropped += int(std::erase_if(c.RecentProjects, [&](const RecentProject& p) { return !folderOK(p.Dir); }));
+  dropped += int(std::erase_if(c.RecentFolders, [&](const std::string& d) { return !folderOK(d); }));
+  dropped += int(std::erase_if(c.RecentLayouts, [](const LayoutRef& l) { return !base::ValidID(l.ID); }));
+  for (std::string* id : {&c.ActivePalette, &c.ActiveTheme}) {
+    if (!id->empty() && !base::ValidID(*id)) {
+      id->clear();
+      ++dropped;
+    }
+  }
+  if (dropped > 0) {
+    c.Notices.push_back(
+        base::Sprintf("config: %s: %d ids or folders that could name no file of ours were left out", name, dropped));
+  }
+}
 
 }  // namespace
 
@@ -281,9 +321,11 @@ base::Result<Config> Decode(std::string_view data, std::string_view name) {
                                     version, kVersion));
   }
   fr("appVersion", c.AppVersion);
-  Reader rd{fr};
+  Reader rd{fr, false, {}};
   Fields(rd, c);
   c.SessionDropped = rd.sessionDropped;
+  c.Notices = std::move(rd.notices);
+  dropUnusableIDs(c, name);
   if (!fr.Ok()) {
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "config: %s is not valid JSON: %w", name,
                                     fr.Status().error()));
@@ -301,7 +343,7 @@ base::Status Load(Config& out) {
   out.path_ = *path;
   // Saves cut short by a kill or a crash leave their temporary files behind.
   base::RemoveStaleTemporaries(*path);
-  auto data = base::ReadFileText(*path);
+  auto data = base::ReadFileText(*path, kMaxFileBytes);
   if (!data) {
     if (data.error().Is(base::ErrKind::NotFound) && !base::Exists(*path)) return {};
     out.loadFailed_ = true;

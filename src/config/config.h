@@ -24,6 +24,11 @@ inline constexpr std::string_view kAppVersion = "0.11.0";
 // made before the first write of the run replaces it.
 inline constexpr std::string_view kUnreadableName = "config.json.unreadable";
 
+// The largest configuration file read.
+inline constexpr int64_t kMaxFileBytes = int64_t(8) << 20;
+// Key and mouse overrides read from the file, at most (each map).
+inline constexpr size_t kMaxBindings = 1000;
+
 struct RecentProject {
   std::string Dir;     // "dir", always written: a cleaned absolute folder
   std::string Title;   // "title"
@@ -104,6 +109,10 @@ struct Config {
   // Set when loading found a session it could not read (never written): the
   // shell says the saved layout could not be restored.
   bool SessionDropped = false;
+  // What loading cut or left out (never written): bindings and workspaces
+  // past what a person makes, ids and folders that cannot name a file. The
+  // shell shows them in the status line.
+  std::vector<std::string> Notices;
   std::vector<LayoutRef> RecentLayouts;
   std::vector<std::string> RecentFolders;
   float PickerSidebarW = 0;

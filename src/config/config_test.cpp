@@ -11,6 +11,8 @@
 
 #include "base/test_brokenjson.h"
 #include "base/file.h"
+#include "base/sprintf.h"
+#include "base/test_hostile.h"
 #include "config/test_panes.h"
 #include "testsupport.h"
 
@@ -320,6 +322,75 @@ TEST_F(TempHome, SessionThatCannotBeReadIsDropped) {
   ASSERT_TRUE(Load(c));
   EXPECT_EQ(c.Lang, "es");
   EXPECT_FALSE(c.Session);
+}
+
+TEST_F(TempHome, FilesThatAreNotPlainConfigurationsFailAtOnce) {
+  fs::create_directories(fs::path(cfgPath).parent_path());
+  const auto files = testhostile::Make(root, "config", ".json", kMaxFileBytes + 1);
+  ASSERT_EQ(files.size(), 4u);
+  const testhostile::Watchdog dog("config::Load on hostile files");
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    fs::remove(cfgPath);
+    ASSERT_EQ(::symlink(f.path.c_str(), cfgPath.c_str()), 0);
+    Config c;
+    auto st = Load(c);
+    ASSERT_FALSE(st);
+    EXPECT_TRUE(c.LoadFailed());
+    const bool big = std::string_view(f.what) == "an oversized file";
+    EXPECT_EQ(st.error().msg, "config: reading " + cfgPath + ": " + cfgPath +
+                                  (big ? " is too large to read (8388609 bytes, at most 8 MiB)" : " is not a regular file"));
+  }
+}
+
+TEST_F(TempHome, IdsAndFoldersThatNameNoFileOfOursAreLeftOut) {
+  WriteConfig(R"({"recentProjects": [{"dir": "/p/one"}, {"dir": "relative/two"}, {"dir": "/p/t\u0000x"}],
+    "recentFolders": ["/f/ok", "../up"],
+    "recentLayouts": [{"id": "mine"}, {"id": "../../x"}, {"id": "a/b"}, {"id": "/etc/passwd"}, {"id": "n\u0000ul"},
+                      {"id": ".."}],
+    "activePalette": "../../../Pictures/holiday", "activeTheme": "/abs/theme"})");
+  Config c;
+  ASSERT_TRUE(Load(c));
+  ASSERT_EQ(c.RecentProjects.size(), 1u);
+  EXPECT_EQ(c.RecentProjects[0].Dir, "/p/one");
+  EXPECT_EQ(c.RecentFolders, std::vector<std::string>{"/f/ok"});
+  ASSERT_EQ(c.RecentLayouts.size(), 1u);
+  EXPECT_EQ(c.RecentLayouts[0].ID, "mine");
+  EXPECT_EQ(c.ActivePalette, "");
+  EXPECT_EQ(c.ActiveTheme, "");
+  EXPECT_EQ(c.Notices, std::vector<std::string>{"config: " + cfgPath +
+                                                ": 10 ids or folders that could name no file of ours were left out"});
+}
+
+TEST_F(TempHome, BindingsAndWorkspacesPastWhatAPersonMakesAreCut) {
+  // 1,500 bindings of which only the first 1,000 (in key order) are read.
+  std::string bindings;
+  for (int i = 0; i < 1500; ++i) bindings += base::Sprintf("%s\"act.%04d\": \"Ctrl+K\"", i ? "," : "", i);
+  // 100 workspaces, and a set whose second workspace brings it past the pane limit.
+  std::string spaces;
+  for (int i = 0; i < 100; ++i) spaces += base::Sprintf("%s{\"name\": \"w%d\"}", i ? "," : "", i);
+  std::string wide = "{}";
+  for (int i = 0; i < 10; ++i) wide = "{\"a\":" + wide + ",\"b\":" + wide + "}";  // 1,024 leaves
+  WriteConfig("{\"keys\": {\"bindings\": {" + bindings + "}}, \"session\": {\"workspaces\": [" + spaces + "]}}");
+  Config c;
+  ASSERT_TRUE(Load(c));
+  ASSERT_TRUE(c.Keys);
+  EXPECT_EQ(c.Keys->Bindings.size(), kMaxBindings);
+  EXPECT_TRUE(c.Keys->Bindings.contains("act.0999"));
+  EXPECT_FALSE(c.Keys->Bindings.contains("act.1000"));
+  ASSERT_TRUE(c.Session);
+  EXPECT_EQ(c.Session->Workspaces.size(), size_t(kMaxWorkspaces));
+  EXPECT_EQ(c.Notices, (std::vector<std::string>{"\"session\" holds 100 workspaces; only the first 64 were read",
+                                                 "\"keys.bindings\" holds more than 1000 entries; only the first 1000 were read"}));
+
+  WriteConfig("{\"session\": {\"workspaces\": [{\"name\": \"small\", \"panes\": {\"a\": {}, \"b\": {}}}, "
+              "{\"name\": \"huge\", \"panes\": " + wide + "}]}}");
+  ASSERT_TRUE(Load(c));
+  ASSERT_TRUE(c.Session);
+  ASSERT_EQ(c.Session->Workspaces.size(), 1u);
+  EXPECT_EQ(c.Session->Workspaces[0].Name, "small");
+  EXPECT_EQ(c.Notices, std::vector<std::string>{
+                           "\"session\" holds more than 1000 panes; only its first 1 workspaces were read"});
 }
 
 TEST(PaneTree, DepthLimit) {

@@ -103,6 +103,23 @@ base::Json WorkspaceSetToJson(const WorkspaceSet& s) {
 
 namespace {
 
+// The leaves of a stored tree, counting no further than limit + 1 (without
+// building anything).
+int countLeaves(const base::Json& root, int limit) {
+  int n = 0;
+  std::vector<const base::Json*> todo{&root};
+  while (!todo.empty() && n <= limit) {
+    const base::Json* j = todo.back();
+    todo.pop_back();
+    const base::Json* a = j->is_object() && j->contains("a") ? &(*j)["a"] : nullptr;
+    const base::Json* b = j->is_object() && j->contains("b") ? &(*j)["b"] : nullptr;
+    if (!a && !b) ++n;
+    if (a) todo.push_back(a);
+    if (b) todo.push_back(b);
+  }
+  return n;
+}
+
 // root names the tree in messages; where names this node.
 base::Status DecodePane(const base::Json& j, const std::string& root, const std::string& where, int depth,
                         PaneLayout& out) {
@@ -140,7 +157,8 @@ base::Result<PaneLayout> PaneFromJson(const base::Json& j, const std::string& wh
 
 namespace {
 
-base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceSet& s) {
+base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceSet& s,
+                       std::vector<std::string>* notices) {
   base::FieldReader r(j, where);
   if (!j.is_object()) {
     if (where.empty()) {
@@ -155,9 +173,25 @@ base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceS
       r.WrongType(r.Path("workspaces"), "a list", *list);
       return r.Status();
     }
+    const std::string name = where.empty() ? "the layout" : base::Sprintf("%q", where);
+    int panes = 0;
     for (size_t i = 0; i < list->size(); ++i) {
       const base::Json& e = (*list)[i];
       std::string p = base::Sprintf("%s[%d]", r.Path("workspaces"), i);
+      if (i == size_t(kMaxWorkspaces)) {
+        if (notices)
+          notices->push_back(base::Sprintf("%s holds %d workspaces; only the first %d were read", name,
+                                           list->size(), kMaxWorkspaces));
+        break;
+      }
+      // The depth limit still allows millions of panes in one tree.
+      const base::Json* pj = e.is_object() && e.contains("panes") ? &e["panes"] : nullptr;
+      if (pj && (panes += countLeaves(*pj, kMaxPanes - panes)) > kMaxPanes) {
+        if (notices)
+          notices->push_back(base::Sprintf("%s holds more than %d panes; only its first %d workspaces were read", name,
+                                           kMaxPanes, s.Workspaces.size()));
+        break;
+      }
       Workspace w;
       if (e.is_null()) {
         s.Workspaces.push_back(std::move(w));
@@ -185,9 +219,10 @@ base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceS
 
 }  // namespace
 
-base::Result<WorkspaceSet> WorkspaceSetFromJson(const base::Json& j, const std::string& where) {
+base::Result<WorkspaceSet> WorkspaceSetFromJson(const base::Json& j, const std::string& where,
+                                                std::vector<std::string>* notices) {
   WorkspaceSet s;
-  if (auto st = DecodeSet(j, where, s); !st) return base::Fail(st.error());
+  if (auto st = DecodeSet(j, where, s, notices); !st) return base::Fail(st.error());
   return s;
 }
 

@@ -15,6 +15,11 @@ namespace config {
 // Pane trees read from files are refused when a node lies this deep or deeper
 // (the root is at depth 0), so at most 25 levels are ever built.
 inline constexpr int kMaxPaneDepth = 25;
+// A set read from a file keeps at most this many workspaces and panes (leaves
+// of all its trees together); far more than a person arranges, and few
+// enough that building them at start-up stays quick.
+inline constexpr int kMaxWorkspaces = 64;
+inline constexpr int kMaxPanes = 1000;
 
 // One node of a split tree. A leaf has neither A nor B and shows a pane kind
 // with its option; an inner node splits its area between A and B.
@@ -61,6 +66,10 @@ base::Json WorkspaceSetToJson(const WorkspaceSet& s);
 // pane tree nested kMaxPaneDepth levels deep or more is refused before it is walked.
 // where names the value in messages ("session"; "" for a file's top level).
 base::Result<PaneLayout> PaneFromJson(const base::Json& j, const std::string& where = "panes");
-base::Result<WorkspaceSet> WorkspaceSetFromJson(const base::Json& j, const std::string& where = "");
+// A set is cut after kMaxWorkspaces workspaces, and before the first
+// workspace whose panes would bring the set past kMaxPanes; notices (when
+// given) says so.
+base::Result<WorkspaceSet> WorkspaceSetFromJson(const base::Json& j, const std::string& where = "",
+                                                std::vector<std::string>* notices = nullptr);
 
 }  // namespace config

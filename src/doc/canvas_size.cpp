@@ -82,10 +82,16 @@ bool Document::resizeTo(int w, int h, int dx, int dy) {
   } else {
     SelMask.clear();
   }
+  // A floating paste moves with the content, and so do the cells a lifted
+  // one was taken from, which it hides and will erase.
   if (float_) {
     float_->at.X += dx;
     float_->at.Y += dy;
+    float_->from.X += dx;
+    float_->from.Y += dy;
   }
+  origin_.X += dx;
+  origin_.Y += dy;
   if (FlexCells) FlexCells = FlexCells->Resized(w, h, dx, dy);
   if (Rig) Rig->RemapAnchors(oldW, oldH, w, h, dx, dy);
   detail::shiftOpt(Rig.get(), dx, dy);

@@ -42,13 +42,16 @@ struct Float {
   int LayerID = 0;                        // id of the layer it lands on
   int SourceID = 0;                       // id of the layer a lifted float came from
   Point at;                               // top-left cell of the unturned box
+  Point from;                             // top-left cell of a lifted float's source cells
   Point Size;                             // scaled size, each at least 1
   double Angle = 0;                       // degrees in (-180, 180]
   uint64_t rev = 0;                       // the cells of Clip; not raised by moves
   floatOrigin origin = floatOrigin::pasted;
 
   bool FromLayer() const { return origin == floatOrigin::lifted; }
-  Rect SourceRect() const { return Clip ? Clip->Bounds() : Rect{}; }
+  // The cells a lifted float was taken from: the clip's rectangle where the
+  // cells lie now (a canvas resize moves them with the content).
+  Rect SourceRect() const { return Clip ? Rect::Of(from.X, from.Y, from.X + Clip->W, from.Y + Clip->H) : Rect{}; }
   bool Transformed() const { return Angle != 0 || !Clip || Size.X != Clip->W || Size.Y != Clip->H; }
   // A lifted float hides its source cells of its layer: whether canvas cell
   // (x, y) is one of them.

@@ -407,6 +407,7 @@ class Document {
   static uint64_t nextSerial();
 
   int shiftX_ = 0, shiftY_ = 0;
+  Point origin_;  // every resize's offset summed; undo and redo put it back
   uint64_t serial_ = nextSerial();
   Rect surfDirty_;
   bool surfWhole_ = true;

@@ -130,7 +130,7 @@ void Document::BeginFloatEdit() {
   g->layer = src;
   g->kind = gridKind::pixels;
   g->before = grids_.copy(Layers[size_t(src)]->Pixels);
-  pending_->side = std::move(g);
+  pending_->more.push_back(std::move(g));
 }
 
 void Document::dropOrphanFloat() {
@@ -160,6 +160,7 @@ bool Document::beginFloat(std::shared_ptr<Clip> clip, floatOrigin origin) {
   f->LayerID = activeID;
   f->SourceID = origin == floatOrigin::lifted ? activeID : 0;
   f->at = pos;
+  f->from = f->Clip->Origin;
   f->Size = {f->Clip->W, f->Clip->H};
   f->rev = floatRev_;
   f->origin = origin;
@@ -192,7 +193,11 @@ std::shared_ptr<Clip> Document::CopyFloat() const {
   if (!float_ || !float_->Clip) return nullptr;
   // A float neither turned nor scaled copies to its own clip, where it was
   // taken from included.
-  if (!float_->Transformed()) return std::make_shared<Clip>(*float_->Clip);
+  if (!float_->Transformed()) {
+    auto out = std::make_shared<Clip>(*float_->Clip);
+    if (float_->FromLayer()) out->Origin = float_->from;
+    return out;
+  }
   auto [clip, at] = float_->bake();
   if (!clip) return nullptr;
   auto out = std::make_shared<Clip>(*clip);

@@ -32,8 +32,10 @@ std::unique_ptr<gridEdit> settle(Document& d, std::unique_ptr<gridEdit> g, gridP
   return g;
 }
 
+// The id counts too: layers that look alike but stand in another order are
+// another document.
 bool sameLayer(const Layer& a, const Layer& b) {
-  return a.Name == b.Name && a.Depth == b.Depth && a.ZOffset == b.ZOffset && a.Opacity == b.Opacity &&
+  return a.ID == b.ID && a.Name == b.Name && a.Depth == b.Depth && a.ZOffset == b.ZOffset && a.Opacity == b.Opacity &&
          a.Pixels == b.Pixels && a.SideColors == b.SideColors;
 }
 
@@ -83,6 +85,7 @@ std::unique_ptr<structState> Document::snapshotState() const {
   s->rig = detail::cloneOpt(Rig);
   s->anim = detail::cloneOpt(Anim);
   s->sym = Sym;
+  s->origin = origin_;
   return s;
 }
 
@@ -130,6 +133,16 @@ void Document::applyState(const structState& s) {
       l->Solo = it->second.solo;
       l->Visible = it->second.visible;
     }
+  // A step that moved the content moves a floating paste back with it.
+  if (s.origin != origin_) {
+    if (float_) {
+      const Point by{s.origin.X - origin_.X, s.origin.Y - origin_.Y};
+      float_->at = {float_->at.X + by.X, float_->at.Y + by.Y};
+      float_->from = {float_->from.X + by.X, float_->from.Y + by.Y};
+      touchFloat();
+    }
+    origin_ = s.origin;
+  }
   dropOrphanFloat();
 }
 
@@ -186,7 +199,7 @@ void Document::promoteToStructural() {
     }
   };
   restore(pending_->grid.get());
-  restore(pending_->side.get());
+  for (const auto& g : pending_->more) restore(g.get());
   const bool rigSaved = pending_->rigSaved;
   pending_ = std::make_unique<pendingEdit>();
   pending_->before = std::move(s);
@@ -213,18 +226,17 @@ void Document::Commit() {
     push(std::move(e));
     return;
   }
-  auto g = settle(*this, std::move(p->grid), grids_);
-  auto s = settle(*this, std::move(p->side), grids_);
-  if (!g && !s) return;
-  if (g && s) {
-    auto pe = std::make_unique<pairEdit>();
-    pe->a = std::move(g);
-    pe->b = std::move(s);
-    push(std::move(pe));
-  } else if (g) {
-    push(std::move(g));
+  std::vector<std::unique_ptr<gridEdit>> changed;
+  if (auto g = settle(*this, std::move(p->grid), grids_)) changed.push_back(std::move(g));
+  for (auto& m : p->more)
+    if (auto g = settle(*this, std::move(m), grids_)) changed.push_back(std::move(g));
+  if (changed.empty()) return;
+  if (changed.size() == 1) {
+    push(std::move(changed.front()));
   } else {
-    push(std::move(s));
+    auto e = std::make_unique<gridsEdit>();
+    e->grids = std::move(changed);
+    push(std::move(e));
   }
   noteUse();
 }
@@ -249,7 +261,8 @@ void Document::push(std::unique_ptr<edit> e) {
 
 void Document::Abort() {
   if (pending_ && pending_->grid) pending_->grid->recycle(grids_);
-  if (pending_ && pending_->side) pending_->side->recycle(grids_);
+  if (pending_)
+    for (auto& g : pending_->more) g->recycle(grids_);
   pending_.reset();
 }
 

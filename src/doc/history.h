@@ -69,24 +69,26 @@ class gridEdit final : public edit {
   void apply(Document& d, const std::vector<Color>& grid) const;
 };
 
-// Two grids changed by one step: the pixels and the side colours of a
-// stroke, or the landing and the source layer of a lifted paste.
-class pairEdit final : public edit {
+// Several grids changed by one step: the pixels and the side colours of a
+// stroke, or the landing and the source layer of a lifted paste with the
+// side colours the erase took from either.
+class gridsEdit final : public edit {
  public:
-  std::unique_ptr<gridEdit> a, b;
+  std::vector<std::unique_ptr<gridEdit>> grids;
 
   void redo(Document& d) override {
-    a->redo(d);
-    b->redo(d);
+    for (auto& g : grids) g->redo(d);
   }
-  int64_t size() const override { return a->size() + b->size(); }
+  int64_t size() const override {
+    int64_t n = 0;
+    for (const auto& g : grids) n += g->size();
+    return n;
+  }
   void undo(Document& d) override {
-    a->undo(d);
-    b->undo(d);
+    for (auto& g : grids) g->undo(d);
   }
   void recycle(gridPool& pool) override {
-    a->recycle(pool);
-    b->recycle(pool);
+    for (auto& g : grids) g->recycle(pool);
   }
 };
 
@@ -104,6 +106,9 @@ struct structState {
   // The mirror axes are not undone on their own, but they follow the content
   // when a step changes the canvas size.
   Symmetry sym;
+  // Where the content stood (the document's resize offsets summed): a
+  // floating paste follows the content when a step moves it back or forth.
+  Point origin;
 
   int64_t size() const;
 };
@@ -126,15 +131,23 @@ struct history {
   int64_t limit() const { return budget > 0 ? budget : kDefaultUndoBudget; }
 };
 
-// The edit being recorded: a cell edit (grid, and maybe a second grid in
-// side: the side colours, or a paste's source layer) or a structural edit
-// (before).
+// The edit being recorded: a cell edit (grid, and maybe further grids in
+// more: side colours a stroke or an erase cleared, a paste's source layer)
+// or a structural edit (before).
 struct pendingEdit {
   std::unique_ptr<gridEdit> grid;
-  std::unique_ptr<gridEdit> side;
+  std::vector<std::unique_ptr<gridEdit>> more;
   std::unique_ptr<structState> before;
   // The rig revision equalled the saved one when the step opened.
   bool rigSaved = false;
+
+  // Whether one of the grids records that grid of that layer.
+  bool records(int layer, gridKind kind) const {
+    if (grid && grid->layer == layer && grid->kind == kind) return true;
+    for (const auto& g : more)
+      if (g->layer == layer && g->kind == kind) return true;
+    return false;
+  }
 };
 
 }  // namespace doc

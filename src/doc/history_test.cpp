@@ -125,9 +125,8 @@ TEST(History, StructuralCompareCoversLayerFields) {
   EXPECT_EQ(d->HistoryUse().steps, 1);
   d->BeginStructural();
   d->Layers[0]->Collapsed = true;
-  d->Layers[0]->ID = 77;
   d->Commit();
-  EXPECT_EQ(d->HistoryUse().steps, 1) << "folding and ids are not compared";
+  EXPECT_EQ(d->HistoryUse().steps, 1) << "folding is not compared";
   d->BeginStructural();
   d->Layers[0]->SideColors.assign(4, Color{});
   d->Commit();
@@ -136,6 +135,28 @@ TEST(History, StructuralCompareCoversLayerFields) {
   EXPECT_TRUE(d->Layers[0]->SideColors.empty());
   EXPECT_TRUE(d->Undo());
   EXPECT_EQ(d->Layers[0]->Name, "base");
+}
+
+// Two layers alike in every compared field are still two layers (each with
+// its own visibility, and parts of the rig bound to it): swapping them is a
+// step of its own, and undoing it puts them back.
+TEST(History, SwappingTwoLayersThatLookAlikeIsAStep) {
+  auto d = New(2, 2);
+  d->BeginStructural();
+  d->AddLayer("same", 2);
+  d->AddLayer("same", 2);
+  d->Commit();
+  const int first = d->Layers[1]->ID, second = d->Layers[2]->ID;
+  d->SetLayerVisible(1, false);
+  d->BeginStructural();
+  ASSERT_TRUE(d->MoveLayer(2, 1));
+  d->Commit();
+  EXPECT_EQ(d->HistoryUse().steps, 2);
+  ASSERT_TRUE(d->Undo());
+  EXPECT_EQ(d->Layers[1]->ID, first);
+  EXPECT_EQ(d->Layers[2]->ID, second);
+  EXPECT_FALSE(d->Layers[1]->Visible) << "the hidden layer is back in its place";
+  EXPECT_EQ(d->Layers.size(), 3u) << "the undo took back the swap, not the adds";
 }
 
 TEST(History, EditsDoNotNestAndUndoWaits) {

@@ -71,13 +71,14 @@ Color shade(Color c, float f) {
 
 void Document::dropRim(Layer& l, int layerIndex, int i) {
   if (size_t(i) >= l.SideColors.size() || l.SideColors[size_t(i)].a == 0) return;
-  if (pending_ && pending_->grid && !pending_->side &&
-      !(pending_->grid->kind == gridKind::sides && pending_->grid->layer == layerIndex)) {
+  // A cell edit records the layer's side colours before the first one it
+  // clears, so that one undo brings back pixels and walls together.
+  if (pending_ && pending_->grid && !pending_->records(layerIndex, gridKind::sides)) {
     auto s = std::make_unique<gridEdit>();
     s->layer = layerIndex;
     s->kind = gridKind::sides;
     s->before = grids_.copy(l.SideColors);
-    pending_->side = std::move(s);
+    pending_->more.push_back(std::move(s));
   }
   l.SideColors[size_t(i)] = Color{};
 }

@@ -77,7 +77,7 @@ base::Result<std::vector<Entry>> List(const std::string& folder, const std::vect
       const size_t dot = n.rfind('.');
       if (dot == std::string::npos || !allowed.contains(base::ToLower(std::string_view(n).substr(dot)))) continue;
     }
-    out.push_back({n, dir, int64_t(st.st_size), mtime(st)});
+    out.push_back({n, dir, int64_t(st.st_size), mtime(st), !dir && !S_ISREG(st.st_mode)});
   }
   ::close(fd);
   return out;
@@ -221,7 +221,9 @@ std::vector<Place> KnownPlaces() {
   auto ours = config::Dir();
   if (!ours) return {};
   std::map<std::string, std::string> dirs;
-  if (auto text = base::ReadFileText(base::JoinPath(base::DirName(*ours), "user-dirs.dirs"))) {
+  // A few lines; anything larger is not the desktop's list of folders.
+  constexpr int64_t kUserDirsLimit = 64 << 10;
+  if (auto text = base::ReadFileText(base::JoinPath(base::DirName(*ours), "user-dirs.dirs"), kUserDirsLimit)) {
     dirs = parseUserDirs(*text, home);
   }
   static constexpr std::pair<std::string_view, std::string_view> kTable[] = {

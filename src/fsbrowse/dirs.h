@@ -21,6 +21,9 @@ struct Entry {
   bool IsDir = false;    // a link counts as what it points to
   int64_t Size = 0;      // bytes
   std::chrono::system_clock::time_point Modified{};
+  // A pipe, a device or a socket (or a link to one): listed, never opened,
+  // since reading one can wait for good or never end.
+  bool Special = false;
 };
 
 struct Place {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "base/file.h"
@@ -47,6 +48,23 @@ TEST(List, HiddenExtensionsFoldersOnlyAndLinks) {
     ASSERT_TRUE(got) << got.error().What();
     EXPECT_EQ(Names(*got), c.want) << c.hidden << c.dirsOnly << c.exts.size();
   }
+}
+
+TEST(List, PipesAndDevicesAreListedAsSpecial) {
+  testsupport::TempDir d;
+  ASSERT_TRUE(base::WriteFileAtomic(d.Join("plain.png"), std::string_view("x")));
+  ASSERT_EQ(::mkfifo(d.Join("pipe.png").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", d.Join("zero.png").c_str()), 0);
+  ASSERT_EQ(::symlink(d.Join("plain.png").c_str(), d.Join("link.png").c_str()), 0);
+  ASSERT_TRUE(base::MakeDirs(d.Join("folder")));
+  auto got = List(d.Path(), {".png"}, false, false);
+  ASSERT_TRUE(got.has_value());
+  std::vector<std::string> special, plain;
+  for (const Entry& e : *got) (e.Special ? special : plain).push_back(e.Name);
+  std::sort(special.begin(), special.end());
+  std::sort(plain.begin(), plain.end());
+  EXPECT_EQ(special, (std::vector<std::string>{"pipe.png", "zero.png"}));
+  EXPECT_EQ(plain, (std::vector<std::string>{"folder", "link.png", "plain.png"}));
 }
 
 TEST(List, FailsOnWhatIsNoReadableFolder) {

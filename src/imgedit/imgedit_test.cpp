@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/file.h"
+#include "base/test_hostile.h"
 #include "imgedit/imgedit.h"
 #include "rl/core/image.h"
 #include "testsupport.h"
@@ -142,6 +143,14 @@ TEST(Load, RefusesUnreadableFilesWithTheirName) {
   ASSERT_TRUE(Write(tmp.Join("broken.png"), broken));
   // The header alone, no picture data.
   ASSERT_TRUE(Write(tmp.Join("headless.png"), BlackPng(40, 30, false)));
+  // A whole picture cut off halfway.
+  Bytes half = BlackPng(40, 30, true);
+  half.resize(half.size() / 2);
+  ASSERT_TRUE(Write(tmp.Join("half.png"), half));
+  // The signature and a few bytes of the header.
+  Bytes cut = BlackPng(40, 30, false);
+  cut.resize(14);
+  ASSERT_TRUE(Write(tmp.Join("cut.png"), cut));
 
   struct Case {
     std::string file, want;
@@ -149,8 +158,12 @@ TEST(Load, RefusesUnreadableFilesWithTheirName) {
   const std::vector<Case> cases = {
       {"missing.png", "cannot read missing.png"},
       {"notes.txt", "notes.txt is not an image this build can read"},
-      {"broken.png", "broken.png is not an image this build can read"},
-      {"headless.png", "headless.png is not an image this build can read"},
+      // A damaged picture says so, with the decoder's reason: a missing
+      // codec is not the trouble.
+      {"broken.png", "broken.png is damaged: IDAT: incorrect data check"},
+      {"headless.png", "headless.png is damaged: IEND: out of place"},
+      {"half.png", "half.png is damaged: the file ends early"},
+      {"cut.png", "cut.png is damaged: the file is too short or has no header"},
   };
   for (const Case& c : cases) {
     auto src = Load(tmp.Join(c.file));
@@ -185,6 +198,36 @@ TEST(Load, ChecksThePixelLimitBeforeDecoding) {
   auto over = Load(tmp.Join("big.png"));
   ASSERT_FALSE(over.has_value());
   EXPECT_EQ(over.error().What(), "big.png is 8192x5121, too large to open");
+}
+
+TEST(Load, JpegAndGifHeadersPastTheLimitAreTooLargeToo) {
+  TempDir tmp("imgedit-test");
+  // The headers alone: SOI and a baseline frame header; a GIF screen and its
+  // first image descriptor.
+  const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0x03,
+                      0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01};
+  const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,
+                     0x2C, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  for (const auto& [file, bytes] : {std::pair{"huge.jpg", jpeg}, std::pair{"huge.gif", gif}}) {
+    ASSERT_TRUE(Write(tmp.Join(file), bytes));
+    auto src = Load(tmp.Join(file));
+    ASSERT_FALSE(src.has_value()) << file;
+    EXPECT_EQ(src.error().What(), std::string(file) + " is 65535x65535, too large to open");
+  }
+}
+
+TEST(Load, SpecialAndOversizedFilesAreRefusedAtOnce) {
+  TempDir tmp("imgedit-test");
+  const auto files = testhostile::Make(tmp.Path(), "pic", ".png", rl::kMaxImageFileBytes + 1);
+  ASSERT_EQ(files.size(), 4u);
+  const testhostile::Watchdog dog("imgedit::Load on hostile files");
+  for (const auto& f : files) {
+    auto src = Load(f.path);
+    ASSERT_FALSE(src.has_value()) << f.what;
+    const std::string name = base::BaseName(f.path);
+    EXPECT_EQ(src.error().What(), name + (std::string_view(f.what) == "an oversized file" ? " is too large to open"
+                                                                                         : " is not a regular file"));
+  }
 }
 
 TEST(Load, AcceptsExactlyThePixelLimit) {

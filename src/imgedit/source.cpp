@@ -1,5 +1,6 @@
 // Opening picture files for the editor.
 #include <cstring>
+#include <string_view>
 
 #include "base/file.h"
 #include "base/sprintf.h"
@@ -12,37 +13,42 @@ namespace {
 // The name without its extension (from the last dot).
 std::string Stem(const std::string& name) { return name.substr(0, name.size() - base::Ext(name).size()); }
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-// The size a PNG's header declares, read directly: the shared probe refuses
-// pictures far past our own limit without telling their size, and the user
-// should still learn why such a file is refused.
-bool PngHeaderSize(std::span<const uint8_t> b, int64_t* w, int64_t* h) {
-  static constexpr uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 24 || std::memcmp(b.data(), kSig, 8) != 0 || std::memcmp(&b[12], "IHDR", 4) != 0) return false;
-  *w = Be32(&b[16]);
-  *h = Be32(&b[20]);
-  return true;
+// The decoder's reason without its format's prefix ("png: the file ends
+// early" → "the file ends early").
+std::string reason(const base::Error& e, std::string_view format) {
+  std::string_view m = e.What();
+  const std::string prefix = std::string(format) + ": ";
+  if (m.starts_with(prefix)) m.remove_prefix(prefix.size());
+  return std::string(m);
 }
 
 }  // namespace
 
 base::Result<Source> Load(const std::string& path) {
   const std::string name = base::BaseName(path);
-  auto bytes = base::ReadFile(path);
-  if (!bytes) return base::Fail(base::Errorf("cannot read %s", name));
-  auto unreadable = [&] {
-    return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is not an image this build can read", name));
-  };
+  auto bytes = base::ReadFile(path, rl::kMaxImageFileBytes);
+  if (!bytes) {
+    if (bytes.error().Is(base::ErrKind::NotRegular))
+      return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is not a regular file", name));
+    if (bytes.error().Is(base::ErrKind::TooLarge))
+      return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is too large to open", name));
+    return base::Fail(base::Errorf("cannot read %s", name));
+  }
   auto tooLarge = [&](int64_t w, int64_t h) {
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is %dx%d, too large to open", name, w, h));
   };
 
-  auto info = rl::ProbeImageSize(*bytes);
+  // The size as the header declares it, however large, so that a picture
+  // past the limit is called too large whatever its format.
+  auto info = rl::ProbeImageHeader(*bytes);
   if (!info) {
-    int64_t w = 0, h = 0;
-    if (PngHeaderSize(*bytes, &w, &h) && w > 0 && h > 0 && w * h > kMaxSourcePixels) return tooLarge(w, h);
-    return unreadable();
+    // A file that starts as a picture of a known format but whose header
+    // cannot be read is damaged, not of a kind this build lacks.
+    if (auto what = rl::ProbeImageFormat(*bytes)) {
+      return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is damaged: %s", name,
+                                      reason(info.error(), rl::ImageFormatName(*what))));
+    }
+    return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is not an image this build can read", name));
   }
   if (info->width <= 0 || info->height <= 0) {
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s has no pixels in it", name));
@@ -50,7 +56,11 @@ base::Result<Source> Load(const std::string& path) {
   if (int64_t(info->width) * int64_t(info->height) > kMaxSourcePixels) return tooLarge(info->width, info->height);
 
   auto img = rl::LoadImageFromMemory(info->format, *bytes);
-  if (!img || !img->Valid()) return unreadable();
+  if (!img) {
+    return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is damaged: %s", name,
+                                    reason(img.error(), rl::ImageFormatName(info->format))));
+  }
+  if (!img->Valid()) return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s has no pixels in it", name));
   Source s;
   s.Path = path;
   s.Name = Stem(name);

@@ -63,7 +63,7 @@ base::Result<Layout> Decode(std::string_view data, std::string_view name) {
 
 base::Result<Layout> Load(const std::string& path) {
   std::string name = base::BaseName(path);
-  auto data = base::ReadFileText(path);
+  auto data = base::ReadFileText(path, kMaxFileBytes);
   if (!data) return base::Fail(base::Errorf("layout: reading %s: %w", name, data.error()));
   return Decode(*data, name);
 }

@@ -17,6 +17,8 @@ namespace layout {
 
 inline constexpr int kVersion = 1;
 inline constexpr int kLimit = 200;  // layouts a library holds at most
+// The largest layout file read (a thousand panes take some 100 KiB).
+inline constexpr int64_t kMaxFileBytes = int64_t(4) << 20;
 
 struct Layout : userlib::Meta {
   bool Builtin = false;  // one of the shell's built-in layouts (never stored)

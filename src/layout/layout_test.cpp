@@ -7,6 +7,7 @@
 
 #include "base/test_brokenjson.h"
 #include "base/file.h"
+#include "base/test_hostile.h"
 #include "config/config.h"
 #include "config/test_panes.h"
 #include "testsupport.h"
@@ -249,6 +250,44 @@ TEST(Builtin, IsNotStored) {
   ASSERT_TRUE(c);
   EXPECT_NE(c->Workspaces[0].Panes->A.get(), b.Set->Workspaces[0].Panes->A.get());
   EXPECT_TRUE(Equal(c, b.Set));
+}
+
+TEST_F(LayoutFolder, IdsThatAreNotLayoutsTouchNoFile) {
+  const std::string victim = root + "/victim.json";
+  Put("mine.json", R"({"version": 1, "name": "Mine", "workspaces": [{"name": "a"}]})");
+  ASSERT_TRUE(base::WriteFileAtomic(victim, std::string_view("{}")));
+  Library lib = NewIn(dir);
+  ASSERT_EQ(lib.All().size(), 1u);
+  config::WorkspaceSet set;
+  set.Workspaces.push_back(config::Workspace{"w", std::nullopt});
+  const std::string bad[] = {"../../../victim", "a/b", victim.substr(0, victim.size() - 5), std::string("mine\0x", 6),
+                             ".."};
+  for (const std::string& id : bad) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(lib.Delete(id));
+    EXPECT_FALSE(lib.Update(id, set).has_value());
+    EXPECT_FALSE(lib.Rename(id, "Taken").has_value());
+  }
+  EXPECT_EQ(testsupport::ListDir(dir), std::vector<std::string>{"mine.json"});
+  EXPECT_EQ(base::ReadFileText(victim).value_or(""), "{}");
+}
+
+TEST_F(LayoutFolder, SpecialAndOversizedFilesAreRefusedAtOnce) {
+  fs::create_directories(dir);
+  const auto files = testhostile::Make(dir, "hostile", ".json", kMaxFileBytes + 1);
+  ASSERT_EQ(files.size(), 4u);
+  const testhostile::Watchdog dog("layout readers on hostile files");
+  for (const auto& f : files) {
+    auto l = Load(f.path);
+    ASSERT_FALSE(l.has_value()) << f.what;
+    EXPECT_TRUE(l.error().What().starts_with("layout: reading " + base::BaseName(f.path) + ": " + f.path + " is "))
+        << l.error().What();
+  }
+  // The library's scan passes them all over.
+  Put("mine.json", R"({"version": 1, "name": "Mine", "workspaces": [{"name": "a"}]})");
+  Library lib = NewIn(dir);
+  ASSERT_EQ(lib.All().size(), 1u);
+  EXPECT_EQ(lib.All()[0]->ID, "mine");
 }
 
 }  // namespace

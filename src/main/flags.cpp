@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/layouts.h"
+#include "config/workspace.h"
 #include "doc/tool.h"
 #include "uitheme/uitheme.h"
 
@@ -201,6 +202,23 @@ std::string set(Flags& f, const Entry& e, std::string_view value) {
   return {};
 }
 
+// The largest window side asked for on the command line: far past any
+// monitor, and within what X11 and the GL drivers accept for a window.
+constexpr int kMaxWindowSide = 16384;
+
+// A number flag's range, or an error text.
+std::string checkRange(const Flags& f) {
+  for (auto [name, v] : {std::pair{"width", f.width}, std::pair{"height", f.height}}) {
+    if (v > kMaxWindowSide)
+      return fmt::format("invalid value \"{}\" for flag -{}: a window side is at most {} pixels", v, name,
+                         kMaxWindowSide);
+  }
+  if (f.workspaces > config::kMaxWorkspaces)
+    return fmt::format("invalid value \"{}\" for flag -workspaces: at most {} workspaces", f.workspaces,
+                       config::kMaxWorkspaces);
+  return {};
+}
+
 Parsed malformed(std::string message) {
   Parsed p;
   p.status = 2;
@@ -270,6 +288,7 @@ Parsed Parse(std::span<const std::string_view> args) {
     }
     if (std::string err = set(p.flags, *e, *value); !err.empty()) return malformed(err);
   }
+  if (std::string err = checkRange(p.flags); !err.empty()) return malformed(err);
   return p;
 }
 

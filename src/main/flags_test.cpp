@@ -65,6 +65,10 @@ TEST(Flags, HelpAndMalformed) {
       {{"--", "x"}, 2, "\"x\""},
       {{"---frames=1"}, 2, "bad flag syntax"},
       {{"-"}, 2, "\"-\""},
+      // Sizes no window system opens end here, in our words, not in an X error.
+      {{"-width", "100000"}, 2, "invalid value \"100000\" for flag -width: a window side is at most 16384 pixels"},
+      {{"-height", "16385"}, 2, "for flag -height"},
+      {{"-workspaces", "1000000"}, 2, "invalid value \"1000000\" for flag -workspaces: at most 64 workspaces"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.args[0]));

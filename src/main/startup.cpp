@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/kinds.h"
 #include "app/layouts.h"
 #include "doc/tool.h"
 #include "rl/rl.h"
@@ -35,6 +36,12 @@ Stop Apply(app::App& a, const Flags& f) {
   if (!f.theme.empty() && !a.UseTheme(f.theme)) {
     std::string names = fmt::format("{}", fmt::join(a.ThemeNames(), ", "));
     return {2, fmt::format("no theme called \"{}\" — have: {}\n", f.theme, names)};
+  }
+  if (!f.popout.empty() && !app::kindFromSlug(f.popout)) {
+    std::vector<std::string_view> slugs;
+    for (app::Kind k = 0; k < app::kKinds; ++k)
+      if (app::knownKind(k)) slugs.push_back(app::kindSlug(k));
+    return {1, fmt::format("no pane called \"{}\" — have: {}\n", f.popout, fmt::join(slugs, ", "))};
   }
   if (!f.layout.empty()) {
     if (!a.UseBuiltinLayout(f.layout))
@@ -67,30 +74,32 @@ Stop Apply(app::App& a, const Flags& f) {
     }
     return {0, std::move(warnings), std::move(wrote)};
   }
-  if (f.workspaces > 1) a.ShowWorkspaces(f.workspaces);
-  if (f.showCommands) a.ShowCommands();
+  // The openers, in this order: panes land in the workspace the run starts
+  // on, and the workspaces added last are empty.
+  if (f.showHelp) a.ShowHelp();
+  if (f.showKnife) a.ShowKnife();
   if (f.showPicker) a.ShowPicker();
   if (f.showNewProject) a.ShowNewProject();
   if (f.showTexturePicker) a.ShowTextureImport();
   if (f.showQuit) a.ShowQuit();
   if (f.showUnsaved) a.ShowUnsavedDialog();
+  if (f.showLayouts) a.ShowLayouts();
+  if (f.showKeys) a.ShowKeys();
+  if (f.showMedia) a.ShowMedia();
+  if (f.showPaletteInstall) a.ShowPaletteInstall();
+  if (f.showVector) a.ShowVector();
   if (f.showBones) a.ShowBones();
   if (f.showRig3D) a.ShowRigView();
   if (f.showAnim) a.ShowAnim();
   if (f.showRecorder) a.ShowRecorder();
-  if (f.showKeys) a.ShowKeys();
-  if (f.showLayouts) a.ShowLayouts();
-  if (f.showMedia) a.ShowMedia();
   if (f.showGlyphs) a.ShowGlyphs();
-  if (f.showVector) a.ShowVector();
-  if (f.showHelp) a.ShowHelp();
+  if (f.showWheel) a.ShowColorWheel();
+  if (f.showCommands) a.ShowCommands();
   if (f.showSetup) a.ShowSetup();
   if (!f.popout.empty()) a.ShowPopout(f.popout);
   if (!f.editImage.empty()) a.ShowImageEditor(f.editImage);
   if (!f.placeImage.empty()) a.ShowPlaceImage(f.placeImage);
-  if (f.showWheel) a.ShowColorWheel();
-  if (f.showPaletteInstall) a.ShowPaletteInstall();
-  if (f.showKnife) a.ShowKnife();
+  if (f.workspaces > 1) a.ShowWorkspaces(f.workspaces);
   if (LauncherOpens(f, a.Config().LauncherAtStartup())) a.ShowLauncher();
   if (!f.screenshot.empty()) a.Screenshot(f.screenshot, f.frames);
   // After every other flag: it records what they set up.

@@ -64,5 +64,19 @@ TEST_F(Names, WhatTheHelpListsIsWhatTheFlagsAccept) {
   }
 }
 
+TEST_F(Names, AWrongPopoutIsRefusedWithThePaneNames) {
+  for (std::string_view good : {"settings", "keys", "view3d", "animation"}) {
+    const std::vector<std::string_view> args{"-popout", good};
+    EXPECT_LT(Apply(*a, Parse(args).flags).status, 0) << good;
+  }
+  const std::vector<std::string_view> args{"-popout", "bogus"};
+  const Stop st = Apply(*a, Parse(args).flags);
+  EXPECT_EQ(st.status, 1);
+  EXPECT_EQ(st.message,
+            "no pane called \"bogus\" — have: canvas2d, view3d, outliner, palette, project, layerdeck, settings, tools, "
+            "layout, media, keys, glyphs, theme, shaders, export, credits, choose, vector, recorder, bones, rig3d, "
+            "animation\n");
+}
+
 }  // namespace
 }  // namespace startup

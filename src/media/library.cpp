@@ -61,7 +61,7 @@ base::Result<Item*> Library::Add(const std::string& path, Role role) {
   // The bytes are read once, so that what is stored is exactly what was
   // checked, even if the file changes meanwhile.
   const std::string name = base::BaseName(path);
-  auto bytes = base::ReadFile(path);
+  auto bytes = base::ReadFile(path, kMaxFileBytes);
   if (!bytes) return base::Fail(base::Errorf("media: opening %s: %w", name, bytes.error()));
   auto item = detail::Decode(name, *bytes);
   if (!item) return base::Fail(item.error());

@@ -1,9 +1,5 @@
 #include "media/media.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "base/file.h"
@@ -18,28 +14,6 @@ static_assert(sizeof(doc::Color) == 4, "texture pixels are packed RGBA");
 
 // The file name without its extension (from the last dot).
 std::string Stem(const std::string& name) { return name.substr(0, name.size() - base::Ext(name).size()); }
-
-// Up to n bytes from the start of a file.
-base::Result<std::vector<uint8_t>> ReadHead(const std::string& path, size_t n) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::Fail(base::ErrnoError("open " + path, errno));
-  std::vector<uint8_t> out(n);
-  size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd, out.data() + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      const int err = errno;
-      ::close(fd);
-      return base::Fail(base::ErrnoError("read " + path, err));
-    }
-    if (r == 0) break;
-    got += size_t(r);
-  }
-  ::close(fd);
-  out.resize(got);
-  return out;
-}
 
 base::Error NotAPng(const std::string& name, const base::Error& cause) {
   return base::ErrorfK(base::ErrKind::Invalid, "media: %s is not a PNG this build can read: %w", name, cause);
@@ -113,7 +87,7 @@ base::Status CheckSize(int64_t w, int64_t h, const std::string& name) {
 base::Result<Item> LoadHeader(const std::string& path) {
   const std::string name = base::BaseName(path);
   // The signature and the header chunk.
-  auto head = ReadHead(path, 33);
+  auto head = base::ReadFileHead(path, 33);
   if (!head) return base::Fail(base::Errorf("media: opening %s: %w", name, head.error()));
   auto info = PngHeader(*head, name);
   if (!info) return base::Fail(info.error());
@@ -123,7 +97,7 @@ base::Result<Item> LoadHeader(const std::string& path) {
 
 base::Result<Item> Load(const std::string& path) {
   const std::string name = base::BaseName(path);
-  auto bytes = base::ReadFile(path);
+  auto bytes = base::ReadFile(path, kMaxFileBytes);
   if (!bytes) return base::Fail(base::Errorf("media: opening %s: %w", name, bytes.error()));
   return detail::Decode(name, *bytes);
 }

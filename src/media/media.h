@@ -19,6 +19,9 @@ namespace media {
 
 // Each side of a library picture is 1 … kMaxSide pixels.
 inline constexpr int kMaxSide = 512;
+// The largest picture file read: 512 x 512 pixels stored without compression
+// take 1 MiB; the rest is room for what other programs put in a PNG.
+inline constexpr int64_t kMaxFileBytes = int64_t(16) << 20;
 
 // What a picture is for: 1 a brush texture, 2 a reference picture; 0 means
 // no role was recorded. Other values are accepted and named "Media".

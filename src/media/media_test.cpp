@@ -13,6 +13,7 @@
 
 #include "base/file.h"
 #include "base/json.h"
+#include "base/test_hostile.h"
 #include "media/library.h"
 #include "media/test_util.h"
 #include "rl/core/image.h"
@@ -133,6 +134,51 @@ TEST_F(MediaTest, ChecksTheFileAndTheSizeLimit) {
     EXPECT_TRUE(Files().empty());
     EXPECT_EQ(lib.Count(), 0);
   }
+}
+
+TEST_F(MediaTest, SpecialAndOversizedFilesAreRefusedAtOnceAndNothingIsAdded) {
+  const auto files = testhostile::Make(in_, "pic", ".png", kMaxFileBytes + 1);
+  ASSERT_EQ(files.size(), 4u);
+  const testhostile::Watchdog dog("media readers on hostile files");
+  Library lib = NewIn(lib_);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    const bool big = std::string_view(f.what) == "an oversized file";
+    const std::string why = f.path + (big ? " is too large to read (16777217 bytes, at most 16 MiB)" : " is not a regular file");
+    const std::string name = base::BaseName(f.path);
+    auto added = lib.Add(f.path, RoleBrush);
+    ASSERT_FALSE(added.has_value());
+    EXPECT_EQ(added.error().What(), "media: opening " + name + ": " + why);
+    EXPECT_FALSE(Load(f.path).has_value());
+    // The header reader takes 33 bytes at most: the oversized file is only
+    // not a PNG.
+    auto head = LoadHeader(f.path);
+    ASSERT_FALSE(head.has_value());
+    if (!big) {
+      EXPECT_EQ(head.error().What(), "media: opening " + name + ": " + why);
+    }
+  }
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(lib.Count(), 0);
+}
+
+// Ids come from outside (a project's references, the shell's requests):
+// one that is not an item of the library touches no file.
+TEST_F(MediaTest, IdsThatAreNotItemsTouchNoFile) {
+  const std::string victim = root_ + "/victim.png";
+  ASSERT_TRUE(base::WriteFileAtomic(victim, *rl::EncodePNG(Noise(4, 4, 1))));
+  Library lib = NewIn(lib_);
+  ASSERT_TRUE(lib.Add(Png("sky.png", Noise(4, 4, 2)), RoleBrush).has_value());
+  const std::string bad[] = {"../victim", "media/../../victim", victim.substr(0, victim.size() - 4),
+                             std::string("sky\0x", 5), ".."};
+  for (const std::string& id : bad) {
+    EXPECT_FALSE(lib.Remove(id)) << id;
+    EXPECT_FALSE(lib.Rename(id, "Mine").has_value()) << id;
+    EXPECT_FALSE(lib.SetRole(id, RoleReference)) << id;
+    EXPECT_FALSE(lib.Texture(id).has_value()) << id;
+  }
+  EXPECT_TRUE(base::Exists(victim));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"sky.meta.json", "sky.png"}));
 }
 
 TEST_F(MediaTest, AddsFilesByteForByteWithRoleAndSource) {

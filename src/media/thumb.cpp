@@ -70,32 +70,56 @@ std::optional<int64_t> ParseNanoTime(std::string_view text) {
   return Nanos(*sec, frac);
 }
 
-}  // namespace detail
-
-Thumbs::Thumbs(std::string dir) : dir_(std::move(dir)) {
-  if (dir_.empty()) return;
-  auto text = base::ReadFileText(base::JoinPath(dir_, kIndex));
-  if (!text) return;
-  auto j = base::ParseJson(*text);
-  if (!j || !j->is_object()) return;
+std::map<std::string, ThumbEntry, std::less<>> ParseIndex(std::string_view text, std::string_view name,
+                                                         std::vector<std::string>* notices) {
+  std::map<std::string, ThumbEntry, std::less<>> out;
+  auto j = base::ParseJson(text);
+  if (!j || !j->is_object()) return out;
   const auto version = j->find("version");
-  if (version == j->end() || !version->is_number_integer() || *version != 1) return;
+  if (version == j->end() || !version->is_number_integer() || *version != 1) return out;
   const auto entries = j->find("entries");
-  if (entries == j->end() || !entries->is_array()) return;
+  if (entries == j->end() || !entries->is_array()) return out;
+  int badIDs = 0;
   for (const base::Json& e : *entries) {
     if (!e.is_object()) continue;
     ThumbEntry t;
     t.ID = base::JsonString(e, "id");
     t.SrcSize = base::JsonInt(e, "srcSize", -1);
-    auto when = detail::ParseNanoTime(base::JsonString(e, "srcTime"));
+    auto when = ParseNanoTime(base::JsonString(e, "srcTime"));
     const int64_t w = base::JsonInt(e, "w"), h = base::JsonInt(e, "h");
+    // An id names the thumbnail's file: one that could name a file outside
+    // the folder (a path, "..", a hidden name) never reaches the disk.
+    if (!t.ID.empty() && !base::ValidID(t.ID)) {
+      ++badIDs;
+      continue;
+    }
     // An entry that cannot be right is left out; its picture is rendered again.
     if (t.ID.empty() || t.SrcSize < 0 || !when || w < 1 || h < 1 || w > kThumbSide || h > kThumbSide) continue;
     t.SrcTime = *when;
     t.W = int(w);
     t.H = int(h);
-    fresh_[t.ID] = std::move(t);
+    out[t.ID] = std::move(t);
   }
+  if (badIDs > 0 && notices) {
+    notices->push_back(base::Sprintf("%s: %d entries whose ids are not plain file names were left out", name, badIDs));
+  }
+  return out;
+}
+
+}  // namespace detail
+
+Thumbs::Thumbs(std::string dir) : dir_(std::move(dir)) {
+  if (dir_.empty()) return;
+  const std::string index = base::JoinPath(dir_, kIndex);
+  auto text = base::ReadFileText(index, kThumbIndexLimit);
+  if (!text) {
+    // A missing index is a fresh cache; anything else is said, and the
+    // thumbnails are made again.
+    if (!text.error().Is(base::ErrKind::NotFound)) notices_.push_back(base::Sprintf("thumbnails: %s", text.error().What()));
+    return;
+  }
+  fresh_ = detail::ParseIndex(*text, index, &notices_);
+  if (!notices_.empty()) dirty_ = true;  // the next write leaves the bad entries out
 }
 
 std::unique_ptr<Thumbs> NewThumbs() {
@@ -138,7 +162,8 @@ void Thumbs::Refresh(std::span<const ThumbSource> sources) {
       ++it;
       continue;
     }
-    (void)::unlink(pathOf(it->first).c_str());
+    // Through the folder's descriptor, by a name checked when it was read.
+    (void)base::RemoveIn(dir_, it->first + ".png");
     it = fresh_.erase(it);
     dirty_ = true;
   }
@@ -159,6 +184,7 @@ bool Thumbs::StepFor(std::chrono::nanoseconds budget) {
 
 void Thumbs::render(const thumbJob& job) {
   // Any failure drops the job quietly; the next refresh queues it again.
+  if (!base::ValidID(job.id)) return;
   auto src = imgedit::Load(job.src);
   if (!src) return;
   imgedit::Transform t;
@@ -203,7 +229,7 @@ base::Result<rl::Image> Thumbs::Load(std::string_view id) {
   if (it == fresh_.end()) return base::Fail(base::ErrorfK(base::ErrKind::NotFound, "media: no thumbnail for %q yet", id));
   // A missing or damaged file leaves the index (without marking it changed:
   // the next refresh queues the picture again because it has no entry).
-  auto bytes = base::ReadFile(pathOf(id));
+  auto bytes = base::ReadFile(pathOf(id), kThumbFileLimit, true);
   if (!bytes) {
     fresh_.erase(it);
     return base::Fail(bytes.error());

@@ -18,6 +18,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "rl/core/types.h"
@@ -26,6 +28,10 @@ namespace media {
 
 // The longer side of a thumbnail, at most.
 inline constexpr int kThumbSide = 256;
+// The largest index and thumbnail files read (a full library's index is
+// some 30 KiB; a thumbnail PNG at most 256 KiB of pixels).
+inline constexpr int64_t kThumbIndexLimit = int64_t(4) << 20;
+inline constexpr int64_t kThumbFileLimit = int64_t(1) << 20;
 // The time the shell gives StepFor each frame.
 inline constexpr std::chrono::milliseconds kThumbSlice{4};
 
@@ -47,7 +53,10 @@ class Thumbs {
  public:
   // A switched-off cache: every operation does nothing and nothing is ready.
   Thumbs() = default;
-  // The cache in a folder, with the index read from it.
+  // The cache in a folder, with the index read from it. An entry whose id is
+  // not base::ValidID is left out with a notice (see TakeNotices): ids name
+  // the thumbnail files, and no id from the file may name one outside the
+  // folder.
   explicit Thumbs(std::string dir);
 
   // Brings the render queue and the index in line with the library's
@@ -71,6 +80,10 @@ class Thumbs {
   base::Result<rl::Image> Load(std::string_view id);
   // Writes the index when it changed (at shutdown).
   void Close();
+  // What reading the index found wrong and left out (entries whose id could
+  // not name a thumbnail file in the folder, an index that could not be
+  // read), for the status line; emptied by the call.
+  std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
 
   const std::string& Dir() const { return dir_; }
   // The index entry of an id, or null.
@@ -92,6 +105,7 @@ class Thumbs {
   std::map<std::string, ThumbEntry, std::less<>> fresh_;
   std::deque<thumbJob> pending_;
   bool dirty_ = false;
+  std::vector<std::string> notices_;
 };
 
 // The cache in the user's "thumbs" cache folder; switched off when that
@@ -101,6 +115,11 @@ std::unique_ptr<Thumbs> NewThumbs();
 std::unique_ptr<Thumbs> NewThumbsIn(std::string dir);
 
 namespace detail {
+// The index entries a file's text holds, with notices for what it leaves out
+// (an entry whose id cannot name a file in the folder); none when the text
+// is not a version 1 index. name names the file in the notices.
+std::map<std::string, ThumbEntry, std::less<>> ParseIndex(std::string_view text, std::string_view name,
+                                                         std::vector<std::string>* notices);
 // RFC 3339 with nanoseconds ("2026-12-12T02:05:15.123456789Z", trailing
 // zeros of the fraction dropped) and back (any offset).
 std::string FormatNanoTime(int64_t ns);

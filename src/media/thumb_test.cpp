@@ -14,6 +14,7 @@
 
 #include "base/file.h"
 #include "base/json.h"
+#include "base/test_hostile.h"
 #include "imgedit/imgedit.h"
 #include "media/library.h"
 #include "media/test_util.h"
@@ -296,6 +297,67 @@ TEST(ThumbTime, NanosecondTimesRoundTrip) {
   EXPECT_EQ(detail::ParseNanoTime("2023-11-15T00:13:20.123456789+02:00"), 1'700'000'000'123'456'789);
   EXPECT_EQ(detail::ParseNanoTime("2023-11-14T22:13:20.1234567891Z"), 1'700'000'000'123'456'789);
   EXPECT_FALSE(detail::ParseNanoTime("yesterday").has_value());
+}
+
+}  // namespace
+}  // namespace media
+
+namespace media {
+namespace {
+
+// An index entry can name any id; only one that is a plain file name ever
+// reaches the disk. The user's pictures next to the cache are never touched.
+TEST_F(ThumbsTest, IndexIdsThatAreNotFileNamesNeverReachTheDisk) {
+  const std::string pictures = root_ + "/Pictures";
+  ASSERT_TRUE(base::WriteFileAtomic(pictures + "/holiday.png", std::string_view("precious")));
+  ASSERT_TRUE(base::WriteFileAtomic(thumbs_ + "/stray.png", std::string_view("old thumb")));
+  const std::string ids[] = {"../../Pictures/holiday", "../../../../../../" + pictures.substr(1) + "/holiday",
+                             pictures + "/holiday", "a/b", std::string("holi\0day", 8), "..", ".hidden", "stray"};
+  base::Json entries = base::Json::array();
+  for (const std::string& id : ids)
+    entries.push_back({{"id", id}, {"srcSize", 1}, {"srcTime", "2026-01-02T03:04:05Z"}, {"w", 8}, {"h", 8}});
+  ASSERT_TRUE(base::WriteFileAtomic(thumbs_ + "/index.json",
+                                    base::DumpJsonCompact(base::Json{{"version", 1}, {"entries", entries}}).value()));
+  Fill({{"sky", Noise(20, 10, 1)}});
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Library lib = Open();
+    Thumbs& t = *lib.Thumbs();
+    const std::vector<std::string> notices = t.TakeNotices();
+    if (run == 0) {
+      EXPECT_EQ(notices, std::vector<std::string>{thumbs_ + "/index.json: 7 entries whose ids are not plain file names "
+                                                  "were left out"});
+    } else {
+      EXPECT_TRUE(notices.empty()) << "the rewritten index holds only good ids";
+    }
+    for (const std::string& id : ids) {
+      EXPECT_FALSE(t.Ready(id) && id != "stray");
+      EXPECT_FALSE(t.Load(id).has_value());
+    }
+    Drain(t);
+    t.Close();
+  }
+  EXPECT_EQ(base::ReadFileText(pictures + "/holiday.png").value_or(""), "precious");
+  // The stray thumbnail of a picture no longer in the library went; the
+  // library's own was made.
+  EXPECT_EQ(testsupport::ListDir(thumbs_), (std::vector<std::string>{"index.json", "sky.png"}));
+}
+
+TEST_F(ThumbsTest, AnIndexThatIsNotAPlainFileIsSaidAndTheCacheStartsAfresh) {
+  ASSERT_TRUE(base::MakeDirs(thumbs_));
+  const auto files = testhostile::Make(thumbs_, "hostile", ".json", kThumbIndexLimit + 1);
+  ASSERT_EQ(files.size(), 4u);
+  const testhostile::Watchdog dog("the thumbnail index on hostile files");
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    ::unlink((thumbs_ + "/index.json").c_str());
+    ASSERT_EQ(::symlink(f.path.c_str(), (thumbs_ + "/index.json").c_str()), 0);
+    Thumbs t(thumbs_);
+    const std::vector<std::string> notices = t.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].starts_with("thumbnails: " + thumbs_ + "/index.json is ")) << notices[0];
+    EXPECT_EQ(t.Pending(), 0);
+  }
 }
 
 }  // namespace

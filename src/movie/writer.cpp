@@ -9,6 +9,7 @@
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "movie/gif.h"
+#include "movie/leftovers.h"
 #include "movie/pool.h"
 #include "movie/process.h"
 #include "movie/quantise.h"
@@ -35,6 +36,7 @@ struct Writer::State {
   // names, and the files put down under final names.
   base::PendingFile gifFile, mp4File;
   std::vector<std::string> made;
+  FramesClaim claim;  // the lock on dir, held while the folder is this writer's
 
   // A writer dropped before Finish was given up: its frames go.
   ~State() {
@@ -108,7 +110,10 @@ void unmake(std::vector<std::string>& made) {
 
 void clearLeftovers(const std::vector<std::string>& stems) {
   for (const std::string& stem : stems)
-    if (!stem.empty()) base::RemoveStaleTemporariesIn(base::DirName(stem));
+    if (!stem.empty()) {
+      base::RemoveStaleTemporariesIn(base::DirName(stem));
+      sweepFrames(base::DirName(stem));
+    }
 }
 
 std::string lastLine(std::string_view out) {
@@ -140,9 +145,10 @@ base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const W
   s.fps = fps;
   s.want = want;
   s.dir = stems[0] + ".frames";
-  if (auto st = base::MakeDirs(s.dir, 0755); !st)
-    return base::Fail(base::Errorf("making room for the frames: %w", st.error()));
   clearLeftovers(stems);
+  auto claim = FramesClaim::Take(s.dir);
+  if (!claim) return base::Fail(base::Errorf("making room for the frames: %w", claim.error()));
+  s.claim = std::move(*claim);
   return wr;
 }
 
@@ -209,6 +215,7 @@ void Writer::State::abandon() {
   if (dir.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+  claim.Release();
   dir.clear();
 }
 
@@ -283,6 +290,7 @@ base::Result<movie::Result> Writer::State::write(std::stop_token tok, const std:
     State& s;
     ~clearFrames() {
       if (!s.want.KeepFrames) s.abandon();
+      else s.claim.Keep();
     }
   } clear{*this};
   // Both outputs are made under temporary names first and land together,

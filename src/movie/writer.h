@@ -70,7 +70,8 @@ base::Result<std::string> land(base::PendingFile& file, const std::vector<std::s
 void unmake(std::vector<std::string>& made);
 // Removes what killed runs left in the stems' folders: temporary files of
 // unfinished recordings and copies (base::RemoveStaleTemporariesIn, so
-// only old ones that nobody is writing).
+// only old ones that nobody is writing) and frames folders no writer holds
+// (sweepFrames).
 void clearLeftovers(const std::vector<std::string>& stems);
 std::string lastLine(std::string_view out);
 std::vector<std::string> mp4Args(const std::string& encoder, int fps, Quality q, const std::string& out);

@@ -89,7 +89,8 @@ TEST(Writer, RefusesBadSettingsAndFrames) {
   EXPECT_EQ(mp4->Add(PixelArt(1, 64, 48)).error().msg, "frame 1 is 64x48 where the recording is 100x100");
   EXPECT_EQ(mp4->Frames(), 1);
   ASSERT_TRUE(mp4->Drain().has_value());
-  EXPECT_EQ(testsupport::ListDir(dir.Join("v/clip.frames")), std::vector<std::string>{"00000.png"});
+  // The frames and the lock that keeps the leftover sweep away from them.
+  EXPECT_EQ(testsupport::ListDir(dir.Join("v/clip.frames")), (std::vector<std::string>{".writing", "00000.png"}));
   mp4->Abandon();
   mp4->Abandon();
   EXPECT_FALSE(base::Exists(dir.Join("v/clip.frames")));

@@ -236,7 +236,7 @@ base::Result<doc::Palette> ParsePalette(std::span<const uint8_t> data, std::stri
 }
 
 base::Result<doc::Palette> LoadPalette(const std::string& path) {
-  auto data = base::ReadFile(path);
+  auto data = base::ReadFile(path, kMaxFileBytes);
   if (!data) return base::Fail(data.error());
   return ParsePalette(*data, base::BaseName(path));
 }

@@ -1,4 +1,5 @@
 #include "palette/import.h"
+#include "palette/item.h"
 
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file.h"
+#include "base/test_hostile.h"
 #include "base/textcase.h"
 #include "testsupport.h"
 
@@ -253,6 +255,24 @@ TEST(PaletteImport, LabToRGB) {
   // as 0) instead of an undefined conversion.
   Color c = detail::labToRGB(1e300, -1e300, 1e300);
   EXPECT_EQ(c.a, 255);
+}
+
+TEST_F(PaletteDir, SpecialAndOversizedFilesAreRefusedAtOnce) {
+  const auto files = testhostile::Make(dir, "warm", ".gpl", kMaxFileBytes + 1);
+  ASSERT_EQ(files.size(), 4u);
+  const testhostile::Watchdog dog("palette readers on hostile files");
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    const std::string why = f.path + (std::string_view(f.what) == "an oversized file"
+                                          ? " is too large to read (4194305 bytes, at most 4 MiB)"
+                                          : " is not a regular file");
+    auto p = LoadPalette(f.path);
+    ASSERT_FALSE(p.has_value());
+    EXPECT_EQ(p.error().What(), why);
+    auto item = Load(f.path);
+    ASSERT_FALSE(item.has_value());
+    EXPECT_EQ(item.error().What(), "palette: reading " + base::BaseName(f.path) + ": " + why);
+  }
 }
 
 }  // namespace

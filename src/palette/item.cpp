@@ -92,7 +92,7 @@ const Item* FindShipped(std::string_view id) {
 
 base::Result<Item> Load(const std::string& path) {
   std::string name = base::BaseName(path);
-  auto bytes = base::ReadFile(path);
+  auto bytes = base::ReadFile(path, kMaxFileBytes);
   if (!bytes) return base::Fail(base::Errorf("palette: reading %s: %w", name, bytes.error()));
   return Decode(name, *bytes);
 }

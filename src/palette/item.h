@@ -19,6 +19,9 @@ namespace palette {
 
 // Palettes hold at most this many colours; file readers drop the rest.
 inline constexpr int kMaxColors = 512;
+// The largest palette file read: a library item, or a file to import
+// (a palette of 512 colours with names is some tens of KiB in any format).
+inline constexpr int64_t kMaxFileBytes = int64_t(4) << 20;
 // The palette library holds at most this many palettes.
 inline constexpr int kLibraryMax = 500;
 // The palette file format version this build writes and understands.

@@ -10,14 +10,15 @@
 
 namespace palette {
 
-Library New(std::string_view savedActive) {
+Library New(std::string_view savedActive, const bool* hold) {
   auto dir = config::PalettesDir();
   if (!dir) return Library(userlib::NewFailed<Item>(dir.error(), std::make_unique<Codec>()));
-  return NewIn(*dir, savedActive);
+  return NewIn(*dir, savedActive, hold);
 }
 
-Library NewIn(std::string dir, std::string_view savedActive) {
+Library NewIn(std::string dir, std::string_view savedActive, const bool* hold) {
   Library lib(userlib::NewStore<Item>(std::move(dir), std::make_unique<Codec>(), kLibraryMax));
+  lib.Store().HoldWritesWhile(hold);
   lib.seed();
   lib.setActive(savedActive);
   return lib;

@@ -97,9 +97,10 @@ class Library {
 
 // The library in the user's palettes folder, with the saved active id. When
 // the folder cannot be located, an empty library whose writes fail with
-// that error.
-Library New(std::string_view savedActive);
+// that error. While *hold is true nothing is written, the seed included
+// (userlib::Store::HoldWritesWhile).
+Library New(std::string_view savedActive, const bool* hold = nullptr);
 // The library in a given folder: scanned, seeded when empty, active chosen.
-Library NewIn(std::string dir, std::string_view savedActive);
+Library NewIn(std::string dir, std::string_view savedActive, const bool* hold = nullptr);
 
 }  // namespace palette

@@ -372,5 +372,29 @@ TEST_F(PaletteLib, ImportAndExport) {
   EXPECT_EQ(lib.All().size(), 11u);
 }
 
+// Ids reach the library from stored data (the active palette, a project's
+// references): one that is not a palette of the library touches no file.
+TEST_F(PaletteLib, IdsThatAreNotPalettesTouchNoFile) {
+  const std::string victim = root + "/victim.json";
+  ASSERT_TRUE(base::WriteFileAtomic(victim, std::string_view("{\"name\":\"V\",\"colors\":[\"#123\"]}")));
+  Library lib = Only({"Warm", "Cold"});
+  const std::string bad[] = {"../victim", "own/../../victim", victim.substr(0, victim.size() - 5),
+                             std::string("warm\0x", 6), ".."};
+  for (const std::string& id : bad) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(lib.SetActive(id));
+    EXPECT_FALSE(lib.Delete(id));
+    EXPECT_FALSE(lib.Rename(id, "Mine").has_value());
+    EXPECT_FALSE(lib.Duplicate(id).has_value());
+    EXPECT_FALSE(lib.Restore(id).has_value());
+    EXPECT_FALSE(lib.Export(id, root + "/out.gpl"));
+    EXPECT_TRUE(lib.Save(id)) << "nothing to save";
+  }
+  Library saved = NewIn(root + "/own", "../victim");
+  EXPECT_NE(saved.ActiveID(), "../victim") << "a stored active id that names no palette falls back";
+  EXPECT_EQ(testsupport::ListDir(root + "/own"), (std::vector<std::string>{"cold.json", "warm.json"}));
+  EXPECT_EQ(base::ReadFileText(victim).value_or(""), "{\"name\":\"V\",\"colors\":[\"#123\"]}");
+}
+
 }  // namespace
 }  // namespace palette

@@ -102,11 +102,13 @@ Json rigJson(const doc::Document& d) {
       o["pose"] = xformJson(b.Pose);
       if (b.Length != 0) o["length"] = base::JsonFloat(b.Length);
       if (b.Reach != 0) o["reach"] = b.Reach;
-      if (b.Limit.On) {
+      // A limit switched off keeps its angles for when it is switched on
+      // again, under a key of its own that an older reader passes over.
+      if (b.Limit.On || b.Limit.Min != 0 || b.Limit.Max != 0) {
         Json lim = Json::object();
         lim["min"] = base::JsonFloat(b.Limit.Min);
         lim["max"] = base::JsonFloat(b.Limit.Max);
-        o["limit"] = std::move(lim);
+        o[b.Limit.On ? "limit" : "limitOff"] = std::move(lim);
       }
       bones.push_back(std::move(o));
     }
@@ -295,6 +297,9 @@ struct layerRec {
   std::string name;
   bool visible = false;
   float opacity = 0;
+  // Whether the file states them: a layer without them reads as visible and
+  // fully opaque, never as hidden and clear.
+  bool hasVisible = false, hasOpacity = false;
   int depth = 0;
   int zOffset = 0;
   bool collapsed = false;
@@ -353,10 +358,12 @@ void readRig(FieldReader& r, record& rec) {
     b.Pose = readXform(o, "pose");
     o("length", b.Length);
     whole(o, "reach", b.Reach);
-    b.Limit.On = object(o, "limit", [&](FieldReader& lim) {
+    const auto angles = [&](FieldReader& lim) {
       lim("min", b.Limit.Min);
       lim("max", b.Limit.Max);
-    });
+    };
+    b.Limit.On = object(o, "limit", angles);
+    if (!b.Limit.On) object(o, "limitOff", angles);
     rec.bones.push_back(std::move(b));
   });
   objects(r, "parts", [&](FieldReader& o, size_t) {
@@ -446,6 +453,8 @@ void readRecord(FieldReader& r, record& rec) {
     o("name", l.name);
     o("visible", l.visible);
     o("opacity", l.opacity);
+    l.hasVisible = o.Get("visible") != nullptr;
+    l.hasOpacity = o.Get("opacity") != nullptr;
     whole(o, "depth", l.depth);
     whole(o, "zOffset", l.zOffset);
     o("collapsed", l.collapsed);
@@ -703,6 +712,21 @@ void applyHeader(record& rec, std::string_view path, const std::string& name, do
   }
 }
 
+// Library references are ids of library items, which name their files: an
+// id that could name a file outside a library folder (base::ValidID) is
+// left out, and notices says so.
+void dropUnusableRefs(record& rec, const std::string& name, std::vector<std::string>* notices) {
+  if (!rec.hasLibrary) return;
+  size_t dropped = 0;
+  for (std::vector<std::string>* list : {&rec.items, &rec.usedMedia, &rec.usedPalettes}) {
+    dropped += std::erase_if(*list, [](const std::string& id) { return !id.empty() && !base::ValidID(id); });
+  }
+  if (dropped > 0 && notices) {
+    notices->push_back(
+        base::Sprintf("%s: %d library references that are not plain file names were left out", name, dropped));
+  }
+}
+
 // The palette, the paint colours and the library references.
 void applyColours(record& rec, doc::Document& d) {
   // A palette none of whose entries reads would be a palette without
@@ -744,8 +768,13 @@ base::Status decodeLayers(record& rec, const std::string& name, doc::Document& d
   for (size_t i = 0; i < rec.layers.size(); i++) {
     layerRec& lr = rec.layers[i];
     doc::Layer& l = d.AddLayer(doc::CleanLayerName(lr.name), bounded(lr.depth, kMaxDepth, &depthMoved));
-    l.Visible = lr.visible;
-    l.Opacity = lr.opacity;
+    l.Visible = lr.hasVisible ? lr.visible : true;
+    l.Opacity = lr.hasOpacity ? lr.opacity : 1.0f;
+    if ((!lr.hasVisible || !lr.hasOpacity) && notices) {
+      notices->push_back(base::Sprintf("%s: layer %d (%q) did not say whether it is visible or how opaque; it reads as "
+                                       "visible and fully opaque",
+                                       name, i, l.Name));
+    }
     l.ZOffset = bounded(lr.zOffset, kMaxZOffset, &offsetMoved);
     l.Collapsed = lr.collapsed;
     if (auto st = DecodeGrid(lr.pixels, d.W, d.H, l.Pixels); !st) {
@@ -811,6 +840,7 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
 
   auto d = doc::New(int(rec.width), int(rec.height));
   applyHeader(rec, path, name, *d, notices);
+  dropUnusableRefs(rec, name, notices);
   applyColours(rec, *d);
   if (auto st = decodeLayers(rec, name, *d, notices); !st) return base::Fail(st.error());
   applyRig(rec, *d);
@@ -822,7 +852,7 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
 
 base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path, std::vector<std::string>* notices) {
   base::RemoveStaleTemporaries(path);
-  auto bytes = base::ReadFile(path);
+  auto bytes = base::ReadFile(path, kMaxFileBytes);
   if (!bytes) return base::Fail(bytes.error());
   return Decode(*bytes, path, notices);
 }

@@ -26,6 +26,9 @@ inline constexpr std::string_view kGenerator = "Vorlie";
 // The most cells (pixels and side colours of every layer together) a file
 // may ask to be allocated: 256 MiB of RGBA.
 inline constexpr int64_t kMaxCells = int64_t(1) << 26;
+// The largest project file read: kMaxCells cells as base64 PNG text with
+// room to spare for the rest of the file.
+inline constexpr int64_t kMaxFileBytes = int64_t(512) << 20;
 
 // Writes the document to path (".vorle" appended when the path has no
 // extension) atomically: a temporary file in the same folder, synced, then

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 #include "base/file.h"
 #include "base/hash.h"
+#include "base/test_hostile.h"
 #include "doc/document.h"
 #include "project/folder.h"
 #include "testsupport.h"
@@ -351,7 +353,8 @@ class SmallFiles : public ProjectFile {
   ordered_json Base() {
     ordered_json j = {{"version", 1}, {"title", "t"}, {"width", 2}, {"height", 2}};
     j["layers"] = ordered_json::array();
-    for (int i = 0; i < 3; i++) j["layers"].push_back({{"name", "l" + std::to_string(i)}, {"pixels", png_}});
+    for (int i = 0; i < 3; i++)
+      j["layers"].push_back({{"name", "l" + std::to_string(i)}, {"visible", true}, {"opacity", 1}, {"pixels", png_}});
     return j;
   }
   base::Result<std::unique_ptr<doc::Document>> LoadJson(const ordered_json& j, const std::string& name = "p.vorle") {
@@ -494,6 +497,59 @@ TEST_F(SmallFiles, ValuesTheEditorCannotHoldAreBroughtWithinBoundsWithANote) {
     ASSERT_TRUE(d.has_value()) << d.error().What();
     c.check(**d);
     EXPECT_EQ(notices, c.notices);
+  }
+}
+
+TEST_F(SmallFiles, LayersThatDoNotSayReadAsVisibleAndOpaqueWithANote) {
+  ordered_json j = Base();
+  j["layers"][0].erase("visible");
+  j["layers"][1].erase("opacity");
+  j["layers"][2] = {{"name", "kept"}, {"visible", false}, {"opacity", 0.25}, {"pixels", png_}};
+  WriteText(Path("p.vorle"), j.dump(2) + "\n");
+  std::vector<std::string> notices;
+  auto d = Load(Path("p.vorle"), &notices);
+  ASSERT_TRUE(d.has_value()) << d.error().What();
+  const auto& layers = (*d)->Layers;
+  EXPECT_TRUE(layers[0]->Visible);
+  EXPECT_EQ(layers[0]->Opacity, 1.0f);
+  EXPECT_TRUE(layers[1]->Visible);
+  EXPECT_EQ(layers[1]->Opacity, 1.0f);
+  EXPECT_FALSE(layers[2]->Visible) << "a file that states them is read as it says";
+  EXPECT_EQ(layers[2]->Opacity, 0.25f);
+  const std::string tail = " did not say whether it is visible or how opaque; it reads as visible and fully opaque";
+  EXPECT_EQ(notices, (std::vector<std::string>{"p.vorle: layer 0 (\"l0\")" + tail, "p.vorle: layer 1 (\"l1\")" + tail}));
+  // Saved again, the layers say so and load without a note.
+  ASSERT_TRUE(Save(Path("p.vorle"), **d).has_value());
+  notices.clear();
+  ASSERT_TRUE(Load(Path("p.vorle"), &notices).has_value());
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(SmallFiles, LibraryReferencesThatAreNotFileNamesAreLeftOut) {
+  ordered_json j = Base();
+  j["library"] = {{"items", {"sky", "../../../Pictures/holiday", "a/b"}},
+                  {"usedMedia", {"/etc/passwd", "brick", std::string("n\0ul", 4)}},
+                  {"usedPalettes", {"..", "pico-8"}}};
+  WriteText(Path("p.vorle"), j.dump(2) + "\n");
+  std::vector<std::string> notices;
+  auto d = Load(Path("p.vorle"), &notices);
+  ASSERT_TRUE(d.has_value()) << d.error().What();
+  EXPECT_EQ((*d)->PinnedItems, std::vector<std::string>{"sky"});
+  EXPECT_EQ((*d)->UsedMedia, (std::set<std::string>{"brick"}));
+  EXPECT_EQ((*d)->UsedPalettes, (std::set<std::string>{"pico-8"}));
+  EXPECT_EQ(notices, std::vector<std::string>{"p.vorle: 5 library references that are not plain file names were left out"});
+}
+
+TEST_F(ProjectFile, SpecialAndOversizedProjectFilesAreRefusedAtOnce) {
+  const auto files = testhostile::Make(tmp_.Path(), "project", ".vorle", kMaxFileBytes + 1);
+  ASSERT_EQ(files.size(), 4u);
+  const testhostile::Watchdog dog("project::Load on hostile files");
+  for (const auto& f : files) {
+    auto d = Load(f.path);
+    ASSERT_FALSE(d.has_value()) << f.what;
+    EXPECT_EQ(d.error().What(), f.path + (std::string_view(f.what) == "an oversized file"
+                                              ? " is too large to read (536870913 bytes, at most 512 MiB)"
+                                              : " is not a regular file"));
   }
 }
 
@@ -868,6 +924,44 @@ TEST_F(ProjectFile, OmittedKeysFollowTheDocument) {
   auto back = Load(Path("e.vorle"));
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ((*back)->Palette->Colors, doc::FallbackPalette().Colors);
+}
+
+// A bone's turn limit keeps its angles while it is switched off, across a
+// save and a reopen; a bone that never had one is written as before, and a
+// file without the angles reads as no limit.
+TEST_F(ProjectFile, ATurnLimitSwitchedOffKeepsItsAngles) {
+  struct Case {
+    const char* name;
+    doc::Limit limit;
+    const char* stored;  // the bone's limit keys as jq shows them
+  };
+  const Case cases[] = {
+      {"on", {true, -30, 50}, R"({"limit":{"min":-30,"max":50}})"},
+      {"switched off", {false, -30, 50}, R"({"limitOff":{"min":-30,"max":50}})"},
+      {"never set", {false, 0, 0}, R"({})"},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    auto d = doc::New(2, 2);
+    d->Rig = std::make_unique<doc::Rig>();
+    doc::Bone b;
+    b.ID = 1;
+    b.Limit = tc.limit;
+    d->Rig->Bones = {b};
+    ASSERT_TRUE(Save(Path("bone.vorle"), *d).has_value());
+    if (Have({"jq"})) {
+      std::string out;
+      ASSERT_EQ(testsupport::Run("jq -c '.rig.bones[0] | with_entries(select(.key | startswith(\"limit\")))' " +
+                                     ShellQuote(Path("bone.vorle")),
+                                 &out),
+                0);
+      EXPECT_EQ(out, std::string(tc.stored) + "\n");
+    }
+    auto back = Load(Path("bone.vorle"));
+    ASSERT_TRUE(back.has_value()) << back.error().What();
+    ASSERT_NE((*back)->Rig, nullptr);
+    EXPECT_EQ((*back)->Rig->Bones[0].Limit, tc.limit);
+  }
 }
 
 TEST_F(ProjectFile, FailedSaveLeavesThePreviousFileAsItWas) {

@@ -52,7 +52,8 @@ bool IsProject(const std::string& folder) {
   if (folder.empty()) return false;
   struct stat st {};
   const std::string file = base::JoinPath(folder, kFileName);
-  return ::stat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  // A pipe or a device under the name is no project: opening it is refused.
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string DirOf(std::string_view path) {

@@ -37,7 +37,7 @@ struct Layout {
   base::Status EnsureExports() const;
 };
 
-// Whether the folder holds a project file (one that is not itself a folder).
+// Whether the folder holds a project file (a regular file, or a link to one).
 // False for an empty path and on any error.
 bool IsProject(const std::string& folder);
 // The project folder of a path naming a project folder or a project file (an

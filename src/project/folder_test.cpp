@@ -2,6 +2,7 @@
 #include "project/folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,12 @@ TEST_F(ProjectFolder, IsProject) {
   EXPECT_FALSE(IsProject(Path("empty")));
   std::filesystem::create_directories(Path("odd/project.vorle"));
   EXPECT_FALSE(IsProject(Path("odd")));  // the project file is a folder
+  std::filesystem::create_directories(Path("pipe"));
+  ASSERT_EQ(::mkfifo(Path("pipe/project.vorle").c_str(), 0600), 0);
+  EXPECT_FALSE(IsProject(Path("pipe")));
+  std::filesystem::create_directories(Path("zero"));
+  std::filesystem::create_symlink("/dev/zero", Path("zero/project.vorle"));
+  EXPECT_FALSE(IsProject(Path("zero")));
   std::filesystem::create_directories(Path("real"));
   Touch(Path("real/project.vorle"));
   EXPECT_TRUE(IsProject(Path("real")));

@@ -8,6 +8,7 @@
 #include "ui/buttons.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/ids.h"
 #include "ui/section.h"
 #include "ui/text.h"
@@ -246,6 +247,7 @@ void BarPlan::Draw(rl::Rectangle r) const {
 }
 
 bool Context::Toggle(std::string_view id, rl::Rectangle r, std::string_view label, bool on) {
+  const DumpAs dumpAs(Drawn::Toggle);
   const ctlResult in = ctlInput(id, r, {}, on);
   const theme::Control col = theme::ToggleControl(in.state);
   if (r.width > 0 && r.height > 0) {

@@ -8,6 +8,7 @@
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/ids.h"
 #include "ui/text.h"
 
@@ -106,6 +107,7 @@ bool Context::AnchorGrid(std::string_view id, rl::Rectangle r, int* selected) {
     const rl::Rectangle cell = anchorCellRect(box, i);
     IdBuf cid(id);
     cid.Add(".").Add(i);
+    const DumpAs dumpAs(Drawn::Toggle);
     const ctlResult in = ctlInput(cid, cell, {}, i == *selected);
     const theme::Control col = theme::ToggleControl(in.state);
     const float inset = in.state == theme::State::Rest ? 4 : 2;

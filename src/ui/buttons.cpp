@@ -8,6 +8,7 @@
 #include "ui/controls.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/text.h"
 
 namespace ui {
@@ -49,6 +50,7 @@ float ButtonW(std::string_view label) { return ButtonWOpts(label, {}); }
 float ButtonH(const ButtonOpts& o) { return o.Small ? theme::WidgetHSmall : theme::WidgetH; }
 
 bool Context::ButtonOpts(std::string_view id, rl::Rectangle r, std::string_view label, const ui::ButtonOpts& o) {
+  const DumpAs dumpAs(Drawn::Button);
   const ctlResult in = ctlInput(id, r, o.ctl(), false);
   const theme::Control col = o.colours(in.state);
   drawKey(glowFor(col, o.lit(in.state)), col, r, theme::shape.RadiusControl, labelIn{label});
@@ -75,6 +77,7 @@ rl::Rectangle PaneKeyRow(rl::Rectangle r) {
 }
 
 bool Context::iconKey(std::string_view id, rl::Rectangle r, const painter& content, const IconOpts& o) {
+  const DumpAs dumpAs(Drawn::Button);
   const ctlResult in = ctlInput(id, r, o.ctl(), false);
   const theme::Control col = theme::IconControl(in.state);
   drawKey(glowFor(col, theme::Lit(in.state)), col, r, theme::shape.RadiusControl, content);
@@ -95,6 +98,7 @@ bool Context::MarkAction(std::string_view id, rl::Rectangle r, const painter& co
 // Keys that show the caller's on flag ask for their tooltip before drawing.
 bool Context::onKey(std::string_view id, rl::Rectangle r, Icon icon, bool on, const IconOpts& o,
                     theme::Control (*family)(theme::State), float radius) {
+  const DumpAs dumpAs(Drawn::Toggle);
   const ctlResult in = ctlInput(id, r, o.ctl(), on);
   showTip(id, in.tip);
   const theme::Control col = family(in.state);
@@ -111,6 +115,7 @@ bool Context::IconToggleOpts(std::string_view id, rl::Rectangle r, Icon icon, bo
 }
 
 bool Context::PaneButtonOpts(std::string_view id, rl::Rectangle r, Icon icon, rl::Color tint, const IconOpts& o) {
+  const DumpAs dumpAs(Drawn::Button);
   const ctlResult in = ctlInput(id, r, o.ctl(), false);  // the whole slot takes the pointer
   const theme::Control col = theme::TintedControl(in.state, tint);
   drawKey(glowFor(col, theme::Lit(in.state)), col, paneKey(r), theme::shape.RadiusKey, glyphIn{icon});

@@ -6,6 +6,7 @@
 #include "ui/buttons.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/icons.h"
 #include "ui/ids.h"
 #include "ui/text.h"
@@ -39,6 +40,7 @@ int Context::SplitButton(std::string_view id, rl::Rectangle r, Icon icon, const 
   menuID.Add(".menu");
   // A part without width takes no pointer.
   const rl::Rectangle mainHit = mainR.width > 0 ? mainR : rl::Rectangle{};
+  const DumpAs dumpAs(Drawn::Button);
   const ctlResult a = ctlInput(mainID, mainHit, {o.Disabled, {}, o.MainTip, o.Why}, false);
   const bool menuOff = o.Disabled || o.MenuDisabled;
   const ctlResult b = ctlInput(menuID, menuR, {menuOff, {}, o.MenuTip, o.Disabled ? o.Why : o.MenuWhy}, false);
@@ -83,6 +85,7 @@ float TileH(int lines) { return theme::TileSize + theme::GapTight + kLineH * flo
 
 bool Context::TileButton(std::string_view id, rl::Rectangle r, Icon icon, std::string_view label,
                          std::string_view tip) {
+  const DumpAs dumpAs(Drawn::Button);
   const ctlResult in = ctlInput(id, r, {false, {}, tip, {}}, false);
   const theme::Control col = theme::IconControl(in.state);
   const float target = in.state == theme::State::Hover || in.state == theme::State::OnHover ? 1.0f
@@ -117,6 +120,7 @@ rl::Rectangle linkBox(rl::Rectangle r, std::string_view text) {
 
 bool Context::LinkOpts(std::string_view id, rl::Rectangle r, std::string_view text, const ui::LinkOpts& o) {
   const rl::Rectangle box = linkBox(r, text);
+  const DumpAs dumpAs(Drawn::Button);
   const ctlResult in = ctlInput(id, box, {o.Disabled, {}, o.Tip, o.Why}, false);
   showTip(id, in.tip);
   if (in.state == theme::State::Inert) {

@@ -1,4 +1,5 @@
 #include "ui/context.h"
+#include "ui/framedump.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,16 @@ constexpr double kTipDelay = 0.45;
 constexpr double kTipEnd = 6.45;
 constexpr float kMaxStep = 1.0f / 30;
 constexpr float kSnap = 0.5f;
+
+// The presses and releases of keys and buttons in a frame, and a turn of
+// the wheel, for the frame dump's count of the input taken in.
+int inputEvents(const input::Frame& f) {
+  int n = 0;
+  for (int k = 1; k <= keys::KeyCount; ++k)
+    n += int(f.Pressed.Has(keys::Key{k})) + int(f.Released.Has(keys::Key{k}));
+  for (int b = 1; b <= 3; ++b) n += int(f.BtnPressed.Has(b)) + int(f.BtnReleased.Has(b));
+  return n + int(f.Wheel.X != 0 || f.Wheel.Y != 0);
+}
 
 }  // namespace
 
@@ -41,6 +52,8 @@ void Context::Begin() {
 
 void Context::BeginWith(input::Frame frame) {
   const bool anyHeld = frame.BtnDown.Has(1) || frame.BtnDown.Has(2) || frame.BtnDown.Has(3);
+  StartFrameDumpFromEnv();
+  if (FrameDump* d = Dumping()) d->BeginFrame(inputEvents(frame));
   Mouse = {frame.Mouse.X, frame.Mouse.Y};
   MouseDelta = {frame.Delta.X, frame.Delta.Y};
   WheelV = {frame.Wheel.X, frame.Wheel.Y};
@@ -68,6 +81,7 @@ void Context::End() {
   // Overlays added while these run are not run (and are dropped at the next
   // Begin); each is moved out before it runs, so growing the list cannot
   // pull it from under its own call.
+  if (FrameDump* d = Dumping()) d->CloseControl();
   const size_t n = deferred_.size();
   for (size_t i = 0; i < n; ++i) {
     std::function<void()> fn = std::move(deferred_[i]);
@@ -152,7 +166,9 @@ bool Context::press(std::string_view id, rl::Rectangle r) {
 }
 
 bool Context::clicked(std::string_view id, rl::Rectangle r) {
-  return press(id, r) && hot_ == id && MouseReleased(1);
+  const bool c = press(id, r) && hot_ == id && MouseReleased(1);
+  NoteControl(*this, DumpKind(), id, r, DumpOn(), false);
+  return c;
 }
 
 Context::HitBoxScope::HitBoxScope(Context& c, rl::Rectangle r) : c_(c), box_(c.hitBox_), set_(c.hitBoxSet_) {

@@ -4,6 +4,7 @@
 
 #include "rl/rl.h"
 #include "ui/context.h"
+#include "ui/framedump.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
 #include "ui/text.h"
@@ -42,12 +43,16 @@ int RingFor(bool selected, bool hot, bool framed) {
 ctlResult Context::ctlInput(std::string_view id, rl::Rectangle r, const ctlSpec& spec, bool on) {
   if (spec.Disabled) {
     hover(id, r);  // hot, so that the tooltip can say why
+    NoteControl(*this, DumpKind(), id, r, on, true);
     std::string_view body = spec.Tip.empty() ? spec.Why : spec.Tip;
     if (!spec.Tip.empty() && !spec.Why.empty()) body = KeepFrameText(spec.Tip, " \u2014 ", spec.Why);
     return {false, theme::State::Inert, {spec.Label, body}};
   }
   ctlResult res;
-  res.clicked = clicked(id, r);
+  {
+    const DumpAs shown(DumpKind(), on);  // clicked tells the dump
+    res.clicked = clicked(id, r);
+  }
   const bool hot = Hot(id), active = Active(id);
   if (on && hot) {
     res.state = theme::State::OnHover;

@@ -7,6 +7,7 @@
 #include "theme/theme.h"
 #include "ui/buttons.h"
 #include "ui/context.h"
+#include "ui/framedump.h"
 #include "ui/device.h"
 #include "ui/draw.h"
 #include "ui/keyroles.h"
@@ -282,6 +283,11 @@ std::pair<std::string, int> Context::EditFieldOpts(std::string_view id, rl::Rect
   editMouse(id, r, origin);
   trackCaret(inner, o);
   origin = editOrigin(r, o);
+  NoteControl(*this, Drawn::Field, id, r, false, false);
+  if (FrameDump* d = Dumping()) {
+    d->ValueText(edit_.text.String());
+    d->Editing();
+  }
   drawEditField(r, inner, origin, o);
   const int out = editEnd(id, r, o);
   if (out == 0) return {lay.utf8, 0};
@@ -302,7 +308,9 @@ std::pair<std::string, bool> Context::EditField(std::string_view id, rl::Rectang
 std::pair<std::string, int> Context::TextInputOpts(std::string_view id, rl::Rectangle r, std::string_view text,
                                                    std::string_view placeholder, const FieldOpts& o) {
   if (Editing(id)) return EditFieldOpts(id, r, o);
+  const DumpAs dumpAs(Drawn::Field);
   const ctlResult in = ctlInput(id, r, {}, false);
+  if (FrameDump* d = Dumping()) d->ValueText(text);
   const rl::Rectangle inner = FieldInner(r);
   const bool area = r.width > 0 && r.height > 0;
   if (area) Field(r, SurfaceInput, in.state == theme::State::Hover || in.state == theme::State::Held, false);

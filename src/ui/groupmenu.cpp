@@ -7,6 +7,7 @@
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/ids.h"
 #include "ui/listrow.h"
 #include "ui/text.h"
@@ -91,6 +92,7 @@ std::pair<int, bool> GroupMenu::Process(Context& ctx) {
       const rl::Rectangle r = flex::Box(plan, ik.View());
       IdBuf wid(popup.ID());
       wid.Add(".").Add(ik.View());
+      const DumpAs dumpAs(Drawn::Menu);
       const ctlResult in = ctx.ctlInput(wid, r, {}, it.Current);
       const bool lit = in.state == theme::State::Hover || in.state == theme::State::Held ||
                        in.state == theme::State::OnHover;

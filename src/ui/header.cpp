@@ -9,6 +9,7 @@
 #include "ui/context.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/ids.h"
 #include "ui/select.h"
 #include "ui/text.h"
@@ -131,6 +132,7 @@ rl::Rectangle paneControls(Context& ctx, Node& n, PaneEvents& ev, rl::Rectangle 
 
 bool titleChip(Context& ctx, const Node& n, rl::Rectangle r, std::string_view title, Icon icon, bool focused) {
   const chromeID id("kind", n);
+  const DumpAs dumpAs(Drawn::Button);
   const ctlResult in =
       ctx.ctlInput(id, r, {false, i18n::TV("Pane view"), i18n::TV("choose what this pane shows"), {}}, focused);
   const theme::Control col = theme::TabControl(in.state);

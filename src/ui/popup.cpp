@@ -7,6 +7,7 @@
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/ids.h"
 #include "ui/keyroles.h"
 #include "ui/text.h"
@@ -119,6 +120,7 @@ std::pair<int, bool> Menu::Process(Context& ctx) {
     const float top = std::max(row.y, body.y), bottom = std::min(row.y + rowH, body.y + body.height);
     // The click that opened the menu is not a pick, even when the menu
     // opens under the pointer.
+    const DumpAs dumpAs(Drawn::Menu);
     ctlResult in = ctx.ctlInput(id, {row.x, top, row.width, bottom - top}, {}, false);
     if (popup_.JustOpened()) in.clicked = false;
     const bool lit = in.state == theme::State::Hover || in.state == theme::State::Held;

@@ -4,6 +4,7 @@
 
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/icons.h"
 #include "ui/text.h"
 
@@ -63,6 +64,7 @@ painter SelectIcon(Icon icon) {
 
 bool Context::SelectButtonOpts(std::string_view id, rl::Rectangle r, std::string_view label,
                                const ui::SelectOpts& o) {
+  const DumpAs dumpAs(Drawn::Button);
   const ctlResult in = ctlInput(id, r, {o.Disabled, {}, o.Tip, o.Why}, false);
   showTip(id, in.tip);
   const theme::Control col = theme::ButtonControl(in.state);

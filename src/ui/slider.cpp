@@ -7,6 +7,7 @@
 #include "i18n/i18n.h"
 #include "theme/theme.h"
 #include "ui/context.h"
+#include "ui/framedump.h"
 #include "ui/device.h"
 #include "ui/draw.h"
 #include "ui/ids.h"
@@ -116,6 +117,8 @@ bool Context::slider(std::string_view id, rl::Rectangle r, std::string_view labe
                      const SliderRange& rg, const ui::SliderOpts& o) {
   const sliderRow p = sliderParts(r);
   const rl::Rectangle cap = sliderLabelRect(r);
+  NoteControl(*this, Drawn::Slider, id, r, false, o.Disabled);
+  if (FrameDump* d = Dumping()) d->Value(*value);
   if (o.Disabled) {
     hover(id, r);
     Tooltip(id, o.Why);
@@ -198,7 +201,9 @@ bool Context::numberBox(std::string_view id, rl::Rectangle r, float* value, int 
     *value = v;
     return true;
   }
+  const DumpAs dumpAs(Drawn::Field);
   const ctlResult in = ctlInput(id, r, {}, false);
+  if (FrameDump* d = Dumping()) d->Value(*value);
   const float radius = theme::shape.RadiusControl;
   if (in.state == theme::State::Hover || in.state == theme::State::Held) {
     FillR(r, radius, theme::Raised);

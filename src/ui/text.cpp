@@ -9,6 +9,7 @@
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/font.h"
+#include "ui/framedump.h"
 #include "ui/icons.h"
 #include "ui/scratch.h"
 
@@ -152,6 +153,7 @@ void* FrameAlloc(size_t n, size_t align) { return FrameArena().Take(std::max<siz
 
 void drawTextAt(int size, bool bold, float x, float y, std::string_view text, rl::Color c) {
   if (size <= 0) size = 1;
+  if (FrameDump* d = Dumping()) d->Text(text, {std::trunc(x), std::trunc(y), TextWidthAt(size, text), float(size)});
   rl::DrawTextEx(uiFont(size, bold), text, {std::trunc(x), std::trunc(y)}, float(size), 0, c);
 }
 
@@ -177,6 +179,7 @@ void TextCentered(rl::Rectangle r, std::string_view text, rl::Color c) { TextCen
 void TextVertical(rl::Rectangle r, std::string_view text, rl::Color c) {
   const float x = std::trunc(r.x + (r.width - kTextSize) / 2);
   const float y = std::trunc(r.y + (r.height + TextWidth(text)) / 2);
+  if (FrameDump* d = Dumping()) d->Text(text, {x, y - TextWidth(text), float(kTextSize), TextWidth(text)});
   rl::DrawTextPro(uiFont(kTextSize, false), text, {x, y}, {0, 0}, -90, kTextSize, 0, c);
 }
 

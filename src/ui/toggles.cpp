@@ -10,6 +10,7 @@
 #include "ui/buttons.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/icons.h"
 #include "ui/ids.h"
 #include "ui/scratch.h"
@@ -95,6 +96,7 @@ std::pair<rl::Rectangle, rl::Rectangle> SplitRight(rl::Rectangle r, float w) {
 
 bool Context::IconButtonOpts(std::string_view id, rl::Rectangle r, Icon icon, rl::Color hoverCol,
                              const ui::IconOpts& o) {
+  const DumpAs dumpAs(Drawn::Button);
   const ctlResult in = ctlInput(id, r, {o.Disabled, o.Label, o.Tip, o.Why}, false);
   showTip(id, in.tip);
   if (in.state == theme::State::Inert) {
@@ -112,6 +114,7 @@ bool Context::IconButton(std::string_view id, rl::Rectangle r, Icon icon, rl::Co
 }
 
 bool Context::RowToggle(std::string_view id, rl::Rectangle r, Icon icon, bool on, rl::Color c) {
+  const DumpAs dumpAs(Drawn::Toggle);
   const ctlResult in = ctlInput(id, r, {}, on);
   const bool lit =
       in.state == theme::State::Hover || in.state == theme::State::Held || in.state == theme::State::OnHover;
@@ -127,6 +130,7 @@ bool Context::RowToggle(std::string_view id, rl::Rectangle r, Icon icon, bool on
 
 bool Context::CheckboxOpts(std::string_view id, rl::Rectangle r, std::string_view label, bool* value,
                            const ui::CheckboxOpts& o) {
+  const DumpAs dumpAs(Drawn::Toggle);
   const ctlResult in = ctlInput(id, r, o.ctl(), *value);
   const theme::Control col = theme::ToggleControl(in.state);
   const rl::Rectangle box{r.x, r.y + (r.height - kCheckBox) / 2, kCheckBox, kCheckBox};
@@ -161,6 +165,7 @@ void Context::drawSwitch(std::string_view id, bool on, rl::Rectangle r) {
 
 bool Context::SwitchRowOpts(std::string_view id, rl::Rectangle r, std::string_view label, std::string_view note,
                             bool* value, const SwitchOpts& o) {
+  const DumpAs dumpAs(Drawn::Toggle);
   const ctlResult in = ctlInput(id, r, o.ctl(), *value);
   showTip(id, in.tip);
   if (in.state == theme::State::Hover || in.state == theme::State::OnHover) {

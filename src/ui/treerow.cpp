@@ -7,6 +7,7 @@
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/icons.h"
 #include "ui/ids.h"
 #include "ui/scroll.h"
@@ -114,6 +115,7 @@ float Context::slotDrift(std::string_view id, std::string_view key, int index) {
 
 // A tree's small box: the toggle colours, a tick when on; the click.
 bool Context::treeBox(std::string_view id, rl::Rectangle r, bool on) {
+  const DumpAs dumpAs(Drawn::Toggle);
   const ctlResult in = ctlInput(id, r, {}, on);
   const theme::Control col = theme::ToggleControl(in.state);
   const glyphIn tick{IconCheck};
@@ -202,6 +204,7 @@ TreeResult Context::treeRow(std::string_view id, const TreeRow& row, rl::Rectang
   }
   const bool dim = row.Dimmed || (!row.Toggle.empty() && !row.Visible);
   Text(label, row.Label, dim ? theme::Dim : row.Active ? theme::Accent : theme::Fg);
+  const DumpAs dumpAs(Drawn::Row);
   if (ctlInput(rowId, label, {}, false).clicked) {
     if (clickStreak(rowId) == 2 && row.Renamable) {
       StartEdit(editId, row.Label);

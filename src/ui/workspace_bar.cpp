@@ -8,6 +8,7 @@
 #include "ui/context.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/ids.h"
 #include "ui/text.h"
 #include "ui/tipmemo.h"
@@ -73,6 +74,7 @@ WorkspaceBarAnswer WorkspaceBar(Context& ctx, std::string_view id, rl::Rectangle
       const std::string_view n(num, size_t(std::to_chars(num, num + sizeof num, i).ptr - num));
       tip = memo.get(tipMemo::addr(lang), n, names[size_t(i)], [&] { return workspaceTip(i, names[size_t(i)]); });
     }
+    const DumpAs dumpAs(Drawn::Tab);
     const ctlResult in = ctx.ctlInput(chip, slot, {false, {}, tip, {}}, i == active);
     if (in.clicked) out.clicked = i;
     if (ctx.Hot(chip) && ctx.MousePressed(2)) {
@@ -91,6 +93,7 @@ WorkspaceBarAnswer WorkspaceBar(Context& ctx, std::string_view id, rl::Rectangle
     full = memo.get(tipMemo::addr(lang), {}, {},
                     [] { return i18n::Tf("no room for another workspace (%d is the limit)", kMaxWorkspaces); });
   }
+  const DumpAs addAs(Drawn::Button);
   const ctlResult in =
       ctx.ctlInput(add, addSlot, {false, {}, canAdd ? i18n::TV("New workspace") : full, {}}, false);
   out.add = in.clicked && canAdd;

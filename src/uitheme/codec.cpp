@@ -194,14 +194,14 @@ base::Result<Theme> Load(const std::string& path) {
   std::string name = base::BaseName(path);
   // Only a regular file of a theme's size is read: a pipe, a device or a
   // folder would block the frame or fill the memory.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return std::unexpected(Invalid(base::Sprintf("uitheme: %s is not a regular file", name)));
-    if (st.st_size > kMaxFileBytes)
+  auto data = base::ReadFileText(path, kMaxFileBytes);
+  if (!data) {
+    if (data.error().Is(base::ErrKind::NotRegular))
+      return std::unexpected(Invalid(base::Sprintf("uitheme: %s is not a regular file", name)));
+    if (data.error().Is(base::ErrKind::TooLarge))
       return std::unexpected(Invalid(base::Sprintf("uitheme: %s is too large to be a theme", name)));
+    return std::unexpected(base::Errorf("uitheme: reading %s: %w", name, data.error()));
   }
-  auto data = base::ReadFileText(path);
-  if (!data) return std::unexpected(base::Errorf("uitheme: reading %s: %w", name, data.error()));
   return Decode(*data, name);
 }
 

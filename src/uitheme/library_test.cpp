@@ -139,5 +139,23 @@ TEST_F(LibraryTest, NewWithoutAFolderKeepsTheError) {
   EXPECT_EQ(r.error().msg, lib.Err()->msg);
 }
 
+TEST_F(LibraryTest, IdsThatAreNotThemesTouchNoFile) {
+  Library lib = NewIn(dir_);
+  ASSERT_TRUE(lib.Add("Mine", Default()).has_value());
+  const std::string victim = root_ + "/victim.json";
+  ASSERT_TRUE(base::WriteFileAtomic(victim, std::string_view("{}")));
+  const std::string bad[] = {"../victim", "themes/../../victim", victim.substr(0, victim.size() - 5),
+                             std::string("mine\0x", 6), ".."};
+  for (const std::string& id : bad) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(lib.Find(id), nullptr);
+    EXPECT_FALSE(lib.Delete(id));
+    EXPECT_FALSE(lib.Update(id, Default()).has_value());
+    EXPECT_FALSE(lib.Store().Rename(id, "Taken").has_value());
+  }
+  EXPECT_EQ(testsupport::ListDir(dir_), std::vector<std::string>{"mine.json"});
+  EXPECT_EQ(base::ReadFileText(victim).value_or(""), "{}");
+}
+
 }  // namespace
 }  // namespace uitheme

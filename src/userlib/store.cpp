@@ -61,19 +61,20 @@ bool Present(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-base::Status Remove(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return base::Fail(base::ErrnoError("remove " + path, errno));
-  return {};
-}
+base::Status Remove(const std::string& dir, std::string_view name) { return base::RemoveIn(dir, name); }
 
 std::string SidecarPath(const std::string& dir, std::string_view id) {
   return dir + "/" + std::string(id) + ".meta.json";
 }
 
 std::optional<Sidecar> ReadSidecar(const std::string& path) {
-  auto text = base::ReadFileText(path);
+  auto text = base::ReadFileText(path, kSidecarLimit);
   if (!text) return std::nullopt;
-  auto j = base::ParseJson(*text);
+  return DecodeSidecar(*text);
+}
+
+std::optional<Sidecar> DecodeSidecar(std::string_view text) {
+  auto j = base::ParseJson(text);
   if (!j || !j->is_object()) return std::nullopt;
   base::FieldReader r(*j);
   int version = 0;
@@ -120,6 +121,10 @@ base::Error NotATag(std::string_view text) {
   return base::ErrorfK(base::ErrKind::Invalid, "userlib: %q is not a tag", text);
 }
 
+base::Error NotAFileName(std::string_view id) {
+  return base::ErrorfK(base::ErrKind::Invalid, "userlib: %q cannot name a file in the library", id);
+}
+
 base::Error Deleting(std::string_view id, const base::Error& cause) {
   return base::Errorf("userlib: deleting %s: %w", id, cause);
 }
@@ -128,8 +133,15 @@ base::Error Reading(std::string_view dir, const base::Error& cause) {
   return base::Errorf("userlib: reading %s: %w", dir, cause);
 }
 
+// Room left in an id for the largest "-N" suffix a library can need.
+constexpr size_t kSuffixRoom = 8;
+
 std::string IdBase(std::string_view name) {
   std::string stem = base::Slug(name);
+  if (stem.size() > base::kMaxIDBytes - kSuffixRoom) {
+    stem.resize(base::kMaxIDBytes - kSuffixRoom);
+    while (!stem.empty() && stem.back() == '-') stem.pop_back();
+  }
   return stem.empty() ? "item" : stem;
 }
 

@@ -75,8 +75,11 @@ bool HasSuffixFold(std::string_view s, std::string_view suffix);
 Time ModTime(const std::string& path);
 // Whether anything (file, folder, link) exists at path.
 bool Present(const std::string& path);
-// Removes a file; an absent file is no error.
-base::Status Remove(const std::string& path);
+// Removes a file of the folder through the folder's descriptor; an absent
+// file is no error.
+base::Status Remove(const std::string& dir, std::string_view name);
+// The largest sidecar read.
+inline constexpr int64_t kSidecarLimit = int64_t(1) << 20;
 std::string SidecarPath(const std::string& dir, std::string_view id);
 
 struct Sidecar {
@@ -86,6 +89,8 @@ struct Sidecar {
 // The sidecar's content, or nothing when it is missing, unreadable, invalid
 // or of a newer version.
 std::optional<Sidecar> ReadSidecar(const std::string& path);
+// The same from the file's text.
+std::optional<Sidecar> DecodeSidecar(std::string_view text);
 base::Status WriteSidecar(const std::string& path, const Meta& m, const std::optional<base::Json>& extra);
 base::Status WriteFile(const std::string& path, std::span<const uint8_t> bytes);
 
@@ -94,6 +99,7 @@ base::Error Full(int max);
 base::Error NotInLibrary(std::string_view id);
 base::Error NoAssetToRename(std::string_view id);
 base::Error NotATag(std::string_view text);
+base::Error NotAFileName(std::string_view id);
 base::Error Deleting(std::string_view id, const base::Error& cause);
 base::Error Reading(std::string_view dir, const base::Error& cause);
 
@@ -145,9 +151,11 @@ class Store {
 
   // The item file's path: the folder joined with id + extension (the
   // extension as the file on disk spells it, for an item loaded from one).
-  std::string PathFor(std::string_view id) const {
-    if (auto it = fileNames_.find(std::string(id)); it != fileNames_.end()) return dir_ + "/" + it->second;
-    return dir_ + "/" + std::string(id) + codec_->Ext();
+  std::string PathFor(std::string_view id) const { return dir_ + "/" + FileName(id); }
+  // The item file's name in the folder.
+  std::string FileName(std::string_view id) const {
+    if (auto it = fileNames_.find(std::string(id)); it != fileNames_.end()) return it->second;
+    return std::string(id) + codec_->Ext();
   }
 
   std::vector<T*> Filtered(const Filter& f, const ProjectRefs& refs,
@@ -183,6 +191,9 @@ class Store {
       if (!e.regular || detail::HasSuffixFold(e.name, ".meta.json")) continue;
       if (e.name.size() <= ext.size() || !detail::HasSuffixFold(e.name, ext)) continue;
       std::string id = e.name.substr(0, e.name.size() - ext.size());
+      // An id names the item's files: a hidden or overlong name is passed
+      // over like any file that does not decode.
+      if (!base::ValidID(id)) continue;
       // Two files whose extensions differ only in case would share an id;
       // the first in name order wins.
       if (Has(id)) continue;
@@ -203,6 +214,11 @@ class Store {
     return {};
   }
 
+  // While *flag is true (a scripted run), changes stay in memory: nothing is
+  // written to or removed from the folder. Null: every change is written.
+  void HoldWritesWhile(const bool* flag) { hold_ = flag; }
+  bool Held() const { return hold_ && *hold_; }
+
   // Ids that new items may not take.
   void Reserve(std::initializer_list<std::string_view> ids) { Reserve(std::span(ids.begin(), ids.size())); }
   void Reserve(std::span<const std::string_view> ids) {
@@ -213,6 +229,7 @@ class Store {
   }
 
   // A free id for a name: its slug ("item" when empty), else slug-2, -3, ...
+  // (the slug cut so that every id is at most base::kMaxIDBytes long).
   std::string NewID(std::string_view name) const {
     std::string base = detail::IdBase(name);
     if (!taken(base)) return base;
@@ -277,11 +294,13 @@ class Store {
     auto pos = std::find_if(items_.begin(), items_.end(),
                             [&](const auto& it) { return it->Metadata().ID == id; });
     if (pos == items_.end()) return false;
-    if (auto st = detail::Remove(PathFor(id)); !st) {
-      err_ = detail::Deleting(id, st.error());
-      return false;
+    if (!Held()) {
+      if (auto st = detail::Remove(dir_, FileName(id)); !st) {
+        err_ = detail::Deleting(id, st.error());
+        return false;
+      }
+      if (codec_->Sidecar()) (void)detail::Remove(dir_, std::string(id) + ".meta.json");
     }
-    if (codec_->Sidecar()) (void)detail::Remove(detail::SidecarPath(dir_, id));
     fileNames_.erase(std::string(id));
     items_.erase(pos);
     return true;
@@ -393,12 +412,16 @@ class Store {
 
   base::Status writeRaw(const T& item, std::span<const uint8_t> bytes) const {
     if (dir_.empty()) return base::Fail(detail::Nowhere(err_));
+    if (!base::ValidID(item.Metadata().ID)) return base::Fail(detail::NotAFileName(item.Metadata().ID));
+    if (Held()) return {};
     if (auto st = detail::WriteFile(PathFor(item.Metadata().ID), bytes); !st) return st;
     if (codec_->Sidecar()) return writeSidecar(item);
     return {};
   }
 
   base::Status writeSidecar(const T& item) const {
+    if (!base::ValidID(item.Metadata().ID)) return base::Fail(detail::NotAFileName(item.Metadata().ID));
+    if (Held()) return {};
     std::optional<base::Json> extra;
     if constexpr (Extra<T>) {
       auto e = item.EncodeExtra();
@@ -449,6 +472,7 @@ class Store {
   std::vector<std::unique_ptr<T>> items_;
   std::optional<base::Error> err_;
   std::set<std::string, std::less<>> reserved_;
+  const bool* hold_ = nullptr;
   // Item files whose extension is spelled differently on disk ("Sky.JSON"),
   // so that rewriting and deleting reach the file that was loaded.
   std::map<std::string, std::string> fileNames_;

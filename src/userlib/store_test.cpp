@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file.h"
+#include "base/sprintf.h"
 #include "base/timefmt.h"
 #include "userlib/test_codecs.h"
 
@@ -39,6 +40,48 @@ TEST_F(LibFolder, NewIDs) {
   EXPECT_FALSE(s.Has("night"));
   EXPECT_EQ(s.NewID("Night"), "night-2");
   EXPECT_EQ(s.NewID("Focus"), "focus-2") << "reservations survive a scan";
+}
+
+// Ids reach the disk only as names of files in the library folder: ids that
+// would name anything else are never loaded, written, renamed or deleted.
+TEST_F(LibFolder, IdsThatAreNotPlainFileNamesNeverReachTheDisk) {
+  const std::string outside = tmp.Join("outside");
+  ASSERT_TRUE(base::WriteFileAtomic(outside + "/victim.json", std::string_view(NoteJSON("Victim"))));
+  ASSERT_TRUE(base::WriteFileAtomic(outside + "/victim.png", std::string_view("px")));
+  const std::string lib = tmp.Join("lib");
+  Put("lib/.hidden.json", NoteJSON("Hidden"));
+  Put("lib/..json", NoteJSON("Dots"));
+  Put("lib/" + std::string(base::kMaxIDBytes + 1, 'x') + ".json", NoteJSON("Long"));
+  Put("lib/ok.json", NoteJSON("Ok"));
+  auto notes = Notes(0, lib);
+  ASSERT_EQ(notes.Count(), 1);
+  EXPECT_EQ(notes.All()[0]->ID, "ok");
+  auto pics = NewStore<Pic>(lib, std::make_unique<PicCodec>(), 200);
+
+  const std::string bad[] = {"../outside/victim", "outside/victim", outside + "/victim", std::string("ok\0x", 4), ".."};
+  for (const std::string& id : bad) {
+    EXPECT_EQ(notes.Find(id), nullptr) << id;
+    EXPECT_FALSE(notes.Delete(id)) << id;
+    EXPECT_FALSE(notes.Rename(id, "Taken")) << id;
+    EXPECT_TRUE(notes.MarkUsed(id)) << "nothing to mark: " << id;
+    Note n("Forged");
+    n.ID = id;
+    auto w = notes.Write(n);
+    ASSERT_FALSE(w) << id;
+    EXPECT_EQ(w.error().What(), base::Sprintf("userlib: %q cannot name a file in the library", id));
+    Pic p("Forged");
+    p.ID = id;
+    EXPECT_FALSE(pics.Write(p)) << id;
+    EXPECT_FALSE(pics.WriteMeta(p)) << "the sidecar too: " << id;
+  }
+  EXPECT_EQ(testsupport::ListDir(outside), (std::vector<std::string>{"victim.json", "victim.png"}));
+  EXPECT_EQ(base::ReadFileText(outside + "/victim.json").value_or(""), NoteJSON("Victim"));
+  EXPECT_EQ(testsupport::ListDir(lib).size(), 4u) << "nothing was added to the library either";
+
+  // Ids made from long names stay within the bound.
+  const std::string id = notes.Add(Note(std::string(300, 'n'))).value()->ID;
+  EXPECT_TRUE(base::ValidID(id));
+  EXPECT_TRUE(base::ValidID(notes.Add(Note(std::string(300, 'n'))).value()->ID));
 }
 
 TEST_F(LibFolder, ScanPicksOnlyItemFiles) {

@@ -163,7 +163,7 @@ CanvasAction Canvas::handleInput(ui::Context& ctx, std::string_view id, doc::Doc
   }
 
   if (inside && ctx.RoleArmed("mouse.eyedropper") && ctx.MousePressed(kLeft)) {
-    const doc::Point c = pixelAt(area, ctx.Mouse);
+    const doc::Point c = pixelAt(area, ctx.MousePressedAt(kLeft));
     if (std::optional<doc::Color> col = d.Sample(c.X, c.Y)) {
       d.SetSlot(PickSlot(), *col);
       // Saved with the project, so quitting asks; no undo step.
@@ -297,7 +297,7 @@ void Canvas::handlePaint(ui::Context& ctx, std::string_view id, doc::Document& d
 void Canvas::handleFill(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside, rl::Rectangle area) {
   (void)id;
   if (!inside || !ctx.MousePressed(kLeft)) return;
-  const doc::Point c = pixelAt(area, ctx.Mouse);
+  const doc::Point c = pixelAt(area, ctx.MousePressedAt(kLeft));
   d.BeginStroke();
   if (d.Fill(c.X, c.Y, brushColour(&d))) {
     d.Commit();
@@ -339,7 +339,7 @@ void Canvas::handleFlextrude(ui::Context& ctx, std::string_view id, doc::Documen
   const doc::Point c = pixelAt(area, ctx.MousePressedAt(kLeft));
   flexing = true;
   lastPixel = c;
-  flexAdding = !ui::CtrlDown();
+  flexAdding = !ctx.RoleArmed("mouse.secondColour");
   ctx.GrabMouse(id);
   d.MarkFlex(c.X, c.Y, flexAdding);
   alongPath(d, area, ctx.MousePressPath(kLeft), markTo);
@@ -357,14 +357,22 @@ void Canvas::handleSelect(ui::Context& ctx, std::string_view id, doc::Document& 
     return;
   }
   if (!inside || !ctx.MousePressed(kLeft)) return;
-  if (d.Selected(c.X, c.Y)) {
+  // The box starts where the button went down, however far the pointer
+  // went before this frame ran.
+  const doc::Point at = pixelAt(area, ctx.MousePressedAt(kLeft));
+  if (d.Selected(at.X, at.Y)) {
     a->FloatSelection = true;
     return;
   }
-  selAnchor = c;
+  selAnchor = at;
   selecting = true;
   ctx.GrabMouse(id);
-  d.Select(boxOf(c, c));
+  d.Select(boxOf(at, c));
+  // Pressed and let go within one frame.
+  if (!ctx.MouseDown(kLeft)) {
+    selecting = false;
+    release(ctx, id);
+  }
 }
 
 void Canvas::handleLasso(ui::Context& ctx, std::string_view id, doc::Document& d, bool inside,

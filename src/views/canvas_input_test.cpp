@@ -378,6 +378,75 @@ TEST_F(CanvasTest, Eyedropper) {
   EXPECT_FALSE(d->Dirty());
 }
 
+// A slow frame that sees a press and a move together acts where the button
+// went down: the bucket fills the region pressed on, the eyedropper picks
+// the colour pressed on and a selection box starts there.
+TEST_F(CanvasTest, ClicksActWhereTheButtonWentDown) {
+  enum class Kind { fill, pick, select };
+  struct Case {
+    const char* name;
+    Kind kind;
+  };
+  const Case cases[] = {{"bucket", Kind::fill}, {"eyedropper", Kind::pick}, {"selection", Kind::select}};
+  // The left half of the canvas is painted, the right half is not.
+  const auto halves = [&] {
+    for (int y = 0; y < 32; y++)
+      for (int x = 0; x < 16; x++) doc::put(*d, x, y, kSecond);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    use(doc::New(32, 32));
+    halves();
+    d->Primary = kInk;
+    d->Tool.Kind = k.kind == Kind::fill ? doc::ToolKind::Bucket : doc::ToolKind::Brush;
+    d->Tool.Select = k.kind == Kind::select;
+    if (k.kind == Kind::pick) rl::InjectKey(rl::KEY_LEFT_ALT, 1);
+    rl::InjectMouseMove(cell(4, 4));
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    rl::InjectMouseMove(cell(24, 10));
+    CanvasAction a = polled();
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    polled();
+    if (k.kind == Kind::pick) rl::InjectKey(rl::KEY_LEFT_ALT, 0);
+    polled();
+    switch (k.kind) {
+      case Kind::fill:
+        EXPECT_EQ(doc::at(*d, 0, 0), kInk) << "the pressed region is filled";
+        EXPECT_EQ(doc::at(*d, 24, 10), doc::Color{}) << "the region under the pointer is not";
+        EXPECT_EQ(steps(), 1);
+        break;
+      case Kind::pick:
+        EXPECT_TRUE(a.Picked);
+        EXPECT_EQ(d->Primary, kSecond);
+        break;
+      case Kind::select:
+        EXPECT_EQ(d->Sel, doc::Rect::Of(4, 4, 25, 11)) << "from the press to the pointer";
+        EXPECT_FALSE(c.selecting);
+        break;
+    }
+  }
+}
+
+// Unmarking follows the second-colour role wherever the Keys pane puts it.
+TEST_F(CanvasTest, FlextrudeUnmarksWithTheSecondColourRole) {
+  keys::Map rebound = map;
+  rebound.WithMouse({{"mouse.secondColour", {keys::MouseBind{{}, keys::Mods(keys::ModShift), {}}, {}}}});
+  ui::SetKeymap(&rebound);
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) doc::put(*d, x, y, kInk);
+  d->Tool.Kind = doc::ToolKind::Flextrude;
+  frame(PressV(cell(3, 3)));
+  frame(ReleaseV(cell(3, 3)));
+  ASSERT_TRUE(d->FlexCells && d->FlexCells->At(3, 3));
+  frame(with(PressV(cell(3, 3)), keys::ModCtrl));
+  frame(with(ReleaseV(cell(3, 3)), keys::ModCtrl));
+  EXPECT_TRUE(d->FlexCells->At(3, 3)) << "Ctrl no longer unmarks";
+  frame(with(PressV(cell(3, 3)), keys::ModShift));
+  frame(with(ReleaseV(cell(3, 3)), keys::ModShift));
+  EXPECT_FALSE(d->FlexCells->At(3, 3)) << "the rebound role does";
+  ui::SetKeymap(&map);
+}
+
 TEST_F(CanvasTest, KnifeSelectLassoAndFloat) {
   CanvasAction a = frame(PressV(cell(3, 3), 2));
   EXPECT_TRUE(a.OpenKnife);

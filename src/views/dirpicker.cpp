@@ -197,12 +197,14 @@ std::vector<ui::FileRow> DirPicker::listRows() const {
   if (fsbrowse::Parent(path_) != path_) rows.push_back({"up", "..", ui::IconUp, std::nullopt, theme::Fg, {}});
   for (const fsbrowse::Entry& e : entries_) {
     ui::FileRow r;
-    r.Key = (e.IsDir ? "d/" : "f/") + e.Name;
+    // A pipe, device or socket is shown but can never be picked ("s/").
+    r.Key = (e.IsDir ? "d/" : e.Special ? "s/" : "f/") + e.Name;
     r.Name = e.Name;
     r.Icon = e.IsDir ? ui::IconFolder : ui::IconFile;
     r.Modified = std::chrono::system_clock::to_time_t(e.Modified);
-    r.Tint = e.IsDir ? theme::Fg : theme::Accent;
+    r.Tint = e.IsDir ? theme::Fg : e.Special ? theme::Dim : theme::Accent;
     if (e.IsDir && projects_.contains(e.Name)) r.Note = "project";
+    if (e.Special) r.Note = i18n::T("not a file that can be opened");
     rows.push_back(std::move(r));
   }
   return rows;

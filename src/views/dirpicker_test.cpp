@@ -162,6 +162,26 @@ TEST_F(DirPickerTest, TargetsAndNotesPerMode) {
   EXPECT_FALSE(base::Exists(root + "/new")) << "nothing is made by looking";
 }
 
+TEST_F(DirPickerTest, PipesAndDevicesAreShownButNeverPicked) {
+  ASSERT_EQ(::mkfifo((root + "/pipe.png").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (root + "/zero.png").c_str()), 0);
+  // A project folder whose file is a pipe is no project.
+  ASSERT_EQ(::mkfifo((root + "/plain/project.vorle").c_str(), 0600), 0);
+  p.OpenFile("T", "H", root, {".png"}, {});
+  std::string keys;
+  for (const ui::FileRow& r : p.listRows()) keys += r.Key + (r.Note.empty() ? "" : "(" + r.Note + ")") + " ";
+  EXPECT_EQ(keys, "up d/empty d/full d/plain d/proj f/a.png s/pipe.png(not a file that can be opened) "
+                  "s/zero.png(not a file that can be opened) ");
+  for (const char* key : {"s/pipe.png", "s/zero.png"}) {
+    p.List().Selected = key;
+    EXPECT_FALSE(p.target().second) << key;
+    EXPECT_EQ(p.wantsPreview(), "") << key;
+  }
+  p.OpenProject(root, {});
+  p.List().Selected = "d/plain";
+  EXPECT_FALSE(p.target().second);
+}
+
 TEST_F(DirPickerTest, RowsPerMode) {
   p.OpenProject(root, {});
   std::string keys;
@@ -472,6 +492,14 @@ TEST_F(DirPickerTest, PreviewNotesSizesAndFilters) {
   Touch(root + "/fake.png", "not a picture");
   RealPNG(root + "/wide.png", 1024, 512);
   RealPNG(root + "/SPRITE.PNG", 16, 16);
+  // Headers of 65535 x 65535 pictures: too large to preview, as a PNG is.
+  const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01};
+  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00,
+                                    0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  Touch(root + "/huge.jpg", std::string(jpeg.begin(), jpeg.end()));
+  Touch(root + "/huge.gif", std::string(gif.begin(), gif.end()));
+  ASSERT_EQ(::mkfifo((root + "/pipe.png").c_str(), 0600), 0);
   struct Case {
     const char* file;
     const char* note;
@@ -482,6 +510,9 @@ TEST_F(DirPickerTest, PreviewNotesSizesAndFilters) {
       {"x.webp", "no preview for .webp files", 0, 0, 0, 0, 0},
       {"fake.png", "not a readable image", 0, 0, 0, 0, 0},
       {"missing.png", "cannot read this file", 0, 0, 0, 0, 0},
+      {"huge.jpg", "too large to preview (65535 x 65535)", 0, 0, 0, 0, 0},
+      {"huge.gif", "too large to preview (65535 x 65535)", 0, 0, 0, 0, 0},
+      {"pipe.png", "cannot read this file", 0, 0, 0, 0, 0},
       {"wide.png", "", 440, 220, 1024, 512, rl::TEXTURE_FILTER_BILINEAR},
       {"SPRITE.PNG", "", 16, 16, 16, 16, rl::TEXTURE_FILTER_POINT},
   };

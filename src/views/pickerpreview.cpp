@@ -62,8 +62,11 @@ bool isPreviewable(std::string_view name) {
 }
 
 base::Result<rl::Image> decodePreview(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::Fail(i18n::T("cannot read this file"));
+  // Only a regular file of a picture's size: a pipe or a device would stall
+  // the frame.
+  auto opened = base::OpenRegular(path, rl::kMaxImageFileBytes);
+  if (!opened) return base::Fail(i18n::T("cannot read this file"));
+  const int fd = *opened;
   struct closer {
     int fd;
     ~closer() { ::close(fd); }
@@ -71,14 +74,13 @@ base::Result<rl::Image> decodePreview(const std::string& path) {
   const std::string unreadable = i18n::T("not a readable image");
   auto head = readFrom(fd, kHeadBytes);
   if (!head) return base::Fail(head.error());
-  // The toolkit's probe refuses sizes past its own decoding limit; a PNG's
-  // header still says how large it is.
-  auto info = rl::ProbeImageSize(*head);
-  if (!info) info = rl::ProbePNGSize(*head);
+  // The size as the header declares it, past any decoding limit, so that a
+  // picture of any format too large to preview says so.
+  auto info = rl::ProbeImageHeader(*head);
   if (!info && head->size() == kHeadBytes) {
     auto whole = readFrom(fd, SIZE_MAX);
     if (!whole) return base::Fail(whole.error());
-    info = rl::ProbeImageSize(*whole);
+    info = rl::ProbeImageHeader(*whole);
   }
   if (!info || info->width <= 0 || info->height <= 0) return base::Fail(unreadable);
   if (int64_t(info->width) * int64_t(info->height) > kPreviewMaxPixels) {

@@ -25,10 +25,10 @@ uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) <
 uint32_t Be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
 
-base::Result<ImageInfo> Sized(ImageFormat format, int64_t w, int64_t h) {
+base::Result<ImageInfo> Sized(ImageFormat format, int64_t w, int64_t h, bool limited) {
   const char* name = ImageFormatName(format);
   if (w <= 0 || h <= 0) return base::Fail(Invalid(base::Sprintf("%s: the picture has no pixels", name)));
-  if (!ImageSizeOk(w, h)) {
+  if (limited && !ImageSizeOk(w, h)) {
     return base::Fail(Invalid(base::Sprintf("%s: a picture of %d x %d pixels is too large", name, w, h)));
   }
   return ImageInfo{format, int(w), int(h)};
@@ -48,10 +48,10 @@ base::Result<ImageInfo> PngHeaderSize(std::span<const uint8_t> b) {
   return ImageInfo{ImageFormat::Png, int(w), int(h)};
 }
 
-base::Result<ImageInfo> ProbePng(std::span<const uint8_t> b) {
+base::Result<ImageInfo> ProbePng(std::span<const uint8_t> b, bool limited) {
   auto head = PngHeaderSize(b);
   if (!head) return head;
-  return Sized(ImageFormat::Png, head->width, head->height);
+  return Sized(ImageFormat::Png, head->width, head->height, limited);
 }
 
 bool IsJpegFrameMarker(uint8_t m) {
@@ -59,7 +59,7 @@ bool IsJpegFrameMarker(uint8_t m) {
   return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 
-base::Result<ImageInfo> ProbeJpeg(std::span<const uint8_t> b) {
+base::Result<ImageInfo> ProbeJpeg(std::span<const uint8_t> b, bool limited) {
   size_t i = 2;  // after SOI
   for (;;) {
     // A marker is 0xFF (any number of fill bytes) and a code; stray bytes
@@ -77,14 +77,14 @@ base::Result<ImageInfo> ProbeJpeg(std::span<const uint8_t> b) {
       if (len < 8 || i + 7 > b.size()) break;
       const uint32_t h = Be16(&b[i + 3]), w = Be16(&b[i + 5]);
       if (h == 0) return base::Fail(Invalid("jpeg: pictures without a height in the header are not supported"));
-      return Sized(ImageFormat::Jpeg, w, h);
+      return Sized(ImageFormat::Jpeg, w, h, limited);
     }
     i += len;
   }
   return base::Fail(Invalid("jpeg: the file ends before the frame header"));
 }
 
-base::Result<ImageInfo> ProbeGif(std::span<const uint8_t> b) {
+base::Result<ImageInfo> ProbeGif(std::span<const uint8_t> b, bool limited) {
   if (b.size() < 13) return base::Fail(Invalid("gif: the file ends inside the header"));
   const int64_t sw = Le16(&b[6]), sh = Le16(&b[8]);
   size_t i = 13;
@@ -97,7 +97,7 @@ base::Result<ImageInfo> ProbeGif(std::span<const uint8_t> b) {
     if (tag == 0x2C) {
       if (i + 8 > b.size()) return base::Fail(Invalid("gif: the file ends before the first picture"));
       const int64_t left = Le16(&b[i]), top = Le16(&b[i + 2]), fw = Le16(&b[i + 4]), fh = Le16(&b[i + 6]);
-      return Sized(ImageFormat::Gif, std::max(sw, left + fw), std::max(sh, top + fh));
+      return Sized(ImageFormat::Gif, std::max(sw, left + fw), std::max(sh, top + fh), limited);
     }
     if (tag == 0x21) {
       ++i;  // label
@@ -146,15 +146,32 @@ base::Result<ImageInfo> ProbePNGSize(std::span<const uint8_t> bytes) {
   return PngHeaderSize(bytes);
 }
 
-base::Result<ImageInfo> ProbeImageSize(std::span<const uint8_t> bytes) {
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return ProbePng(bytes);
-  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ProbeJpeg(bytes);
+std::optional<ImageFormat> ProbeImageFormat(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return ImageFormat::Png;
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFormat::Jpeg;
   if (bytes.size() >= 6 &&
       (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0)) {
-    return ProbeGif(bytes);
+    return ImageFormat::Gif;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+base::Result<ImageInfo> probe(std::span<const uint8_t> bytes, bool limited) {
+  switch (ProbeImageFormat(bytes).value_or(ImageFormat(-1))) {
+    case ImageFormat::Png: return ProbePng(bytes, limited);
+    case ImageFormat::Jpeg: return ProbeJpeg(bytes, limited);
+    case ImageFormat::Gif: return ProbeGif(bytes, limited);
   }
   return base::Fail(Invalid("image: not a PNG, JPEG or GIF file"));
 }
+
+}  // namespace
+
+base::Result<ImageInfo> ProbeImageSize(std::span<const uint8_t> bytes) { return probe(bytes, true); }
+
+base::Result<ImageInfo> ProbeImageHeader(std::span<const uint8_t> bytes) { return probe(bytes, false); }
 
 base::Result<Image> LoadImageFromMemory(std::string_view fileType, std::span<const uint8_t> bytes) {
   const Decoder decode = DecoderFor(fileType);
@@ -177,7 +194,7 @@ base::Result<Image> LoadImageFromMemory(ImageFormat format, std::span<const uint
 base::Result<Image> LoadImage(const std::string& fileName) {
   const std::string ext = base::Ext(fileName);
   if (!DecoderFor(ext)) return base::Fail(Invalid(base::Sprintf("image: unsupported file type %q", ext)));
-  auto bytes = base::ReadFile(fileName);
+  auto bytes = base::ReadFile(fileName, kMaxImageFileBytes);
   if (!bytes) return base::Fail(bytes.error());
   return LoadImageFromMemory(ext, *bytes);
 }

@@ -8,6 +8,7 @@
 // image in place take it by pointer, as raylib does, and leave an invalid
 // image (see Image::Valid) or an unusable request untouched.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ namespace rl {
 
 // The largest picture accepted anywhere (width * height), 1 GiB of RGBA.
 inline constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
+// The largest picture file read whole (a PNG of the editor's largest source
+// stored without compression is some 160 MiB).
+inline constexpr int64_t kMaxImageFileBytes = int64_t(256) << 20;
 
 // Whether an image of this size may be made: both sides positive and the
 // pixel count within kMaxImagePixels (computed in 64 bits).
@@ -79,6 +83,13 @@ struct ImageInfo {
 // the first frame). Fails for unknown, malformed or truncated headers and for
 // pictures larger than kMaxImagePixels.
 base::Result<ImageInfo> ProbeImageSize(std::span<const uint8_t> bytes);
+// The same without the size limit: the size a header declares, however
+// large, so that a reader can say a picture is too large rather than
+// unreadable.
+base::Result<ImageInfo> ProbeImageHeader(std::span<const uint8_t> bytes);
+// The format a file's signature names, whatever follows it; none when it
+// starts as no format this build reads.
+std::optional<ImageFormat> ProbeImageFormat(std::span<const uint8_t> bytes);
 
 // Decodes a picture file held in memory into 8-bit RGBA. fileType is the
 // extension with its dot, any case: ".png", ".jpg"/".jpeg" or ".gif".

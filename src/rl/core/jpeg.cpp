@@ -53,7 +53,7 @@ void OnMessage(j_common_ptr cinfo, int level) {
   if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE) {
     JpegCtx* c = Ctx(cinfo);
     if (code == JWRN_JPEG_EOF) {
-      std::snprintf(c->msg, sizeof c->msg, "unexpected end of file");
+      std::snprintf(c->msg, sizeof c->msg, "the file ends early");
     } else {
       std::snprintf(c->msg, sizeof c->msg, "the image data is damaged");
     }
@@ -106,7 +106,7 @@ bool ReadRows(JpegCtx* c, uint8_t* out) {
   while (c->cinfo.output_scanline < c->cinfo.output_height) {
     JSAMPROW row = out + size_t(c->cinfo.output_scanline) * stride;
     if (jpeg_read_scanlines(&c->cinfo, &row, 1) != 1) {
-      std::snprintf(c->msg, sizeof c->msg, "unexpected end of file");
+      std::snprintf(c->msg, sizeof c->msg, "the file ends early");
       return false;
     }
   }

@@ -46,7 +46,7 @@ void OnWarning(png_structp, png_const_charp) {}
 
 void OnRead(png_structp png, png_bytep out, size_t n) {
   auto* c = static_cast<PngCtx*>(png_get_io_ptr(png));
-  if (n > c->size - c->pos) png_error(png, "unexpected end of file");
+  if (n > c->size - c->pos) png_error(png, "the file ends early");
   std::memcpy(out, c->data + c->pos, n);
   c->pos += n;
 }

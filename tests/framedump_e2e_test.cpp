@@ -1,0 +1,134 @@
+// The frame dump of the real program in a real window: the last line of a
+// screenshot run describes the picture kept, and its texts and buttons sit
+// where ImageMagick finds their ink.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "e2e.h"
+#include "framedump.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+using testsupport::ShellQuote;
+
+struct Shot {
+  std::string png;
+  std::optional<framedump::Frame> last;
+};
+
+// A screenshot run of the program with the dump on; the picture is kept
+// under build/test-output/app/.
+Shot shoot(const testsupport::TempDir& t, const std::string& name, const std::string& flags) {
+  const std::string png = t.Join(name + ".png"), dump = t.Join(name + ".jsonl");
+  const Outcome o = run(t,
+                        "-no-launcher -theme organic -width 1280 -height 800 -frames 20 -screenshot " +
+                            ShellQuote(png) + " " + flags,
+                        "VORLIE_FRAME_DUMP=" + ShellQuote(dump));
+  EXPECT_EQ(o.status, 0) << o.err;
+  Shot s;
+  if (!std::filesystem::exists(png)) return s;
+  s.png = keep("framedump-" + name + ".png", png);
+  s.last = framedump::Last(dump);
+  return s;
+}
+
+std::string crop(int x, int y, int w, int h) {
+  return std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+}
+
+// The colour of a part of the picture and whether it is all that colour
+// (its spread under half a percent).
+std::pair<std::string, bool> plain(const std::string& png, int x, int y, int w, int h) {
+  const std::string out = sh("convert " + ShellQuote(png) + " -crop " + crop(x, y, w, h) +
+                             " +repage -alpha off -format '%[fx:standard_deviation < 0.005] %[pixel:p{0,0}]' info: 2>/dev/null");
+  return {out.substr(out.find(' ') + 1), out.rfind("1 ", 0) == 0};
+}
+
+// The box of what differs from colour bg in a part of the picture (relative
+// to the part), or w = 0 when nothing does.
+framedump::Rect inkIn(const std::string& png, int x, int y, int w, int h, const std::string& bg) {
+  const std::string out = sh("convert " + ShellQuote(png) + " -crop " + crop(x, y, w, h) + " +repage -alpha off -bordercolor " +
+                             ShellQuote(bg) + " -border 1 -fuzz 6% -trim -format '%w %h %X %Y' info: 2>/dev/null");
+  framedump::Rect r;
+  int tw = 0, th = 0, tx = 0, ty = 0;
+  if (std::sscanf(out.c_str(), "%d %d %d %d", &tw, &th, &tx, &ty) != 4) return r;
+  // -trim of a part all one colour leaves a 1 x 1 picture at -1, -1.
+  if (tx < 0 || ty < 0) return r;
+  return {double(tx - 1), double(ty - 1), double(tw), double(th)};
+}
+
+// Checks items of a shot against its picture: where the ring around an
+// item (6 pixels wide) is all one colour, the ink found inside the ring
+// lies within the item's box. Answers how many items could be checked.
+int checkInk(const Shot& s, const std::string& kind, std::string* report) {
+  int checked = 0;
+  constexpr int m = 6;
+  for (const framedump::Item& it : s.last->items) {
+    if (checked >= 12) break;  // a few of each kind are enough
+    if (it.kind != kind || it.text.empty() || it.rect.w < 16 || it.rect.h < 10) continue;
+    // Under a dialog the panes are dimmed by its scrim, too faint to tell.
+    if (!s.last->modal.empty() && it.pane != 0) continue;
+    const int x = int(it.rect.x) - m, y = int(it.rect.y) - m, w = int(it.rect.w) + 2 * m, h = int(it.rect.h) + 2 * m;
+    if (x < 0 || y < 0 || x + w > s.last->width || y + h > s.last->height) continue;
+    const auto top = plain(s.png, x, y, w, m), bottom = plain(s.png, x, y + h - m, w, m),
+               left = plain(s.png, x, y + m, m, h - 2 * m), right = plain(s.png, x + w - m, y + m, m, h - 2 * m);
+    if (!top.second || !bottom.second || !left.second || !right.second) continue;
+    if (bottom.first != top.first || left.first != top.first || right.first != top.first) continue;
+    const framedump::Rect ink = inkIn(s.png, x, y, w, h, top.first);
+    ++checked;
+    const bool inside = ink.w > 0 && ink.x >= m - 1 && ink.y >= m - 1 && ink.x + ink.w <= m + it.rect.w + 1 &&
+                        ink.y + ink.h <= m + it.rect.h + 1;
+    if (!inside)
+      *report += kind + " \"" + it.text + "\" (" + it.id + ") listed at " + std::to_string(int(it.rect.x)) + "," +
+                 std::to_string(int(it.rect.y)) + " " + std::to_string(int(it.rect.w)) + "x" +
+                 std::to_string(int(it.rect.h)) + ", its ink at +" + std::to_string(int(ink.x) - m) + ",+" +
+                 std::to_string(int(ink.y) - m) + " " + std::to_string(int(ink.w)) + "x" +
+                 std::to_string(int(ink.h)) + "\n";
+  }
+  return checked;
+}
+
+TEST(FrameDumpWindow, TextsAndButtonsAreListedWhereThePictureShowsThem) {
+  if (!testsupport::HaveTool("convert")) GTEST_SKIP() << "ImageMagick not installed";
+  testsupport::TempDir t;
+  struct Case {
+    std::string name, flags;
+    std::string pane;   // a pane kind the line must list
+    std::string modal;  // the dialog it must name
+  } cases[] = {
+      {"default", "-layout default", "canvas2d", ""},
+      {"full", "-layout vask-full", "layerdeck", ""},
+      {"settings", "-layout default -popout settings", "view3d", "popout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shot s = shoot(t, c.name, c.flags);
+    ASSERT_TRUE(s.last) << "no line in the dump";
+    EXPECT_TRUE(s.last->presented);
+    EXPECT_EQ(s.last->width, 1280);
+    EXPECT_EQ(s.last->height, 800);
+    EXPECT_NE(s.last->PaneOf(c.pane), nullptr);
+    EXPECT_EQ(s.last->modal, c.modal);
+    std::string report;
+    const int texts = checkInk(s, "text", &report);
+    const int buttons = checkInk(s, "button", &report);
+    EXPECT_GE(texts + buttons, 3) << "texts and buttons with plain surroundings: " << texts << " and " << buttons;
+    EXPECT_EQ(report, "") << s.png;
+    // Every pane's title key (its kind's name, shortened to what fits) is
+    // listed along the pane's top.
+    for (const framedump::Pane& p : s.last->panes) {
+      const framedump::Item* key = s.last->ById("kind" + std::to_string(p.id));
+      ASSERT_NE(key, nullptr) << p.kind;
+      EXPECT_EQ(key->pane, p.id);
+      EXPECT_EQ(key->rect.y, p.rect.y) << p.kind;
+      EXPECT_EQ(key->rect.x, p.rect.x) << p.kind;
+    }
+  }
+}
+
+}  // namespace
