@@ -505,13 +505,8 @@ void BM_PaintFrameFocus11(benchmark::State& state) {
   rl::PollInputEvents();
   a->frame();
   a->frame();
-  auto median = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  state.counters["median_ms"] = median(all);
-  state.counters["quiet_median_ms"] = median(quiet);
+  state.counters["median_ms"] = bench::MedianOf(all);
+  state.counters["quiet_median_ms"] = bench::MedianOf(quiet);
   state.counters["renders"] = benchmark::Counter(double(renders), benchmark::Counter::kAvgIterations);
   if (vec) state.counters["cost_ms"] = vec->FollowCost() * 1000;
   a->Ctx().NoHover = true;
@@ -567,11 +562,6 @@ void BM_VectorDragFrame(benchmark::State& state) {
     a->frame();
   }
   if (at.y == 0) return state.SkipWithError("the width slider was not found");
-  const auto median = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   const auto timed = [](auto&& f) {
     const auto t0 = std::chrono::steady_clock::now();
     f();
@@ -597,7 +587,7 @@ void BM_VectorDragFrame(benchmark::State& state) {
   rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
   a->frame();
   a->frame();
-  const double q = median(quiet), i = median(idle);
+  const double q = bench::MedianOf(quiet), i = bench::MedianOf(idle);
   state.counters["drag_ms"] = q;
   state.counters["idle_ms"] = i;
   state.counters["ratio"] = i > 0 ? q / i : 0;
@@ -742,6 +732,9 @@ void appFrames(benchmark::State& state, bool recording) {
       if (!r) return state.SkipWithError(a->Status().c_str());
     }
     const int before = r ? r->i : 0;
+    // Both present every frame (an expose), so that the frame not recording
+    // is a whole frame and not one judged inert.
+    rl::InjectExpose();
     const auto t0 = std::chrono::steady_clock::now();
     a->frame();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -751,15 +744,10 @@ void appFrames(benchmark::State& state, bool recording) {
       taken += r->i - before;
     }
   }
-  auto median = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  state.counters["frame_ms"] = median(all);
+  state.counters["frame_ms"] = bench::MedianOf(all);
   state.counters["frame_min_ms"] = bench::MinOf(all);
   if (r) {
-    state.counters["taking_ms"] = median(taking);
+    state.counters["taking_ms"] = bench::MedianOf(taking);
     state.counters["taken"] = benchmark::Counter(double(taken), benchmark::Counter::kAvgIterations);
     // Every frame taken reaches the frames folder.
     (void)r->out->Drain();
