@@ -1,0 +1,106 @@
+// app::App's members for the dialogs and cards over the panes: the colour
+// picker, the unsaved-changes and quit guards, help cards and the language
+// menu (colorpick.cpp, unsaved.cpp, guards.cpp, help.cpp, langmenu.cpp).
+// Included by app/app.h inside the class, after the shell's own members: not a
+// header of its own.
+ public:
+  // ---- the colour picker (colorpick.cpp) ----
+  // Opens it on the paint colour, anchored at the middle of the window.
+  void ShowColorWheel();
+  bool PickerOpen() const { return picker_.IsOpen(); }
+  const views::ColorPicker& Picker() const { return picker_; }
+  // The picker's frame; its live colour goes into its target.
+  void processColorPicker(rl::Rectangle area);
+  // Opens the colour picker on a drawing slot, hanging from the chip that
+  // asked (its bottom-left corner), on the slot's colour.
+  void openSlotWheel(doc::Slot s, rl::Rectangle at);
+  // A target's row: the setter run every frame the picker shows, and the
+  // one run when the colour is kept. Either may be empty.
+  struct colorRoute {
+    void (App::*every)(views::ColorTarget, rl::Color) = nullptr;
+    void (App::*kept)(views::ColorTarget, rl::Color) = nullptr;
+    void (App::*cancelled)(views::ColorTarget, rl::Color) = nullptr;
+  };
+  static const std::array<colorRoute, 7>& colorRoutes();
+  void colorIntoSlot(views::ColorTarget t, rl::Color c);
+  void colorKeptInSlot(views::ColorTarget t, rl::Color c);
+
+  // ---- the unsaved-changes guard (unsaved.cpp) ----
+  // A document swap waiting for the unsaved-changes dialog's answer: 0 none,
+  // 1 a new document, 2 open the folder dir, 3 browse for a project.
+  struct swapJob {
+    int kind = 0;
+    std::string dir;
+  };
+  // What a swap and the dialog's save answer call; tests put fakes here.
+  struct swapTargets {
+    std::function<void()> newDocument;
+    std::function<void(const std::string&)> openPickedProject;
+    std::function<void()> browseForProject;
+    std::function<void()> newProjectPrompt;
+    std::function<base::Result<std::string>()> saveProject;
+  };
+  swapTargets defaultSwapTargets();
+  swapTargets& SwapTargets() { return swapTargets_; }
+  bool wouldLoseWork() const;
+  void requestNewDocument();
+  void requestOpenProject(std::string_view dir);
+  void requestBrowseForProject();
+  void askBeforeSwapping(swapJob job);
+  void processUnsaved(rl::Rectangle area);
+  // Carries out the dialog's answer (hasFolder: the dialog's folder flag).
+  void answerUnsaved(views::UnsavedChoice choice, bool hasFolder);
+  void runSwap(const swapJob& job);
+  void forgetPendingSwap();
+  // The -show-unsaved flag: the dialog with no swap pending.
+  void ShowUnsavedDialog();
+  bool UnsavedOpen() const { return unsaved_.IsOpen(); }
+  const views::UnsavedDialog& Unsaved() const { return unsaved_; }
+  const swapJob& PendingSwap() const { return pendingSwap_; }
+
+  // ---- the language menu (langmenu.cpp) ----
+  void openLangMenu(rl::Rectangle anchor);
+  void processLangMenu();
+  // Same language: nothing at all; else switched, stored, written, and said
+  // in the new language.
+  void setLanguage(std::string_view lang);
+  bool LangMenuOpen() const { return langMenu_.popup().IsOpen(); }
+
+  // ---- the quit guard (guards.cpp) ----
+  views::QuitState quitState() const;
+  void ShowQuit();
+  bool QuitOpen() const { return quitting_.IsOpen(); }
+  bool Quitting() const { return quit_; }
+  void processQuit(rl::Rectangle area);
+  void rememberQuitPreference();
+
+  // ---- help cards (help.cpp) ----
+  // Opens the card of kind k (-1: the application's) beside anchor, below
+  // it or above it, kept inside screen; replaces any open card.
+  void openHelp(Kind k, rl::Rectangle anchor, bool above, rl::Rectangle screen);
+  // -show-help: the application's card centred in the window.
+  void ShowHelp();
+  views::HelpContent helpContent() const;
+  // Re-measures the open card and puts it back at its anchor.
+  void refitHelp(const views::HelpContent& c);
+  void processHelp();
+  bool HelpOpen() const { return helpCard_.IsOpen(); }
+  const ui::Popup& HelpCard() const { return helpCard_; }
+  Kind HelpKind() const { return helpKind_; }
+
+ private:
+  // ---- the unsaved-changes guard (unsaved.cpp) ----
+  views::UnsavedDialog unsaved_;
+  swapJob pendingSwap_;
+  swapTargets swapTargets_;
+
+  // ---- the language menu (langmenu.cpp) ----
+  ui::Menu langMenu_;
+  std::vector<std::string> langMenuRows_;
+
+  // ---- help cards (help.cpp) ----
+  void openHelpCard();
+  ui::Popup helpCard_;
+  Kind helpKind_ = -1;
+  std::function<rl::Vector2(float, float)> helpPlace_;
+  rl::Rectangle helpScreen_{};

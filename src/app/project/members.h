@@ -1,0 +1,102 @@
+// app::App's members for the project folder, the Project pane, the launcher,
+// packing and the folder picker (project.cpp, projectpane.cpp, launcher.cpp,
+// pack.cpp, picker.cpp). Included by app/app.h inside the class, after the
+// shell's own members: not a header of its own.
+ public:
+  // ---- recents and the launcher (launcher.cpp) ----
+  // Rebuilds the recent-projects list from the configuration; a snapshot
+  // until the next rebuild.
+  void refreshRecents();
+  const std::vector<views::RecentEntry>& Recents() const { return recents_; }
+  // Opens the launcher, its "don't show" box the opposite of the setting.
+  void ShowLauncher();
+  bool LauncherOpen() const { return launcher_.IsOpen(); }
+  views::Launcher& LauncherCard() { return launcher_; }
+  void processLauncher(rl::Rectangle area);
+  // Writes the "don't show" box as the setting when it differs.
+  void storeLauncherChoice();
+
+  // ---- the Project pane (projectpane.cpp) ----
+  views::ProjectModel projectModel() const;
+  // The pivot and orientation steps, then only the first of save, save as,
+  // new, browse, forget, resize and open.
+  void applyProject(const views::ProjectAction& a);
+  // One undo step; the status counts the painted pixels cropped.
+  void resizeCanvas(int w, int h, doc::Anchor anchor);
+
+  // ---- packing for sharing (pack.cpp) ----
+  // The picker asking where to pack (job 7), beside the project's folder.
+  void openPackPicker();
+  std::string packStartDir() const;
+  // The project folder as it is on disk and the library items it uses,
+  // into dest (new or empty, outside the project); the outcome in the status.
+  void packProject(const std::string& dest);
+  // One library item (and its metadata with sidecar) into dstDir, never
+  // over a file already there; the files copied.
+  int packAsset(const std::string& srcDir, const std::string& dstDir, const std::string& id, const std::string& ext,
+                bool sidecar);
+  // What the open document pins and uses in the libraries.
+  userlib::ProjectRefs projectRefs() const;
+
+  // ---- the project folder (project.cpp) ----
+  // The -project flag: a folder holding a project is opened; any other
+  // becomes the folder the first save creates. Marks the run scripted.
+  base::Status UseProject(std::string_view path);
+  // Opens a project folder or its project file; nothing changes on failure.
+  base::Status OpenProject(std::string_view path);
+  // Writes the project into its folder (a floating paste lands first) and
+  // marks the document saved; the written file's path.
+  base::Result<std::string> SaveProjectTo();
+  // The save key: SaveProjectTo with its outcome in the status line.
+  void SaveProject();
+  // A failed save said with format (a catalog key with one %s: why) in the
+  // user's words; a folder that refused the write is then known to be
+  // read-only, and Save as is offered.
+  std::string saveFailure(std::string_view format, const base::Error& e);
+  // The project's folder cannot be written to (as last seen: at opening or
+  // at a save).
+  bool ProjectReadOnly() const { return hasProject() && projectReadOnly_; }
+  // Puts another document in place of the open one.
+  void adoptDocument(std::unique_ptr<doc::Document> d);
+  // Sets an existing project's folder (made absolute) and notes it recent.
+  void adoptProjectDir(std::string_view dir, std::string_view title);
+  bool hasProject() const { return !projectDir_.empty(); }
+  const std::string& ProjectDir() const { return projectDir_; }
+  const std::string& LastWrite() const { return lastWrite_; }
+  // ---- the folder picker, its jobs and the system dialog (picker.cpp) ----
+  bool DirPickerOpen() const { return dirPicker_.IsOpen(); }
+  views::DirPicker& FolderPicker() { return dirPicker_; }
+  // What the picker's next answer is for (kJob...).
+  int PickerJob() const { return pickerJob_; }
+  bool NativePickRunning() const { return nativePick_ != nullptr; }
+  // The remembered picker preferences every opener passes.
+  views::PickerModel pickerModel() const;
+  // The picker's frame: the system dialog's answer, the picker's own, the
+  // preferences and recent folders it reports, and the job's handler.
+  void processPicker(rl::Rectangle area);
+  void dispatchPick(const std::string& path);
+  // The System dialog button: starts the one background dialog, unless one
+  // runs already.
+  void startNativePick();
+  // Ends a running system dialog (its program killed) and joins its task.
+  void endNativePick();
+  // What runs the system dialog in the background (tests put a fake here);
+  // empty: fsbrowse::PickNative.
+  using nativeRunner = std::function<std::string(const fsbrowse::NativeRequest&, std::stop_token)>;
+  void SetNativeRunner(nativeRunner r) { nativeRunner_ = std::move(r); }
+
+ private:
+  // ---- recents and the launcher (launcher.cpp) ----
+  std::vector<views::RecentEntry> recents_;
+  views::Launcher launcher_;
+
+  // ---- the folder picker and its jobs (picker.cpp, lifecycle.cpp) ----
+  struct nativeSlot {
+    std::mutex mu;
+    std::optional<std::string> answer;
+  };
+  views::DirPicker dirPicker_;
+  int pickerJob_ = 0;
+  std::shared_ptr<nativeSlot> nativePick_;  // the one-slot queue; null while no dialog runs
+  nativeRunner nativeRunner_;
+  std::jthread nativeTask_;  // last: joined (its dialog stopped) before the rest goes
