@@ -147,14 +147,16 @@ TEST(StatusLine, NoLibraryErrorReachesItRaw) {
   const std::filesystem::path dir = std::filesystem::path(VORLIE_SOURCE_DIR) / "src" / "app";
   int files = 0;
   std::vector<std::string> found;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+  // The shell's files and every pane family's folder below it.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     const bool source = name.ends_with(".cpp") || name.ends_with(".h");
-    if (!source || name.ends_with("_test.cpp") || name.starts_with("test_")) continue;
+    if (!e.is_regular_file() || !source || name.ends_with("_test.cpp") || name.starts_with("test_")) continue;
     std::ifstream in(e.path());
     const std::string text(std::istreambuf_iterator<char>(in), {});
     ++files;
-    for (std::string& f : rawErrors(codeOnly(text))) found.push_back(name + ": " + f);
+    const std::string where = std::filesystem::relative(e.path(), dir).string();
+    for (std::string& f : rawErrors(codeOnly(text))) found.push_back(where + ": " + f);
   }
   EXPECT_GT(files, 50) << "the application's sources were not found in " << dir;
   for (const std::string& f : found) ADD_FAILURE() << f;
