@@ -258,7 +258,7 @@ class App {
   bool PresentOwed() const { return presentOwed_; }
   bool hasQueuedWork() const {
     return pendingImage_.has_value() || (rec_ && (rec_->Feeding() || rec_->src.FilmsTheCamera())) ||
-           !recWrite_.Absent() || syncKind() != 0 || nativePick_ != nullptr || fontScanBusy() || thumbsOwed();
+           !recWrite_.Absent() || syncKind() != 0 || nativePick_ != nullptr || fontWorkOwed() || thumbsOwed();
   }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
@@ -275,6 +275,7 @@ class App {
   }
   // Draws every pane straight to the window (benchmarks compare).
   void SetLayerOff(bool off) { layerOff_ = off; }
+  const uiLayer& Layer() const { return layer_; }
   // The memo of the pane with that id, null when none (for tests).
   const paneMemo* memoOf(int id) const;
   void nap();
@@ -347,6 +348,8 @@ class App {
   void shaderValuesChanged(std::string_view id, bool held);
   // Writes a held shader table once its gesture is over (now: at once).
   void flushShaderWrites(bool now = false);
+  // Writes generator values held back by a drag once it is over (now: at once).
+  void flushGeneratorWrite(bool now = false);
   bool shaderMenuOpen() const;
 
   // ---- UI themes and the Appearance pane (themes.cpp) ----
@@ -956,7 +959,12 @@ class App {
   void stepFontScan();
   void rescanFonts();
   void saveFontCache();
-  void openPreferredFace();
+  // One step of choosing the stamp's face by the order of preference (or
+  // the configured one): opens at most one font file; false when there was
+  // nothing to open.
+  bool stepPreferredFace();
+  // Font files opened so far (the face chooser's and the shelf's).
+  int FontOpens() const { return fontOpens_; }
   // The user's choice of face, remembered in the configuration.
   void useFace(std::string_view id);
   void pickGlyph(int32_t r, std::string_view face);
@@ -966,6 +974,10 @@ class App {
   const std::vector<views::RecentGlyph>& GlyphRecent() const { return glyphRecent_; }
   const glyph::Font* StampFont() const { return stampFont_ ? &*stampFont_ : nullptr; }
   bool fontScanBusy() const { return fontScan_ && !fontScan_->Done(); }
+  // The scan runs, or a face or a shelf font is still to be opened.
+  bool fontWorkOwed() const {
+    return fontScan_ && (!fontScan_->Done() || (!stampFont_ && !preferredChosen_) || shelfOwed_);
+  }
   void openGlyphsPane();
   // -show-glyphs: the Glyph Stamp in hand and a Glyphs pane shown.
   void ShowGlyphs();
@@ -976,8 +988,12 @@ class App {
   // One action of the glyph panel or a Glyphs pane.
   void applyGlyphs(const views::GlyphAction& g);
   // Shelf fonts: other faces kept open for the recent glyphs and the font
-  // picker's samples, within 32 MiB of font files (wanted ones never closed).
+  // picker's samples, within 32 MiB of font files (wanted ones never
+  // closed): all at once after a choice of the user's, one a slice while
+  // the font scan runs.
   void openShelfFonts();
+  // Opens one shelf font still missing; false when none is.
+  bool openOneShelfFont();
   void trimShelfFonts(const std::set<std::string, std::less<>>& wanted);
   int64_t freeShelfFonts(int64_t excess, const std::set<std::string, std::less<>>& wanted);
   int64_t shelfFontBytes() const;
@@ -1305,6 +1321,9 @@ class App {
   // Shows the Vector pane (focused when one is open).
   void ShowVector();
   void drawVectorPane(std::string_view id, int paneID, views::Vector& st, rl::Rectangle r);
+  // Each Vector pane on screen renders its preview when due and keeps its
+  // page in a texture, before the panes are drawn into the UI layer.
+  void prepareVectorPages();
   // The pane's input for style id, built every frame it is drawn; paneKey
   // (its widget id) tells whether one of its controls holds the pointer.
   // sync: bring the model up to date first, within the frame's budget.
@@ -1492,6 +1511,12 @@ class App {
   bool presentOwed_ = true;   // the window does not show the last changes yet
   uint64_t dryPasses_ = 0;    // layer passes of this frame's unseen checks
   onScreen shown_, seen_;     // the last presented frame; this frame's window
+  // Prints of what this frame, the one before and the last presented one
+  // drew straight to the window around the panes; the picture changed over
+  // the last frame.
+  uint64_t chrome_ = 0, lastChrome_ = 0, shownChrome_ = 0;
+  bool chromeMoving_ = false;
+  bool eventful_ = false;  // this frame had input or the window changed
   views::CommandPalette palette_;
   views::QuitDialog quitting_;
   paneStates paneStates_;
@@ -1645,6 +1670,11 @@ class App {
   std::optional<glyph::Font> stampFont_;
   std::vector<views::RecentGlyph> glyphRecent_;
   std::set<std::string, std::less<>> badFaces_;  // faces that failed to open, until a rescan
+  // The tests of the order of preference each opened face passed (bit k:
+  // test k), until a rescan.
+  std::map<std::string, unsigned, std::less<>> faceTests_;
+  bool shelfOwed_ = false;  // shelf fonts may be waiting to be opened
+  int fontOpens_ = 0;
   views::FontMap shelfFonts_;
   std::vector<std::string> shelfOrder_;  // oldest first
   views::FontPicker fontPicker_;
@@ -1654,8 +1684,11 @@ class App {
   uint64_t facesRev_ = 0;
   void resetGlyphBrowsing();
   void applyGenerate(const views::GenerateAction& g);
-  // Stores values as the generator's kept entry (generate::Stored) and saves.
+  // Stores values as the generator's kept entry (generate::Stored) and saves
+  // when they changed; while a slider is dragged the write waits for the
+  // drag's end (flushGeneratorWrite).
   void storeGeneratorValues(const generate::Generator& g, const generate::ValueMap& values);
+  bool genWriteHeld_ = false;
   void processGenMenu();
   std::vector<std::string> toolSeams_;
   ui::GroupMenu genMenu_;

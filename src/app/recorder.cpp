@@ -1,7 +1,8 @@
 // Recording: whether one can start and why not, freezing the settings into
 // a plan, one frame per application frame (the canvas: one per drawing
 // change), the write in the background once the frames are taken, and
-// stopping, cancelling and failing. Everything runs on the main thread; the
+// stopping, cancelling and failing. The main thread renders and reads back
+// each frame; the writer encodes and stores it on its own threads, and the
 // write job is only looked at, never waited for.
 #include <chrono>
 
@@ -222,6 +223,10 @@ void App::stepRecording() {
   if (r.Done()) return finishRecording();
   if (r.src.FilmsTheWindow() || r.paused) return;
   if (!wantsFrameNow(r)) return;
+  // The writer encodes and stores frames on its own threads; while every
+  // buffer of its pool is taken the recording waits (this frame takes no
+  // picture), so the editor keeps its pace and no frame is dropped.
+  if (!r.out->Ready()) return;
   auto img = recordFrame(r, r.i);
   if (!img) return failRecording(img.error());
   if (base::Status st = r.out->Add(**img); !st) return failRecording(st.error());

@@ -99,7 +99,13 @@ class Recorder : public HeadlessApp, public fsbrowse::FakePrograms {
     a->Config().SetRecordGIF(false);
     a->Config().RecordMP4 = true;
     a->startRecording();
-    for (int i = 0; i <= 10; ++i) a->frame();
+    // A frame takes a picture when the writer has a buffer free (at most
+    // 20 s of frames).
+    for (int i = 0; i < 2000 && !a->writingRecording(); ++i) {
+      a->frame();
+      if (a->recordingNow() && !a->recordingNow()->out->Ready())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_TRUE(a->writingRecording()) << a->Status();
   }
   // Frames until the write is over (at most 60 s).
@@ -180,11 +186,17 @@ TEST_F(Recorder, AModelRecordingTakesAFrameAFrameThenWritesInTheBackground) {
   EXPECT_EQ(a->Status(), "recording 120 frames");
   EXPECT_TRUE(a->hasQueuedWork()) << "a camera recording keeps frames coming";
   a->startRecording();  // changes nothing while one runs
-  for (int i = 1; i <= 120; ++i) {
+  // One picture a frame at most: the writer stores them on its own threads,
+  // and while its buffers are all taken the take waits a frame.
+  for (int k = 0; k < 20000 && a->recordingNow()->i < 120; ++k) {
+    const int before = a->recordingNow()->i;
     a->frame();
     ASSERT_NE(a->recordingNow(), nullptr);
-    ASSERT_EQ(a->recordingNow()->i, i);
+    const int now = a->recordingNow()->i;
+    ASSERT_TRUE(now == before || now == before + 1) << before << " then " << now;
+    if (now == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  ASSERT_EQ(a->recordingNow()->i, 120);
   EXPECT_TRUE(framesFolder());
   a->frame();
   EXPECT_EQ(a->recordingNow(), nullptr);

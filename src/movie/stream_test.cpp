@@ -281,7 +281,11 @@ TEST(Stream, AHungEncoderIsGivenUpAfterTheFrameLimit) {
   const int pid = testsupport::WaitForPid(pidFile);
   ASSERT_GT(pid, 0) << "the encoder did not start within 30 s";
   const auto started = std::chrono::steady_clock::now();
-  const base::Status st = s->Add(std::vector<uint8_t>(256 * 256 * 4, 7));
+  // The frame is taken at once; the stream's own thread waits on the
+  // encoder, and the failure comes back once every frame taken is fed.
+  ASSERT_TRUE(s->Add(std::vector<uint8_t>(256 * 256 * 4, 7)).has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kFrameLimit) << "the caller did not wait for the encoder";
+  const base::Status st = s->Drain();
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(st.has_value());
   EXPECT_EQ(st.error().msg,

@@ -88,6 +88,7 @@ TEST(Writer, RefusesBadSettingsAndFrames) {
   EXPECT_TRUE(mp4->Add(PixelArt(0, 100, 100)).has_value()) << "the refused frame did not fix the size";
   EXPECT_EQ(mp4->Add(PixelArt(1, 64, 48)).error().msg, "frame 1 is 64x48 where the recording is 100x100");
   EXPECT_EQ(mp4->Frames(), 1);
+  ASSERT_TRUE(mp4->Drain().has_value());
   // The frames and the lock that keeps the leftover sweep away from them.
   EXPECT_EQ(testsupport::ListDir(dir.Join("v/clip.frames")), (std::vector<std::string>{".writing", "00000.png"}));
   mp4->Abandon();
@@ -214,6 +215,7 @@ TEST(Writer, BrokenStoredFramesFailTheGIF) {
     auto w = New(Stems(dir.Path()), 30, {.GIF = ".gif"});
     ASSERT_TRUE(w.has_value());
     for (int f = 0; f < 3; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
+    ASSERT_TRUE(w->Drain().has_value());
     c.spoil(w->framePath(1));
     const auto res = w->Finish().Wait();
     ASSERT_FALSE(res.has_value());
@@ -282,6 +284,7 @@ TEST(Writer, FailingEncodersLeaveTheGIFAndAWarning) {
     auto w = New(Stems(out.Path()), 30, {.GIF = ".gif", .MP4 = ".mp4"});
     ASSERT_TRUE(w.has_value());
     for (int f = 0; f < 30; f++) ASSERT_TRUE(w->Add(Noise(f)).has_value());
+    ASSERT_TRUE(w->Drain().has_value());
     if (c.takeFrames > 0) {
       off_t bytes = 0;
       for (int f = 0; f < c.takeFrames; f++) {
@@ -397,6 +400,9 @@ TEST(Writer, AGIFCutShortLeavesNoPartialFile) {
   auto w = New(Stems(out.Path()), 30, {.GIF = ".gif"});
   ASSERT_TRUE(w.has_value());
   for (int f = 0; f < 30; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
+  // The frames are stored by the writer's threads, which the child of a fork
+  // does not have: they land before it.
+  ASSERT_TRUE(w->Drain().has_value());
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const pid_t pid = ::fork();
