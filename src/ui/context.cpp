@@ -181,8 +181,10 @@ Context::HitBoxScope::~HitBoxScope() {
   c_.hitBoxSet_ = set_;
 }
 
+// Clicks are timed by when their presses came, not by when a frame took
+// them in: a double click stays one however slow the frames around it.
 int Context::clickStreak(std::string_view id) {
-  const double t = now();
+  const double t = Frame().PressTime >= 0 ? Frame().PressTime : now();
   if (lastClickID_ == id && t - lastClickTime_ <= kStreakGap && clickRun_ < 3) {
     ++clickRun_;
   } else {
