@@ -64,7 +64,10 @@ TEST(ToolsPaneShot, EachToolShowsItsCards) {
                                  " -width 1280 -height 800 -theme organic -frames 10 -screenshot " + ShellQuote(png));
     ASSERT_EQ(o.status, 0) << c.tool << ": " << o.err;
     keep(std::string("tools-") + c.tool + ".png", png);
-    const std::string text = columnText(png);
+    // A label wrapped over two lines reads as one.
+    std::string text = columnText(png);
+    std::replace_if(text.begin(), text.end(), [](char ch) { return ch == '\n'; }, ' ');
+    text.erase(std::unique(text.begin(), text.end(), [](char x, char y) { return x == ' ' && y == ' '; }), text.end());
     for (const std::string& w : c.want) EXPECT_NE(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
     for (const std::string& w : c.never) EXPECT_EQ(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
   }

@@ -90,6 +90,10 @@ struct Frame {
   bool Precise = false;  // the wheel reported fractional steps (a touchpad)
   double Time = 0;       // seconds since start
   float Dt = 0;          // seconds since the last frame
+  // When button 1 last went down, on Time's clock, as the window layer
+  // timed it (however late the frame took it in); below 0 when not known
+  // (frames made by hand), and the frame's own time serves.
+  double PressTime = -1;
 };
 
 // How a layer holds the keyboard or the pointer.

@@ -131,8 +131,16 @@ base::Result<Stream> NewStream(const std::vector<std::string>& stems, Frame in, 
   return s;
 }
 
+// Why a stream takes no more: the encoder's own failure when the writer's
+// thread gave up on it, else that it was finished or abandoned.
+static base::Error streamOver(const framePool& pool) {
+  if (auto failed = pool.Failed()) return *failed;
+  return base::Error("that recording is over");
+}
+
 base::Status Stream::Add(std::span<const uint8_t> rgba) {
-  if (!s_ || s_->done) return base::Fail("that recording is over");
+  if (!s_) return base::Fail("that recording is over");
+  if (s_->done) return base::Fail(streamOver(s_->pool));
   State& s = *s_;
   if (int64_t(rgba.size()) != s.in.Bytes())
     return base::Fail(base::Sprintf("a frame of %dx%d is %d bytes and this is %d", s.in.W, s.in.H, s.in.Bytes(),
@@ -164,9 +172,14 @@ base::Status Stream::State::feed(const std::vector<uint8_t>& px) {
   // is killed rather than let freeze whoever feeds it.
   auto w = cmd->proc->Write(px, std::chrono::steady_clock::now() + frameLimit());
   if (!w && w.error().Is(base::ErrKind::TimedOut)) {
+    base::Error e(base::Sprintf("the video encoder stopped taking frames: it took no frame for %d seconds — %s",
+                                int(std::chrono::duration_cast<std::chrono::seconds>(frameLimit()).count()),
+                                lastLine(tail->bytes())));
+    // The failure is on record before the stream is over, so the main
+    // thread, finding it over, can say why.
+    pool.Fail(e);
     giveUp(false);
-    return base::Fail(base::Error(base::Sprintf("the video encoder stopped taking frames: it took no frame for %d seconds — %s",
-                                                int(std::chrono::duration_cast<std::chrono::seconds>(frameLimit()).count()), lastLine(tail->bytes()))));
+    return base::Fail(std::move(e));
   }
   // An encoder that stopped reading has ended or is ending: Finish reports
   // how, Abandon removes what it left.
@@ -197,7 +210,8 @@ base::Result<movie::Result> Stream::State::write() {
 }
 
 Job Stream::Finish() {
-  if (!s_ || s_->done) return settledJob(s_ ? s_->n : 0, base::Error("that recording is over"));
+  if (!s_) return settledJob(0, base::Error("that recording is over"));
+  if (s_->done) return settledJob(s_->n, streamOver(s_->pool));
   s_->done = true;
   auto stopped = std::make_shared<std::atomic<bool>>(false);
   Job job = Job::newJob(

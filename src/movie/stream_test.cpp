@@ -297,9 +297,9 @@ TEST(Stream, AHungEncoderIsGivenUpAfterTheFrameLimit) {
   EXPECT_EQ(*base::ReadFileText(out.Join("b/clip.mp4")), "previous video");
   testsupport::WaitUntil([&] { return !testing::ProcessAlive(pid); });
   EXPECT_FALSE(testing::ProcessAlive(pid)) << "not ended within 30 s";
-  // The stream is over.
-  EXPECT_EQ(s->Add(std::vector<uint8_t>(256 * 256 * 4, 7)).error().msg, "that recording is over");
-  EXPECT_EQ(s->Finish().Wait().error().msg, "that recording is over");
+  // The stream is over, and says why to whoever feeds or finishes it next.
+  EXPECT_EQ(s->Add(std::vector<uint8_t>(256 * 256 * 4, 7)).error().msg, st.error().msg);
+  EXPECT_EQ(s->Finish().Wait().error().msg, st.error().msg);
   s->Abandon();
   testsupport::WaitUntil([] { return runningCount() == 0; });
   EXPECT_EQ(runningCount(), 0u) << "still running after 30 s";

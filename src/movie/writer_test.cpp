@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -393,38 +392,28 @@ TEST(Writer, NothingUnderTheFinalNamesUntilTheVideoIsWhole) {
 // A disk that refuses more bytes in the middle of the GIF (a size limit,
 // as a full disk would): the job fails, and neither a partial GIF nor its
 // temporary file is left, while the latest copy of the recording before
-// stays. The write runs in a child process limited to 2000 bytes a file.
+// stays. The frames are stored first; only then is every file of this
+// process held to 2000 bytes, for as long as the GIF is being written. (No
+// fork: the writer's threads would not be in the child, and joining them
+// there crashes.)
 TEST(Writer, AGIFCutShortLeavesNoPartialFile) {
   testsupport::TempDir out;
   ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.gif"), std::string_view("previous gif")));
   auto w = New(Stems(out.Path()), 30, {.GIF = ".gif"});
   ASSERT_TRUE(w.has_value());
   for (int f = 0; f < 30; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
-  // The frames are stored by the writer's threads, which the child of a fork
-  // does not have: they land before it.
   ASSERT_TRUE(w->Drain().has_value());
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit lim{2000, 2000};
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-    const auto res = w->Finish().Wait();
-    const std::string msg = res ? "written" : res.error().msg;
-    (void)!::write(fds[1], msg.data(), msg.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string msg;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) msg.append(buf, size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_NE(msg.find("File too large"), std::string::npos) << msg;
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = 2000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto res = w->Finish().Wait();
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_FALSE(res.has_value());
+  EXPECT_NE(res.error().msg.find("File too large"), std::string::npos) << res.error().msg;
   EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{});
   EXPECT_EQ(testsupport::ListDir(out.Join("b")), std::vector<std::string>{"clip.gif"});
   EXPECT_EQ(Slurp(out.Join("b/clip.gif")), "previous gif");

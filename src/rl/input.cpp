@@ -136,25 +136,46 @@ void Deliver(const Injected& e) {
   Apply(e);
 }
 
-void KeyCallback(GLFWwindow*, int key, int, int action, int) { Deliver(Injected{Injected::Key, key, action, {}}); }
-void CharCallback(GLFWwindow*, unsigned cp) { Deliver(Injected{Injected::Char, int(cp), 0, {}}); }
-// A click's time is when the window system handed it over, even when a
-// slow frame holds it for the next poll.
+// When a window event came. One that ended a wait came just now. One that a
+// poll found came at some moment since the program last looked, and is
+// timed by the earliest: the window system does not say when, and a slow
+// frame between the two clicks of a double click must not pull them apart.
+double EventTime() {
+  const State& s = S();
+  return s.blocked || s.lastLook < 0 ? Now() : s.lastLook;
+}
+
+void Arrived(const Injected& e) {
+  ++S().arrivals;
+  Deliver(e);
+}
+
+void KeyCallback(GLFWwindow*, int key, int, int action, int) { Arrived(Injected{Injected::Key, key, action, {}}); }
+void CharCallback(GLFWwindow*, unsigned cp) { Arrived(Injected{Injected::Char, int(cp), 0, {}}); }
+// A click keeps its time when a slow frame holds it for the next poll.
 void ButtonCallback(GLFWwindow*, int button, int action, int) {
-  Deliver(Injected{Injected::Button, button, action, {}, Now()});
+  Arrived(Injected{Injected::Button, button, action, {}, EventTime()});
 }
-void CursorPosCallback(GLFWwindow*, double x, double y) { Deliver(Injected{Injected::Move, 0, 0, ToLogical(x, y)}); }
+void CursorPosCallback(GLFWwindow*, double x, double y) { Arrived(Injected{Injected::Move, 0, 0, ToLogical(x, y)}); }
 void ScrollCallback(GLFWwindow*, double x, double y) {
-  Deliver(Injected{Injected::Wheel, 0, 0, Vector2{float(x), float(y)}});
+  Arrived(Injected{Injected::Wheel, 0, 0, Vector2{float(x), float(y)}});
 }
-void EnterCallback(GLFWwindow*, int entered) { S().cursorOnScreen = entered != 0; }
-void FocusCallback(GLFWwindow*, int focused) { S().focused = focused != 0; }
+void EnterCallback(GLFWwindow*, int entered) {
+  ++S().arrivals;
+  S().cursorOnScreen = entered != 0;
+}
+void FocusCallback(GLFWwindow*, int focused) {
+  ++S().arrivals;
+  S().focused = focused != 0;
+}
 void FramebufferCallback(GLFWwindow*, int w, int h) {
+  ++S().arrivals;
   UpdateSizes(w, h);
   S().resizedPending = true;
 }
 void ScaleCallback(GLFWwindow* w, float x, float y) {
   State& s = S();
+  ++s.arrivals;
   if (!(s.configFlags & FLAG_WINDOW_HIGHDPI) || x <= 0 || y <= 0) return;
   s.dpi = Vector2{x, y};
   int fw = 0, fh = 0;
@@ -242,7 +263,10 @@ void endPoll() {
 void PollInputEvents() {
   State& s = S();
   beginPoll();
-  if (s.mode == Mode::Window && s.window) glfwPollEvents();
+  if (s.mode == Mode::Window && s.window) {
+    glfwPollEvents();
+    s.lastLook = Now();
+  }
   endPoll();
 }
 
@@ -252,11 +276,17 @@ void WaitInputEvents(double seconds) {
   const bool injected = !s.injected.empty() || !s.held.empty();
   beginPoll();
   if (s.mode == Mode::Window && s.window) {
-    if (injected || !(seconds > 0)) {
-      glfwPollEvents();
-    } else {
+    // What came during the frame is taken first, timed as a poll times it;
+    // only when nothing had come does the program block, and what wakes it
+    // came just then.
+    const uint64_t before = s.arrivals;
+    glfwPollEvents();
+    if (!injected && seconds > 0 && s.arrivals == before) {
+      s.blocked = true;
       glfwWaitEventsTimeout(seconds);
+      s.blocked = false;
     }
+    s.lastLook = Now();
   } else if (!injected) {
     WaitTime(seconds);
   }

@@ -116,6 +116,13 @@ struct State {
   // it wait for the next poll, in order.
   std::vector<Injected> held;
   bool holding = false;
+  // When the program last looked for input (a poll or wait ended), whether
+  // it is blocked in a wait for the window's events now, and how many the
+  // window has handed over so far: a click is timed by when it came
+  // (EventTime in input.cpp).
+  double lastLook = -1;
+  bool blocked = false;
+  uint64_t arrivals = 0;
 
   // Headless.
   std::vector<Call> calls;

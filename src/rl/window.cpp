@@ -46,7 +46,10 @@ void ErrorCallback(int code, const char* text) {
 
 // The window was uncovered or exposed: its pixels may be gone until the
 // next frame is presented.
-void RefreshCallback(GLFWwindow*) { ++S().exposures; }
+void RefreshCallback(GLFWwindow*) {
+  ++S().exposures;
+  ++S().arrivals;
+}
 
 // Copies the back buffer into the snapshot framebuffer, so the frame can be
 // read after the swap.

@@ -181,10 +181,10 @@ Context::HitBoxScope::~HitBoxScope() {
   c_.hitBoxSet_ = set_;
 }
 
-// Clicks are timed by when the presses happened, not by when a frame saw
-// them: a double click stays one however slow the frames around it.
+// Clicks are timed by when their presses came, not by when a frame took
+// them in: a double click stays one however slow the frames around it.
 int Context::clickStreak(std::string_view id) {
-  const double t = platform.GetMousePressTime(buttonCode(1));
+  const double t = Frame().PressTime >= 0 ? Frame().PressTime : now();
   if (lastClickID_ == id && t - lastClickTime_ <= kStreakGap && clickRun_ < 3) {
     ++clickRun_;
   } else {

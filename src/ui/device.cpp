@@ -151,6 +151,8 @@ input::Frame Device::Poll() {
     if (platform.IsMouseButtonDown(c)) f.BtnDown.Add(b);
     if (platform.IsMouseButtonPressed(c)) f.BtnPressed.Add(b);
     if (platform.IsMouseButtonReleased(c)) f.BtnReleased.Add(b);
+    if (b == 1 && (f.BtnPressed.Has(1) || f.BtnDown.Has(1) || f.BtnReleased.Has(1)))
+      f.PressTime = platform.GetMousePressTime(c);
     if (!NoHover) {
       f.PathAtPress[size_t(b)] = uint32_t(std::clamp(platform.GetMousePathAtPress(c), 0, int(path_.size())));
       f.PathAtRelease[size_t(b)] = uint32_t(std::clamp(platform.GetMousePathAtRelease(c), 0, int(path_.size())));

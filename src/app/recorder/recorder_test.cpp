@@ -92,13 +92,19 @@ class Recorder : public HeadlessApp, public fsbrowse::FakePrograms {
   // A video-only model recording of 10 frames through the encoder script
   // (what it does before taking its input), taken and handed to its write.
   void videoBeingWritten(const std::string& before) {
+    videoOnly(before);
+    a->startRecording();
+    untilWriting();
+  }
+  void videoOnly(const std::string& before) {
     movie::Capability c;
     c.Path = fakeFFmpeg(bin.Path(), before);
     c.Live = c.Offline = "libx264";
     movie::overrideEncoder(c);  // undone by TearDown
     a->Config().SetRecordGIF(false);
     a->Config().RecordMP4 = true;
-    a->startRecording();
+  }
+  void untilWriting() {
     // A frame takes a picture when the writer has a buffer free (at most
     // 20 s of frames).
     for (int i = 0; i < 2000 && !a->writingRecording(); ++i) {
@@ -439,6 +445,8 @@ TEST_F(Recorder, TheQuitStateAsksWhileATakeIsCapturedOrWritten) {
   a->Config().SetAskBeforeQuit(false);
   a->Doc().MarkSaved();
   EXPECT_FALSE(a->quitState().AtStake());
+  // An encoder that holds the write for as long as the test looks at it.
+  videoOnly("exec sleep 3000");
   a->startRecording();
   views::QuitState st = a->quitState();
   EXPECT_TRUE(st.AtStake());
@@ -446,11 +454,13 @@ TEST_F(Recorder, TheQuitStateAsksWhileATakeIsCapturedOrWritten) {
   a->requestQuit();
   EXPECT_TRUE(a->QuitOpen()) << "asked even with the confirm-quit setting off";
   EXPECT_FALSE(a->Quitting());
-  for (int i = 0; i <= 10; ++i) a->frame();
-  ASSERT_TRUE(a->writingRecording());
+  untilWriting();
   st = a->quitState();
   EXPECT_TRUE(st.Writing);
   EXPECT_FALSE(st.Capturing);
+  // Given up, the write's thread ends the encoder.
+  a->stopRecording();
+  EXPECT_FALSE(a->writingRecording());
 }
 
 TEST_F(Recorder, RecordOnceRefusesWhatCannotBeScriptedAndRevealsNothing) {
@@ -508,6 +518,10 @@ TEST_F(Recorder, AWriteAnEncoderSleepsThroughKeepsTheEditorDrawingAndShutdownEnd
   videoBeingWritten("echo $$ > " + pidFile + "\nexec sleep 3000");
   for (int i = 0; i < 20; ++i) a->frame();
   EXPECT_TRUE(a->writingRecording());
+  // This encoder, not any other sleeper on the machine, and running before
+  // the shutdown (one killed before its first line would leave no pid).
+  const int pid = testsupport::WaitForPid(pidFile);
+  ASSERT_GT(pid, 0);
   a->startRecording();
   EXPECT_EQ(a->Status(), "the last recording is still being written");
   a->endAfterFrame();
@@ -515,9 +529,6 @@ TEST_F(Recorder, AWriteAnEncoderSleepsThroughKeepsTheEditorDrawingAndShutdownEnd
   EXPECT_FALSE(a->writingRecording());
   EXPECT_TRUE(archive().empty()) << "nothing of the write is left";
   EXPECT_TRUE(latest().empty());
-  // This encoder, not any other sleeper on the machine.
-  const int pid = testsupport::WaitForPid(pidFile);
-  ASSERT_GT(pid, 0);
   EXPECT_FALSE(movie::testing::ProcessAlive(pid)) << "no encoder outlives the run";
 }
 
