@@ -20,9 +20,12 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$(dirname "$out")"
 # The shot lands in the temporary folder first, so a failed run leaves the
 # picture there was.
-timeout -k 5 "$limit" env XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache" XDG_DATA_HOME="$tmp/data" \
+if ! timeout -k 5 "$limit" env XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache" XDG_DATA_HOME="$tmp/data" \
   MESA_SHADER_CACHE_DIR="$tmp/cache/mesa" LANG=C.UTF-8 \
   xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$bin" -demo cloud -lang en -width 1280 -height 800 -frames 30 -screenshot "$tmp/shot.png" >/dev/null
+  "$bin" -demo cloud -lang en -width 1280 -height 800 -frames 30 -screenshot "$tmp/shot.png" >/dev/null; then
+  echo "readme_screenshot: the program failed or ran past $limit s; $out is left as it was" >&2
+  exit 1
+fi
 mv "$tmp/shot.png" "$out"
 echo "wrote $out"
