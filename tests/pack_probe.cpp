@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
   }
   rl::SetTraceLogLevel(rl::LOG_ERROR);
   rl::InitHeadless(1280, 800);
-  std::unique_ptr<app::App> a = app::App::New("en", true);
+  // Not scripted: packing copies the library's files, and a scripted run
+  // keeps the first palettes in memory only.
+  std::unique_ptr<app::App> a = app::App::New("en", false);
   if (auto st = a->UseProject(argv[1]); !st) {
     std::fprintf(stderr, "cannot use that project folder: %s\n", st.error().What().c_str());
     return 1;
