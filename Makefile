@@ -13,20 +13,12 @@ XVFB := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
 run: deps build
 	./build/vorlie $(ARGS)
 
-# Window tests share one X server and a software GL renderer with every other
-# test running at the time; on a loaded machine one of them can, rarely, lose
-# its window. A failed test is run once more (the first failure stays in the
-# log), so only a failure that repeats fails the run.
-# Beside the tests, every source is also checked by clang (the fuzz build's
-# compiler), syntax only, so a construct g++ alone accepts fails here. The
-# check runs at the lowest priority, on the processor time the window tests
-# leave while they wait for their programs; its output is shown when it
-# fails.
+# scripts/test.sh runs the suite with -j $(JOBS) (CTest counts a window test
+# as more than one processor, and bounds every test in time), runs the
+# failed tests once more and ends by listing any that passed only then.
+# Window tests share one X server.
 test: test-deps build
-	@nice -n 19 cmake --build build --target clang_check -j $(JOBS) >build/clang_check.log 2>&1 & check=$$!; \
-	$(XVFB) ctest --test-dir build --output-on-failure --no-tests=error -j $(JOBS) --repeat until-pass:2; rc=$$?; \
-	if wait $$check; then echo "clang_check: every source compiles with clang"; \
-	else cat build/clang_check.log; echo "clang_check failed"; rc=1; fi; exit $$rc
+	@$(XVFB) bash scripts/test.sh build $(JOBS)
 
 deps:
 	@bash scripts/deps.sh

@@ -80,17 +80,19 @@ void BM_HoverFrame(benchmark::State& state) {
   a->Ctx().NoHover = false;
   a->Doc().Tool.Size = 5;
   int i = 0;
-  const auto move = [&] {
-    rl::InjectMouseMove({float(150 + (i * 7) % 300), float(200 + (i * 11) % 300)});
+  const auto inject = [&] { rl::InjectMouseMove({float(150 + (i * 7) % 300), float(200 + (i * 11) % 300)}); };
+  for (int k = 0; k < 10; k++, i++) {
+    inject();
     a->frame();
-    i++;
-  };
-  for (int k = 0; k < 10; k++) move();
+  }
   uint64_t allocs = 0;
   for (auto _ : state) {
+    // The bench's own event queue is not the frame's.
+    inject();
     testsupport::AllocCounter count;
-    move();
+    a->frame();
     allocs += count.Allocations();
+    i++;
   }
   state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
   a->Ctx().NoHover = true;
@@ -444,6 +446,7 @@ BENCHMARK(BM_WindowCaptureFit)
 // the counters are the median and the slowest step.
 #include <filesystem>
 
+#include "vector/styles.h"
 #include "views/vectorpane.h"
 
 namespace {
@@ -502,13 +505,8 @@ void BM_PaintFrameFocus11(benchmark::State& state) {
   rl::PollInputEvents();
   a->frame();
   a->frame();
-  auto median = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  state.counters["median_ms"] = median(all);
-  state.counters["quiet_median_ms"] = median(quiet);
+  state.counters["median_ms"] = bench::MedianOf(all);
+  state.counters["quiet_median_ms"] = bench::MedianOf(quiet);
   state.counters["renders"] = benchmark::Counter(double(renders), benchmark::Counter::kAvgIterations);
   if (vec) state.counters["cost_ms"] = vec->FollowCost() * 1000;
   a->Ctx().NoHover = true;
@@ -517,6 +515,90 @@ void BM_PaintFrameFocus11(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintFrameFocus11)->Arg(0)->Arg(1)->ArgNames({"vector"})->Unit(benchmark::kMillisecond)
     ->Iterations(60)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
+
+// BM_VectorDragFrame/<style>: the Focus layout's Vector pane showing a 256 x
+// 256 drawing (the worst case) in one style while the pointer drags its
+// common "width" slider a pixel a frame; the frames that rendered the
+// preview (paced) are counted apart. In the same run: the frame of the
+// window presented with nothing redrawn (an expose). Counters: the median
+// drag frame that rendered nothing, the median presented idle frame, their
+// ratio (goal <= 2), and the renders per frame.
+void BM_VectorDragFrame(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) return state.SkipWithError("no window: run under xvfb-run");
+  const auto& styles = vector::Renderers();
+  if (state.range(0) < 0 || size_t(state.range(0)) >= styles.size()) return state.SkipWithError("no such style");
+  a->UseBuiltinLayout("focus");
+  a->adoptDocument(bench::WorstCase());
+  a->Ctx().NoHover = false;
+  ui::Node* pane = nullptr;
+  for (ui::Node* n : a->Spaces().Leaves())
+    if (n->Kind == app::kKindVector) pane = n;
+  if (!pane) return state.SkipWithError("the Focus layout shows no Vector pane");
+  for (int i = 0; i < 3; ++i) a->frame();
+  auto* vec = dynamic_cast<views::Vector*>(a->PaneStates().Find(pane->ID(), app::kKindVector));
+  if (!vec) return state.SkipWithError("no Vector pane state");
+  vec->Select(styles[size_t(state.range(0))]->ID());
+  state.SetLabel(std::string(vec->Selected()));
+  // The slider of the common "width": found by moving the pointer down the
+  // controls' column until it is over it, scrolling the column down a step
+  // at a time when it is not in view.
+  const std::vector<vector::Param> common = vector::Common();
+  int index = -1;
+  for (size_t i = 0; i < common.size(); ++i)
+    if (common[i].Key == "width") index = int(i);
+  const std::string want = "pane" + std::to_string(pane->ID()) + ".c.p" + std::to_string(index);
+  const views::vectorParts parts = views::vectorSplit(pane->Rect);
+  const float x = parts.controls.x + parts.controls.width * 0.7f;
+  rl::Vector2 at{};
+  for (int scroll = 0; scroll < 40 && at.y == 0; ++scroll) {
+    for (float y = parts.controls.y + 2; y < parts.controls.y + parts.controls.height && at.y == 0; y += 4) {
+      rl::InjectMouseMove({x, y});
+      a->frame();
+      if (a->Ctx().HotID() == want) at = {x, y};
+    }
+    if (at.y != 0) break;
+    rl::InjectWheel({0, -1});
+    a->frame();
+  }
+  if (at.y == 0) return state.SkipWithError("the width slider was not found");
+  const auto timed = [](auto&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  std::vector<double> idle;
+  for (int i = 0; i < 20; ++i) {
+    rl::InjectExpose();
+    idle.push_back(timed([&] { a->frame(); }));
+  }
+  rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+  a->frame();
+  std::vector<double> quiet;
+  int64_t renders = 0;
+  int k = 0;
+  for (auto _ : state) {
+    const int64_t before = vec->Renders();
+    rl::InjectMouseMove({at.x + float((k++ % 40) - 20), at.y});
+    const double ms = timed([&] { a->frame(); });
+    if (vec->Renders() == before) quiet.push_back(ms);
+    renders += vec->Renders() - before;
+  }
+  rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+  a->frame();
+  a->frame();
+  const double q = bench::MedianOf(quiet), i = bench::MedianOf(idle);
+  state.counters["drag_ms"] = q;
+  state.counters["idle_ms"] = i;
+  state.counters["ratio"] = i > 0 ? q / i : 0;
+  state.counters["renders"] = benchmark::Counter(double(renders), benchmark::Counter::kAvgIterations);
+  state.counters["cost_ms"] = vec->FollowCost() * 1000;
+  a->Ctx().NoHover = true;
+  a->adoptDocument(doc::New(32, 32));
+  a->UseBuiltinLayout("default");
+}
+BENCHMARK(BM_VectorDragFrame)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(60)
+    ->ComputeStatistics("min", bench::MinOf);
 
 void BM_VectorSliderStep(benchmark::State& state) {
   if (!std::getenv("DISPLAY") || !TheApp()) {
@@ -563,9 +645,9 @@ BENCHMARK(BM_VectorSliderStep)->Arg(0)->Arg(1)->ArgNames({"save"})->Unit(benchma
 
 // ---- recordings: one frame of each source ----------------------------------------------------
 // In the shell's window, on a project folder of the bench's own.
-// BM_RecordModelFrame/L: the model turning, square at long edge L — the
-// off-screen render, read-back and the writer's PNG frame (recordFrame and
-// Writer::Add, as a recording's step takes them) on the geometry worst case.
+// BM_RecordModelFrame/L against BM_ViewFrame/L: an application frame while
+// the model turning, square at long edge L, is recorded, and the same frame
+// with nothing recorded (below).
 // BM_RecordCanvasFrame: a 256 × 256 checkerboard canvas blown up into a
 // 1080 × 1080 frame and stored ("frameAllocs": the frame alone, goal 0 once
 // warm). BM_WindowCapture/1280x800: the back buffer read into the kept
@@ -579,6 +661,7 @@ BENCHMARK(BM_VectorSliderStep)->Arg(0)->Arg(1)->ArgNames({"save"})->Unit(benchma
 #include <fstream>
 
 #include "app/recording.h"
+#include "base/file.h"
 #include "fixtures.h"
 #include "movie/encoder.h"
 
@@ -616,35 +699,80 @@ app::recording* startBenchRecording(benchmark::State& state, app::App* a, std::u
   return a->recordingNow();
 }
 
-void BM_RecordModelFrame(benchmark::State& state) {
+// One application frame of the default layout on the worst case, with a
+// model recording of L x L running (BM_RecordModelFrame/L) and without one
+// (BM_ViewFrame/L): the main thread renders, reads back and hands over a
+// frame whenever the writer's pool has room, and goes on otherwise; the
+// writer's threads encode and store. Counters: the median frame and the
+// median of the frames that took a picture ("taking_ms"), the pictures
+// taken per frame, and "dropped": frames taken that the writer did not store
+// (goal 0).
+void appFrames(benchmark::State& state, bool recording) {
   app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
   if (!a) return state.SkipWithError("no window: run under xvfb-run");
-  app::recording* r = startBenchRecording(state, a, bench::WorstCase(), "model", int(state.range(0)));
-  if (!r) return;
-  uint64_t allocs = 0;
+  a->UseBuiltinLayout("default");
+  app::recording* r = nullptr;
+  if (recording) {
+    r = startBenchRecording(state, a, bench::WorstCase(), "model", int(state.range(0)));
+    if (!r) return;
+  } else {
+    if (auto st = a->UseProject(benchProject()); !st) return state.SkipWithError(st.error().What().c_str());
+    a->adoptDocument(bench::WorstCase());
+  }
+  for (int i = 0; i < 5; ++i) a->frame();
+  std::vector<double> all, taking;
+  int taken = 0;
   for (auto _ : state) {
-    if (r->Done()) {
+    if (r && r->Done()) {
       state.PauseTiming();
       a->cancelRecording();
       a->startRecording();
       r = a->recordingNow();
       state.ResumeTiming();
+      if (!r) return state.SkipWithError(a->Status().c_str());
     }
-    testsupport::AllocCounter count;
-    auto img = a->recordFrame(*r, r->i);
-    if (!img) return state.SkipWithError(img.error().What().c_str());
-    if (auto st = r->out->Add(**img); !st) return state.SkipWithError(st.error().What().c_str());
-    ++r->i;
-    allocs += count.Allocations();
+    const int before = r ? r->i : 0;
+    // Both present every frame (an expose), so that the frame not recording
+    // is a whole frame and not one judged inert.
+    rl::InjectExpose();
+    const auto t0 = std::chrono::steady_clock::now();
+    a->frame();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    all.push_back(ms);
+    if (r && r->i != before) {
+      taking.push_back(ms);
+      taken += r->i - before;
+    }
   }
-  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
-  a->cancelRecording();
+  state.counters["frame_ms"] = bench::MedianOf(all);
+  state.counters["frame_min_ms"] = bench::MinOf(all);
+  if (r) {
+    state.counters["taking_ms"] = bench::MedianOf(taking);
+    state.counters["taken"] = benchmark::Counter(double(taken), benchmark::Counter::kAvgIterations);
+    // Every frame taken reaches the frames folder.
+    (void)r->out->Drain();
+    int stored = 0;
+    for (int i = 0; i < r->i; ++i) stored += base::Exists(r->out->framePath(i)) ? 1 : 0;
+    state.counters["dropped"] = double(r->i - stored);
+    a->cancelRecording();
+  }
+  a->adoptDocument(doc::New(32, 32));
 }
+
+void BM_RecordModelFrame(benchmark::State& state) { appFrames(state, true); }
+void BM_ViewFrame(benchmark::State& state) { appFrames(state, false); }
+BENCHMARK(BM_ViewFrame)
+    ->Arg(1080)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(BM_RecordModelFrame)
     ->Arg(256)
     ->Arg(512)
     ->Arg(1080)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(120)
     ->Repetitions(3)
     ->ComputeStatistics("min", bench::MinOf);
 

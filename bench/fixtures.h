@@ -19,6 +19,12 @@ namespace bench {
 // The fastest of a benchmark's repetitions, reported beside the median: on a
 // shared machine it is the least disturbed one.
 inline double MinOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+// The middle value (the upper of the two middle ones), 0 for none.
+inline double MedianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
 
 // A fresh folder under /tmp, removed with its contents when the object goes
 // away; path is empty when it could not be made.

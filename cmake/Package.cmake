@@ -1,13 +1,15 @@
-# vorlie_package(<name> [DIR <folder>] [DEPS <targets>...] [TEST_DEPS <targets>...] [LABEL <label>] [GUI_TESTS])
+# vorlie_package(<name> [DIR <folder>] [DEPS <targets>...] [TEST_DEPS <targets>...] [LABEL <label>]
+#                [WINDOW_TESTS <regex>])
 #
 # Builds the library <name> from every .cpp file of the current folder (or of
 # DIR, relative to it) except
 # *_test.cpp and main.cpp, and one test binary <name>_test from the *_test.cpp
-# files, whose tests carry the CTest label of the folder's name or LABEL (and "gui" when GUI_TESTS is
-# given: those need a display and run under Xvfb). Test binaries also link the
-# shared test helpers (tests/support, target testsupport).
+# files, whose tests carry the CTest label of the folder's name or LABEL.
+# The tests whose names ("Suite.Name") match WINDOW_TESTS open a window:
+# see vorlie_discover_tests. Test binaries also link the shared test helpers
+# (tests/support, target testsupport) and their main (target testmain).
 function(vorlie_package name)
-  cmake_parse_arguments(P "GUI_TESTS" "LABEL;DIR" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(P "" "LABEL;DIR;WINDOW_TESTS" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(P_DIR)
     set(dir ${dir}/${P_DIR})
@@ -37,36 +39,72 @@ function(vorlie_package name)
 
   if(tests)
     add_executable(${name}_test ${tests})
-    target_link_libraries(${name}_test PRIVATE ${name} ${P_TEST_DEPS} testsupport GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_test PRIVATE ${name} ${P_TEST_DEPS} testsupport GTest::gmock testmain)
     target_compile_definitions(${name}_test PRIVATE
       VORLIE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       VORLIE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    set(labels ${label})
-    if(P_GUI_TESTS)
-      list(APPEND labels gui)
-    endif()
-    vorlie_discover_tests(${name}_test "${labels}")
+    vorlie_discover_tests(${name}_test "${label}" WINDOW_TESTS "${P_WINDOW_TESTS}")
   endif()
 endfunction()
 
-# vorlie_discover_tests(<test target> <labels>)
+# What a test may take, in seconds, and the processors a window test keeps
+# busy while it draws (the program on the software renderer and the X
+# server), so that ctest -j N runs no more window programs than N
+# processors hold, and fills the rest with unit tests. The software
+# renderer is held to as many threads (LP_NUM_THREADS; it would start one
+# per processor of the machine).
+# A sanitizer build, several times slower, raises the limits.
+set(VORLIE_UNIT_TEST_TIMEOUT 120 CACHE STRING "Seconds a unit test may take")
+set(VORLIE_WINDOW_TEST_TIMEOUT 300 CACHE STRING "Seconds a window test may take")
+set(VORLIE_WINDOW_TEST_PROCESSORS 2)
+
+# vorlie_discover_tests(<test target> <labels> [WINDOW_TESTS <regex>])
 #
 # Registers the GoogleTest cases of a test binary with CTest and gives every
-# one of them the labels (a list such as "rl;gui"). gtest_discover_tests
-# cannot take a list through PROPERTIES: it splits it, so "rl;gui" would give
-# the label rl and a stray property gui. The labels are set instead by a
+# one of them the labels (a list such as "rl;cli"). gtest_discover_tests
+# cannot take a list through PROPERTIES: it splits it, so "rl;cli" would give
+# the label rl and a stray property cli. The properties are set instead by a
 # script that CTest reads after the discovered tests, from the list of names
 # discovery leaves in <target>_TESTS.
+#
+# Every test is bounded: CTest's TIMEOUT, and the same limit in
+# $VORLIE_TEST_TIMEOUT for the test binary's own guard (tests/support), which
+# ends the test and everything it started a little before CTest would.
+#
+# The tests whose names match WINDOW_TESTS (".*" for all) open a window, or
+# run a program that does: they carry the label gui, take the window limit
+# and VORLIE_WINDOW_TEST_PROCESSORS processors. The others get no display
+# ($DISPLAY unset), so a window test missing from the pattern fails and says
+# so (testsupport::NoDisplay) instead of running uncounted.
 #
 # Tests that read text back run tesseract with one thread: its OpenMP
 # workers spin while they wait, and with the suite running in parallel on a
 # busy machine one reading took many minutes instead of seconds.
 function(vorlie_discover_tests target labels)
+  cmake_parse_arguments(D "" "WINDOW_TESTS" "" ${ARGN})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
   file(WRITE ${script}
 "if(${target}_TESTS)
-  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT OMP_THREAD_LIMIT=1)
+  set(window)
+  set(unit)
+  foreach(t IN LISTS ${target}_TESTS)
+    if(NOT [=[${D_WINDOW_TESTS}]=] STREQUAL \"\" AND t MATCHES [=[${D_WINDOW_TESTS}]=])
+      list(APPEND window \${t})
+    else()
+      list(APPEND unit \${t})
+    endif()
+  endforeach()
+  if(unit)
+    set_tests_properties(\${unit} PROPERTIES LABELS \"${labels}\" TIMEOUT ${VORLIE_UNIT_TEST_TIMEOUT}
+      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_UNIT_TEST_TIMEOUT};VORLIE_TEST_KIND=unit\"
+      ENVIRONMENT_MODIFICATION DISPLAY=unset:)
+  endif()
+  if(window)
+    set_tests_properties(\${window} PROPERTIES LABELS \"${labels};gui\" TIMEOUT ${VORLIE_WINDOW_TEST_TIMEOUT}
+      PROCESSORS ${VORLIE_WINDOW_TEST_PROCESSORS}
+      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window;LP_NUM_THREADS=${VORLIE_WINDOW_TEST_PROCESSORS}\")
+  endif()
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

@@ -8,7 +8,10 @@
 #   - the default layout's 3D view holding the still cloud model on its still
 #     ground, pointer resting in the view, the window focused;
 #   - the same with the focus taken away;
-#   - an empty workspace (the start-up project chooser skipped).
+#   - an empty workspace (the start-up project chooser skipped);
+#   - a dialog or menu open over the default layout: the launcher, the quit
+#     dialog, the colour picker, and the pane kind menu (opened by a click
+#     on the left pane's title, where the pointer then rests).
 # Each case runs IDLE_RUNS times (3 by default): the minimum and the median
 # are printed.
 # Then the time from start to the first frame: the first run with an empty
@@ -32,7 +35,8 @@ export MESA_SHADER_CACHE_DIR="$tmp/cache/mesa"
 cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # idle X Y FOCUS ARGS...: CPU share over $secs s with the pointer resting at
-# (X, Y) in window coordinates; FOCUS is "focus", "blur" or "-".
+# (X, Y) in window coordinates; FOCUS is "focus", "blur", "click" (a click
+# there first) or "-".
 idle() {
   local x=$1 y=$2 focus=$3
   shift 3
@@ -49,6 +53,7 @@ idle() {
       focus) xdotool windowfocus --sync "$wid" || true ;;
       # The root window takes the keyboard: the program's window loses it.
       blur) xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ {print $4}')" || true ;;
+      click) xdotool click --window "$wid" 1 || true ;;
     esac
   fi
   sleep 2
@@ -77,6 +82,18 @@ echo "  Focus layout, cloud demo:          $(runs 300 300 - -layout focus -demo 
 echo "  still 3D view, window focused:     $(runs 1000 450 focus -layout default -demo cloud)"
 echo "  still 3D view, window not focused: $(runs 1000 450 blur -layout default -demo cloud)"
 echo "  empty workspace:                   $(runs 300 300 - -workspaces 2 -no-launcher)"
+echo "  the launcher open:                 $(runs 200 200 - -layout default -demo cloud -show-launcher)"
+echo "  the quit dialog open:              $(runs 200 200 - -layout default -demo cloud -no-launcher -show-quit)"
+echo "  the colour picker open:            $(runs 200 200 - -layout default -demo cloud -no-launcher -show-wheel)"
+echo "  the pane kind menu open:           $(runs 120 12 click -layout default -demo cloud -no-launcher)"
+
+# The start-up's own timestamps (VORLIE_START_TIMES: milliseconds from just
+# before the program is run) of one run of -screenshot ... -frames 1 with the
+# launcher shown, on standard output as "ms step" lines.
+marks() {
+  VORLIE_START_TIMES=$(date +%s%N) "$bin" -width 1280 -height 800 -show-launcher -screenshot "$tmp/shot.png" \
+    -frames 1 2>&1 >/dev/null | sed -n 's/^start: \([0-9.]*\) ms /\1 /p'
+}
 
 first() {
   local s e
@@ -87,8 +104,14 @@ first() {
 }
 
 rm -rf "$tmp/cache"
-echo "start to first frame, empty shader cache: $(first) ms"
+echo "start to first frame, empty shader cache: $(first) ms (whole run); steps:"
+marks | sed 's/^/    /'
 times=()
 for i in $(seq 10); do times+=("$(first)"); done
 sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-echo "start to first frame: min ${sorted[0]} ms, median ${sorted[5]} ms (goal < 300)"
+echo "start to the end of a one-frame run: min ${sorted[0]} ms, median ${sorted[5]} ms"
+# Each step's median over 10 runs.
+for i in $(seq 10); do marks; done | awk '{ms = $1; $1 = ""; sub(/^ /, ""); n[$0]++; v[$0, n[$0]] = ms; if (!($0 in o)) { o[$0] = ++k; s[k] = $0 } }
+  END { for (i = 1; i <= k; i++) { m = s[i]; c = n[m]; delete a; for (j = 1; j <= c; j++) a[j] = v[m, j];
+          asort(a); printf "  %-32s median %6.1f ms, min %6.1f ms\n", m, a[int((c + 1) / 2)], a[1] } }'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (goal: first presented frame under 300 ms on a quiet machine)"

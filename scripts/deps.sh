@@ -12,7 +12,7 @@ build_pkgs=(
   fonts-dejavu-core
 )
 test_pkgs=(
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri x11-utils procps bc
   imagemagick jq pngcheck xdotool assimp-utils admesh gifsicle giflib-tools ffmpeg librsvg2-bin libxml2-utils glslang-tools
   nodejs npm clang-14 libclang-rt-14-dev
   mypaint-data gimp-data

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/failure.h"
 #include "views/glyphatlas.h"
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "app/framedump.h"
 #include "app/inputowner.h"
 #include "app/kinds.h"
+#include "app/starttimes.h"
 #include "fsbrowse/fsbrowse.h"
 #include "views/credits.h"
 #include "app/layouts.h"
@@ -32,14 +34,20 @@ namespace app {
 std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   std::unique_ptr<App> a(new App());
   a->scripted_ = scripted;
-  if (base::Status st = config::Load(a->cfg_); !st) a->status_ = st.error().What();
+  const base::Status loaded = config::Load(a->cfg_);
   a->keymap_ = a->cfg_.Keymap("linux");
   a->restoreShaderValues();
   a->chooseLanguage(lang);
+  // Said once the language is known.
+  if (!loaded && a->status_.empty())
+    a->status_ = i18n::Tf("your settings could not be read: %s", userError(loaded.error()));
+  StartMark("configuration read");
   // The palette and media libraries; the document starts with the active
   // palette, and the canvas surface at its size.
   a->buildLibraries();
+  StartMark("libraries read");
   a->makeMediaThumbs();
+  StartMark("media thumbnails");
   // What the configuration and the thumbnail index left out on reading.
   {
     std::vector<std::string> notices = a->cfg_.Notices;
@@ -52,6 +60,7 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->useActivePalette();
   views::NewSurface(a->surface_, *a->doc_);
   a->gpuMesh_ = std::make_unique<gpu::Mesh>();
+  StartMark("document");
   a->layouts_ = layout::New();
   {
     auto ids = builtinIDs();
@@ -69,12 +78,14 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   }
   a->builtinThemes_ = uitheme::Builtins();
   a->useSavedTheme();
+  StartMark("layouts and themes");
   a->swapTargets_ = a->defaultSwapTargets();
   a->spaces_ = std::make_unique<ui::Workspaces>();
   a->paneStates_.BeforeRelease = [app = a.get()](views::PaneState* st) { app->endPaneEdits(st); };
   a->installBuiltinHere("focus");
   if (a->status_.empty()) a->status_ = i18n::T("click a pane's title to change what it shows");
   a->refreshRecents();
+  StartMark("application made");
   return a;
 }
 
@@ -103,7 +114,7 @@ void App::saveConfig() {
   if (scripted_) return;
   const bool hadKept = !cfg_.KeptUnreadable().empty();
   if (base::Status st = cfg_.Save(); !st) {
-    status_ = i18n::Tf("settings not saved: %s", st.error().What());
+    status_ = i18n::Tf("settings not saved: %s", userError(st.error()));
   } else if (!hadKept && !cfg_.KeptUnreadable().empty()) {
     status_ = cfg_.KeptNotice();  // the unreadable file was kept before this first write
   }
@@ -141,6 +152,14 @@ int App::syncKind() const {
   return doc_->Rev() != modelRev_ ? 1 : 0;
 }
 
+namespace {
+std::chrono::steady_clock::time_point (*rebuildNow)() = std::chrono::steady_clock::now;
+}  // namespace
+
+void App::SetRebuildClockForTesting(std::chrono::steady_clock::time_point (*now)()) {
+  rebuildNow = now ? now : std::chrono::steady_clock::now;
+}
+
 void App::syncModelBudgeted() {
   if (syncKind() == 2 && doc_->EditOpen() && lastRebuild_ > 0.012) return;
   syncModel();
@@ -156,10 +175,10 @@ void App::syncModel() {
     atlasLast_ = r;
     atlasSince_ = atlasSince_.Union(r);
   } else if (kind == 2) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = rebuildNow();
     doc::Rect r = doc_->TakeDirty();
     model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0);
-    lastRebuild_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    lastRebuild_ = std::chrono::duration<double>(rebuildNow() - t0).count();
     gpuMesh_->Update(model_);
     ++modelBuilds_;
     atlasSince_ = {};
@@ -284,6 +303,10 @@ base::Status App::Run() {
 bool App::turn(const Machine& m, base::Status& shot) {
   if (rl::WindowShouldClose()) requestQuit();
   frame();
+  if (StartMarking() && presenting_) {
+    if (frameNo_ == 0) StartMark("first presented frame");
+    if (launcher_.IsOpen()) StartMark("first frame with the launcher");
+  }
   ++frameNo_;
   if (!shotPath_.empty() && frameNo_ >= shotFrames_) {
     if (base::Status st = rl::TakeScreenshot(shotPath_); !st) shot = st;
@@ -291,7 +314,8 @@ bool App::turn(const Machine& m, base::Status& shot) {
   }
   // -record leaves once its recording is written, failed or cancelled.
   if (leaveWhenRecorded_ && !rec_ && recWrite_.Absent()) return false;
-  if (frameWasInert()) stats_.napAgainst(m);
+  // A blinking caret wakes the nap when it turns.
+  if (frameWasInert()) stats_.napAgainst(m, napLimitFor(ctx_.CaretFlipIn()));
   return true;
 }
 
@@ -346,6 +370,7 @@ void App::frame() {
   flushThemeWrites();
   flushSettingsWrite();
   flushRecorderWrite();
+  flushGeneratorWrite();
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   keysBeginFrame();
@@ -378,18 +403,27 @@ void App::frame() {
   // A frame that would show exactly what the window shows runs whole, but
   // draws nothing to the window and is not presented.
   presenting_ = framePresents();
+  // Input or a change of the window: what is drawn over the panes may
+  // change with it, once.
+  eventful_ = settling() || ctx_.MouseDelta.x != 0 || ctx_.MouseDelta.y != 0 || !seen_.sameFrame(shown_);
   rl::SetFramePresented(presenting_);
   uint64_t passes = rl::TexturePasses();
   // The stored preference softens the patterns of everything drawn below.
   ui::SetPatternSoft(cfg_.SmoothPatterns);
   rl::BeginDrawing();
   rl::ClearBackground(theme::Bg);
+  // What the frame draws straight to the window around the panes (the
+  // dividers, the status bar, the popped-out pane, menus, dialogs and
+  // tooltips) is printed, so that a frame that is not presented still
+  // tells whether it would have shown something new.
+  rl::BeginPicturePrint(false);
   tree.Dividers(ctx_);
   const rl::Rectangle bar{0, area.height, W, H - area.height};
   // A finished drop is carried out with the pending pane operations, by
   // pane id.
   if (auto [d, dropped] = spaces_->PaneDragPass(ctx_, area, workspaceStrip(bar)); dropped) requestMove(d);
   if (tree.Empty()) drawEmptyWorkspace(area);
+  const uint64_t under = rl::EndPicturePrint();
   auto [layerOn, rebuilt] = layerOff_ ? std::pair{false, false} : layer_.sync();
   if (rebuilt) forgetPaneMemos();
   panesRedrawn_ = 0;
@@ -401,10 +435,12 @@ void App::frame() {
   const lens l = lensNow();
   worldMoved_ = stamp_ != lastWorld_;
   lastWorld_ = stamp_;
+  prepareVectorPages();
   for (ui::Node* n : leaves_) {
     const ui::DumpPane dumped(n->ID());
     drawPaneThroughLayer(*n, stamp_, l, area, layerOn, forced);
   }
+  rl::BeginPicturePrint(false);
   drawStatusBar(bar);
   drawPopout(area);
   endOrphanRimStroke();
@@ -416,6 +452,7 @@ void App::frame() {
   // After the modal, so that the menu a dialog opened draws over it.
   processLangMenu();
   ctx_.End();
+  chrome_ = under ^ (rl::EndPicturePrint() * 0x9E3779B97F4A7C15ull);
   // The finished back buffer, before it is shown.
   captureWindowFrame();
   rl::EndDrawing();
@@ -474,6 +511,12 @@ paneNow App::paneNowOf(const ui::Node& n) const {
                      dynamic_cast<const views::Recorder*>(paneStates_.Find(n.ID(), n.Kind)) != nullptr;
   if (const auto* f = dynamic_cast<const views::CameraFollower*>(paneStates_.Find(n.ID(), n.Kind)))
     p.followCost = f->FollowCost();
+  if (ctx_.EditingAny()) {
+    const auto scopes = ui::PaneScopes(n.ID());
+    std::array<std::string_view, ui::kPaneScopes> views;
+    for (size_t i = 0; i < scopes.size(); ++i) views[i] = scopes[i];
+    p.caret = ctx_.CaretPhaseIn(views);
+  }
   return p;
 }
 
@@ -498,6 +541,7 @@ void App::notePaneDrawn(const ui::Node& n, const worldStamp& stamp, const lens& 
   m.cursor = ctx_.Cursor();
   m.at = frameNo_;
   m.drawnAt = ctx_.Frame().Time;
+  m.caret = ctx_.CaretPhaseIn(views);
 }
 
 void App::keepPaneCursor(const ui::Node& n) {
@@ -516,40 +560,54 @@ void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens&
   }
   const paneMemo* memo = memoOf(n.ID());
   const paneDue due = paneDueOf(memo, paneNowOf(n), forced, paneStamp(n, stamp), l);
-  const bool dirty = due != paneDue::No;
-  if (layerOn && due == paneDue::Periodic && memo->print != 0) {
-    // Only the pane's age asks: it runs without touching the layer, and a
-    // picture that came out the same is neither redrawn nor presented. One
-    // that differs forgets its print, so the next frame, which follows at
-    // once (this one is not inert), draws it for real.
-    const uint64_t print = layer_.redraw(n.Rect, [&] { drawPane(n, area); }, true);
-    ++dryPasses_;
-    const bool same = print == memo->print;
-    notePaneDrawn(n, paneStamp(n, stamp), l);
-    if (!same) {
-      paneMemo& m = paneMemos_[n.ID()];
-      m.print = 0;
-      m.at = frameNo_ - 30;
-      ++panesRedrawn_;
-    }
-    if (presenting_) layer_.blit(n.Rect);
-    return;
-  }
-  if (dirty) ++panesRedrawn_;
+  // The print of what the window shows of the pane, 0 when not known.
+  const uint64_t known = memo ? memo->print : 0;
+  // Asked only by its age or to settle, a pane may come out as it is shown.
+  const bool check = known != 0 && (due == paneDue::Periodic || due == paneDue::Settle);
+  // The age check runs without touching the layer: a picture that came out
+  // the same is neither drawn into the layer nor presented, and one that
+  // differs is drawn for real by the next frame, which follows at once.
+  const bool dry = layerOn && check && due == paneDue::Periodic;
+  bool drawn = false;
+  uint64_t print = 0;
   if (!layerOn) {
+    // Without the layer a pane is drawn every frame, straight to the window.
+    rl::BeginPicturePrint(false);
     drawPane(n, area);
-    notePaneDrawn(n, paneStamp(n, stamp), l);
+    print = rl::EndPicturePrint();
+    drawn = true;
+  } else if (due != paneDue::No) {
+    print = layer_.redraw(n.Rect, [&] { drawPane(n, area); }, dry);
+    drawn = true;
   } else {
-    if (dirty) {
-      const uint64_t print = layer_.redraw(n.Rect, [&] { drawPane(n, area); });
-      notePaneDrawn(n, paneStamp(n, stamp), l);
-      paneMemos_[n.ID()].print = print;
-    } else {
-      keepPaneCursor(n);
-    }
-    if (presenting_) layer_.blit(n.Rect);
+    keepPaneCursor(n);
   }
-  if (showRedraw_ && dirty) ui::Fill(n.Rect, rl::Color{255, 40, 40, 28});
+  const bool changed = drawn && (due == paneDue::Yes || known == 0 || print != known);
+  if (drawn) {
+    notePaneDrawn(n, paneStamp(n, stamp), l);
+    paneMemo& m = paneMemos_[n.ID()];
+    if (dry) {
+      // The layer still holds the old picture: forgotten, so that the next
+      // frame draws it for real.
+      if (changed) {
+        m.print = 0;
+        m.settled = false;
+      }
+    } else {
+      m.print = print;
+      // Settled once a draw comes out as the one before it.
+      if (due == paneDue::Yes || changed) {
+        m.settled = false;
+      } else if (due == paneDue::Settle) {
+        m.settled = true;
+      }
+    }
+    // A pass that changed no pixel shows nothing new.
+    if (layerOn && !changed) ++dryPasses_;
+  }
+  if (changed) ++panesRedrawn_;
+  if (layerOn && presenting_) layer_.blit(n.Rect);
+  if (showRedraw_ && changed) ui::Fill(n.Rect, rl::Color{255, 40, 40, 28});
 }
 
 void App::drawPane(ui::Node& n, rl::Rectangle area) {
@@ -578,8 +636,14 @@ bool App::frameWasInert() const {
   if (worldMoved_ || panesRedrawn_ > 0) return false;
   // A live pane keeps a focused window awake only while its picture moves.
   if (livePaneOnScreen_ && windowFocused_ && liveWantsFrames()) return false;
-  // The font picker may have opened during this frame's panes.
-  if (overlayUp_ || fontPicker_.open) return false;
+  // Overlays are drawn straight to the window: one whose picture changed
+  // over the last frame may change again (it animates).
+  if (chromeMoving_) return false;
+  // What input changed may show only in the frame after it (a typed
+  // character a field takes after drawing itself): that frame compares.
+  if (eventful_) return false;
+  // The caret blinked while the frame was drawn: the next frame shows it.
+  if (ctx_.CaretPhase() != shown_.caret) return false;
   if (ctx_.Animating()) return false;
   return !hasQueuedWork();
 }
@@ -594,21 +658,23 @@ bool App::framePresents() {
   seen_.focused = windowFocused_;
   seen_.pointerIn = rl::IsCursorOnScreen();
   seen_.fps = cfg_.ShowFPS ? stats_.fps : 0;
+  seen_.overlay = overlayUp_;
+  seen_.caret = ctx_.CaretPhase();
   if (presentOwed_ || !shotPath_.empty() || !seen_.sameWindow(shown_)) return true;
   // A window recording films every frame it captures whole.
   if (rec_ && rec_->Feeding()) return true;
-  // Input, an overlay (they draw straight to the window every frame), a
-  // held press, grab or text focus, an eased value on its way.
+  // Input, a held press, grab or drag, an eased value on its way, or what
+  // is drawn over the panes still changing.
   if (settling() || ctx_.MouseDelta.x != 0 || ctx_.MouseDelta.y != 0) return true;
-  if (overlayUp_ || ctx_.Moving()) return true;
+  if (ctx_.Moving() || chromeMoving_) return true;
   worldNowInto(stamp_);
   if (stamp_ != lastWorld_) return true;
   // The memo's own rules, asked before the panes are drawn; a live pane
   // whose picture moves with time or has to be drawn anew.
-  // A pane due only for its age is checked unseen through the layer: it
-  // asks for a present only when its picture turns out to differ.
+  // A pane due only for its age, or drawn once more to settle, is checked
+  // unseen: it asks for a present only when its picture turns out to
+  // differ.
   const lens l = lensNow();
-  const bool checkedUnseen = !layerOff_ && layer_.ready();
   for (const ui::Node* n : leaves_) {
     if (n->Kind == kKindView3D || n->Kind == kKindRig3D) {
       if (liveWantsFrames() || livePictureDue(*n)) return true;
@@ -622,7 +688,7 @@ bool App::framePresents() {
     }
     const paneMemo* m = memoOf(n->ID());
     const paneDue due = paneDueOf(m, paneNowOf(*n), false, paneStamp(*n, stamp_), l);
-    if (due == paneDue::Yes || (due == paneDue::Periodic && !(checkedUnseen && m->print != 0))) return true;
+    if (due == paneDue::Yes || (due != paneDue::No && m->print == 0)) return true;
   }
   return false;
 }
@@ -643,14 +709,19 @@ bool App::livePictureDue(const ui::Node& n) {
 
 void App::notePresented(bool presented, uint64_t texturePasses) {
   const std::string_view tip = ctx_.TipShown();
+  // Changed by itself, without input, a change of the window or the world
+  // or the caret blinking: it animates, and the next frame is presented too.
+  chromeMoving_ = chrome_ != lastChrome_ && !eventful_ && !worldMoved_ && seen_.caret == shown_.caret;
+  lastChrome_ = chrome_;
   if (presented) {
     seen_.tip.assign(tip);
     std::swap(shown_, seen_);
+    shownChrome_ = chrome_;
     presentOwed_ = false;
     return;
   }
   if (panesRedrawn_ > 0 || rl::TexturePasses() != texturePasses || ctx_.EasedMoved() || ctx_.Moving() ||
-      tip != shown_.tip)
+      tip != shown_.tip || chrome_ != shownChrome_)
     presentOwed_ = true;
 }
 
@@ -686,6 +757,7 @@ void App::shutdown() {
   flushShaderWrites(true);
   flushVectorWrites(true);
   flushThemeWrites(true);
+  flushGeneratorWrite(true);
   // Stopping the fonts comes with the code that owns them.
   popout_.Close(paneStates_);
   endNativePick();

@@ -154,8 +154,8 @@ rl::Vector2 helpAnchor(rl::Rectangle anchor, bool above, float w, float h);
 
 // What every export without a project folder answers. Recognised by its
 // kind (which wrapping keeps), never by its text.
-inline const base::Error errNoProject{
-    std::string(i18n::Mark("save the project first — its exports live in its folder")), base::ErrKind::NoProject};
+inline constexpr std::string_view kNoProjectText = i18n::Mark("save the project first — its exports live in its folder");
+inline const base::Error errNoProject{std::string(kNoProjectText), base::ErrKind::NoProject};
 
 // The note on the encoder a window recording will use: empty until the
 // probe has answered, and when video is impossible. Never waits.
@@ -234,6 +234,8 @@ class App {
   uint64_t ModelGen() const { return modelGen_; }
   double LastRebuild() const { return lastRebuild_; }
   void SetLastRebuildForTest(double s) { lastRebuild_ = s; }
+  // The clock rebuilds are timed by (nullptr: the steady clock); for tests.
+  static void SetRebuildClockForTesting(std::chrono::steady_clock::time_point (*now)());
 
   // ---- pieces of the frame ----
   void frame();
@@ -256,7 +258,7 @@ class App {
   bool PresentOwed() const { return presentOwed_; }
   bool hasQueuedWork() const {
     return pendingImage_.has_value() || (rec_ && (rec_->Feeding() || rec_->src.FilmsTheCamera())) ||
-           !recWrite_.Absent() || syncKind() != 0 || nativePick_ != nullptr || fontScanBusy() || thumbsOwed();
+           !recWrite_.Absent() || syncKind() != 0 || nativePick_ != nullptr || fontWorkOwed() || thumbsOwed();
   }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
@@ -273,6 +275,7 @@ class App {
   }
   // Draws every pane straight to the window (benchmarks compare).
   void SetLayerOff(bool off) { layerOff_ = off; }
+  const uiLayer& Layer() const { return layer_; }
   // The memo of the pane with that id, null when none (for tests).
   const paneMemo* memoOf(int id) const;
   void nap();
@@ -345,6 +348,8 @@ class App {
   void shaderValuesChanged(std::string_view id, bool held);
   // Writes a held shader table once its gesture is over (now: at once).
   void flushShaderWrites(bool now = false);
+  // Writes generator values held back by a drag once it is over (now: at once).
+  void flushGeneratorWrite(bool now = false);
   bool shaderMenuOpen() const;
 
   // ---- UI themes and the Appearance pane (themes.cpp) ----
@@ -734,6 +739,13 @@ class App {
   base::Result<std::string> SaveProjectTo();
   // The save key: SaveProjectTo with its outcome in the status line.
   void SaveProject();
+  // A failed save said with format (a catalog key with one %s: why) in the
+  // user's words; a folder that refused the write is then known to be
+  // read-only, and Save as is offered.
+  std::string saveFailure(std::string_view format, const base::Error& e);
+  // The project's folder cannot be written to (as last seen: at opening or
+  // at a save).
+  bool ProjectReadOnly() const { return hasProject() && projectReadOnly_; }
   // Puts another document in place of the open one.
   void adoptDocument(std::unique_ptr<doc::Document> d);
   // Sets an existing project's folder (made absolute) and notes it recent.
@@ -766,9 +778,11 @@ class App {
   // ---- media for the texture brush (media.cpp) ----
   // Writes the item's use time; a failure becomes the status.
   base::Status noteMediaUsed(std::string_view id);
-  // Drops the picture from the brush when it holds it, then removes it
-  // from the library.
+  // Removes the picture from the library, then from the brush when it held
+  // it; the status says which, or why it stays.
   void removeTexture(std::string_view id);
+  // The same without a status; a picture that stays keeps the brush.
+  base::Status dropTexture(const std::string& id);
   // The id of the library picture in the brush; "" when none.
   std::string chosenTextureID() const;
   // The thumbnail textures (null before New made them).
@@ -911,6 +925,8 @@ class App {
   std::string browseStart() const;
   void browseForProject();
   void openPickedProject(std::string_view path);
+  // The status of a project that would not open: its folder, then why.
+  void reportOpenFailure(std::string_view folder, const base::Error& e);
   void createPickedProject(std::string_view folder);
   base::Status createProject(std::string_view folder, std::string_view title);
   // A new document of the same size and growth, without a folder, and the
@@ -943,7 +959,12 @@ class App {
   void stepFontScan();
   void rescanFonts();
   void saveFontCache();
-  void openPreferredFace();
+  // One step of choosing the stamp's face by the order of preference (or
+  // the configured one): opens at most one font file; false when there was
+  // nothing to open.
+  bool stepPreferredFace();
+  // Font files opened so far (the face chooser's and the shelf's).
+  int FontOpens() const { return fontOpens_; }
   // The user's choice of face, remembered in the configuration.
   void useFace(std::string_view id);
   void pickGlyph(int32_t r, std::string_view face);
@@ -953,6 +974,10 @@ class App {
   const std::vector<views::RecentGlyph>& GlyphRecent() const { return glyphRecent_; }
   const glyph::Font* StampFont() const { return stampFont_ ? &*stampFont_ : nullptr; }
   bool fontScanBusy() const { return fontScan_ && !fontScan_->Done(); }
+  // The scan runs, or a face or a shelf font is still to be opened.
+  bool fontWorkOwed() const {
+    return fontScan_ && (!fontScan_->Done() || (!stampFont_ && !preferredChosen_) || shelfOwed_);
+  }
   void openGlyphsPane();
   // -show-glyphs: the Glyph Stamp in hand and a Glyphs pane shown.
   void ShowGlyphs();
@@ -963,8 +988,12 @@ class App {
   // One action of the glyph panel or a Glyphs pane.
   void applyGlyphs(const views::GlyphAction& g);
   // Shelf fonts: other faces kept open for the recent glyphs and the font
-  // picker's samples, within 32 MiB of font files (wanted ones never closed).
+  // picker's samples, within 32 MiB of font files (wanted ones never
+  // closed): all at once after a choice of the user's, one a slice while
+  // the font scan runs.
   void openShelfFonts();
+  // Opens one shelf font still missing; false when none is.
+  bool openOneShelfFont();
   void trimShelfFonts(const std::set<std::string, std::less<>>& wanted);
   int64_t freeShelfFonts(int64_t excess, const std::set<std::string, std::less<>>& wanted);
   int64_t shelfFontBytes() const;
@@ -1282,6 +1311,8 @@ class App {
   vector::Scene vectorSceneFrom(std::string_view id, vector::Camera cam);
   vector::Scene vectorScene(std::string_view id);
   void exportSVG(std::string_view id);
+  // Why line art with no shapes is not written, in the user's language.
+  static base::Error errNothingToDraw();
   const std::string& LastVectorExport() const { return lastVectorExport_; }
   // Whether the common paper colour is fully opaque (alpha 255).
   bool vectorPaperOpaque();
@@ -1290,6 +1321,9 @@ class App {
   // Shows the Vector pane (focused when one is open).
   void ShowVector();
   void drawVectorPane(std::string_view id, int paneID, views::Vector& st, rl::Rectangle r);
+  // Each Vector pane on screen renders its preview when due and keeps its
+  // page in a texture, before the panes are drawn into the UI layer.
+  void prepareVectorPages();
   // The pane's input for style id, built every frame it is drawn; paneKey
   // (its widget id) tells whether one of its controls holds the pointer.
   // sync: bring the model up to date first, within the frame's budget.
@@ -1352,6 +1386,8 @@ class App {
   // Writes a pan speed held back during its drag once it is let go (now:
   // at once).
   void flushSettingsWrite(bool now = false);
+  // Writes the configuration, saying so ("settings saved") as it does.
+  void saveSettings();
 
   // ---- the Keys pane (keyspane.cpp) ----
   // -show-keys: the Keys pane focused or opened, status "keys".
@@ -1428,6 +1464,10 @@ class App {
   std::optional<std::string> heldThemeWrite_;  // a theme whose write waits for its gesture's end
   uint64_t themeLibGen_ = 0;           // user themes added, edited or removed
   views::ThemeModel themeModel_;       // the pane's model, refilled in place
+  // The library's error as the pane shows it, made again when the error or
+  // the language (a catalog text's address) changes.
+  std::string themeErrFrom_, themeErrShown_;
+  const void* themeErrLang_ = nullptr;
   layout::Library layouts_{layout::NewIn("")};
   std::string layoutFrom_;
   std::unique_ptr<doc::Document> doc_;
@@ -1471,6 +1511,12 @@ class App {
   bool presentOwed_ = true;   // the window does not show the last changes yet
   uint64_t dryPasses_ = 0;    // layer passes of this frame's unseen checks
   onScreen shown_, seen_;     // the last presented frame; this frame's window
+  // Prints of what this frame, the one before and the last presented one
+  // drew straight to the window around the panes; the picture changed over
+  // the last frame.
+  uint64_t chrome_ = 0, lastChrome_ = 0, shownChrome_ = 0;
+  bool chromeMoving_ = false;
+  bool eventful_ = false;  // this frame had input or the window changed
   views::CommandPalette palette_;
   views::QuitDialog quitting_;
   paneStates paneStates_;
@@ -1489,6 +1535,7 @@ class App {
   void seedTexture();
   void seedRig();
   std::string projectDir_;
+  bool projectReadOnly_ = false;
   std::string lastWrite_;
   std::shared_ptr<doc::Clip> clip_;  // outlives every document of the run
   std::unique_ptr<palette::Library> palettes_;
@@ -1623,6 +1670,11 @@ class App {
   std::optional<glyph::Font> stampFont_;
   std::vector<views::RecentGlyph> glyphRecent_;
   std::set<std::string, std::less<>> badFaces_;  // faces that failed to open, until a rescan
+  // The tests of the order of preference each opened face passed (bit k:
+  // test k), until a rescan.
+  std::map<std::string, unsigned, std::less<>> faceTests_;
+  bool shelfOwed_ = false;  // shelf fonts may be waiting to be opened
+  int fontOpens_ = 0;
   views::FontMap shelfFonts_;
   std::vector<std::string> shelfOrder_;  // oldest first
   views::FontPicker fontPicker_;
@@ -1632,8 +1684,11 @@ class App {
   uint64_t facesRev_ = 0;
   void resetGlyphBrowsing();
   void applyGenerate(const views::GenerateAction& g);
-  // Stores values as the generator's kept entry (generate::Stored) and saves.
+  // Stores values as the generator's kept entry (generate::Stored) and saves
+  // when they changed; while a slider is dragged the write waits for the
+  // drag's end (flushGeneratorWrite).
   void storeGeneratorValues(const generate::Generator& g, const generate::ValueMap& values);
+  bool genWriteHeld_ = false;
   void processGenMenu();
   std::vector<std::string> toolSeams_;
   ui::GroupMenu genMenu_;

@@ -551,6 +551,18 @@ TEST_F(AppTest, UnreadableConfigIsKeptBeforeTheFirstWrite) {
   EXPECT_NE(read(cfgFile()), R"({"version": 99})");
 }
 
+// A configuration that does not read is said in the user's language,
+// without the library's name in front.
+TEST_F(AppTest, AnUnreadableConfigIsSaidInTheUsersLanguage) {
+  writeCfg(R"({"version": 99})");
+  auto a = App::New("de", false);
+  EXPECT_EQ(a->Status(), i18n::Tf("your settings could not be read: %s",
+                                  i18n::Tf("%s is version %d, newer than this build understands (%d)", cfgFile(), 99,
+                                           config::kVersion)));
+  EXPECT_EQ(a->Status().find("config: "), std::string::npos) << a->Status();
+  i18n::Set("en");
+}
+
 // Headless frames: what the draw calls show of the panes.
 class AppFrame : public AppTest {
  protected:

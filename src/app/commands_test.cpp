@@ -208,11 +208,17 @@ TEST_F(Commands, QuitDialogAnswers) {
   a->requestQuit();
   Chord(*a, {rl::KEY_ESCAPE});
   EXPECT_FALSE(a->QuitOpen());
-  // "Save and quit" without a project folder never quits.
-  a->requestQuit();
-  Chord(*a, {rl::KEY_ENTER});
-  a->frame();
-  ASSERT_TRUE(a->QuitOpen()) << "Enter answers nothing";
+  // Enter and the keypad's Enter are "Save and quit", which without a
+  // project folder asks where to save and does not quit.
+  for (int key : {rl::KEY_ENTER, rl::KEY_KP_ENTER}) {
+    a->requestQuit();
+    Chord(*a, {key});
+    a->frame();
+    EXPECT_FALSE(a->QuitOpen()) << key;
+    EXPECT_FALSE(a->Quitting()) << key;
+    EXPECT_TRUE(a->DirPickerOpen()) << key << ": the save-as picker";
+    a->FolderPicker().Close();
+  }
 }
 
 TEST(ContextFor, Kinds) {

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "base/file.h"
 #include "i18n/i18n.h"
 #include "rl/core/image.h"
@@ -218,7 +219,7 @@ void App::seedPalettes() {
   seedCloud();
   for (const char* file : kPaletteExamples) {
     if (auto added = palettes_->Import(base::JoinPath("palette-examples", file)); !added)
-      status_ = i18n::Tf("demo: %s", added.error().What());
+      status_ = i18n::Tf("demo: %s", userError(added.error()));
   }
   useActivePalette();
   // The palette pane's Manage tab showing the active palette joins with the
@@ -260,7 +261,7 @@ void App::seedTexture() {
   seedCloud();
   tempFolder tmp;
   if (auto st = tmp.make(); !st) {
-    status_ = st.error().What();
+    status_ = i18n::Tf("demo: %s", userError(st.error()));
     return;
   }
   const std::pair<const char*, rl::Image> textures[] = {
@@ -275,7 +276,7 @@ void App::seedTexture() {
     if (named(name)) continue;
     const std::string path = base::JoinPath(tmp.path(), std::string(name) + ".png");
     if (!rl::ExportImage(picture, path)) continue;  // not written: skipped
-    if (auto added = media_->Add(path, media::RoleBrush); !added) addFailed = added.error().What();
+    if (auto added = media_->Add(path, media::RoleBrush); !added) addFailed = userError(added.error());
   }
   doc::Tool& tool = doc_->Tool;
   tool.Kind = doc::ToolKind::TextureBrush;
@@ -291,7 +292,8 @@ void App::seedTexture() {
   doc_->Commit();
   // A library that refused a texture (full, say) is what the status says,
   // not that all went well.
-  status_ = addFailed.empty() ? i18n::Tf("texture brush — %s over the cloud", doc::String(tool.Blend)) : addFailed;
+  status_ = addFailed.empty() ? i18n::Tf("texture brush — %s over the cloud", doc::String(tool.Blend))
+                              : i18n::Tf("demo: %s", addFailed);
 }
 
 void App::seedRig() {

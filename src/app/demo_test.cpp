@@ -278,7 +278,7 @@ TEST_F(Demo, TextureOnAFullLibrary) {
   ASSERT_EQ(a->Media().Count(), 200);
   a->SeedDemo("texture");
   EXPECT_EQ(a->Media().Count(), 200);
-  EXPECT_EQ(a->Status(), "userlib: the library is full (200 is the limit)");
+  EXPECT_EQ(a->Status(), "demo: the library is full (200 is the limit)");
   EXPECT_EQ(d().Tool.TextureID, a->Media().First(media::RoleBrush)->ID);
 }
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "base/file.h"
-#include "base/sprintf.h"
 #include "export/formats.h"
 #include "export/pictures.h"
 #include "fsbrowse/fsbrowse.h"
@@ -48,8 +48,8 @@ void App::revealAfterExport(const std::string& path) {
 }
 
 void App::reportWriteFailure(std::string_view prefix, const base::Error& e) {
-  if (e.Is(base::ErrKind::NoProject)) status_ = i18n::T(errNoProject.What());
-  else status_ = base::Sprintf("%s: %s", prefix, e.What());
+  if (e.Is(base::ErrKind::NoProject)) status_ = i18n::T(kNoProjectText);
+  else status_ = i18n::Tf("%s: %s", prefix, userError(e));
   lastExport_ = status_;
 }
 

@@ -77,6 +77,7 @@ void App::writeViewPNG(const exporter::Targets& t, const pendingImage& p) {
 void App::writeVectorPNG(const exporter::Targets& t, std::string_view renderer) {
   const std::string failed = i18n::T("PNG export failed");
   const vector::Scene s = vectorScene(renderer);
+  if (s.Shapes.empty()) return reportWriteFailure(failed, errNothingToDraw());
   const auto [w, h] = views::FitLong(cfg_.ImageSizePx(), s.W, s.H);
   auto img = views::RasterVector(s, w, h);
   if (!img) return reportWriteFailure(failed, img.error());

@@ -8,6 +8,7 @@
 #include "app/test_app.h"
 #include "export/fixture_test.h"
 #include "fsbrowse/testing_test.h"
+#include "i18n/i18n.h"
 #include "testsupport.h"
 
 namespace app {
@@ -69,6 +70,25 @@ TEST_F(Shots, WithoutAProjectTheQueueEmptiesAndBothLinesSayWhy) {
     EXPECT_EQ(a->Status(), "save the project first — its exports live in its folder");
     EXPECT_EQ(a->LastExport(), a->Status());
   }
+}
+
+// Line art of an empty drawing is refused before any film is made, in the
+// user's language like the SVG's refusal, and nothing is written.
+TEST_F(Shots, AnEmptyDrawingsLineArtSaysSoInTheUsersLanguage) {
+  withProject();
+  a->adoptDocument(doc::New(8, 6));
+  i18n::Set("de");
+  const std::string want =
+      i18n::T("PNG export failed") + ": " + i18n::T("nothing to export: there is nothing in the drawing");
+  a->queueVectorPNG("outline");
+  a->frame();
+  EXPECT_EQ(a->Status(), want);
+  EXPECT_EQ(a->LastExport(), want);
+  a->exportSVG("outline");
+  EXPECT_EQ(a->Status(), i18n::T("SVG export failed") + ": " + i18n::T("nothing to export: there is nothing in the drawing"));
+  i18n::Set("en");
+  EXPECT_EQ(latest(), std::vector<std::string>{});
+  EXPECT_NE(want.find("nichts"), std::string::npos) << want;
 }
 
 TEST_F(Shots, TheShotCamera) {

@@ -59,7 +59,23 @@ void App::setGeneratorShelf(std::string_view id, const std::vector<doc::Color>& 
 
 void App::storeGeneratorValues(const generate::Generator& g, const generate::ValueMap& values) {
   const std::optional<generate::ValueMap> kept = generate::Stored(g, values);
-  cfg_.SetGeneratorValues(g.ID(), kept ? *kept : generate::ValueMap{});
+  const generate::ValueMap want = kept ? *kept : generate::ValueMap{};
+  if (cfg_.GeneratorValues(g.ID()).value_or(generate::ValueMap{}) == want) return;
+  cfg_.SetGeneratorValues(g.ID(), want);
+  // A slider's drag applies in memory every frame and writes once, when it
+  // ends.
+  if (!ctx_.DragID().empty()) {
+    ++cfgGen_;
+    genWriteHeld_ = true;
+    return;
+  }
+  genWriteHeld_ = false;
+  saveConfig();
+}
+
+void App::flushGeneratorWrite(bool now) {
+  if (!genWriteHeld_ || (!now && !ctx_.DragID().empty())) return;
+  genWriteHeld_ = false;
   saveConfig();
 }
 

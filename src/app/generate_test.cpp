@@ -92,6 +92,42 @@ TEST_F(GenerateSettings, ValuesAreKeptOnlyWhereTheyDifferFromTheDefaults) {
   EXPECT_EQ(a->generateModel().Values.at("spacing"), def);
 }
 
+// A slider dragged through several values applies each at once and writes
+// the file once, with the last value, when the drag ends; shutdown writes a
+// drag still held.
+TEST_F(GenerateSettings, ADragWritesOnceWhenItEnds) {
+  const std::string cfg = R"({"version": 3, "language": "en", "generator": "rock", "confirmQuit": false})";
+  writeCfg(cfg);
+  const generate::Generator& rock = generate::ByID("rock");
+  const int def = int(generate::ParamOf(rock, "spacing")->Def);
+  for (bool shutdown : {false, true}) {
+    SCOPED_TRACE(shutdown ? "ended by shutdown" : "released");
+    auto a = App::New("", false);
+    const std::string before = jq(".generatorParams");
+    a->Ctx().SetDrag("tools.gen.spacing", 0, 0, 0, false);
+    for (int step = 1; step <= 4; ++step) {
+      views::GenerateAction g;
+      g.SetParam = true;
+      g.ParamKey = "spacing";
+      g.ParamValue = float(def + step);
+      apply(*a, g);
+      EXPECT_EQ(a->generateModel().Values.at("spacing"), float(def + step)) << "applied at once";
+      a->flushGeneratorWrite();
+      EXPECT_EQ(jq(".generatorParams"), before) << "nothing written while the slider is held";
+    }
+    const std::string want = R"({"rock":{"spacing":)" + std::to_string(def + 4) + "}}";
+    if (shutdown) {
+      a->requestQuit();  // no question asked: the loop ends before its first frame
+      a->Run();
+    } else {
+      a->Ctx().SetDrag("", 0, 0, 0, false);
+      a->flushGeneratorWrite();
+    }
+    EXPECT_EQ(jq(".generatorParams"), want);
+    writeCfg(cfg);
+  }
+}
+
 TEST_F(GenerateSettings, ShelvesAreHexTextsAndBadOnesAreSkipped) {
   writeCfg(R"({"version": 3, "language": "en", "generator": "rock",
                "generatorShelves": {"rock": ["#203040", "#12345", "zz", "#6080A0", "#E0F0FF80"]}})");

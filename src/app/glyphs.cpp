@@ -71,6 +71,7 @@ void App::rescanFonts() {
   fontScanGen_++;
   fontCacheOK_ = false;
   badFaces_.clear();
+  faceTests_.clear();
   shelfFonts_.clear();
   shelfOrder_.clear();
   preferredChosen_ = false;
@@ -86,24 +87,28 @@ void App::saveFontCache() {
 
 void App::stepFontScan() {
   if (!fontScan_) return;
-  if (fontScan_->Done()) {
-    if (!fontCacheOK_) saveFontCache();
-    // A start complete from the cache: the preferred face is chosen, and
-    // the shelf's fonts opened, once.
-    if (!stampFont_ && !preferredChosen_) {
-      openPreferredFace();
-      openShelfFonts();
-    }
-    return;
-  }
-  fontScan_->StepFor(kFontSlice);
+  const bool done = fontScan_->Done();
+  if (done && !fontCacheOK_) saveFontCache();
+  // At most one font file is opened in a slice, and only where the scan
+  // itself does not read this time: the stamp's face first, then the
+  // shelf's. While the scan runs, a face is chosen from those found so far
+  // (the configured one once it shows up).
   const bool wanted = !cfg_.GlyphFace.empty() && cfg_.GlyphFace != doc_->Tool.GlyphFace;
-  if (!stampFont_ || wanted) openPreferredFace();
-  openShelfFonts();
+  if (done ? !stampFont_ && !preferredChosen_ : !stampFont_ || wanted) {
+    if (stepPreferredFace()) return;
+    // A complete scan with nothing left to try: the choice is over.
+    if (done) preferredChosen_ = true;
+  }
+  if (shelfOwed_ && openOneShelfFont()) return;
+  if (!done) {
+    fontScan_->StepFor(kFontSlice);
+    shelfOwed_ = true;  // faces of the recent glyphs may have shown up
+  }
 }
 
 std::optional<glyph::Font> App::openRemembered(const glyph::Face& f) {
   if (badFaces_.count(f.ID)) return std::nullopt;
+  ++fontOpens_;
   base::Result<glyph::Font> font = glyph::Open(f);
   if (!font) {
     // Not tried again until the next rescan.
@@ -127,36 +132,53 @@ void App::adoptFace(glyph::Font font, bool firstGlyph) {
   if (!have.empty()) doc_->Tool.Glyph = int32_t(have.front());
 }
 
-void App::openPreferredFace() {
-  if (!fontScan_) return;
-  if (fontScan_->Done()) preferredChosen_ = true;
+namespace {
+
+// The order of preference: the first face passing the first test, else the
+// first passing the second, and so on.
+using faceTest = bool (*)(const glyph::Face&, const glyph::Font&);
+constexpr faceTest kFaceTests[4] = {
+    [](const glyph::Face& f, const glyph::Font& t) { return f.Plain() && t.HasLatinText(); },
+    [](const glyph::Face& f, const glyph::Font& t) { return f.Plain() && t.HasLatin(); },
+    [](const glyph::Face&, const glyph::Font& t) { return t.HasLatin(); },
+    [](const glyph::Face&, const glyph::Font&) { return true; },
+};
+
+}  // namespace
+
+bool App::stepPreferredFace() {
+  if (!fontScan_) return false;
   if (!cfg_.GlyphFace.empty()) {
-    if (const std::optional<glyph::Face> f = fontScan_->Find(cfg_.GlyphFace)) {
-      if (std::optional<glyph::Font> font = openRemembered(*f)) {
-        adoptFace(std::move(*font), true);
-        return;
-      }
+    if (const std::optional<glyph::Face> f = fontScan_->Find(cfg_.GlyphFace); f && !badFaces_.count(f->ID)) {
+      if (std::optional<glyph::Font> font = openRemembered(*f)) adoptFace(std::move(*font), true);
+      return true;
     }
     // Not found (yet): the best face so far stands in until the scan ends.
-    if (stampFont_ && !fontScan_->Done()) return;
+    if (stampFont_ && !fontScan_->Done()) return false;
   }
+  // Each face is opened once to learn which tests it passes (a face that
+  // cannot be opened is remembered as bad); the face chosen is opened once
+  // more, unless it was the one just tested.
   const std::vector<glyph::Face> faces = fontScan_->Faces();
-  using test = bool (*)(const glyph::Face&, const glyph::Font&);
-  const test passes[4] = {
-      [](const glyph::Face& f, const glyph::Font& t) { return f.Plain() && t.HasLatinText(); },
-      [](const glyph::Face& f, const glyph::Font& t) { return f.Plain() && t.HasLatin(); },
-      [](const glyph::Face&, const glyph::Font& t) { return t.HasLatin(); },
-      [](const glyph::Face&, const glyph::Font&) { return true; },
-  };
-  for (const test pass : passes) {
+  for (size_t pass = 0; pass < std::size(kFaceTests); ++pass) {
     for (const glyph::Face& f : faces) {
+      if (badFaces_.count(f.ID)) continue;
+      const auto known = faceTests_.find(f.ID);
+      if (known != faceTests_.end() && !(known->second & (1u << pass))) continue;
       std::optional<glyph::Font> font = openRemembered(f);
-      if (font && pass(f, *font)) {
-        adoptFace(std::move(*font), true);
-        return;
+      if (!font) return true;
+      if (known == faceTests_.end()) {
+        unsigned passed = 0;
+        for (size_t k = 0; k < std::size(kFaceTests); ++k)
+          if (kFaceTests[k](f, *font)) passed |= 1u << k;
+        faceTests_.emplace(f.ID, passed);
+        if (!(passed & (1u << pass))) return true;
       }
+      adoptFace(std::move(*font), true);
+      return true;
     }
   }
+  return false;
 }
 
 void App::useFace(std::string_view id) {
@@ -283,21 +305,30 @@ void App::trimShelfFonts(const std::set<std::string, std::less<>>& wanted) {
   freeShelfFonts(shelfFontBytes() - kShelfBudget, wanted);
 }
 
-void App::openShelfFonts() {
-  if (!fontScan_) return;
+bool App::openOneShelfFont() {
+  if (!fontScan_) return false;
   dropShelfFont(doc_->Tool.GlyphFace);
-  std::set<std::string, std::less<>> wanted;
-  for (const views::RecentGlyph& g : glyphRecent_) wanted.insert(g.Face);
   for (const views::RecentGlyph& g : glyphRecent_) {
-    if (g.Face.empty() || g.Face == doc_->Tool.GlyphFace || shelfFonts_.count(g.Face)) continue;
+    if (g.Face.empty() || g.Face == doc_->Tool.GlyphFace || shelfFonts_.count(g.Face) || badFaces_.count(g.Face))
+      continue;
     const std::optional<glyph::Face> f = fontScan_->Find(g.Face);
     if (!f) continue;
-    std::optional<glyph::Font> font = openRemembered(*f);
-    if (!font) continue;
-    shelfFonts_.emplace(f->ID, std::move(*font));
-    shelfOrder_.push_back(f->ID);
+    if (std::optional<glyph::Font> font = openRemembered(*f)) {
+      shelfFonts_.emplace(f->ID, std::move(*font));
+      shelfOrder_.push_back(f->ID);
+      std::set<std::string, std::less<>> wanted;
+      for (const views::RecentGlyph& r : glyphRecent_) wanted.insert(r.Face);
+      trimShelfFonts(wanted);
+    }
+    return true;
   }
-  trimShelfFonts(wanted);
+  shelfOwed_ = false;
+  return false;
+}
+
+void App::openShelfFonts() {
+  while (openOneShelfFont()) {
+  }
 }
 
 void App::openGlyphsPane() {

@@ -27,15 +27,20 @@ class Glyphs : public HeadlessApp {
       if (std::filesystem::exists(kDejaVuDir + f)) std::filesystem::copy_file(kDejaVuDir + f, fonts + "/" + f);
     App::SetFontDirsForTesting(std::vector<std::string>{fonts});
   }
+  void TearDown() override {
+    App::SetPreviewClockForTesting(nullptr);
+    HeadlessApp::TearDown();
+  }
   std::string id(const char* file) const { return glyph::FaceID(fonts + "/" + file, 0); }
   void writeCfg(const std::string& extra) {
     std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
     std::ofstream(dir.Path() + "/cfg/vorlie/config.json") << R"({"version": 3, "language": "en")" << extra << "}";
   }
-  // A scan run to its end, a frame at a time as the shell steps it.
+  // A scan run to its end, and the fonts it leads to opened, a frame at a
+  // time as the shell steps it.
   static void scan(App& a) {
     a.ensureFontScan();
-    for (int i = 0; i < 200 && a.fontScanBusy(); i++) a.stepFontScan();
+    for (int i = 0; i < 200 && a.fontWorkOwed(); i++) a.stepFontScan();
     a.stepFontScan();
   }
   std::string fonts;
@@ -152,6 +157,9 @@ TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
 
   // The stamp's face and the oversized one are never opened as previews.
   const std::string_view rows[] = {stamp, huge, bold, mono, serif};
+  // A clock that never moves: a call opens every font it may, however long
+  // the machine takes to open one.
+  App::SetPreviewClockForTesting(StoppedClock);
   a->openPreviewFonts(rows);
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono, serif}));
   // A slow disk: one font a call.
@@ -164,7 +172,7 @@ TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold}));
   a->openPreviewFonts(shown);
   EXPECT_EQ(a->ShelfOrder(), (std::vector<std::string>{bold, mono}));
-  App::SetPreviewClockForTesting(nullptr);
+  App::SetPreviewClockForTesting(StoppedClock);
   a->openPreviewFonts(rows);
   // Freeing: the oldest unwanted first; a wanted one stays.
   const int64_t freed = a->freeShelfFonts(1, {bold});
@@ -181,6 +189,41 @@ TEST_F(Glyphs, ShelfAndPreviewFontsShareTheBudget) {
   const views::GlyphModel& m = a->glyphModel();
   EXPECT_EQ(m.fontFor(mono), &a->ShelfFonts().at(mono));
   EXPECT_EQ(m.fontFor(""), a->StampFont());
+}
+
+// Choosing the stamp's face by the order of preference opens at most one
+// font file a step, each face once to learn its tests and the chosen one
+// once more; a face that cannot be opened is not tried again. Here no face
+// passes the first test (none is plain): every face is tried before the
+// first bold one with Latin text wins.
+TEST_F(Glyphs, TheChoiceOpensOneFontAStepAndEachFaceOnce) {
+  for (const char* f : {"DejaVuSans.ttf", "DejaVuSansMono.ttf"}) std::filesystem::remove(fonts + "/" + f);
+  // A face the scan takes (its header is whole) but that cannot be opened.
+  std::filesystem::copy_file(fonts + "/DejaVuSans-Bold.ttf", fonts + "/Broken.ttf");
+  std::filesystem::resize_file(fonts + "/Broken.ttf", 4096);
+  writeCfg("");
+  auto a = App::New("", false);
+  a->ensureFontScan();
+  for (int i = 0; i < 200 && a->fontScanBusy(); i++) a->stepFontScan();
+  const int faces = int(a->fontPickerModel().Faces.size());
+  ASSERT_GE(faces, 2);
+  int steps = 0;
+  const int before = a->FontOpens();
+  for (; steps < 50 && a->fontWorkOwed(); ++steps) {
+    const int opens = a->FontOpens();
+    a->stepFontScan();
+    EXPECT_LE(a->FontOpens() - opens, 1) << "step " << steps;
+  }
+  EXPECT_FALSE(a->fontWorkOwed());
+  ASSERT_NE(a->StampFont(), nullptr);
+  EXPECT_TRUE(a->StampFont()->Face().ID == id("DejaVuSans-Bold.ttf") ||
+              a->StampFont()->Face().ID == id("DejaVuSerif-Bold.ttf"))
+      << a->StampFont()->Face().ID;
+  EXPECT_LE(a->FontOpens() - before, faces + 1) << "each face once, the chosen one twice";
+  // The broken face is not opened again by later steps.
+  const int after = a->FontOpens();
+  for (int i = 0; i < 5; ++i) a->stepFontScan();
+  EXPECT_EQ(a->FontOpens(), after);
 }
 
 TEST_F(Glyphs, OpeningThePicker) {

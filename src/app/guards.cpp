@@ -50,7 +50,7 @@ void App::processQuit(rl::Rectangle area) {
         if (auto written = SaveProjectTo(); !written) {
           // Nothing is quit on a failed save, and the reminder is not stored.
           quitting_.Close();
-          status_ = i18n::Tf("save failed, not quitting: %s", written.error().What());
+          status_ = saveFailure(i18n::Mark("save failed, not quitting: %s"), written.error());
           break;
         }
         rememberQuitPreference();

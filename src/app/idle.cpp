@@ -1,9 +1,19 @@
 #include "app/idle.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace app {
 
-void FrameStats::napAgainst(const Machine& m) {
-  const auto deadline = m.now() + kNapLimit;
+std::chrono::milliseconds napLimitFor(double due) {
+  if (!(due >= 0) || due * 1000 >= double(kNapLimit.count())) return kNapLimit;
+  // A millisecond past the moment, so that the frame after the nap is sure
+  // to see it.
+  return std::chrono::milliseconds(int64_t(std::ceil(due * 1000)) + 1);
+}
+
+void FrameStats::napAgainst(const Machine& m, std::chrono::milliseconds limit) {
+  const auto deadline = m.now() + limit;
   while (m.now() < deadline) {
     if (m.wake()) return;
     napped = true;

@@ -23,15 +23,21 @@ struct Machine {
 inline constexpr std::chrono::milliseconds kNapLimit{500};
 inline constexpr std::chrono::milliseconds kNapStep{8};
 
+// How long a nap may last when something of the picture changes by itself
+// in `due` seconds (a caret blinking; < 0: nothing is due): the usual limit,
+// or up to just past that moment.
+std::chrono::milliseconds napLimitFor(double due);
+
 struct FrameStats {
   bool napped = false;
   std::array<double, 30> fpsHist{};
   int fpsAt = 0;
   int fps = 0;
 
-  // Sleeps until the wake test answers true or 500 ms passed: in 8 ms steps,
-  // or through the machine's wait, which ends when input arrives.
-  void napAgainst(const Machine& m);
+  // Sleeps until the wake test answers true or the limit (500 ms unless
+  // something is due sooner) passed: in 8 ms steps, or through the
+  // machine's wait, which ends when input arrives.
+  void napAgainst(const Machine& m, std::chrono::milliseconds limit = kNapLimit);
   // Counts one frame of dt seconds; the frame after a nap is not counted.
   void countFrame(double dt);
 };
@@ -46,12 +52,19 @@ struct onScreen {
   bool focused = false;
   bool pointerIn = false;
   int fps = 0;      // the figure the status bar shows
+  // An overlay (a dialog, menu or panel) was up as the frame began: the
+  // first frame after it closes shows the window without it, even when the
+  // key that closed it came and went within one poll.
+  bool overlay = false;
+  int64_t caret = -1;  // the text caret's blink phase, -1 while no text is edited
   std::string tip;  // the control whose tooltip shows, empty when none
-  // Equal apart from the tooltip.
-  bool sameWindow(const onScreen& o) const {
+  // Equal apart from the tooltip and the caret.
+  bool sameFrame(const onScreen& o) const {
     return w == o.w && h == o.h && dpiX == o.dpiX && dpiY == o.dpiY && exposures == o.exposures &&
-           focused == o.focused && pointerIn == o.pointerIn && fps == o.fps;
+           focused == o.focused && pointerIn == o.pointerIn && fps == o.fps && overlay == o.overlay;
   }
+  // Equal apart from the tooltip.
+  bool sameWindow(const onScreen& o) const { return sameFrame(o) && caret == o.caret; }
 };
 
 }  // namespace app

@@ -30,6 +30,7 @@ class IdleLoop : public WithApp {
   void SetUp() override {
     WithApp::SetUp();
     rl::SetTargetFPS(30);  // each frame moves the headless clock by 1/30 s
+    rl::SetExitKey(0);     // as the program does: Escape is no close request
     machine = a->napMachine();
     machine.sleep = [](std::chrono::milliseconds d) { rl::AdvanceClock(double(d.count()) / 1000); };
     machine.now = clockNow;
@@ -41,7 +42,7 @@ class IdleLoop : public WithApp {
     for (int quiet = 0, i = 0; quiet < 3 && i < 20; ++i) quiet = turn() ? 0 : quiet + 1;
   }
   // One turn of the loop; true when its frame was presented. A frame that is
-  // not presented records nothing drawn to the window (no layer copy).
+  // not presented copies nothing of the layer to the window.
   bool turn() {
     rl::ClearRecordedCalls();
     const uint64_t before = rl::PresentedFrames();
@@ -49,9 +50,12 @@ class IdleLoop : public WithApp {
     a->turn(machine, shot);
     const bool presented = rl::PresentedFrames() != before;
     if (!presented) {
+      // Panes may be drawn into the layer; none is copied to the window.
+      const unsigned layer = a->Layer().target().texture.id;
       for (const rl::Call& c : rl::RecordedCalls()) {
-        EXPECT_NE(c.kind, rl::CallKind::Texture) << "a frame not presented composites nothing";
-        if (c.kind == rl::CallKind::Texture) break;
+        const bool copy = c.kind == rl::CallKind::Texture && c.texture == layer;
+        EXPECT_FALSE(copy) << "a frame not presented composites nothing";
+        if (copy) break;
       }
     }
     return presented;
@@ -115,6 +119,20 @@ TEST_F(IdleLoop, EachChangePresentsOnceMore) {
     EXPECT_EQ(presents(6), p.presents);
     EXPECT_EQ(presents(4), 0) << "quiet again";
   }
+}
+
+// A dialog closed by a key pressed and let go within one poll (no later
+// input wakes the loop): the first frame without it is presented, so the
+// window does not go on showing a dialog that is gone.
+TEST_F(IdleLoop, ADialogClosedByAQuickKeyLeavesTheScreen) {
+  a->ShowQuit();
+  presents(3);
+  rl::InjectKey(rl::KEY_ESCAPE, 1);
+  rl::InjectKey(rl::KEY_ESCAPE, 0);
+  for (int i = 0; i < 5 && a->QuitOpen(); ++i) turn();
+  ASSERT_FALSE(a->QuitOpen());
+  EXPECT_TRUE(turn()) << "the first frame without the dialog";
+  EXPECT_EQ(presents(4), 0) << "quiet again";
 }
 
 TEST_F(IdleLoop, AnExposeEndsTheNapAndPresents) {
@@ -183,6 +201,68 @@ TEST_F(IdleLoop, ATooltipAfterASingleMoveOntoAHeaderButton) {
 
 namespace app {
 namespace {
+
+// A dialog or a menu at rest costs what an idle window costs: once it is
+// shown, frames are neither composited nor presented and the loop naps its
+// 500 ms; the pointer moving inside it presents again, and Escape closes it.
+TEST_F(IdleLoop, DialogsAndMenusAtRestNap) {
+  const ui::Node* canvas = nullptr;
+  for (ui::Node* n : a->Spaces().Leaves())
+    if (n->Kind != kKindView3D) canvas = n;
+  ASSERT_NE(canvas, nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+  } cases[] = {
+      {"the launcher", [&] { a->ShowLauncher(); }, [&] { return a->LauncherOpen(); }},
+      {"the quit dialog", [&] { a->ShowQuit(); }, [&] { return a->QuitOpen(); }},
+      {"the colour picker", [&] { a->ShowColorWheel(); }, [&] { return a->PickerOpen(); }},
+      {"the pane kind menu", [&] { a->openKindMenu(*a->Spaces().Leaves().front()); },
+       [&] { return a->KindMenuOpen(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    EXPECT_GE(presents(3), 1) << "it shows";
+    ASSERT_TRUE(c.isOpen());
+    for (int quiet = 0, i = 0; quiet < 3 && i < 30; ++i) quiet = turn() ? 0 : quiet + 1;
+    const double t0 = rl::GetTime();
+    EXPECT_EQ(presents(8), 0) << "at rest";
+    EXPECT_GT(rl::GetTime() - t0, 8 * 0.45) << "the loop naps its 500 ms";
+    EXPECT_TRUE(c.isOpen());
+    rl::InjectMouseMove({kRest.x - 200, 300});
+    EXPECT_GE(presents(2), 1) << "the pointer moved";
+    rl::InjectKey(rl::KEY_ESCAPE, 1);
+    turn();
+    rl::InjectKey(rl::KEY_ESCAPE, 0);
+    for (int i = 0; i < 5; ++i) turn();
+    EXPECT_FALSE(c.isOpen()) << "Escape closed it";
+    rl::InjectMouseMove(kRest);
+    for (int quiet = 0, i = 0; quiet < 3 && i < 30; ++i) quiet = turn() ? 0 : quiet + 1;
+  }
+}
+
+// A text field being edited wakes the loop when its caret blinks and at no
+// other time: each turn presents the caret's new phase, then naps until the
+// next one, half a period later.
+TEST_F(IdleLoop, ACaretWakesTheLoopOnlyWhenItBlinks) {
+  a->ShowCommands();
+  for (int i = 0; i < 5; ++i) turn();
+  ASSERT_TRUE(a->Ctx().EditingAny()) << "the command palette edits its query";
+  for (int i = 0; i < 6; ++i) {
+    const double t0 = rl::GetTime();
+    const int64_t phase = a->Ctx().CaretPhase();
+    EXPECT_TRUE(turn()) << "turn " << i << ": the caret's phase is shown";
+    EXPECT_NEAR(rl::GetTime() - t0, ui::kCaretHalf, 0.05) << "turn " << i << ": woken by the blink alone";
+    EXPECT_EQ(a->Ctx().CaretPhase(), phase + 1) << "turn " << i;
+  }
+  rl::InjectKey(rl::KEY_ESCAPE, 1);
+  turn();
+  rl::InjectKey(rl::KEY_ESCAPE, 0);
+  turn();
+  EXPECT_FALSE(a->Ctx().EditingAny());
+}
 
 // The 30-frame rule checks each pane unseen: a picture that comes out the
 // same is neither drawn into the layer nor presented; one that changed
@@ -372,3 +452,4 @@ TEST_F(ShellInWindow, AnIdleRigAndAnimationFrameAllocatesNothing) {
 
 }  // namespace
 }  // namespace app
+

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/app.h"
+#include "app/failure.h"
+#include "base/textcase.h"
 #include "doc/clip.h"
 #include "i18n/i18n.h"
 
@@ -90,9 +92,11 @@ void App::processImageEditor(rl::Rectangle area) {
 }
 
 void App::addTextureImage(views::ImageResult& r) {
-  auto added = media_->AddImage(r.Name, &*r.Img, media::RoleBrush);
+  // A picture without a name is filed as "untitled" in the user's language.
+  const std::string_view named = base::TrimSpace(r.Name);
+  auto added = media_->AddImage(named.empty() ? i18n::T("untitled") : r.Name, &*r.Img, media::RoleBrush);
   if (!added) {
-    status_ = added.error().What();
+    status_ = i18n::Tf("could not add the picture: %s", userError(added.error()));
     return;
   }
   const media::Item& it = **added;
@@ -102,7 +106,7 @@ void App::addTextureImage(views::ImageResult& r) {
   status_ = i18n::Tf("added %s — %dx%d px", name, w, h);
   // A use time that could not be written is said after what happened; the
   // picture is in the brush all the same.
-  if (!used) status_ += " — " + used.error().What();
+  if (!used) status_ += " — " + userError(used.error());
 }
 
 void App::placeImage(views::ImageResult& r, bool asLayer) {

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/test_app.h"
 #include "base/file.h"
+#include "i18n/i18n.h"
 #include "rl/core/image.h"
 #include "testsupport.h"
 #include "theme/theme.h"
@@ -155,11 +156,11 @@ TEST_F(Pictures, TheSystemDialogsAnswerOpensTheEditorToo) {
   a->SetNativeRunner([pic](const fsbrowse::NativeRequest&, std::stop_token) { return pic; });
   a->openImageImport(true);
   a->startNativePick();
-  for (int i = 0; i < 200 && a->NativePickRunning(); i++) {
-    std::this_thread::sleep_for(5ms);
+  testsupport::WaitUntil([&] {
     a->frame();
-  }
-  ASSERT_TRUE(a->ImageEditorOpen());
+    return !a->NativePickRunning();
+  });
+  ASSERT_TRUE(a->ImageEditorOpen()) << "the dialog's answer was not taken within 30 s";
   EXPECT_FALSE(a->DirPickerOpen());
   EXPECT_EQ(a->PickerJob(), kJobPlaceImageAsLayer);
   enter();
@@ -240,11 +241,24 @@ TEST_F(Pictures, ATextureIsFiledAndPutInTheBrush) {
   a->removeTexture(it.ID);
   EXPECT_FALSE(a->Doc().Tool.Texture);
   EXPECT_EQ(a->Doc().Tool.TextureID, "");
-  // Past the library's limit: its own words, and nothing written.
+  // Past the library's limit: its words without the package's name, and
+  // nothing written.
   views::ImageResult big = accepted(solid(513, 8, {1, 1, 1, 255}), "big");
   a->addTextureImage(big);
   EXPECT_EQ(a->Media().Count(), 0);
-  EXPECT_NE(a->Status().find("media: "), std::string::npos) << a->Status();
+  EXPECT_EQ(a->Status(), "could not add the picture: big is 513x8, past the 512-pixel limit");
+}
+
+// A picture kept without a name is filed under "untitled" in the user's
+// language.
+TEST_F(Pictures, ANamelessPictureIsUntitledInTheUsersLanguage) {
+  i18n::Set("es");
+  views::ImageResult r = accepted(solid(4, 4, {10, 20, 30, 255}), "  ");
+  a->addTextureImage(r);
+  ASSERT_EQ(a->Media().Count(), 1);
+  EXPECT_EQ(a->Media().All()[0]->Name, i18n::T("untitled"));
+  EXPECT_NE(a->Media().All()[0]->Name, "untitled");
+  i18n::Set("en");
 }
 
 TEST_F(Pictures, ALibraryThatCannotBeWrittenSaysSoAndKeepsNothing) {
@@ -258,7 +272,8 @@ TEST_F(Pictures, ALibraryThatCannotBeWrittenSaysSoAndKeepsNothing) {
   views::ImageResult r = accepted(solid(16, 16, {10, 20, 30, 255}), "bark");
   a->addTextureImage(r);
   EXPECT_EQ(a->Media().Count(), 0);
-  EXPECT_NE(a->Status().find("media"), std::string::npos) << a->Status();
+  EXPECT_EQ(a->Status().rfind("could not add the picture: ", 0), 0u) << a->Status();
+  EXPECT_EQ(a->Status().find("userlib: "), std::string::npos) << a->Status();
   EXPECT_FALSE(a->Doc().Tool.Texture);
   EXPECT_EQ(base::ReadFileText(media).value_or(""), "in the way\n");
 }

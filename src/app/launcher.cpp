@@ -39,10 +39,7 @@ void App::processLauncher(rl::Rectangle area) {
       askBeforeSwapping({2, a.Open});
       return;
     }
-    if (auto st = OpenProject(a.Open); !st) {
-      status_ = i18n::Tf("open failed: %s", st.error().What());
-      return;
-    }
+    if (auto st = OpenProject(a.Open); !st) return reportOpenFailure(a.Open, st.error());
     storeLauncherChoice();
     launcher_.Close();
   } else if (a.NewProject) {

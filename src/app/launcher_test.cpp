@@ -41,10 +41,13 @@ class LauncherShell : public WithApp {
     frame({2, 2});
   }
   // Injected input reaches the frame after the one it was injected before,
-  // so the calls are those of a third frame, which sees the release.
+  // so the calls are those of a third frame, which sees the release. A
+  // frame showing nothing new is not presented: the window asks for its
+  // pixels (an expose), so that the calls show all it holds.
   void frame(rl::Vector2 p, bool press = false, int key = 0) {
     frameAt(p, press, key);
     rl::ClearRecordedCalls();
+    rl::InjectExpose();
     a->frame();
     calls = rl::RecordedCalls();
   }
@@ -147,7 +150,8 @@ TEST_F(LauncherShell, AFailedOpenKeepsTheLauncher) {
   std::ofstream(alpha + "/project.vorle") << "{ broken";
   click("Continue \"Alpha\"");
   EXPECT_TRUE(a->LauncherOpen());
-  EXPECT_EQ(a->Status().rfind("open failed: ", 0), 0u) << a->Status();
+  EXPECT_EQ(a->Status().rfind("could not open " + base::BaseName(alpha) + ": project.vorle", 0), 0u)
+      << "names the folder: " << a->Status();
   EXPECT_TRUE(a->ProjectDir().empty());
   // The second click on the selected row opens it.
   click("beta");

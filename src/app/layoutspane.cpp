@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "app/layouts.h"
+#include "base/textcase.h"
 #include "rl/rl.h"
 #include "ui/draw.h"
 #include "views/layoutspane.h"
@@ -101,7 +103,7 @@ const views::LayoutModel& App::layoutModel() {
   m->Serial = ++layoutSerial_;
   m->Dir = layouts_.Dir();
   m->Aspect = H > 0 ? W / H : W;
-  if (layouts_.Err()) m->Err = layouts_.Err()->What();
+  if (layouts_.Err()) m->Err = userError(*layouts_.Err());
   for (const layout::Layout& l : builtinLayouts()) m->Builtin.push_back(layoutEntry(l));
   for (const auto& l : layouts_.All()) m->User.push_back(layoutEntry(*l));
   if (!layoutFrom_.empty()) {
@@ -150,7 +152,7 @@ void App::duplicateLayout(std::string_view id, bool builtin) {
   auto added = layouts_.Add(i18n::Tf("%s copy", src->Name), *src->Set);
   ++layoutsGen_;
   if (!added) {
-    status_ = added.error().What();
+    status_ = i18n::Tf("could not copy it: %s", userError(added.error()));
     return;
   }
   selectLayout((*added)->ID);
@@ -161,7 +163,7 @@ void App::updateLayout(std::string_view id) {
   auto up = layouts_.Update(id, workspaceSet());
   ++layoutsGen_;
   if (!up) {
-    status_ = up.error().What();
+    status_ = i18n::Tf("could not update it: %s", userError(up.error()));
     return;
   }
   layoutFrom_ = (*up)->ID;
@@ -170,10 +172,15 @@ void App::updateLayout(std::string_view id) {
 }
 
 void App::renameLayout(std::string_view id, std::string_view name) {
+  // A blank name would change nothing: it is refused, as a palette's is.
+  if (base::TrimSpace(name).empty()) {
+    status_ = i18n::Tf("could not rename it: %s", i18n::T("a layout needs a name"));
+    return;
+  }
   auto re = layouts_.Rename(id, name);
   ++layoutsGen_;
   if (!re) {
-    status_ = re.error().What();
+    status_ = i18n::Tf("could not rename it: %s", userError(re.error()));
     return;
   }
   status_ = i18n::Tf("renamed to %q", (*re)->Name);
@@ -187,7 +194,7 @@ void App::deleteLayout(std::string_view id) {
   const bool ok = layouts_.Delete(gone);
   ++layoutsGen_;
   if (!ok) {
-    if (layouts_.Err()) status_ = layouts_.Err()->What();
+    if (layouts_.Err()) status_ = i18n::Tf("could not delete it: %s", userError(*layouts_.Err()));
     return;
   }
   if (layoutFrom_ == gone) {
@@ -201,7 +208,7 @@ void App::saveLayoutAs() {
   auto added = layouts_.Add(i18n::T("My layout"), workspaceSet());
   ++layoutsGen_;
   if (!added) {
-    status_ = added.error().What();
+    status_ = i18n::Tf("could not save the layout: %s", userError(added.error()));
     return;
   }
   selectLayout((*added)->ID);

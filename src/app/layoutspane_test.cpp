@@ -104,12 +104,17 @@ TEST_F(LayoutShell, SaveUpdateRenameAndDeleteMoveTheLinkAsTheyShould) {
   a->applyLayoutAction(rename);
   EXPECT_EQ(a->Status(), "renamed to \"Evening\"");
   EXPECT_EQ(a->LayoutFrom(), "my-layout") << "a rename keeps the link";
+  // A blank name is refused: no rename is claimed that did not happen.
+  rename.NewName = "   ";
+  a->applyLayoutAction(rename);
+  EXPECT_EQ(a->Status(), "could not rename it: a layout needs a name");
+  EXPECT_EQ(a->layoutModel().User.at(0).Name, "Evening");
 
   views::LayoutAction update;
   update.Update = true;
   update.UpdateID = "focus";
   a->applyLayoutAction(update);
-  EXPECT_EQ(a->Status(), "layout: no layout \"focus\" to update");
+  EXPECT_EQ(a->Status(), "could not update it: no layout \"focus\" to update");
 
   views::LayoutAction del;
   del.Delete = true;
@@ -153,7 +158,7 @@ TEST_F(LayoutShell, TheLibrarysErrorsBecomeTheStatus) {
   views::LayoutAction save;
   save.SaveNew = true;
   a->applyLayoutAction(save);
-  EXPECT_EQ(a->Status(), "userlib: the library is full (200 is the limit)");
+  EXPECT_EQ(a->Status(), "could not save the layout: the library is full (200 is the limit)");
   EXPECT_TRUE(a->LayoutFrom().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "i18n/i18n.h"
 #include "userlib/meta.h"
 #include "views/filterbar.h"
@@ -89,7 +90,7 @@ bool App::libraryMenuOpen(std::string_view id) const {
 
 void App::setMediaRole(std::string_view id, int role) {
   if (base::Status st = media_->SetRole(id, media::Role(role)); !st) {
-    status_ = st.error().What();
+    status_ = i18n::Tf("could not change its kind: %s", userError(st.error()));
     return;
   }
   status_ = i18n::Tf("%s is a %s", id, media::Role(role).String());
@@ -110,7 +111,7 @@ void App::processPaletteInstall(rl::Rectangle area) {
   const auto [installID, restoreID] = paletteInstall_.Draw(ctx_, area, installCat_);
   if (!installID.empty()) {
     const base::Result<palette::Item*> r = palettes_->Install(installID);
-    status_ = r ? i18n::Tf("%q is in your library", (*r)->Name) : i18n::Tf("could not install it: %s", r.error().What());
+    status_ = r ? i18n::Tf("%q is in your library", (*r)->Name) : i18n::Tf("could not install it: %s", userError(r.error()));
   } else if (!restoreID.empty()) {
     // As the Palette pane's own Restore: the palette in use counts as a
     // change of the project, and every pane shows the shipped colours.

@@ -3,6 +3,7 @@
 // project in a picked folder, opening a picked one), and starting a new
 // document.
 #include "app/app.h"
+#include "app/failure.h"
 #include "base/file.h"
 #include "base/textcase.h"
 #include "fsbrowse/fsbrowse.h"
@@ -45,11 +46,12 @@ void App::openPickedProject(std::string_view path) {
     status_ = i18n::Tf("%s holds no %s", base::BaseName(folder), project::kFileName);
     return;
   }
-  if (auto st = OpenProject(folder); !st) {
-    status_ = i18n::Tf("could not open: %s", st.error().What());
-    return;
-  }
+  if (auto st = OpenProject(folder); !st) return reportOpenFailure(folder, st.error());
   launcher_.Close();
+}
+
+void App::reportOpenFailure(std::string_view folder, const base::Error& e) {
+  status_ = i18n::Tf("could not open %s: %s", base::BaseName(folder), userError(e));
 }
 
 void App::createPickedProject(std::string_view picked) {
@@ -64,18 +66,18 @@ void App::createPickedProject(std::string_view picked) {
     return;
   }
   if (auto st = fsbrowse::EnsureDir(folder); !st) {
-    status_ = st.error().What();
+    status_ = i18n::Tf("cannot use that folder: %s", userError(st.error()));
     return;
   }
   if (auto st = fsbrowse::CheckWritable(folder); !st) {
-    status_ = i18n::Tf("cannot use that folder: %s", st.error().What());
+    status_ = i18n::Tf("cannot use that folder: %s", userError(st.error()));
     return;
   }
   // Only the title a new document starts with gives way to the folder's
   // name (compared untranslated).
   const std::string title = doc_->Title == "untitled" ? name : std::string();
   if (auto st = createProject(folder, title); !st) {
-    status_ = i18n::Tf("could not create the project: %s", st.error().What());
+    status_ = i18n::Tf("could not create the project: %s", userError(st.error()));
     return;
   }
   launcher_.Close();

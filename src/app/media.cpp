@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "i18n/i18n.h"
 #include "media/thumb.h"
 #include "userlib/filter.h"
@@ -55,14 +56,14 @@ std::string App::chosenTextureID() const {
 
 base::Status App::noteMediaUsed(std::string_view id) {
   base::Status st = media_->Store().MarkUsed(id);
-  if (!st) status_ = st.error().What();
+  if (!st) status_ = i18n::Tf("could not note when it was last used: %s", userError(st.error()));
   return st;
 }
 
 base::Status App::pickMedia(std::string_view id) {
   auto tex = media_->Texture(id);
   if (!tex) {
-    status_ = tex.error().What();
+    status_ = i18n::Tf("cannot paint with that picture: %s", userError(tex.error()));
     return base::Fail(tex.error());
   }
   doc_->Tool.UseTexture(*tex, std::string(id));
@@ -71,7 +72,7 @@ base::Status App::pickMedia(std::string_view id) {
   const media::Item* it = media_->Find(id);
   status_ = i18n::Tf("painting with %s", it ? it->Name : std::string(id));
   // A use time that could not be written is said, after what happened.
-  if (!used) status_ += " — " + used.error().What();
+  if (!used) status_ += " — " + userError(used.error());
   return used;
 }
 
@@ -79,16 +80,23 @@ void App::removeTexture(std::string_view id) {
   const std::string key(id);
   const media::Item* it = media_->Find(key);
   const std::string name = it ? it->Name : key;
-  // The brush lets go of the picture first.
-  if (doc_->Tool.TextureID == key || (it && doc_->Tool.Texture && doc_->Tool.Texture == it->Texture)) {
-    doc_->Tool.Texture.reset();
-    doc_->Tool.TextureID.clear();
-  }
-  if (base::Status st = media_->Remove(key); !st) {
-    status_ = st.error().What();
+  if (base::Status st = dropTexture(key); !st) {
+    status_ = i18n::Tf("%q could not be removed: %s", name, userError(st.error()));
     return;
   }
   status_ = i18n::Tf("removed %s from your media", name);
+}
+
+base::Status App::dropTexture(const std::string& id) {
+  const media::Item* it = media_->Find(id);
+  // Only a picture that is gone leaves the brush: one that stays keeps it.
+  const bool inHand = doc_->Tool.TextureID == id || (it && doc_->Tool.Texture && doc_->Tool.Texture == it->Texture);
+  if (base::Status st = media_->Remove(id); !st) return st;
+  if (inHand) {
+    doc_->Tool.Texture.reset();
+    doc_->Tool.TextureID.clear();
+  }
+  return {};
 }
 
 void App::openMediaPane() { showPane(kKindMedia, i18n::T("media")); }

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "app/app.h"
+#include "app/failure.h"
+#include "base/sprintf.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"
 #include "views/mediapane.h"
@@ -47,7 +49,7 @@ views::MediaModel App::mediaModel(std::span<media::Item* const> items) const {
   if (const media::Thumbs* t = media_->Thumbs()) m.Pending = t->Pending();
   m.Vocabulary = media_->Store().Tags();
   m.Dir = media_->Dir();
-  if (media_->Err()) m.Err = media_->Err()->What();
+  if (media_->Err()) m.Err = userError(*media_->Err());
   return m;
 }
 
@@ -199,19 +201,32 @@ void App::forgetUses() {
 }
 
 void App::removeMedia(std::span<const std::string> ids) {
-  int removed = 0;
+  if (ids.size() == 1) return removeTexture(ids.front());
+  int removed = 0, stayed = 0;
+  std::string names, why;
   for (const std::string& id : ids) {
-    const int before = media_->Count();
-    removeTexture(id);
-    if (media_->Count() < before) ++removed;
+    const media::Item* it = media_->Find(id);
+    const std::string name = it ? it->Name : id;
+    if (base::Status st = dropTexture(id); !st) {
+      // The first three that stay are named, and the first reason given.
+      if (++stayed <= 3) names += (names.empty() ? "" : ", ") + base::Quote(name);
+      if (why.empty()) why = userError(st.error());
+      continue;
+    }
+    ++removed;
   }
-  if (removed > 1) status_ = i18n::Tf("removed %d items from your media", removed);
+  if (stayed == 0) {
+    status_ = i18n::Tf("removed %d items from your media", removed);
+    return;
+  }
+  if (stayed > 3) names += ", …";
+  status_ = i18n::Tf("removed %d of %d from your media — not %s: %s", removed, int(ids.size()), names, why);
 }
 
 void App::renameMedia(std::string_view id, std::string_view name) {
   const base::Result<media::Item*> r = media_->Rename(id, name);
   if (!r) {
-    status_ = r.error().What();
+    status_ = i18n::Tf("could not rename it: %s", userError(r.error()));
     return;
   }
   status_ = i18n::Tf("renamed to %q", (*r)->Name);

@@ -2,6 +2,7 @@
 // order of the record's fields, acting on references and brush textures,
 // pins and forgetting (unsaved, no rebuild), a pinned picture deleted coming
 // back as a missing row, removals counted, renames refused, and the model.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,12 +153,39 @@ TEST_F(MediaPaneApp, RemovalsAreCountedAndRenamesRefusedKeepTheName) {
   EXPECT_EQ(a->Status(), "removed 3 items from your media");
   EXPECT_EQ(a->Media().Count(), 1);
   a->renameMedia("keep", "   ");
-  EXPECT_EQ(a->Status(), "media: a picture needs a name");
+  EXPECT_EQ(a->Status(), "could not rename it: a picture needs a name");
   EXPECT_EQ(a->Media().Find("keep")->Name, "keep");
   a->renameMedia("keep", "  Kept  ");
   EXPECT_EQ(a->Status(), "renamed to \"Kept\"");
   a->renameMedia("nope", "x");
-  EXPECT_EQ(a->Status(), "media: there is nothing called \"nope\"");
+  EXPECT_EQ(a->Status(), "could not rename it: there is nothing called \"nope\"");
+}
+
+// A bulk delete that fails on some pictures says how many went, names
+// those that stayed and why; a picture that stays keeps its place in the
+// brush.
+TEST_F(MediaPaneApp, ABulkDeleteNamesWhatStayedAndWhy) {
+  const std::string ids[] = {add("x"), add("yy"), add("z")};
+  a->pickMedia(ids[1]);
+  // A folder in the picture's place cannot be removed as a file.
+  const std::string path = a->Media().PathFor(ids[1]);
+  ASSERT_TRUE(std::filesystem::remove(path));
+  std::filesystem::create_directories(path + "/inside");
+  a->removeMedia(ids);
+  EXPECT_EQ(a->Status(), "removed 2 of 3 from your media — not \"yy\": deleting " + ids[1] + ": remove " + path +
+                             ": Is a directory");
+  EXPECT_EQ(a->Media().Count(), 1);
+  EXPECT_TRUE(a->Media().Find(ids[1]));
+  EXPECT_EQ(a->Doc().Tool.TextureID, ids[1]) << "the picture that stayed is still in the brush";
+  const std::string one[] = {ids[1]};
+  a->removeMedia(one);
+  EXPECT_EQ(a->Status(), "\"yy\" could not be removed: deleting " + ids[1] + ": remove " + path + ": Is a directory");
+  // In the user's language, with the system's reason after it.
+  i18n::Set("de");
+  a->removeMedia(one);
+  EXPECT_TRUE(a->Status().starts_with(i18n::Tf("%q could not be removed: %s", "yy", ""))) << a->Status();
+  EXPECT_EQ(a->Status().find("userlib"), std::string::npos) << a->Status();
+  i18n::Set("en");
 }
 
 TEST_F(MediaPaneApp, EveryOpenerShowsThePane) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "i18n/i18n.h"
@@ -192,7 +193,7 @@ void App::packProject(const std::string& dest) {
   }
   auto [count, st] = copyTree(projectDir_, base::JoinPath(dest, base::BaseName(projectDir_)));
   if (!st) {
-    status_ = i18n::Tf("could not pack the project: %s", st.error().What());
+    status_ = i18n::Tf("could not pack the project: %s", userError(st.error()));
     return;
   }
   const userlib::ProjectRefs refs = projectRefs();

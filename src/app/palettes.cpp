@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "base/file.h"
 #include "base/textcase.h"
 #include "i18n/i18n.h"
@@ -223,9 +224,9 @@ void App::saveActivePalette() {
 // ---- the handlers ----
 
 void App::newPalette() {
-  auto made = palettes_->NewPalette("untitled");
+  auto made = palettes_->NewPalette(i18n::T("untitled"));
   if (!made) {
-    status_ = made.error().What();
+    status_ = i18n::Tf("could not make a new palette: %s", userError(made.error()));
     return;
   }
   const std::string id = (*made)->ID, name = (*made)->Name;
@@ -236,9 +237,10 @@ void App::newPalette() {
 }
 
 void App::duplicatePalette(std::string_view id) {
-  auto copy = palettes_->Duplicate(id);
+  const palette::Item* from = palettes_->Find(id);
+  auto copy = palettes_->Duplicate(id, from ? i18n::Tf("%s copy", from->Name) : std::string());
   if (!copy) {
-    status_ = copy.error().What();
+    status_ = i18n::Tf("could not copy it: %s", userError(copy.error()));
     return;
   }
   const std::string cid = (*copy)->ID, name = (*copy)->Name;
@@ -259,7 +261,8 @@ void App::deletePalette(std::string_view id) {
   }
   if (!palettes_->Delete(keep)) {
     const auto& err = palettes_->Store().Err();
-    status_ = err ? err->What() : i18n::T("this is your last palette — the library cannot be left empty");
+    status_ = err ? i18n::Tf("could not delete it: %s", userError(*err))
+                  : i18n::T("this is your last palette — the library cannot be left empty");
     return;
   }
   useActivePalette();
@@ -278,9 +281,14 @@ void App::usePalette(std::string_view id) {
 }
 
 void App::renamePalette(std::string_view id, std::string_view name) {
+  // A blank name would change nothing: it is refused, as a picture's is.
+  if (base::TrimSpace(name).empty()) {
+    status_ = i18n::Tf("could not rename it: %s", i18n::T("a palette needs a name"));
+    return;
+  }
   auto r = palettes_->Rename(id, name);
   if (!r) {
-    status_ = r.error().What();
+    status_ = i18n::Tf("could not rename it: %s", userError(r.error()));
     return;
   }
   status_ = i18n::Tf("renamed to %q", (*r)->Name);
@@ -300,7 +308,8 @@ void App::savePalette(std::string_view id) {
 }
 
 void App::savePaletteNow(const std::string& id) {
-  if (auto st = palettes_->Save(id); !st) status_ = i18n::Tf("could not save that palette: %s", st.error().What());
+  if (auto st = palettes_->Save(id); !st)
+    status_ = i18n::Tf("could not save that palette: %s", userError(st.error()));
 }
 
 void App::copyHex(std::string_view hex) {
@@ -319,7 +328,7 @@ void App::restorePalette(std::string_view id) {
   }
   auto r = palettes_->Restore(keep);
   if (!r) {
-    status_ = r.error().What();
+    status_ = i18n::Tf("could not restore it: %s", userError(r.error()));
     return;
   }
   // Cells hold their own colours: the picture and the model stay as they
@@ -336,9 +345,9 @@ void App::openPaletteImport() {
 }
 
 void App::importPalette(const std::string& path) {
-  auto added = palettes_->Import(path);
+  auto added = palettes_->Import(path, i18n::T("untitled"));
   if (!added) {
-    status_ = i18n::Tf("palette import failed: %s", added.error().What());
+    status_ = i18n::Tf("palette import failed: %s", userError(added.error()));
     return;
   }
   const std::string id = (*added)->ID, name = (*added)->Name;
@@ -363,7 +372,7 @@ void App::openPaletteExport(std::string_view id) {
 
 void App::exportPalette(std::string_view id, const std::string& path) {
   if (auto st = palettes_->Export(id, path); !st) {
-    status_ = i18n::Tf("palette export failed: %s", st.error().What());
+    status_ = i18n::Tf("palette export failed: %s", userError(st.error()));
     return;
   }
   status_ = i18n::Tf("wrote %s", path);

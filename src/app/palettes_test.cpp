@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/test_app.h"
+#include "i18n/i18n.h"
 #include "palette/item.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
@@ -306,8 +307,8 @@ TEST_F(Unwritable, FailuresLeaveEverythingElseAlone) {
   EXPECT_EQ(a->Doc().Palette->Colors[0], (doc::Color{7, 7, 7, 255})) << "the edit stays in memory";
 
   a->newPalette();
-  EXPECT_FALSE(a->Status().empty());
-  EXPECT_EQ(a->Status().find("new palette"), std::string::npos) << a->Status();
+  EXPECT_EQ(a->Status().rfind("could not make a new palette: ", 0), 0u) << a->Status();
+  EXPECT_EQ(a->Status().find("new palette \""), std::string::npos) << a->Status();
   a->exportPalette(id, lib().Dir() + "/out.gpl");
   EXPECT_EQ(a->Status().rfind("palette export failed: ", 0), 0u) << a->Status();
   a->deletePalette(other());
@@ -334,6 +335,41 @@ TEST_F(Palettes, AFullLibraryRefusesWithItsOwnText) {
     EXPECT_EQ(a->Doc().Palette.get(), active()->Pal.get());
   }
   EXPECT_EQ(a->CfgGen(), gen);
+}
+
+// A blank name is refused as a picture's is, and the palette keeps its
+// name; a name from the list and one from the details field alike.
+TEST_F(Palettes, ABlankNameIsRefused) {
+  const std::string id = lib().ActiveID();
+  const std::string was = lib().Find(id)->Name;
+  for (const char* blank : {"", "   ", "\t "}) {
+    SCOPED_TRACE(blank);
+    views::PaletteAction act;
+    act.Rename = true;
+    act.RenameID = id;
+    act.NewName = blank;
+    a->applyPalette(nullptr, act);
+    EXPECT_EQ(a->Status(), "could not rename it: a palette needs a name");
+    EXPECT_EQ(lib().Find(id)->Name, was);
+  }
+}
+
+// What the library makes and refuses reads in the user's language: a new
+// palette's "untitled", a copy's name, and a full library.
+TEST_F(Palettes, NewItemsAndRefusalsInTheUsersLanguage) {
+  i18n::Set("pl");
+  a->newPalette();
+  EXPECT_EQ(active()->Name, i18n::T("untitled"));
+  EXPECT_NE(active()->Name, "untitled");
+  a->duplicatePalette("ceiling-bright");
+  EXPECT_EQ(active()->Name, i18n::Tf("%s copy", "Ceiling Bright"));
+  while (int(lib().All().size()) < palette::kLibraryMax) ASSERT_TRUE(lib().NewPalette("filler"));
+  a->newPalette();
+  EXPECT_EQ(a->Status(), i18n::Tf("could not make a new palette: %s",
+                                  i18n::Tf("the library is full (%d is the limit)", palette::kLibraryMax)));
+  EXPECT_EQ(a->Status().find("userlib"), std::string::npos) << a->Status();
+  EXPECT_EQ(a->Status().find("library is full"), std::string::npos) << "not English: " << a->Status();
+  i18n::Set("en");
 }
 
 TEST_F(Palettes, AHeldSliderWritesOnceWhenLetGo) {

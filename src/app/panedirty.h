@@ -44,9 +44,18 @@ struct paneMemo {
   int32_t cursor = 0;
   int64_t at = 0;
   double drawnAt = 0;
+  // The text caret's blink phase when an edited field of the pane's showed
+  // it, -1 when none did.
+  int64_t caret = -1;
   // The fingerprint of the pane's picture in the layer (rl's picture
   // print), 0 when not known.
   uint64_t print = 0;
+  // Drawn once more since the draw before came out the same. A draw can
+  // change what the pane shows after it decided what to show (a release
+  // handled after the pane laid out its bars, a state set later in the
+  // frame), so every draw is followed by one more, with nothing else due,
+  // whose picture is compared: it shows something only when it differs.
+  bool settled = false;
 };
 
 // The pane as it is now, for the rules.
@@ -60,14 +69,16 @@ struct paneNow {
   bool stateBusy = false;    // the state offers PaneBusy and answers true
   double followCost = -1;    // the state's FollowCost, < 0 when it offers none
   bool filmedRecorder = false;
+  int64_t caret = -1;        // the caret's blink phase when a field of the pane's is edited, else -1
 };
 
 // Whether the pane must be drawn again this frame (memo null: never drawn).
 bool paneDirty(const paneMemo* m, const paneNow& p, bool forced, const worldStamp& stamp, const lens& l);
-// The same answer, telling apart the redraw due only to the pane's age (30
-// frames since its draw, nothing else moved): that one may find the pane's
-// picture unchanged.
-enum class paneDue { No, Periodic, Yes };
+// The same answer, telling apart the redraws that may find the pane's
+// picture unchanged: the one due only to the pane's age (30 frames since its
+// draw, nothing else moved), and the one that follows each draw until a
+// draw comes out as the one before (Settle).
+enum class paneDue { No, Periodic, Settle, Yes };
 paneDue paneDueOf(const paneMemo* m, const paneNow& p, bool forced, const worldStamp& stamp, const lens& l);
 // A follower is redrawn for camera motion at most once every 8 x its cost.
 bool followedMoved(const paneMemo& m, const paneNow& p, const lens& l);

@@ -21,6 +21,7 @@ struct Fixture {
     memo.at = 100;
     now.frameNo = 101;
     memo.drawnAt = now.time = 10;
+    memo.settled = true;
   }
 };
 
@@ -56,6 +57,12 @@ TEST(PaneDirty, EachRuleAlone) {
          f.memo.hovered = true;
          f.now.mouse = {51, 50};
        }},
+      {"the caret of a field of it blinked",
+       [](Fixture& f, bool&, worldStamp&) {
+         f.memo.caret = 4;
+         f.now.caret = 5;
+       }},
+      {"a field of it took the text edit", [](Fixture& f, bool&, worldStamp&) { f.now.caret = 0; }},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -70,6 +77,17 @@ TEST(PaneDirty, EachRuleAlone) {
     f.now.frameNo = 130;
     EXPECT_EQ(paneDueOf(&f.memo, f.now, forced, stamp, {}), age ? paneDue::Periodic : paneDue::Yes)
         << c.name << ", 30 frames old";
+  }
+  {
+    // Drawn, and not drawn again since: the next draw settles it, whatever
+    // its age; a true change still asks for a true redraw.
+    Fixture f;
+    f.memo.settled = false;
+    EXPECT_EQ(paneDueOf(&f.memo, f.now, false, f.stamp, {}), paneDue::Settle);
+    f.now.frameNo = 130;
+    EXPECT_EQ(paneDueOf(&f.memo, f.now, false, f.stamp, {}), paneDue::Settle) << "30 frames old";
+    f.now.stateBusy = true;
+    EXPECT_EQ(paneDueOf(&f.memo, f.now, false, f.stamp, {}), paneDue::Yes);
   }
   Fixture f;
   EXPECT_TRUE(paneDirty(nullptr, f.now, false, f.stamp, {})) << "never drawn";
@@ -92,6 +110,12 @@ TEST(PaneDirty, FollowerPacedByItsCost) {
   EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, {})) << "the lens did not move";
   f.now.followCost = -1;
   EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, moved)) << "not a follower";
+  // Not settled yet: the settling draw waits for the pace too.
+  f.memo.settled = false;
+  f.now.followCost = 0.05;
+  f.now.time = f.memo.drawnAt + 0.39;
+  EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, moved));
+  EXPECT_EQ(paneDueOf(&f.memo, f.now, false, f.stamp, {}), paneDue::Settle) << "the lens did not move";
 }
 
 TEST(PaneDirty, AFollowerWhoseCameraTurnsEveryFrameIsRedrawnEvery8TimesItsCost) {

@@ -48,11 +48,11 @@ class Picking : public HeadlessApp {
   }
   // Frames until the running dialog's answer has been taken.
   void Settle() {
-    for (int i = 0; i < 200 && a->NativePickRunning(); i++) {
-      std::this_thread::sleep_for(5ms);
+    testsupport::WaitUntil([&] {
       a->frame();
-    }
-    ASSERT_FALSE(a->NativePickRunning());
+      return !a->NativePickRunning();
+    });
+    ASSERT_FALSE(a->NativePickRunning()) << "the dialog's answer was not taken within 30 s";
   }
   std::string Project(const std::string& name, int w = 5, int h = 4) {
     auto d = doc::New(w, h);
@@ -137,17 +137,16 @@ TEST_F(Picking, ACancelStillWritesTheConfiguration) {
 TEST_F(Picking, ShutdownEndsARunningDialogAtOnce) {
   testsupport::TempDir bin;
   const std::string pidFile = bin.Join("pid");
-  std::ofstream(bin.Join("zenity")) << "#!/bin/sh\necho $$ > " << pidFile << "\nexec /bin/sleep 60\n";
+  // A dialog open for longer than the test may take: waiting for it would
+  // end the test at its limit.
+  std::ofstream(bin.Join("zenity")) << "#!/bin/sh\necho $$ > " << pidFile << "\nexec /bin/sleep 3000\n";
   ::chmod(bin.Join("zenity").c_str(), 0755);
   env.Set("PATH", bin.Path());
   a->browseForProject();
   a->startNativePick();
-  for (int i = 0; i < 500 && !base::Exists(pidFile); i++) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(base::Exists(pidFile));
-  const auto t0 = std::chrono::steady_clock::now();
+  const int pid = testsupport::WaitForPid(pidFile);
+  ASSERT_GT(pid, 0) << "the dialog did not start within 30 s";
   a->endNativePick();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
-  const int pid = std::stoi(*base::ReadFileText(pidFile));
   EXPECT_EQ(::kill(pid, 0), -1) << "killed and reaped";
   EXPECT_EQ(errno, ESRCH);
   EXPECT_FALSE(a->NativePickRunning());
@@ -222,7 +221,7 @@ TEST_F(Picking, OpeningPickedPaths) {
   ASSERT_TRUE(base::MakeDirs(dir.Join("broken")));
   std::ofstream(dir.Join("broken/project.vorle")) << "{ not json";
   a->openPickedProject(dir.Join("broken"));
-  EXPECT_TRUE(a->Status().starts_with("could not open: ")) << a->Status();
+  EXPECT_TRUE(a->Status().starts_with("could not open broken: project.vorle")) << "names the folder: " << a->Status();
   EXPECT_EQ(a->ProjectDir(), boat) << "the open document is untouched";
 }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "base/file.h"
 #include "i18n/i18n.h"
 #include "project/folder.h"
@@ -45,6 +46,7 @@ void App::adoptDocument(std::unique_ptr<doc::Document> d) {
 
 void App::adoptProjectDir(std::string_view dir, std::string_view title) {
   projectDir_ = absoluteDir(std::string(dir));
+  projectReadOnly_ = !project::CanSaveIn(projectDir_);
   cfg_.NoteRecentProject(projectDir_, title);
   saveConfig();
   refreshRecents();
@@ -71,6 +73,10 @@ base::Status App::OpenProject(std::string_view path) {
   status_ = i18n::Tf("opened %s — %dx%d, %d layers", doc_->Title, doc_->W, doc_->H, int(doc_->Layers.size()));
   // The reader's repairs say what changed in the file's values.
   for (const std::string& n : notices) status_ += " — " + n;
+  if (projectReadOnly_) {
+    status_ += " — " + i18n::T("this folder is read-only: changes cannot be saved here — Save as... in the Project "
+                               "pane keeps them elsewhere");
+  }
   lastWrite_.clear();
   return {};
 }
@@ -80,6 +86,7 @@ base::Result<std::string> App::SaveProjectTo() {
   dropFloat();
   auto written = project::SaveTo(projectDir_, *doc_);
   if (!written) return written;
+  projectReadOnly_ = false;
   doc_->MarkSaved();
   cfg_.NoteRecentProject(projectDir_, doc_->Title);
   saveConfig();
@@ -95,11 +102,20 @@ void App::SaveProject() {
   }
   auto written = SaveProjectTo();
   if (!written) {
-    status_ = lastWrite_ = i18n::Tf("save failed: %s", written.error().What());
+    status_ = lastWrite_ = saveFailure(i18n::Mark("save failed: %s"), written.error());
     return;
   }
   status_ = i18n::Tf("saved %s", *written);
   lastWrite_ = i18n::Tf("saved to %s/", base::BaseName(projectDir_));
+}
+
+std::string App::saveFailure(std::string_view format, const base::Error& e) {
+  std::string said = i18n::Tf(format, userError(e));
+  if (e.Is(base::ErrKind::Permission)) {
+    projectReadOnly_ = true;
+    said += " — " + i18n::T("Save as... in the Project pane keeps your work in another folder");
+  }
+  return said;
 }
 
 }  // namespace app

@@ -3,11 +3,14 @@
 // does to a floating paste and the undo history.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "app/app.h"
 #include "app/test_app.h"
+#include "base/file.h"
 #include "project/file.h"
 #include "project/folder.h"
 #include "rl/headless.h"
@@ -153,6 +156,39 @@ TEST_F(Project, OpeningAdoptsTheDocument) {
   EXPECT_EQ(a->Config().RecentProjectList()[0].Title, "boat");
   a->syncModel();
   EXPECT_NE(a->Model(), nullptr);
+}
+
+// A project in a folder that cannot be written to: opening it says so (the
+// status line and the Project pane's model), and a save refused for want
+// of permission offers Save as; the file is left as it was.
+TEST_F(Project, AReadOnlyProjectSaysSoAndASaveOffersSaveAs) {
+  const std::string folder = dir.Join("ro"), file = folder + "/project.vorle";
+  ASSERT_TRUE(project::SaveTo(folder, *doc::New(6, 4)));
+  const std::string before = base::ReadFileText(file).value_or("");
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  testsupport::NoPermissionOverride asAnyone;
+  ASSERT_TRUE(a->OpenProject(folder));
+  EXPECT_EQ(a->Status(), "opened untitled — 6x4, 1 layers — this folder is read-only: changes cannot be saved here — "
+                         "Save as... in the Project pane keeps them elsewhere");
+  EXPECT_TRUE(a->ProjectReadOnly());
+  EXPECT_TRUE(a->projectModel().ReadOnly);
+  paint(1, 1, 2);
+  a->SaveProject();
+  EXPECT_TRUE(a->Status().starts_with("save failed: ")) << a->Status();
+  EXPECT_TRUE(a->Status().ends_with(" — Save as... in the Project pane keeps your work in another folder"))
+      << a->Status();
+  EXPECT_EQ(a->Status().find("project: "), std::string::npos) << a->Status();
+  EXPECT_TRUE(a->Doc().Dirty());
+  EXPECT_EQ(base::ReadFileText(file).value_or(""), before);
+  // Once the folder may be written again, the next save clears the mark.
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  a->SaveProject();
+  EXPECT_TRUE(a->Status().starts_with("saved ")) << a->Status();
+  EXPECT_FALSE(a->ProjectReadOnly());
+  // A folder that can be written to says nothing of the kind.
+  ASSERT_TRUE(a->OpenProject(folder));
+  EXPECT_EQ(a->Status().find("read-only"), std::string::npos) << a->Status();
+  EXPECT_FALSE(a->projectModel().ReadOnly);
 }
 
 TEST_F(Project, CommandLineFolderHoldingAProject) {

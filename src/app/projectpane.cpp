@@ -9,6 +9,7 @@ views::ProjectModel App::projectModel() const {
   views::ProjectModel m;
   m.Dir = projectDir_;
   m.Dirty = doc_->Dirty();
+  m.ReadOnly = ProjectReadOnly();
   m.Recents = recents_;
   return m;
 }

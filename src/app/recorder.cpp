@@ -1,11 +1,13 @@
 // Recording: whether one can start and why not, freezing the settings into
 // a plan, one frame per application frame (the canvas: one per drawing
 // change), the write in the background once the frames are taken, and
-// stopping, cancelling and failing. Everything runs on the main thread; the
+// stopping, cancelling and failing. The main thread renders and reads back
+// each frame; the writer encodes and stores it on its own threads, and the
 // write job is only looked at, never waited for.
 #include <chrono>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "base/file.h"
 #include "gpu/pose.h"
 #include "gpu/style.h"
@@ -177,7 +179,7 @@ void App::startRecording() {
   std::tie(r->w, r->h) = recordShotSizeIn(src, v.w, v.h);
   // Refused before the frames folder or any film is made.
   if (r->w > views::kMaxShotSide || r->h > views::kMaxShotSide)
-    return reportRecordFailure(base::Error("the picture has to be at most 8192 pixels on a side"));
+    return reportRecordFailure(base::Error(i18n::T("the picture has to be at most 8192 pixels on a side")));
   r->angles = fittedAngles(src, v.angles, r->w, r->h);
   r->stems = targets->Stems();
   movie::Want want = recordWant();
@@ -221,6 +223,10 @@ void App::stepRecording() {
   if (r.Done()) return finishRecording();
   if (r.src.FilmsTheWindow() || r.paused) return;
   if (!wantsFrameNow(r)) return;
+  // The writer encodes and stores frames on its own threads; while every
+  // buffer of its pool is taken the recording waits (this frame takes no
+  // picture), so the editor keeps its pace and no frame is dropped.
+  if (!r.out->Ready()) return;
   auto img = recordFrame(r, r.i);
   if (!img) return failRecording(img.error());
   if (base::Status st = r.out->Add(**img); !st) return failRecording(st.error());
@@ -304,8 +310,8 @@ void App::stepRecordWrite() {
     recordRun_.warnings = res->Warnings;
   }
   for (const std::string& w : res->Warnings) {
-    status_ = w;
-    lastRecord_ = w;
+    status_ = i18n::Tf("the recording failed: %s", userError(w));
+    lastRecord_ = status_;
   }
   if (res->Paths.empty()) return;
   // The file is said and shown as an export is; the Export pane keeps its
@@ -316,8 +322,8 @@ void App::stepRecordWrite() {
   lastExport_ = std::move(exportLine);
   // A video that was not written is said after the file that was.
   for (const std::string& w : res->Warnings) {
-    status_ += " — " + w;
-    lastRecord_ += " — " + w;
+    status_ += " — " + userError(w);
+    lastRecord_ += " — " + userError(w);
   }
 }
 

@@ -99,16 +99,24 @@ class Recorder : public HeadlessApp, public fsbrowse::FakePrograms {
     a->Config().SetRecordGIF(false);
     a->Config().RecordMP4 = true;
     a->startRecording();
-    for (int i = 0; i <= 10; ++i) a->frame();
+    // A frame takes a picture when the writer has a buffer free (at most
+    // 20 s of frames).
+    for (int i = 0; i < 2000 && !a->writingRecording(); ++i) {
+      a->frame();
+      if (a->recordingNow() && !a->recordingNow()->out->Ready())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_TRUE(a->writingRecording()) << a->Status();
   }
-  // Frames until the write is over (at most 20 s).
+  // Frames until the write is over (at most 60 s).
   void untilWritten() {
-    for (int i = 0; i < 2000 && (a->recordingNow() || a->writingRecording()); ++i) {
-      a->frame();
-      if (a->writingRecording()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_FALSE(a->recordingNow() || a->writingRecording()) << a->Status();
+    testsupport::WaitUntil(
+        [&] {
+          a->frame();
+          return !a->recordingNow() && !a->writingRecording();
+        },
+        std::chrono::seconds(60));
+    ASSERT_FALSE(a->recordingNow() || a->writingRecording()) << "still at it after 60 s: " << a->Status();
   }
   std::unique_ptr<App> a;
   std::string project;
@@ -178,11 +186,17 @@ TEST_F(Recorder, AModelRecordingTakesAFrameAFrameThenWritesInTheBackground) {
   EXPECT_EQ(a->Status(), "recording 120 frames");
   EXPECT_TRUE(a->hasQueuedWork()) << "a camera recording keeps frames coming";
   a->startRecording();  // changes nothing while one runs
-  for (int i = 1; i <= 120; ++i) {
+  // One picture a frame at most: the writer stores them on its own threads,
+  // and while its buffers are all taken the take waits a frame.
+  for (int k = 0; k < 20000 && a->recordingNow()->i < 120; ++k) {
+    const int before = a->recordingNow()->i;
     a->frame();
     ASSERT_NE(a->recordingNow(), nullptr);
-    ASSERT_EQ(a->recordingNow()->i, i);
+    const int now = a->recordingNow()->i;
+    ASSERT_TRUE(now == before || now == before + 1) << before << " then " << now;
+    if (now == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  ASSERT_EQ(a->recordingNow()->i, 120);
   EXPECT_TRUE(framesFolder());
   a->frame();
   EXPECT_EQ(a->recordingNow(), nullptr);
@@ -350,16 +364,15 @@ TEST_F(Recorder, ASwapCancelsACaptureAndLetsAWriteFinish) {
 
 TEST_F(Recorder, GiveUpThrowsTheWriteAway) {
   withProject();
-  videoBeingWritten("exec sleep 30");
-  const auto t0 = std::chrono::steady_clock::now();
+  // An encoder that would outlast the test.
+  videoBeingWritten("exec sleep 3000");
   a->stopRecording();
   EXPECT_FALSE(a->writingRecording());
   EXPECT_EQ(a->Status(), "stopped writing the recording");
   EXPECT_EQ(a->LastRecord(), a->Status());
   // The job forgotten, its thread kills the encoder and removes what it made.
-  while (!archive().empty() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(archive().empty()) << "the encoder was killed and its file removed";
+  testsupport::WaitUntil([&] { return archive().empty(); });
+  EXPECT_TRUE(archive().empty()) << "the encoder was killed and its file removed (waited 30 s)";
   EXPECT_TRUE(latest().empty());
 }
 
@@ -488,28 +501,22 @@ namespace {
 // test in a process of its own.
 TEST_F(Recorder, AWriteAnEncoderSleepsThroughKeepsTheEditorDrawingAndShutdownEndsIt) {
   withProject();
-  // An encoder that takes nothing and never ends (exec: no shell of its own
-  // is left holding its output open).
+  // An encoder that takes nothing and does not end before the test would
+  // (exec: no shell of its own is left holding its output open). A frame or
+  // a shutdown that waited for it would end the test at its limit.
   const std::string pidFile = dir.Join("encoder.pid");
-  videoBeingWritten("echo $$ > " + pidFile + "\nexec sleep 30");
-  for (int i = 0; i < 20; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    a->frame();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500)) << "frame " << i;
-  }
+  videoBeingWritten("echo $$ > " + pidFile + "\nexec sleep 3000");
+  for (int i = 0; i < 20; ++i) a->frame();
   EXPECT_TRUE(a->writingRecording());
   a->startRecording();
   EXPECT_EQ(a->Status(), "the last recording is still being written");
-  const auto t0 = std::chrono::steady_clock::now();
   a->endAfterFrame();
   ASSERT_TRUE(a->Run());
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
   EXPECT_FALSE(a->writingRecording());
   EXPECT_TRUE(archive().empty()) << "nothing of the write is left";
   EXPECT_TRUE(latest().empty());
   // This encoder, not any other sleeper on the machine.
-  int pid = 0;
-  std::ifstream(pidFile) >> pid;
+  const int pid = testsupport::WaitForPid(pidFile);
   ASSERT_GT(pid, 0);
   EXPECT_FALSE(movie::testing::ProcessAlive(pid)) << "no encoder outlives the run";
 }

@@ -84,6 +84,7 @@ views::RecorderModel App::recorderModel() {
     if (secs > 0)
       while (loops > 1 && float(loops) * secs > kLongestSecs) --loops;
     m.LoopsFitted = loops;
+    m.PhraseCut = secs > kLongestSecs;
   }
   std::tie(m.W, m.H) = recordShotSizeIn(m.Source, v.w, v.h);
   m.HaveFFmpeg = haveFFmpeg();

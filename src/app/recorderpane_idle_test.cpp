@@ -10,12 +10,18 @@
 #include "app/app.h"
 #include "app/test_app_window.h"
 #include "gpu/registry.h"
+#include "movie/test_fakes.h"
 #include "testsupport.h"
 
 namespace app {
 namespace {
 
-using RecorderPaneInWindow = AppInWindow;
+// The machine's encoder is not probed: a probe would run on after the test
+// and, landing in the middle of it, change what the pane shows.
+class RecorderPaneInWindow : public AppInWindow {
+ protected:
+  movie::testing::UseEncoder encoder{"/usr/bin/ffmpeg"};
+};
 
 TEST_F(RecorderPaneInWindow, AnIdleFrameAllocatesNothing) {
   for (const char* source : {"model", "window", "canvas", "phrase"}) {

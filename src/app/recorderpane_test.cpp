@@ -13,8 +13,10 @@
 #include "app/test_config.h"
 #include "base/file.h"
 #include "movie/encoder.h"
+#include "movie/test_fakes.h"
 #include "rl/headless.h"
 #include "theme/theme.h"
+#include "views/anim.h"
 #include "views/record.h"
 
 namespace app {
@@ -24,6 +26,9 @@ namespace fs = std::filesystem;
 
 class RecorderShell : public ConfigShell {
  protected:
+  // The machine's encoder is not probed: a probe would run on after the
+  // test and, landing in the middle of it, change what the pane shows.
+  movie::testing::UseEncoder encoder{"/usr/bin/ffmpeg"};
   void start(bool scripted, std::string_view members = "") {
     ConfigShell::start(scripted, members, R"({"kind": 19})");
   }
@@ -100,6 +105,24 @@ TEST_F(RecorderShell, AChangeStoresEveryValueOnceAndOnlyARealOne) {
   fs::remove(cfgFile());
   a->applyRecorder(act);
   EXPECT_FALSE(written());
+}
+
+// The model says when one play of the animation outlasts the 20 seconds a
+// recording can run: 2 bars of 4/4 at 120 bpm fit; 16 bars at 40 bpm do not.
+TEST_F(RecorderShell, TheModelSaysWhenTheAnimationIsCut) {
+  start(true);
+  EXPECT_FALSE(a->recorderModel().PhraseCut) << "no animation";
+  doc::Anim& anim = views::ensureAnim(a->Doc());
+  doc::Phrase walk;
+  walk.Name = "walk";
+  walk.Bars = 2;
+  anim.Phrases.push_back(walk);
+  anim.Active = 0;
+  EXPECT_FALSE(a->recorderModel().PhraseCut);
+  anim.Timing = doc::Timing{40, 4};
+  anim.Phrases[0].Bars = 16;
+  EXPECT_TRUE(a->recorderModel().PhraseCut) << "64 beats at 40 a minute: 96 seconds";
+  EXPECT_EQ(a->recorderModel().LoopsFitted, 1);
 }
 
 // The animation's length is not a setting: with the phrase source chosen, a

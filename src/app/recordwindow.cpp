@@ -71,7 +71,7 @@ bool App::openWindowStream(recording& r, int w, int h) {
   // A stored output height can ask for anything: refused before the
   // encoder or the buffer is made.
   if (p.OutW > views::kMaxShotSide || p.OutH > views::kMaxShotSide) {
-    failRecording(base::Error("the picture has to be at most 8192 pixels on a side"));
+    failRecording(base::Error(i18n::T("the picture has to be at most 8192 pixels on a side")));
     return false;
   }
   auto s = movie::NewStream(r.stems, movie::Frame{p.InW, p.InH}, movie::Frame{p.OutW, p.OutH}, p.FPS,

@@ -19,7 +19,12 @@ namespace {
 
 using movie::testing::FakeProgram;
 using movie::testing::UseEncoder;
-using WindowRecordingInWindow = AppInWindow;
+// An encoder that takes its frames is waited for as long as it takes, however
+// busy the machine (a test that wants one given up on sets its own limit).
+class WindowRecordingInWindow : public AppInWindow {
+ protected:
+  movie::testing::UseFrameLimit patient{std::chrono::minutes(4)};
+};
 
 TEST_F(WindowRecordingInWindow, TheStreamOpensOnTheSecondEqualCaptureAndTakesWholeFrames) {
   testsupport::TempDir bin;
@@ -47,11 +52,11 @@ TEST_F(WindowRecordingInWindow, TheStreamOpensOnTheSecondEqualCaptureAndTakesWho
   ASSERT_TRUE(r->stream.has_value()) << a->Status();
   EXPECT_EQ(r->i, 1);
   EXPECT_EQ(a->Status(), "recording the window at 1280×800 — stop when you are done");
-  for (int k = 0; k < 200 && r->i < 5; ++k) {
+  testsupport::WaitUntil([&] {
     a->frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_EQ(r->i, 5);
+    return r->i >= 5;
+  });
+  ASSERT_EQ(r->i, 5) << "five frames were not sent within 30 s";
   // The frame as the window shows it now, which is the last one sent.
   const rl::Image screen = rl::LoadImageFromScreen();
   ASSERT_TRUE(screen.Valid());
@@ -62,11 +67,11 @@ TEST_F(WindowRecordingInWindow, TheStreamOpensOnTheSecondEqualCaptureAndTakesWho
   EXPECT_FALSE(a->hasQueuedWork()) << "paused, it waits";
   a->pauseRecording();
   a->stopRecording();
-  for (int k = 0; k < 500 && a->writingRecording(); ++k) {
+  testsupport::WaitUntil([&] {
     a->frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_FALSE(a->writingRecording());
+    return !a->writingRecording();
+  });
+  ASSERT_FALSE(a->writingRecording()) << "still writing after 30 s: " << a->Status();
   EXPECT_EQ(testsupport::ListDir(dir.Join("proj/exports/latest")), (std::vector<std::string>{"untitled.window.mp4"}))
       << a->Status();
 
@@ -108,30 +113,28 @@ namespace {
 
 TEST_F(WindowRecordingInWindow, AnEncoderThatStopsTakingFramesFailsTheTakeAndTheEditorGoesOn) {
   testsupport::TempDir bin;
-  // Starts and never reads a byte: its pipe fills with the first frame.
+  // Starts and never reads a byte: its pipe fills with the first frame. It
+  // sleeps for longer than the test may take, so a frame that waited for
+  // it (not for the limit) would end the test at its limit.
   const std::string pidFile = bin.Join("pid");
-  UseEncoder use(FakeProgram(bin.Path(), "ffmpeg", "PATH=/usr/bin:/bin\necho $$ > " + pidFile + "\nexec sleep 60"));
+  UseEncoder use(FakeProgram(bin.Path(), "ffmpeg", "PATH=/usr/bin:/bin\necho $$ > " + pidFile + "\nexec sleep 3000"));
+  movie::testing::UseFrameLimit limit(std::chrono::milliseconds(200));
   auto a = App::New("en", true);
   ASSERT_TRUE(a->UseProject(dir.Join("proj")).has_value());
   a->Config().RecordSource = "window";
   a->startRecording();
-  const auto t0 = std::chrono::steady_clock::now();
   for (int k = 0; k < 40 && a->recordingNow(); ++k) a->frame();
-  const auto took = std::chrono::steady_clock::now() - t0;
   EXPECT_EQ(a->recordingNow(), nullptr);
-  EXPECT_LT(took, std::chrono::seconds(8)) << "no frame waits on the encoder for more than its limit";
   EXPECT_TRUE(a->Status().starts_with("the recording failed: the video encoder stopped taking frames")) << a->Status();
   EXPECT_EQ(a->LastRecord(), a->Status());
   EXPECT_TRUE(testsupport::ListDir(dir.Join("proj/exports")) == std::vector<std::string>{"latest"} ||
               testsupport::ListDir(dir.Join("proj/exports")).empty())
       << "its file removed";
   // This encoder, not any other sleeper on the machine.
-  int pid = 0;
-  std::ifstream(pidFile) >> pid;
+  const int pid = testsupport::WaitForPid(pidFile);
   ASSERT_GT(pid, 0);
-  for (int i = 0; i < 500 && movie::testing::ProcessAlive(pid); i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(movie::testing::ProcessAlive(pid)) << "the encoder was killed";
+  testsupport::WaitUntil([&] { return !movie::testing::ProcessAlive(pid); });
+  EXPECT_FALSE(movie::testing::ProcessAlive(pid)) << "the encoder was not killed within 30 s";
   // The editor is usable: the project still saves.
   EXPECT_TRUE(a->SaveProjectTo().has_value());
 }

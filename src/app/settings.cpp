@@ -78,22 +78,27 @@ void App::applySettings(const views::SettingsAction& a) {
   cfg_.ShowModelStats = p.ShowModelStats;
   cfg_.SetAskBeforeQuit(a.AskBeforeQuit);
   cfg_.SetLauncherAtStartup(a.ShowLauncher);
-  status_ = scripted_ ? i18n::T("settings changed for this run — not saved") : i18n::T("settings saved");
   if (!ctx_.DragID().empty()) {
-    // The slider is held: the value applies now, the file waits for the
-    // release.
+    // The slider is held: the value applies now, the file (and the word
+    // that it was saved) waits for the release.
     ++cfgGen_;
     heldSettingsWrite_ = true;
+    if (scripted_) status_ = i18n::T("settings changed for this run — not saved");
     return;
   }
   heldSettingsWrite_ = false;
+  saveSettings();
+}
+
+void App::saveSettings() {
+  status_ = scripted_ ? i18n::T("settings changed for this run — not saved") : i18n::T("settings saved");
   saveConfig();
 }
 
 void App::flushSettingsWrite(bool now) {
   if (!heldSettingsWrite_ || (!now && !ctx_.DragID().empty())) return;
   heldSettingsWrite_ = false;
-  saveConfig();
+  saveSettings();
 }
 
 }  // namespace app

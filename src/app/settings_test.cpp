@@ -93,12 +93,14 @@ TEST_F(SettingsShell, ThePanSpeedDragAppliesEveryFrameAndWritesOnceWhenLetGo) {
     EXPECT_EQ(a->prefs().panSpeed(), float(60 + i));
     a->frame();
     ASSERT_FALSE(std::filesystem::exists(cfgFile())) << "written while held, frame " << i;
+    EXPECT_NE(a->Status(), "settings saved") << "nothing is saved while held, frame " << i;
   }
   rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
   a->frame();
   rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
   for (int i = 0; i < 5 && !std::filesystem::exists(cfgFile()); ++i) a->frame();
   EXPECT_EQ(jq(".panSpeed"), "99\n");
+  EXPECT_EQ(a->Status(), "settings saved") << "said when it is written";
   const auto once = std::filesystem::last_write_time(cfgFile());
   for (int i = 0; i < 3; ++i) a->frame();
   EXPECT_EQ(std::filesystem::last_write_time(cfgFile()), once);

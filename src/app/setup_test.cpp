@@ -147,6 +147,7 @@ TEST_F(Setup, ATileClickPopsItsPaneOutAndClosesThePanelLeavingTheWorkspace) {
   a->ShowSetup();
   settle();
   rl::ClearRecordedCalls();
+  rl::InjectExpose();  // a frame with nothing new is not presented
   a->frame();
   rl::Vector2 at{};
   for (const rl::Call& c : rl::RecordedCalls())

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "base/textcase.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
@@ -182,20 +183,22 @@ void App::finishTagJob(int job, std::string_view text) {
       case kTagJobTag: {
         if (tag.empty()) return;
         const userlib::TagResult r = store.TagAll(ids, one);
-        status_ = r.Err ? i18n::Tf("tagged %d with %q", r.N, tag) : r.Err.error().What();
+        status_ = r.Err ? i18n::Tf("tagged %d with %q", r.N, tag)
+                        : i18n::Tf("tagged %d with %q, then stopped: %s", r.N, tag, userError(r.Err.error()));
         return;
       }
       case kTagJobUntag: {
         if (tag.empty()) return;
         const userlib::TagResult r = store.UntagAll(ids, one);
-        status_ = r.Err ? i18n::Tf("took %q off %d", tag, r.N) : r.Err.error().What();
+        status_ = r.Err ? i18n::Tf("took %q off %d", tag, r.N)
+                        : i18n::Tf("took %q off %d, then stopped: %s", tag, r.N, userError(r.Err.error()));
         return;
       }
       case kTagJobRespell: {
         if (tag.empty() || tag == old) return;
         const userlib::TagResult r = store.RenameTag(old, tag);
         if (!r.Err) {
-          status_ = r.Err.error().What();
+          status_ = i18n::Tf("could not respell the tag: %s", userError(r.Err.error()));
           return;
         }
         dropFilterTag(old);
@@ -205,7 +208,7 @@ void App::finishTagJob(int job, std::string_view text) {
       case kTagJobDrop: {
         const userlib::TagResult r = store.DeleteTag(old);
         if (!r.Err) {
-          status_ = r.Err.error().What();
+          status_ = i18n::Tf("could not remove the tag: %s", userError(r.Err.error()));
           return;
         }
         dropFilterTag(old);

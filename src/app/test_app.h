@@ -4,11 +4,12 @@
 // empty shader value store; all of it undone after the test.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 
 #include "app/app.h"
-
+#include "app/test_clocks.h"
 #include "gpu/mesh.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
@@ -47,6 +48,7 @@ class HeadlessApp : public ::testing::Test {
 
   testsupport::TempDir dir;
   testsupport::ScopedEnv env;
+  StoppedClocks clocks;
 };
 
 // One frame with the chord held down (modifiers first), then one with it

@@ -4,6 +4,7 @@
 
 #include "alloc_count.h"
 #include "app/app.h"
+#include "app/test_clocks.h"
 #include "gpu/registry.h"
 #include "testsupport.h"
 #include "ui/test_window.h"
@@ -52,6 +53,7 @@ class AppInWindow : public ui::testing::WindowTest<1280, 800> {
   }
   testsupport::TempDir dir;
   testsupport::ScopedEnv env;
+  StoppedClocks clocks;
 };
 
 }  // namespace app

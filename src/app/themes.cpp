@@ -10,9 +10,12 @@
 // and writes its file once, when the gesture ends. Built-in themes are
 // never changed: they are worn, copied or shown read-only.
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "app/app.h"
+#include "app/failure.h"
+#include "base/file.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"
 #include "ui/draw.h"
@@ -25,7 +28,7 @@ namespace {
 
 // The theme worn when the saved one is gone, and after the worn one is
 // deleted.
-constexpr std::string_view kFallbackTheme = "night-wave-soft";
+constexpr std::string_view kFallbackTheme = uitheme::kFreshID;
 
 // The editor's palette keys in its order, and the role names in theirs:
 // texts that live for the run, so the editor's slots can point at them.
@@ -167,7 +170,14 @@ const views::ThemeModel& App::themeModel(const views::ThemeState& st) {
   if (hasThemeLibrary()) {
     m.Dir.assign(themes_.Dir());
     if (const auto& err = themes_.Err()) {
-      m.Err.assign(err->What());
+      // Put in the user's words once for each error and language.
+      const std::string_view lang = i18n::TV("Name");
+      if (themeErrFrom_ != err->What() || themeErrLang_ != lang.data()) {
+        themeErrFrom_ = err->What();
+        themeErrLang_ = lang.data();
+        themeErrShown_ = userError(*err);
+      }
+      m.Err.assign(themeErrShown_);
     } else {
       m.Err.clear();
     }
@@ -291,7 +301,7 @@ bool App::saveTheme(std::string_view id) {
   if (!rec) return false;
   ++themeLibGen_;
   if (auto r = themes_.Update(id, *rec); !r) {
-    status_ = i18n::Tf("could not save the theme: %v", r.error().What());
+    status_ = i18n::Tf("could not save the theme: %v", userError(r.error()));
     return false;
   }
   return true;
@@ -313,7 +323,7 @@ void App::copyTheme(std::string_view id) {
   auto added = themes_.Add(i18n::Tf("%s copy", t->Meta.Name), *t);
   ++themeLibGen_;
   if (!added) {
-    status_ = i18n::Tf("could not save the theme: %v", added.error().What());
+    status_ = i18n::Tf("could not save the theme: %v", userError(added.error()));
     return;
   }
   selectThemeEverywhere((*added)->Meta.ID);
@@ -342,7 +352,10 @@ void App::selectThemeEverywhere(std::string_view id) {
 // ---- importing ----
 
 std::string App::themeStartDir() const {
-  if (hasThemeLibrary()) return themes_.Dir();
+  // The themes folder, made when it is missing (as the library would on its
+  // first write); else home; never a folder that is not there.
+  if (hasThemeLibrary() && base::MakeDirs(themes_.Dir(), 0755)) return themes_.Dir();
+  if (const char* home = std::getenv("HOME"); home && base::IsDir(home)) return home;
   return browseStart();
 }
 
@@ -358,13 +371,13 @@ void App::adoptTheme(const std::string& path) {
   if (!hasThemeLibrary()) return;
   auto t = uitheme::Load(path);
   if (!t) {
-    status_ = i18n::Tf("not a theme: %v", t.error().What());
+    status_ = i18n::Tf("not a theme: %v", userError(t.error()));
     return;
   }
   auto added = themes_.Add(t->Meta.Name, *t);
   ++themeLibGen_;
   if (!added) {
-    status_ = i18n::Tf("could not save the theme: %v", added.error().What());
+    status_ = i18n::Tf("could not save the theme: %v", userError(added.error()));
     return;
   }
   selectThemeEverywhere((*added)->Meta.ID);

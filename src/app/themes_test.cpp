@@ -370,12 +370,12 @@ TEST_F(ThemesShell, ImportReadsOnlyARegularThemeFileOfAThemesSize) {
   const struct {
     std::string_view file, status;
   } cases[] = {
-      {"broken.json", "not a theme: uitheme: broken.json is not valid JSON"},
-      {"newer.json", "not a theme: "},
-      {"folder.json", "not a theme: uitheme: folder.json is not a regular file"},
-      {"fifo.json", "not a theme: uitheme: fifo.json is not a regular file"},
-      {"zero.json", "not a theme: uitheme: zero.json is not a regular file"},
-      {"big.json", "not a theme: uitheme: big.json is too large to be a theme"},
+      {"broken.json", "not a theme: broken.json is not valid JSON"},
+      {"newer.json", "not a theme: newer.json is version 99, newer than this build understands (1)"},
+      {"folder.json", "not a theme: folder.json is not a regular file"},
+      {"fifo.json", "not a theme: fifo.json is not a regular file"},
+      {"zero.json", "not a theme: zero.json is not a regular file"},
+      {"big.json", "not a theme: big.json is too large to be a theme"},
       {"good.json", "imported Night Wave Soft"},
   };
   for (const auto& c : cases) {
@@ -393,6 +393,30 @@ TEST_F(ThemesShell, ImportReadsOnlyARegularThemeFileOfAThemesSize) {
   for (int id : panes()) EXPECT_EQ(pane(id)->Selected(), "night-wave-soft-2");
   EXPECT_EQ(a->ThemeID(), "night-wave-soft");
   EXPECT_EQ(a->themeModel(first()).User.size(), 1u);
+}
+
+// The import browser opens in a folder that is there: the themes folder,
+// made when it is missing, else home when it cannot be made.
+TEST_F(ThemesShell, ImportStartsInAFolderThatExists) {
+  testsupport::ScopedEnv home;
+  home.Set("HOME", dir.Path());
+  fs::remove_all(themesDir());
+  start();
+  views::ThemeAction imp;
+  imp.Import = true;
+  act(first(), imp);
+  ASSERT_TRUE(a->DirPickerOpen());
+  EXPECT_TRUE(fs::is_directory(themesDir()));
+  EXPECT_EQ(a->FolderPicker().Path(), themesDir());
+  EXPECT_EQ(a->FolderPicker().Err(), "") << "no red error on a missing folder";
+  a->FolderPicker().Close();
+  // A file in the folder's place: home instead.
+  fs::remove_all(themesDir());
+  std::ofstream(themesDir()) << "in the way\n";
+  act(first(), imp);
+  EXPECT_EQ(a->FolderPicker().Path(), dir.Path());
+  EXPECT_EQ(a->FolderPicker().Err(), "");
+  fs::remove(themesDir());
 }
 
 TEST_F(ThemesShell, AFullLibraryRefusesAnImportAndAFifoInTheFolderIsSkipped) {

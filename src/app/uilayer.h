@@ -26,6 +26,7 @@ class uiLayer {
   void blit(rl::Rectangle r);
   void unload();
   bool ready() const { return ready_; }
+  const rl::RenderTexture2D& target() const { return rt_; }
 
  private:
   rl::RenderTexture2D rt_{};

@@ -68,7 +68,7 @@ void App::answerUnsaved(views::UnsavedChoice choice, bool hasFolder) {
         break;
       }
       if (auto saved = swapTargets_.saveProject(); !saved) {
-        status_ = i18n::Tf("save failed, nothing was replaced: %s", saved.error().What());
+        status_ = saveFailure(i18n::Mark("save failed, nothing was replaced: %s"), saved.error());
         break;
       }
       runSwap(job);

@@ -82,12 +82,16 @@ TEST_F(Unsaved, Answers) {
   EXPECT_FALSE(a->UnsavedOpen());
   EXPECT_EQ(a->PendingSwap().kind, 0);
   EXPECT_EQ(calls, "");
-  // Enter answers nothing, not even with the primary button.
-  a->requestOpenProject("/x");
-  frameWithKey(rl::KEY_ENTER);
-  EXPECT_TRUE(a->UnsavedOpen());
-  EXPECT_EQ(calls, "");
-  a->forgetPendingSwap();
+  // Enter and the keypad's Enter are the primary button, "Save first":
+  // without a folder, it asks where to save.
+  for (int key : {rl::KEY_ENTER, rl::KEY_KP_ENTER}) {
+    calls.clear();
+    a->requestOpenProject("/x");
+    frameWithKey(key);
+    EXPECT_FALSE(a->UnsavedOpen()) << key;
+    EXPECT_EQ(calls, "prompt;") << key;
+    a->forgetPendingSwap();
+  }
 }
 
 // The answers through the shell's handling of the dialog's codes (the

@@ -67,6 +67,23 @@ const worldStamp& App::paneStamp(const ui::Node& n, const worldStamp& w) {
   return vecStamp_;
 }
 
+void App::prepareVectorPages() {
+  const auto prepare = [this](const ui::Node& n, std::string_view key) {
+    if (n.Kind != kKindVector) return;
+    if (auto* v = dynamic_cast<views::Vector*>(paneStates_.Find(n.ID(), kKindVector)))
+      v->PreparePage(vectorModel(v->Selected(), key, false));
+  };
+  for (const ui::Node* n : leaves_) {
+    if (n->Kind != kKindVector) continue;
+    vecPaneKey_.assign("pane");
+    char num[16];
+    const auto r = std::to_chars(num, num + sizeof num, n->ID());
+    vecPaneKey_.append(num, r.ptr);
+    prepare(*n, vecPaneKey_);
+  }
+  if (popout_.IsOpen()) prepare(*popout_.Node(), popoutBodyID(popout_.Node()->ID()));
+}
+
 views::VectorModel App::vectorModel(std::string_view id, std::string_view paneKey, bool sync) {
   if (sync) syncModelBudgeted();
   views::VectorModel m;

@@ -54,6 +54,8 @@ vector::Scene App::vectorSceneFrom(std::string_view id, vector::Camera cam) {
   return r.Render(q);
 }
 
+base::Error App::errNothingToDraw() { return base::Error(i18n::T("nothing to export: there is nothing in the drawing")); }
+
 bool App::vectorPaperOpaque() { return vector::LookFrom(vectorValues("common")).Paper.a == 255; }
 
 vector::Scene App::vectorScene(std::string_view id) { return vectorSceneFrom(id, vectorCamera().first); }
@@ -64,8 +66,7 @@ void App::exportSVG(std::string_view id) {
   auto targets = exportTargets(std::chrono::system_clock::now());
   if (!targets) return reportWriteFailure(failed, targets.error());
   const vector::Scene s = vectorScene(id);
-  if (s.Shapes.empty())
-    return reportWriteFailure(failed, base::Error(i18n::T("nothing to export: there is nothing in the drawing")));
+  if (s.Shapes.empty()) return reportWriteFailure(failed, errNothingToDraw());
   auto path = exporter::SVG(*targets, s);
   if (!path) return reportWriteFailure(failed, path.error());
   afterExport(*path);

@@ -206,6 +206,8 @@ TEST(Process, WritingToAProgramThatLeftIsAnError) {
 // Writing with a deadline: a reader that keeps up takes everything however
 // long the whole takes, one that reads nothing times out (what it took stays
 // taken, the program runs on), one that left is an error of its own kind.
+// The readers get a deadline no busy machine comes near (their start alone
+// may take a while), the program that never reads a short one.
 TEST(Process, WritingWithADeadline) {
   testsupport::TempDir dir;
   const std::vector<uint8_t> block(1 << 20, 3);
@@ -214,11 +216,12 @@ TEST(Process, WritingWithADeadline) {
     std::string body;
     bool ok;
     bool timedOut;
+    std::chrono::milliseconds deadline = 60s;
   };
   const writeCase cases[] = {
       {"a reader that keeps up", "cat > /dev/null", true, false},
       {"a reader that reads in small sips", "dd bs=4096 of=/dev/null 2>/dev/null", true, false},
-      {"a program that never reads", "exec sleep 30", false, true},
+      {"a program that never reads", "exec sleep 3000", false, true, 300ms},
       {"a program that left", "exit 0", false, false},
   };
   for (const writeCase& c : cases) {
@@ -226,7 +229,7 @@ TEST(Process, WritingWithADeadline) {
     auto proc = Process::Start(Script(dir, "p", c.body), {}, {.pipeInput = true});
     ASSERT_TRUE(proc.has_value());
     if (c.body == "exit 0") (void)(*proc)->Wait();
-    const auto st = (*proc)->Write(block, std::chrono::steady_clock::now() + 300ms);
+    const auto st = (*proc)->Write(block, std::chrono::steady_clock::now() + c.deadline);
     EXPECT_EQ(st.has_value(), c.ok) << (st ? "" : st.error().msg);
     if (!st) {
       EXPECT_EQ(st.error().Is(ErrKind::TimedOut), c.timedOut) << st.error().msg;

@@ -72,9 +72,18 @@ bool Phrase::RemoveKey(Tick t) {
 }
 
 std::optional<Pose> Phrase::PoseAt(Tick t, const Timing& timing) const {
+  Pose out;
+  if (!PoseInto(t, timing, out)) return std::nullopt;
+  return out;
+}
+
+bool Phrase::PoseInto(Tick t, const Timing& timing, Pose& out) const {
   const size_t n = Keys.size();
-  if (n == 0) return std::nullopt;
-  if (n == 1) return Keys[0].Pose;
+  if (n == 0) return false;
+  if (n == 1) {
+    out.Bones.assign(Keys[0].Pose.Bones.begin(), Keys[0].Pose.Bones.end());
+    return true;
+  }
   const Tick len = Length(timing);
   const Tick at = Wrap(t, timing);
 
@@ -90,13 +99,15 @@ std::optional<Pose> Phrase::PoseAt(Tick t, const Timing& timing) const {
     elapsed = at - Keys[prev].At;
   }
   const size_t next = prev + 1 == n ? 0 : prev + 1;
-  if (Interp == doc::Interp::Stepped) return Keys[prev].Pose;
-
   Tick span = Keys[next].At - Keys[prev].At;
   if (prev == n - 1) span = len - Keys[prev].At + Keys[0].At;
-  if (span <= 0) return Keys[prev].Pose;
+  if (Interp == doc::Interp::Stepped || span <= 0) {
+    out.Bones.assign(Keys[prev].Pose.Bones.begin(), Keys[prev].Pose.Bones.end());
+    return true;
+  }
   float frac = static_cast<float>(elapsed) / static_cast<float>(span);
-  return LerpPose(Keys[prev].Pose, Keys[next].Pose, frac);
+  LerpPoseInto(Keys[prev].Pose, Keys[next].Pose, frac, out);
+  return true;
 }
 
 const Phrase* Anim::Phrase() const {
@@ -121,6 +132,12 @@ bool Anim::Equal(const Anim* a, const Anim* b) {
 
 Pose LerpPose(const Pose& a, const Pose& b, float t) {
   Pose out;
+  LerpPoseInto(a, b, t, out);
+  return out;
+}
+
+void LerpPoseInto(const Pose& a, const Pose& b, float t, Pose& out) {
+  out.Bones.clear();
   out.Bones.reserve(a.Bones.size() + b.Bones.size());
   for (const BonePose& e : a.Bones) {
     const Xform* other = b.find(e.Bone);
@@ -128,9 +145,12 @@ Pose LerpPose(const Pose& a, const Pose& b, float t) {
   }
   for (const BonePose& e : b.Bones)
     if (a.find(e.Bone) == nullptr) out.Bones.push_back(e);
-  std::stable_sort(out.Bones.begin(), out.Bones.end(),
-                   [](const BonePose& x, const BonePose& y) { return x.Bone < y.Bone; });
-  return out;
+  // By bone id, entries of one bone in the order they came: an insertion
+  // sort, stable and without the buffer a stable sort takes (a pose holds a
+  // few bones, mostly in order already).
+  for (size_t i = 1; i < out.Bones.size(); ++i)
+    for (size_t j = i; j > 0 && out.Bones[j].Bone < out.Bones[j - 1].Bone; --j)
+      std::swap(out.Bones[j], out.Bones[j - 1]);
 }
 
 Pose Rig::CapturePose() const {

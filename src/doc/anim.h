@@ -84,6 +84,8 @@ struct Phrase {
   // The pose at a tick, looping over the phrase; none for a phrase without
   // keys.
   std::optional<doc::Pose> PoseAt(Tick t, const Timing& timing) const;
+  // The same into out, whose storage is kept; false when there is no key.
+  bool PoseInto(Tick t, const Timing& timing, doc::Pose& out) const;
 };
 
 struct Anim {
@@ -107,5 +109,7 @@ struct Anim {
 // The blend of two poses at t (0 gives a, 1 gives b), sorted by bone id.
 // Bones only one pose names keep that pose's transform.
 Pose LerpPose(const Pose& a, const Pose& b, float t);
+// The same into out, whose storage is kept.
+void LerpPoseInto(const Pose& a, const Pose& b, float t, Pose& out);
 
 }  // namespace doc

@@ -95,9 +95,14 @@ TEST(AnimTest, PoseAtLoops) {
       {"stepped at a key", stepped, 384, 90},
       {"stepped across the loop", stepped, 767, 90},
   };
+  // The same poses made into one kept pose, which starts with bones of its
+  // own and goes from case to case.
+  Pose kept{{{7, {1, 1, 1, 1}}, {8, {}}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_NEAR(angleAt(c.phrase, c.at), c.angle, 1e-3);
+    ASSERT_TRUE(c.phrase.PoseInto(c.at, {}, kept));
+    EXPECT_EQ(kept, c.phrase.PoseAt(c.at, {}));
   }
   // The loop closes: whole poses compare equal.
   EXPECT_EQ(two.PoseAt(768, {}), two.PoseAt(0, {}));
@@ -109,6 +114,7 @@ TEST(AnimTest, PoseAtLoops) {
 
   Phrase none;
   EXPECT_FALSE(none.PoseAt(10, {}).has_value());
+  EXPECT_FALSE(none.PoseInto(10, {}, kept));
   Phrase one;
   one.SetKey(500, turn(33));
   EXPECT_EQ(angleAt(one, 3), 33);

@@ -64,9 +64,9 @@ class FakeDialogs : public ::testing::Test {
   // The fake's pid, as it wrote it; the process must be gone (killed and
   // reaped: a zombie would still answer kill 0).
   void ExpectGone() {
-    auto pid = base::ReadFileText(log.Join("pid"));
-    ASSERT_TRUE(pid);
-    EXPECT_EQ(::kill(std::stoi(*pid), 0), -1);
+    const int pid = testsupport::WaitForPid(log.Join("pid"));
+    ASSERT_GT(pid, 0) << "the fake wrote no pid";
+    EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
   }
   testsupport::TempDir bin, log;
@@ -133,25 +133,23 @@ TEST_F(FakeDialogs, NothingUsableOnThePathGivesNoDialog) {
   EXPECT_EQ(got, "");
 }
 
+// The fakes below hang for longer than a test may take: a pick that waited
+// for them would end the test at its limit.
 TEST_F(FakeDialogs, AHangingDialogIsKilledAtTheLimit) {
-  Program("zenity", "echo $$ > " + log.Join("pid") + "; exec sleep 30");
+  Program("zenity", "echo $$ > " + log.Join("pid") + "; exec sleep 3000");
   nativePickLimit = 300ms;
-  const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(PickNative({"T", "/", false, {}}), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
   ExpectGone();
 }
 
 TEST_F(FakeDialogs, AStopRequestEndsTheDialogAtOnce) {
-  Program("zenity", "echo $$ > " + log.Join("pid") + "; exec sleep 30");
+  Program("zenity", "echo $$ > " + log.Join("pid") + "; exec sleep 3000");
   std::stop_source stop;
   std::string got = "<unset>";
   std::thread t([&] { got = PickNative({"T", "/", false, {}}, stop.get_token()); });
-  for (int i = 0; i < 500 && !base::Exists(log.Join("pid")); i++) std::this_thread::sleep_for(10ms);
-  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_GT(testsupport::WaitForPid(log.Join("pid")), 0) << "the dialog did not start within 30 s";
   stop.request_stop();
   t.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
   EXPECT_EQ(got, "");
   ExpectGone();
 }

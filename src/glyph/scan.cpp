@@ -281,11 +281,19 @@ void Scanner::scanOne() {
   adopt(FileFaces{std::move(p.path), p.size, p.modTime, std::move(*faces)});
 }
 
+namespace {
+std::chrono::steady_clock::time_point (*scanNow)() = std::chrono::steady_clock::now;
+}  // namespace
+
+void Scanner::SetClockForTesting(std::chrono::steady_clock::time_point (*now)()) {
+  scanNow = now ? now : std::chrono::steady_clock::now;
+}
+
 bool Scanner::StepFor(std::chrono::nanoseconds budget) {
-  const auto deadline = std::chrono::steady_clock::now() + budget;
+  const auto deadline = scanNow() + budget;
   while (!Done()) {
     scanOne();
-    if (std::chrono::steady_clock::now() > deadline) break;
+    if (scanNow() > deadline) break;
   }
   return !Done();
 }

@@ -55,6 +55,9 @@ class Scanner {
   // Reads queued files until the budget is spent (at least one while any
   // remain). True while files remain.
   bool StepFor(std::chrono::nanoseconds budget);
+  // The clock StepFor spends its budget on (nullptr: the steady clock);
+  // for tests.
+  static void SetClockForTesting(std::chrono::steady_clock::time_point (*now)());
   bool Done() const { return head_ >= pending_.size(); }
   // Files handled so far, and the files the walk queued.
   std::pair<int, int> Progress() const { return {int(head_), int(pending_.size())}; }

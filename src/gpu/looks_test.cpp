@@ -268,7 +268,7 @@ class Looks : public ::testing::Test {
     }
   }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
     ASSERT_TRUE(rl::IsWindowReady()) << "no window with GL 3.3 core";
     ClearStoreForTesting();
     for (const ModelStyle s : {ModelStyle::Marshmallow, ModelStyle::GoldenPellam, ModelStyle::Lampula}) {

@@ -127,7 +127,7 @@ constexpr note kNotes[] = {
     {"layout", "default", "Simple: canvas | 3D"},
     {"layout", "full", "Tobble: tools and palette, the model over the canvas, the layer stack"},
     {"layout", "vask-full", "Vask: Tobble plus the vector preview and the layer deck"},
-    {"theme", "organic", "the default"},
+    {"theme", uitheme::kFreshID, "the default"},
 };
 
 // The help of a flag that names what it accepts ends in those names, taken

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "uitheme/uitheme.h"
+
 namespace startup {
 namespace {
 
@@ -100,6 +102,10 @@ TEST(Flags, UsageListsEveryFlagInOrderWithItsHelp) {
     at = i + 1;
   }
   EXPECT_NE(u.find("frames to render before -screenshot fires (default 30)"), std::string::npos);
+  // The theme named the default is the one a fresh configuration wears.
+  EXPECT_NE(u.find("\"night-wave-soft\" (the default)"), std::string::npos) << u;
+  EXPECT_EQ(u.find("\"organic\" (the default)"), std::string::npos) << u;
+  EXPECT_EQ(uitheme::kFreshID, "night-wave-soft");
 }
 
 TEST(Flags, ScriptedRuns) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/starttimes.h"
 #include "main/flags.h"
 #include "main/startup.h"
 #include "rl/rl.h"
@@ -52,6 +53,7 @@ int frameCap() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::StartMark("main");
   keepFreedMemory();
   // A write past the file-size limit (ulimit -f) fails with its error and is
   // reported like any failed write, instead of ending the program unsaved.
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   } else {
     rl::InitWindow(1280, 800, "Vorlie");
     if (!rl::IsWindowReady()) fail("cannot open the window: " + startup::WindowFailure(), 1);
+    app::StartMark("window open");
   }
   startup::SizeWindow(f.width, f.height);
   rl::SetTargetFPS(frameCap());
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<app::App> a = app::App::New(f.lang, scripted);
   if (auto st = startup::Apply(*a, f); st.status >= 0) leave(st.out, st.message, st.status);
+  app::StartMark("flags applied");
   base::Status run = a->Run();
   std::string recOut, recErr;
   const int recorded = a->RecordRunReport(recOut, recErr);

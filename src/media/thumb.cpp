@@ -169,14 +169,22 @@ void Thumbs::Refresh(std::span<const ThumbSource> sources) {
   }
 }
 
+namespace {
+std::chrono::steady_clock::time_point (*thumbNow)() = std::chrono::steady_clock::now;
+}  // namespace
+
+void Thumbs::SetClockForTesting(std::chrono::steady_clock::time_point (*now)()) {
+  thumbNow = now ? now : std::chrono::steady_clock::now;
+}
+
 bool Thumbs::StepFor(std::chrono::nanoseconds budget) {
   if (dir_.empty()) return false;
-  const auto deadline = std::chrono::steady_clock::now() + budget;
+  const auto deadline = thumbNow() + budget;
   while (!pending_.empty()) {
     const thumbJob job = std::move(pending_.front());
     pending_.pop_front();
     render(job);
-    if (std::chrono::steady_clock::now() > deadline) break;
+    if (thumbNow() > deadline) break;
   }
   if (pending_.empty()) writeIndex();
   return !pending_.empty();

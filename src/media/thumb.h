@@ -68,6 +68,9 @@ class Thumbs {
   // call while any is queued); writes the index once the queue is empty.
   // True while work remains.
   bool StepFor(std::chrono::nanoseconds budget);
+  // The clock StepFor spends its budget on (nullptr: the steady clock);
+  // for tests.
+  static void SetClockForTesting(std::chrono::steady_clock::time_point (*now)());
   // The length of the render queue.
   int Pending() const { return int(pending_.size()); }
   // Whether the index holds a thumbnail for the id.

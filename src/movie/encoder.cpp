@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
@@ -125,11 +126,18 @@ Capability probe(const std::string& ffmpegPath, std::chrono::milliseconds deadli
   return c;
 }
 
+namespace {
+std::atomic<int64_t> trialDeadlineSet{0};  // ms; 0: kTrialDeadline
+}  // namespace
+
+void SetTrialDeadlineForTesting(std::chrono::milliseconds deadline) { trialDeadlineSet = deadline.count(); }
+
 Capability Capable() {
   if (auto f = forced()) return *f;
   probeState& s = state();
   std::call_once(s.probed, [&] {
-    Capability c = probe(FFmpeg().first);
+    const int64_t set = trialDeadlineSet.load();
+    Capability c = probe(FFmpeg().first, set ? std::chrono::milliseconds(set) : kTrialDeadline);
     std::unique_lock lock(s.mu);
     s.cap = std::move(c);
     s.known = true;

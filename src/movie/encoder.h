@@ -51,6 +51,9 @@ std::vector<std::string> videoArgs(std::string_view encoder, Quality q, bool liv
 
 // Internals, exposed for the tests.
 inline constexpr std::chrono::milliseconds kTrialDeadline{10000};
+// Makes Capable's probe give each trial `deadline` instead (zero:
+// kTrialDeadline again).
+void SetTrialDeadlineForTesting(std::chrono::milliseconds deadline);
 Capability probe(const std::string& ffmpegPath, std::chrono::milliseconds deadline = kTrialDeadline);
 bool trialEncode(const std::string& ffmpegPath, const std::string& encoder,
                  std::chrono::milliseconds deadline = kTrialDeadline);

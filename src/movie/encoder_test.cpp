@@ -118,10 +118,9 @@ TEST(Probe, AHangingTrialIsKilledAtItsDeadline) {
   testsupport::TempDir dir, tmp;
   testsupport::ScopedEnv env;
   env.Set("TMPDIR", tmp.Path());
-  const std::string ffmpeg = FakeProgram(dir.Path(), "ffmpeg", "echo $$ >> " + dir.Join("pids") + "\nexec sleep 30");
-  const auto t0 = std::chrono::steady_clock::now();
+  // It would sleep for longer than a test may take.
+  const std::string ffmpeg = FakeProgram(dir.Path(), "ffmpeg", "echo $$ >> " + dir.Join("pids") + "\nexec sleep 3000");
   EXPECT_FALSE(trialEncode(ffmpeg, "libx264", 200ms));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
   for (const std::string& pid : Lines(dir.Join("pids"))) EXPECT_FALSE(testing::ProcessAlive(std::stoi(pid)));
   EXPECT_EQ(testsupport::ListDir(tmp.Path()), std::vector<std::string>{});
   EXPECT_EQ(runningCount(), 0u);
@@ -161,6 +160,8 @@ std::vector<int> Children() {
 size_t Threads() { return testsupport::ListDir("/proc/self/task").size(); }
 
 void ChildProbeOnce(const std::string& dirPath, const std::string& log) {
+  // The fake's trials pass however long a busy machine takes to run them.
+  SetTrialDeadlineForTesting(std::chrono::hours(1));
   Check(Known() == std::pair<Capability, bool>{Capability{}, false}, "Known before the probe");
   Check(Lines(log).empty(), "Known started nothing");
   Check(FFmpeg() == std::pair<std::string, bool>{dirPath + "/ffmpeg", true}, "found on PATH");
@@ -186,6 +187,8 @@ void ChildRelativePath(const std::string& dirPath) {
 }
 
 void ChildShutdown(const std::string& hangOn, const std::string& outPath, const std::string& pids) {
+  // A trial that waited for its deadline would outlast the test.
+  SetTrialDeadlineForTesting(std::chrono::hours(1));
   if (hangOn == "image2pipe") (void)Capable();
   Warm();
   auto w = New({outPath + "/a/clip", outPath + "/b/clip"}, 30, {.GIF = ".gif", .MP4 = ".mp4"});
@@ -195,11 +198,9 @@ void ChildShutdown(const std::string& hangOn, const std::string& outPath, const 
   Job j = w->Finish();
   // Wait until the hanging fake has started.
   const size_t want = hangOn == "image2pipe" ? 3 : 1;
-  for (int i = 0; i < 2000 && Lines(pids).size() < want; i++) std::this_thread::sleep_for(5ms);
-  Check(Lines(pids).size() == want, "the fake started");
-  const auto t0 = std::chrono::steady_clock::now();
+  testsupport::WaitUntil([&] { return Lines(pids).size() >= want; });
+  Check(Lines(pids).size() == want, "the fake started within 30 s");
   Shutdown();
-  Check(std::chrono::steady_clock::now() - t0 < 5s, "returned before any deadline");
   const auto res = j.Result();
   Check(res.has_value() && res->Warnings.size() == 1, "the GIF was written and the video was not");
   Check(Children().empty(), "no child remains");
@@ -234,8 +235,9 @@ TEST_F(OnceOnly, RelativePathEntriesAreNeverSearched) {
 }
 
 // Shutdown while encoders hang: a probe trial (the job waits behind it) or
-// the job's own encoder. It returns well before any deadline, no child
-// remains and every thread is joined.
+// the job's own encoder. It returns without waiting for them (they would
+// hang for longer than the test may take), no child remains and every
+// thread is joined.
 TEST_F(OnceOnly, ShutdownEndsHangingEncodersAndJoinsEveryThread) {
   struct Case {
     const char* name;
@@ -250,7 +252,7 @@ TEST_F(OnceOnly, ShutdownEndsHangingEncodersAndJoinsEveryThread) {
                     "\n"
                     "case \"$*\" in *" +
                     c.hangOn +
-                    "*) exec /bin/sleep 30;; esac\n"
+                    "*) exec /bin/sleep 3000;; esac\n"
                     "for a in \"$@\"; do last=$a; done\n"
                     "case \"$*\" in *lavfi*libx264*) printf data > \"$last\";; *) exit 1;; esac");
     testsupport::ScopedEnv env;

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include "testsupport.h"
+
 namespace movie {
 namespace {
 
@@ -93,7 +95,7 @@ TEST(Job, DroppedHandleLeavesTheThreadToFinish) {
   Job other = Job::newJob(nullptr, 1);
   spawnTask([other] { other.settle({}, {}); });
   EXPECT_TRUE(other.Wait().has_value());
-  while (!ran.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return ran.load(); })) << "the dropped job's task never ran";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "base/sprintf.h"
+#include "movie/pool.h"
 #include "movie/process.h"
 #include "movie/writer.h"
 
@@ -12,6 +13,15 @@ namespace movie {
 
 constexpr size_t kTail = 4096;
 
+namespace {
+std::atomic<int64_t> frameLimitSet{0};  // ms; 0: kFrameLimit
+std::chrono::milliseconds frameLimit() {
+  const int64_t ms = frameLimitSet.load();
+  return ms ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(kFrameLimit);
+}
+}  // namespace
+
+void SetFrameLimitForTesting(std::chrono::milliseconds limit) { frameLimitSet = limit.count(); }
 
 void tailWriter::write(std::string_view s) {
   std::lock_guard lock(mu_);
@@ -35,13 +45,18 @@ struct Stream::State {
   base::PendingFile file;
   // The files put down under final names (by the finishing thread).
   std::vector<std::string> made;
-  int n = 0;
-  bool done = false;
+  int n = 0;  // frames taken (the main thread's count)
+  std::atomic<bool> done = false;
+  // Frames are written into the encoder by a thread of the writer's own,
+  // in order.
+  framePool pool;
 
   // A stream dropped while it runs is abandoned: no encoder is left behind.
   ~State() {
     if (!done && cmd) giveUp(true);
   }
+  // Writes one frame into the encoder; on the writer's thread.
+  base::Status feed(const std::vector<uint8_t>& px);
   // Kills the encoder and removes its file; the stream is over. Without
   // reap, a thread of the library waits for the killed encoder, so a hung
   // one costs the caller nothing more.
@@ -122,20 +137,42 @@ base::Status Stream::Add(std::span<const uint8_t> rgba) {
   if (int64_t(rgba.size()) != s.in.Bytes())
     return base::Fail(base::Sprintf("a frame of %dx%d is %d bytes and this is %d", s.in.W, s.in.H, s.in.Bytes(),
                                     int64_t(rgba.size())));
+  if (s.n == 0) s.pool.Configure(1, poolShape(s.in.Bytes(), 1).second);
+  // The frame waits in the pool; the writer's thread feeds the encoder. A
+  // frame the encoder did not take comes back as the error of a later Add.
+  bool spawn = false;
+  if (base::Status st = s.pool.Put(s.n, rgba, &spawn); !st) return st;
+  s.n++;
+  if (spawn) {
+    spawnTask([self = s_] {
+      // A stream abandoned meanwhile is cleaned up by Abandon.
+      (void)self->pool.Work([&](int, std::vector<uint8_t>& px) { return self->feed(px); });
+    });
+  }
+  return {};
+}
+
+bool Stream::Ready() const { return !s_ || s_->done || s_->pool.Ready(); }
+
+base::Status Stream::Drain() {
+  if (!s_) return {};
+  return s_->pool.Drain();
+}
+
+base::Status Stream::State::feed(const std::vector<uint8_t>& px) {
   // A frame the encoder has not taken within the limit means it hangs: it
   // is killed rather than let freeze whoever feeds it.
-  auto w = s.cmd->proc->Write(rgba, std::chrono::steady_clock::now() + kFrameLimit);
+  auto w = cmd->proc->Write(px, std::chrono::steady_clock::now() + frameLimit());
   if (!w && w.error().Is(base::ErrKind::TimedOut)) {
-    s.giveUp(false);
+    giveUp(false);
     return base::Fail(base::Error(base::Sprintf("the video encoder stopped taking frames: it took no frame for %d seconds — %s",
-                                                int(kFrameLimit.count()), lastLine(s.tail->bytes()))));
+                                                int(std::chrono::duration_cast<std::chrono::seconds>(frameLimit()).count()), lastLine(tail->bytes()))));
   }
   // An encoder that stopped reading has ended or is ending: Finish reports
   // how, Abandon removes what it left.
   if (!w)
     return base::Fail(
-        base::Errorf("the video encoder stopped taking frames: %w — %s", w.error(), lastLine(s.tail->bytes())));
-  s.n++;
+        base::Errorf("the video encoder stopped taking frames: %w — %s", w.error(), lastLine(tail->bytes())));
   return {};
 }
 
@@ -171,6 +208,9 @@ Job Stream::Finish() {
       s_->n);
   job.wrote(s_->n);
   spawnTask([s = s_, job, stopped] {
+    // The frames still waiting go into the encoder first; one it did not
+    // take shows in how it ends.
+    (void)s->pool.Drain();
     auto res = s->write();
     movie::Result r;
     r.Frames = s->n;
@@ -193,6 +233,11 @@ Job Stream::Finish() {
 
 void Stream::Abandon() {
   if (!s_ || s_->done) return;
+  // A frame being written now ends as soon as the encoder is killed.
+  if (!s_->pool.Stop()) {
+    signalStop(s_->cmd);
+    (void)s_->pool.Drain();
+  }
   s_->giveUp(true);
 }
 

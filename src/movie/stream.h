@@ -25,6 +25,8 @@ struct Frame {
 
 // How long a frame may wait for the encoder to take it.
 inline constexpr std::chrono::seconds kFrameLimit{5};
+// Makes streams wait `limit` instead (zero: kFrameLimit again); for tests.
+void SetFrameLimitForTesting(std::chrono::milliseconds limit);
 
 struct StreamWant {
   std::string MP4{};  // suffix appended to every stem (".window.mp4")
@@ -45,11 +47,17 @@ class tailWriter {
 class Stream {
  public:
   Stream() = default;
-  // One frame of the input size, rows from the top, 4 bytes per pixel.
-  // Blocks while the encoder's input is full, at most kFrameLimit: an
-  // encoder that takes no frame for that long is killed without waiting for
-  // it, its file removed, and the stream is over.
+  // One frame of the input size, rows from the top, 4 bytes per pixel. It
+  // is copied into a buffer of a small pool and written into the encoder by
+  // the stream's own thread; while every buffer is taken, Add waits for one
+  // (Ready tells beforehand). A write waits at most kFrameLimit for the
+  // encoder: an encoder that takes no frame for that long is killed without
+  // waiting for it, its file removed, and the stream is over. Such a
+  // failure comes back from a later Add, or from Drain.
   base::Status Add(std::span<const uint8_t> rgba);
+  bool Ready() const;
+  // Waits until every frame taken is in the encoder; the first error.
+  base::Status Drain();
   Job Finish();
   // Gives the recording up: the encoder is killed and its file removed.
   void Abandon();

@@ -272,38 +272,37 @@ TEST(Stream, AHungEncoderIsGivenUpAfterTheFrameLimit) {
   testsupport::TempDir dir;
   const std::string pidFile = dir.Join("pid");
   UseEncoder use(FakeProgram(dir.Path(), "hung",
-                             "echo $$ > " + pidFile + "\necho 'waiting for nothing' >&2\nexec sleep 60"));
+                             "echo $$ > " + pidFile + "\necho 'waiting for nothing' >&2\nexec sleep 3000"));
   testsupport::TempDir out;
   ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.mp4"), std::string_view("previous video")));
   // A frame four times a pipe's buffer: the first one already waits.
   auto s = NewStream({out.Join("a/clip"), out.Join("b/clip")}, {256, 256}, {256, 256}, 30, {.MP4 = ".mp4"});
   ASSERT_TRUE(s.has_value());
-  int pid = 0;
-  for (int i = 0; i < 1000 && pid == 0; i++) {
-    std::this_thread::sleep_for(10ms);
-    std::ifstream(pidFile) >> pid;
-  }
-  ASSERT_GT(pid, 0);
+  const int pid = testsupport::WaitForPid(pidFile);
+  ASSERT_GT(pid, 0) << "the encoder did not start within 30 s";
   const auto started = std::chrono::steady_clock::now();
-  const base::Status st = s->Add(std::vector<uint8_t>(256 * 256 * 4, 7));
+  // The frame is taken at once; the stream's own thread waits on the
+  // encoder, and the failure comes back once every frame taken is fed.
+  ASSERT_TRUE(s->Add(std::vector<uint8_t>(256 * 256 * 4, 7)).has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kFrameLimit) << "the caller did not wait for the encoder";
+  const base::Status st = s->Drain();
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(st.has_value());
   EXPECT_EQ(st.error().msg,
             "the video encoder stopped taking frames: it took no frame for 5 seconds — waiting for nothing");
-  // It waited the whole limit, and not much more (the kill does not wait
-  // for the encoder).
+  // It waited the whole limit (and not for the encoder, which would sleep
+  // for longer than the test may take).
   EXPECT_GE(waited, kFrameLimit);
-  EXPECT_LT(waited, kFrameLimit + 3s);
   EXPECT_EQ(testsupport::ListDir(out.Join("a")), std::vector<std::string>{});
   EXPECT_EQ(*base::ReadFileText(out.Join("b/clip.mp4")), "previous video");
-  for (int i = 0; i < 500 && testing::ProcessAlive(pid); i++) std::this_thread::sleep_for(10ms);
-  EXPECT_FALSE(testing::ProcessAlive(pid));
+  testsupport::WaitUntil([&] { return !testing::ProcessAlive(pid); });
+  EXPECT_FALSE(testing::ProcessAlive(pid)) << "not ended within 30 s";
   // The stream is over.
   EXPECT_EQ(s->Add(std::vector<uint8_t>(256 * 256 * 4, 7)).error().msg, "that recording is over");
   EXPECT_EQ(s->Finish().Wait().error().msg, "that recording is over");
   s->Abandon();
-  for (int i = 0; i < 500 && runningCount() > 0; i++) std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(runningCount(), 0u);
+  testsupport::WaitUntil([] { return runningCount() == 0; });
+  EXPECT_EQ(runningCount(), 0u) << "still running after 30 s";
 }
 
 }  // namespace

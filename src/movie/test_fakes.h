@@ -9,6 +9,7 @@
 #include <string>
 
 #include "movie/encoder.h"
+#include "movie/stream.h"
 #include "testsupport.h"
 
 namespace movie::testing {
@@ -52,13 +53,15 @@ struct UseEncoder {
   UseEncoder& operator=(const UseEncoder&) = delete;
 };
 
+// Makes streams wait `limit` for the encoder to take a frame, for one test.
+struct UseFrameLimit {
+  explicit UseFrameLimit(std::chrono::milliseconds limit) { SetFrameLimitForTesting(limit); }
+  ~UseFrameLimit() { SetFrameLimitForTesting(std::chrono::milliseconds::zero()); }
+  UseFrameLimit(const UseFrameLimit&) = delete;
+  UseFrameLimit& operator=(const UseFrameLimit&) = delete;
+};
+
 // Whether pid is a living (not zombie) process, read from /proc.
-inline bool ProcessAlive(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
+inline bool ProcessAlive(int pid) { return testsupport::Running(pid); }
 
 }  // namespace movie::testing

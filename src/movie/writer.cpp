@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "movie/gif.h"
 #include "movie/leftovers.h"
+#include "movie/pool.h"
 #include "movie/process.h"
 #include "movie/quantise.h"
 #include "rl/core/codecs.h"
@@ -21,10 +23,15 @@ struct Writer::State {
   int fps = 0;
   Want want;
   std::string dir;
-  int n = 0;
+  int n = 0;  // frames taken (the main thread's count)
   int w = 0, h = 0;
+  // The frames' colours, counted by the workers as each frame is stored.
+  std::mutex censusMu;
   census cens;
   bool done = false;
+  // Frames are encoded and stored by the writer's own threads.
+  framePool pool;
+  std::mutex dirMu;  // the frames folder's removal
   // Written by the finishing thread only: the outputs made under temporary
   // names, and the files put down under final names.
   base::PendingFile gifFile, mp4File;
@@ -36,6 +43,9 @@ struct Writer::State {
     if (!done) abandon();
   }
   std::string framePath(int i) const { return dir + "/" + base::Sprintf("%05d.png", i); }
+  // Encodes frame i (w × h RGBA) as PNG into its file and counts its
+  // colours; on a worker thread.
+  base::Status store(int i, std::vector<uint8_t>& px);
   void abandon();
   void discard();
   base::Result<rl::Image> readFrame(int i) const;
@@ -154,25 +164,54 @@ base::Status Writer::Add(const rl::Image& frame) {
       return base::Fail(base::Sprintf("a video needs even edges and this is %dx%d", frame.width, frame.height));
     s.w = frame.width;
     s.h = frame.height;
+    const auto [workers, buffers] = poolShape(int64_t(s.w) * int64_t(s.h) * 4, 4);
+    s.pool.Configure(workers, buffers);
   } else if (frame.width != s.w || frame.height != s.h) {
     return base::Fail(
         base::Sprintf("frame %d is %dx%d where the recording is %dx%d", s.n, frame.width, frame.height, s.w, s.h));
   }
+  bool spawn = false;
+  if (base::Status st = s.pool.Put(s.n, frame.data, &spawn); !st) return st;
+  s.n++;
+  if (spawn) {
+    spawnTask([self = s_] {
+      if (self->pool.Work([&](int i, std::vector<uint8_t>& px) { return self->store(i, px); })) self->abandon();
+    });
+  }
+  return {};
+}
+
+bool Writer::Ready() const { return !s_ || s_->done || s_->pool.Ready(); }
+
+base::Status Writer::Drain() {
+  if (!s_) return {};
+  return s_->pool.Drain();
+}
+
+base::Status Writer::State::store(int i, std::vector<uint8_t>& px) {
+  // The buffer is lent to an image for the encoder and given back.
+  rl::Image frame{std::move(px), w, h};
+  struct giveBack {
+    rl::Image& f;
+    std::vector<uint8_t>& px;
+    ~giveBack() { px = std::move(f.data); }
+  } back{frame, px};
   auto png = rl::EncodePNG(frame, 1);
   if (!png) return base::Fail(png.error());
-  const std::string path = s.framePath(s.n);
+  const std::string path = framePath(i);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return base::Fail(base::ErrnoError("open " + path, errno));
   base::Status st = writeAll(fd, *png, path);
   if (::close(fd) != 0 && st) st = base::Fail(base::ErrnoError("close " + path, errno));
   if (!st) return st;
   // Counted once stored, so a frame that failed to land adds no colours.
-  s.cens.take(frame.data);
-  s.n++;
+  std::lock_guard lock(censusMu);
+  cens.take(frame.data);
   return {};
 }
 
 void Writer::State::abandon() {
+  std::lock_guard lock(dirMu);
   if (dir.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
@@ -181,8 +220,11 @@ void Writer::State::abandon() {
 }
 
 void Writer::Abandon() {
-  // After Finish the folder belongs to the finishing thread.
-  if (s_ && !s_->done) s_->abandon();
+  // After Finish the folder belongs to the finishing thread. A frame being
+  // stored now finishes first: its worker removes the folder after it.
+  if (!s_ || s_->done) return;
+  s_->done = true;
+  if (s_->pool.Stop()) s_->abandon();
 }
 
 void Writer::State::discard() {
@@ -201,7 +243,14 @@ Job Writer::Finish() {
   spawnTask([s = s_, job, src] {
     int made = 0;
     const std::function<void()> step = [&] { job.wrote(++made); };
-    auto res = s->write(src->get_token(), step);
+    // The frames still on their way land first.
+    base::Result<movie::Result> res = base::Fail("that recording is over");
+    if (base::Status stored = s->pool.Drain(); stored) {
+      res = s->write(src->get_token(), step);
+    } else {
+      res = base::Fail(stored.error());
+      s->abandon();
+    }
     if (src->stop_requested()) {
       s->discard();
       s->abandon();

@@ -29,8 +29,15 @@ struct Want {
 class Writer {
  public:
   Writer() = default;
-  // Stores one 8-bit RGBA frame.
+  // Takes one 8-bit RGBA frame: it is copied into a buffer of a small pool
+  // and encoded and stored by the writer's own threads. While every buffer
+  // is taken it waits for one (Ready tells beforehand). A frame that could
+  // not be stored fails the next Add, Drain and the job.
   base::Status Add(const rl::Image& frame);
+  // Whether Add would take a frame now without waiting.
+  bool Ready() const;
+  // Waits until every frame taken is stored; the first error.
+  base::Status Drain();
   // Hands the frames to a background thread and returns its job at once.
   Job Finish();
   // Gives up a recording before Finish: the frames folder goes.

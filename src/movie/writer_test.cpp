@@ -88,6 +88,7 @@ TEST(Writer, RefusesBadSettingsAndFrames) {
   EXPECT_TRUE(mp4->Add(PixelArt(0, 100, 100)).has_value()) << "the refused frame did not fix the size";
   EXPECT_EQ(mp4->Add(PixelArt(1, 64, 48)).error().msg, "frame 1 is 64x48 where the recording is 100x100");
   EXPECT_EQ(mp4->Frames(), 1);
+  ASSERT_TRUE(mp4->Drain().has_value());
   // The frames and the lock that keeps the leftover sweep away from them.
   EXPECT_EQ(testsupport::ListDir(dir.Join("v/clip.frames")), (std::vector<std::string>{".writing", "00000.png"}));
   mp4->Abandon();
@@ -214,6 +215,7 @@ TEST(Writer, BrokenStoredFramesFailTheGIF) {
     auto w = New(Stems(dir.Path()), 30, {.GIF = ".gif"});
     ASSERT_TRUE(w.has_value());
     for (int f = 0; f < 3; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
+    ASSERT_TRUE(w->Drain().has_value());
     c.spoil(w->framePath(1));
     const auto res = w->Finish().Wait();
     ASSERT_FALSE(res.has_value());
@@ -282,6 +284,7 @@ TEST(Writer, FailingEncodersLeaveTheGIFAndAWarning) {
     auto w = New(Stems(out.Path()), 30, {.GIF = ".gif", .MP4 = ".mp4"});
     ASSERT_TRUE(w.has_value());
     for (int f = 0; f < 30; f++) ASSERT_TRUE(w->Add(Noise(f)).has_value());
+    ASSERT_TRUE(w->Drain().has_value());
     if (c.takeFrames > 0) {
       off_t bytes = 0;
       for (int f = 0; f < c.takeFrames; f++) {
@@ -308,7 +311,7 @@ TEST(Writer, CancelWhileTheVideoIsEncodedLeavesNothing) {
   testsupport::TempDir dir;
   const std::string pidFile = dir.Join("pid");
   // Never reads its input: the feeder blocks until the job is cancelled.
-  UseEncoder use(FakeProgram(dir.Path(), "stuck", "echo $$ > " + pidFile + "\nexec sleep 30"));
+  UseEncoder use(FakeProgram(dir.Path(), "stuck", "echo $$ > " + pidFile + "\nexec sleep 3000"));
   testsupport::TempDir out;
   // The latest copies of the recording before, under the second stem.
   ASSERT_TRUE(base::WriteFileAtomic(out.Join("b/clip.gif"), std::string_view("previous gif")));
@@ -317,12 +320,8 @@ TEST(Writer, CancelWhileTheVideoIsEncodedLeavesNothing) {
   ASSERT_TRUE(w.has_value());
   for (int f = 0; f < 4; f++) ASSERT_TRUE(w->Add(Noise(f)).has_value());
   Job j = w->Finish();
-  int pid = 0;
-  for (int i = 0; i < 1000 && pid == 0; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream(pidFile) >> pid;
-  }
-  ASSERT_GT(pid, 0);
+  const int pid = testsupport::WaitForPid(pidFile);
+  ASSERT_GT(pid, 0) << "the encoder did not start within 30 s";
   EXPECT_FALSE(j.Done());
   j.Cancel();
   const auto res = j.Wait();
@@ -367,11 +366,8 @@ TEST(Writer, NothingUnderTheFinalNamesUntilTheVideoIsWhole) {
   for (int f = 0; f < 3; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
   Job j = w->Finish();
   std::string args;
-  for (int i = 0; i < 1000 && args.empty(); i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    args = Slurp(argsFile);
-  }
-  ASSERT_FALSE(args.empty());
+  testsupport::WaitUntil([&] { return !(args = Slurp(argsFile)).empty(); });
+  ASSERT_FALSE(args.empty()) << "the encoder did not start within 30 s";
   const std::regex tail(R"(-movflags \+faststart -f mp4 (\S+)\n$)");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(args, m, tail)) << args;
@@ -404,6 +400,9 @@ TEST(Writer, AGIFCutShortLeavesNoPartialFile) {
   auto w = New(Stems(out.Path()), 30, {.GIF = ".gif"});
   ASSERT_TRUE(w.has_value());
   for (int f = 0; f < 30; f++) ASSERT_TRUE(w->Add(PixelArt(f)).has_value());
+  // The frames are stored by the writer's threads, which the child of a fork
+  // does not have: they land before it.
+  ASSERT_TRUE(w->Drain().has_value());
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const pid_t pid = ::fork();

@@ -149,11 +149,11 @@ base::Result<Item*> Library::NewPalette(std::string_view name) {
   return Add(std::move(p));
 }
 
-base::Result<Item*> Library::Duplicate(std::string_view id) {
+base::Result<Item*> Library::Duplicate(std::string_view id, std::string_view name) {
   Item* src = Find(id);
   if (!src) return base::Fail(base::ErrorfK(base::ErrKind::NotFound, "no palette %q to copy", id));
   doc::Palette p = src->Pal->Clone();
-  p.Name = src->Name + " copy";
+  p.Name = name.empty() ? src->Name + " copy" : std::string(name);
   return Add(std::move(p));
 }
 
@@ -190,9 +190,10 @@ base::Status Library::Save(std::string_view id) {
   return store_.Write(*it);
 }
 
-base::Result<Item*> Library::Import(const std::string& path) {
+base::Result<Item*> Library::Import(const std::string& path, std::string_view untitled) {
   auto p = LoadPalette(path);
   if (!p) return base::Fail(p.error());
+  if (base::TrimSpace(p->Name).empty()) p->Name = std::string(untitled);
   return Add(std::move(*p));
 }
 

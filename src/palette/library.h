@@ -68,14 +68,17 @@ class Library {
   base::Result<Item*> Add(doc::Palette p);
   // A palette of opaque black and white.
   base::Result<Item*> NewPalette(std::string_view name);
-  base::Result<Item*> Duplicate(std::string_view id);
+  // A copy of a palette named name (the original's name and " copy" when
+  // name is empty).
+  base::Result<Item*> Duplicate(std::string_view id, std::string_view name = {});
   // Puts an installed built-in back to the version now shipped.
   base::Result<Item*> Restore(std::string_view id);
   base::Result<Item*> Rename(std::string_view id, std::string_view name);
   // Writes a palette after it was edited in place (no palette: no error).
   base::Status Save(std::string_view id);
-  // Reads a palette file of another program and adds it.
-  base::Result<Item*> Import(const std::string& path);
+  // Reads a palette file of another program and adds it; a file that names
+  // no palette gives it the name untitled.
+  base::Result<Item*> Import(const std::string& path, std::string_view untitled = "untitled");
   // Writes the palette in the format the path's extension names.
   base::Status Export(std::string_view id, const std::string& path);
   // False for the last palette, an unknown id or a failed removal.

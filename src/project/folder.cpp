@@ -1,10 +1,13 @@
 #include "project/folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include "base/file.h"
+#include "base/json.h"
 #include "base/sprintf.h"
 #include "project/file.h"
 
@@ -54,6 +57,24 @@ bool IsProject(const std::string& folder) {
   const std::string file = base::JoinPath(folder, kFileName);
   // A pipe or a device under the name is no project: opening it is refused.
   return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool LooksWhole(const std::string& folder) {
+  constexpr int64_t kQuickLook = int64_t(32) << 20;
+  struct stat st {};
+  const std::string file = base::JoinPath(folder, kFileName);
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (int64_t(st.st_size) > kQuickLook) return true;
+  auto bytes = base::ReadFile(file);
+  if (!bytes) return false;
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == '{' && base::Json::accept(text);
+}
+
+bool CanSaveIn(const std::string& folder) {
+  // As the user's effective ids and capabilities allow, not the real ones.
+  return !folder.empty() && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 std::string DirOf(std::string_view path) {

@@ -40,6 +40,14 @@ struct Layout {
 // Whether the folder holds a project file (a regular file, or a link to one).
 // False for an empty path and on any error.
 bool IsProject(const std::string& folder);
+// Whether the folder's project file looks whole: a regular file holding one
+// JSON object (a file too big to read for a listing counts as whole). It is
+// a quick look for lists of folders, not a load: a file that passes may
+// still fail to open.
+bool LooksWhole(const std::string& folder);
+// Whether the running user may write into the folder (a save replaces the
+// project file through a new file beside it).
+bool CanSaveIn(const std::string& folder);
 // The project folder of a path naming a project folder or a project file (an
 // extension ".vorle" in any letter case); empty for an empty path.
 std::string DirOf(std::string_view path);

@@ -83,16 +83,16 @@ TEST(Dpi, LogicalPixelsAreScaledToTheFramebuffer) {
   // The pointer is reported in logical pixels.
   if (testsupport::HaveTool("xdotool")) {
     std::string id;
-    testsupport::Run("xdotool search --sync --name 'rl dpi' | head -1", &id);
-    ASSERT_FALSE(id.empty());
+    testsupport::Run("timeout 30 xdotool search --sync --name 'rl dpi' | head -1", &id);
+    ASSERT_FALSE(id.empty()) << "xdotool did not find the window within 30 s";
     ASSERT_EQ(testsupport::Run({"xdotool", "mousemove", "--window", id.substr(0, id.find('\n')), "40", "60"}), 0);
-    bool moved = false;
-    for (int i = 0; i < 50 && !moved; ++i) {
-      usleep(20000);
+    // The X server delivers asynchronously.
+    const bool moved = testsupport::WaitUntil([] {
       PollInputEvents();
-      moved = GetMousePosition() == Vector2{20, 30};
-    }
-    EXPECT_TRUE(moved) << GetMousePosition().x << "," << GetMousePosition().y;
+      return GetMousePosition() == Vector2{20, 30};
+    });
+    EXPECT_TRUE(moved) << "the pointer is at " << GetMousePosition().x << "," << GetMousePosition().y
+                       << " 30 s after the move to 40,60";
   }
   CloseWindow();
   XCloseDisplay(d);

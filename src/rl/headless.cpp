@@ -8,10 +8,8 @@ namespace detail {
 
 void Record(Call call) {
   if (!Headless()) return;
-  // A frame that is not presented records nothing of what it draws to the
-  // window; passes into render textures are recorded whole.
-  if (WindowDropped() && call.kind != CallKind::BeginTextureMode) return;
   // A pass into another render texture is no draw into the printed target.
+  // A draw is printed whether it is made or dropped, as with a window.
   if (Printing() && call.kind != CallKind::BeginTextureMode) {
     if (call.kind == CallKind::Mesh) {
       PrintUnique();
@@ -20,6 +18,9 @@ void Record(Call call) {
     }
     if (PrintDrops()) return;
   }
+  // A frame that is not presented records nothing of what it draws to the
+  // window; passes into render textures are recorded whole.
+  if (WindowDropped() && call.kind != CallKind::BeginTextureMode) return;
   S().calls.push_back(std::move(call));
 }
 

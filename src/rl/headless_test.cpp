@@ -348,6 +348,43 @@ TEST_F(Headless, PressAndReleaseInOnePollAreBothSeen) {
   EXPECT_FALSE(IsMouseButtonReleased(MOUSE_BUTTON_RIGHT));
 }
 
+// A second click or keystroke within one poll is not folded into the first:
+// it, and everything after it, waits for the next poll, which a wait for
+// input then does not sleep through.
+TEST_F(Headless, ASecondPressInOnePollWaitsForTheNext) {
+  SetClock(1);
+  InjectMouseMove(Vector2{10, 10});
+  InjectMouseButton(MOUSE_BUTTON_LEFT, 1);
+  InjectMouseButton(MOUSE_BUTTON_LEFT, 0);
+  InjectMouseButton(MOUSE_BUTTON_LEFT, 1);
+  InjectMouseMove(Vector2{30, 10});
+  InjectMouseButton(MOUSE_BUTTON_LEFT, 0);
+  InjectKey(KEY_A, 1);
+  InjectChar('a');
+  InjectKey(KEY_A, 0);
+  PollInputEvents();
+  EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
+  EXPECT_TRUE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
+  EXPECT_EQ(GetMousePosition().x, 10) << "what follows the second press waits with it";
+  EXPECT_FALSE(IsKeyPressed(KEY_A));
+  EXPECT_EQ(GetCharPressed(), 0);
+
+  EXPECT_DOUBLE_EQ(GetMousePressTime(MOUSE_BUTTON_LEFT), 1);
+  SetClock(4);
+  WaitInputEvents(0.5);
+  EXPECT_DOUBLE_EQ(GetTime(), 4) << "held events are input already there";
+  EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) << "the second click";
+  EXPECT_TRUE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
+  EXPECT_EQ(GetMousePosition().x, 30);
+  EXPECT_TRUE(IsKeyPressed(KEY_A));
+  EXPECT_TRUE(IsKeyReleased(KEY_A));
+  EXPECT_EQ(GetCharPressed(), 'a');
+
+  PollInputEvents();
+  EXPECT_FALSE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
+  EXPECT_FALSE(IsKeyPressed(KEY_A));
+}
+
 TEST_F(Headless, HeldKeysRepeatAndStayDown) {
   InjectKey(KEY_LEFT_SHIFT, 1);
   PollInputEvents();

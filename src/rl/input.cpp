@@ -38,12 +38,13 @@ void OnChar(int cp) {
   if (cp > 0 && q.size() < kMaxChars) q.push_back(cp);
 }
 
-void OnButton(int button, int action) {
+void OnButton(int button, int action, double t) {
   InputState& in = S().in;
   if (!ButtonOk(button)) return;
   if (action == GLFW_PRESS) {
     in.btnDown[button] = 1;
     in.btnPressed[button] = 1;
+    in.pressTime[button] = t;
     in.pathAtPress[button] = int(in.path.size());
   } else if (action == GLFW_RELEASE) {
     in.btnDown[button] = 0;
@@ -81,7 +82,7 @@ void Apply(const Injected& e) {
   switch (e.kind) {
     case Injected::Key: OnKey(e.a, e.b); break;
     case Injected::Char: OnChar(e.a); break;
-    case Injected::Button: OnButton(e.a, e.b); break;
+    case Injected::Button: OnButton(e.a, e.b, e.t < 0 ? Now() : e.t); break;
     case Injected::Move: OnMove(e.v); break;
     case Injected::Wheel:
       s.in.wheel.x += e.v.x;
@@ -106,13 +107,45 @@ void Apply(const Injected& e) {
   }
 }
 
-void KeyCallback(GLFWwindow*, int key, int, int action, int) { OnKey(key, action); }
-void CharCallback(GLFWwindow*, unsigned cp) { OnChar(int(cp)); }
-void ButtonCallback(GLFWwindow*, int button, int action, int) { OnButton(button, action); }
-void CursorPosCallback(GLFWwindow*, double x, double y) { OnMove(ToLogical(x, y)); }
+// Whether e would press or release what this poll already saw pressed or
+// released: a second click or keystroke within one poll.
+bool Folds(const Injected& e) {
+  const InputState& in = S().in;
+  if (e.kind == Injected::Key && KeyOk(e.a)) {
+    return (e.b == GLFW_PRESS && in.keyPressed[e.a]) || (e.b == GLFW_RELEASE && in.keyReleased[e.a]);
+  }
+  if (e.kind == Injected::Button && ButtonOk(e.a)) {
+    return (e.b == GLFW_PRESS && in.btnPressed[e.a]) || (e.b == GLFW_RELEASE && in.btnReleased[e.a]);
+  }
+  return false;
+}
+
+// Every input event goes through here: applied now, or held for the next
+// poll with everything after it, so that a double click or a word typed
+// during a slow frame reaches the program event by event, none folded into
+// another and none out of order.
+void Deliver(const Injected& e) {
+  State& s = S();
+  const bool input = e.kind == Injected::Key || e.kind == Injected::Char || e.kind == Injected::Button ||
+                     e.kind == Injected::Move || e.kind == Injected::Wheel;
+  if (input && (s.holding || Folds(e))) {
+    s.holding = true;
+    s.held.push_back(e);
+    return;
+  }
+  Apply(e);
+}
+
+void KeyCallback(GLFWwindow*, int key, int, int action, int) { Deliver(Injected{Injected::Key, key, action, {}}); }
+void CharCallback(GLFWwindow*, unsigned cp) { Deliver(Injected{Injected::Char, int(cp), 0, {}}); }
+// A click's time is when the window system handed it over, even when a
+// slow frame holds it for the next poll.
+void ButtonCallback(GLFWwindow*, int button, int action, int) {
+  Deliver(Injected{Injected::Button, button, action, {}, Now()});
+}
+void CursorPosCallback(GLFWwindow*, double x, double y) { Deliver(Injected{Injected::Move, 0, 0, ToLogical(x, y)}); }
 void ScrollCallback(GLFWwindow*, double x, double y) {
-  S().in.wheel.x += float(x);
-  S().in.wheel.y += float(y);
+  Deliver(Injected{Injected::Wheel, 0, 0, Vector2{float(x), float(y)}});
 }
 void EnterCallback(GLFWwindow*, int entered) { S().cursorOnScreen = entered != 0; }
 void FocusCallback(GLFWwindow*, int focused) { S().focused = focused != 0; }
@@ -155,6 +188,8 @@ void InstallCallbacks(GLFWwindow* w) {
 void ResetInput() {
   S().in = InputState{};
   S().injected.clear();
+  S().held.clear();
+  S().holding = false;
 }
 
 }  // namespace detail
@@ -182,9 +217,13 @@ void beginPoll() {
   s.resizedPending = false;
   s.closeRequested = false;
 
+  // What the last poll held back comes first, then what was injected.
+  s.holding = false;
   std::vector<Injected> queued;
-  queued.swap(s.injected);
-  for (const Injected& e : queued) Apply(e);
+  queued.swap(s.held);
+  queued.insert(queued.end(), s.injected.begin(), s.injected.end());
+  s.injected.clear();
+  for (const Injected& e : queued) Deliver(e);
 }
 
 void endPoll() {
@@ -209,10 +248,10 @@ void PollInputEvents() {
 
 void WaitInputEvents(double seconds) {
   State& s = S();
-  const bool injected = !s.injected.empty();
+  // Injected or held events are input already there: no wait.
+  const bool injected = !s.injected.empty() || !s.held.empty();
   beginPoll();
   if (s.mode == Mode::Window && s.window) {
-    // Injected events are input already there: no wait.
     if (injected || !(seconds > 0)) {
       glfwPollEvents();
     } else {
@@ -248,6 +287,7 @@ Vector2 GetMousePosition() { return S().in.mouse; }
 std::span<const Vector2> GetMousePath() { return S().in.path; }
 int GetMousePathAtPress(int button) { return ButtonOk(button) ? S().in.pathAtPress[button] : 0; }
 int GetMousePathAtRelease(int button) { return ButtonOk(button) ? S().in.pathAtRelease[button] : 0; }
+double GetMousePressTime(int button) { return ButtonOk(button) ? S().in.pressTime[button] : 0; }
 
 Vector2 GetMouseDelta() {
   const InputState& in = S().in;

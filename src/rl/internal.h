@@ -53,6 +53,8 @@ struct InputState {
   std::vector<Vector2> path;
   int pathAtPress[kButtons] = {};
   int pathAtRelease[kButtons] = {};
+  // When each button last went down (kept across polls).
+  double pressTime[kButtons] = {};
 };
 
 // An input event queued by the Inject* functions.
@@ -61,6 +63,7 @@ struct Injected {
   int a = 0;
   int b = 0;
   Vector2 v;
+  double t = -1;  // when it happened; below 0: when it is applied
 };
 
 struct State {
@@ -108,6 +111,11 @@ struct State {
 
   InputState in;
   std::vector<Injected> injected;
+  // Events held for the next poll: a second press or release of one key or
+  // button would fold into the first one's latch, so it and everything after
+  // it wait for the next poll, in order.
+  std::vector<Injected> held;
+  bool holding = false;
 
   // Headless.
   std::vector<Call> calls;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rl/headless.h"
+#include "testsupport.h"
 #include "rl/core/image.h"
 #include "rl/rl.h"
 #include "rl/core/rmath.h"
@@ -28,7 +29,7 @@ class Window3D : public ::testing::Test {
     if (IsWindowReady()) CloseWindow();
   }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
     ASSERT_TRUE(IsWindowReady()) << "no window with GL 3.3 core";
   }
 

@@ -426,6 +426,9 @@ std::span<const Vector2> GetMousePath();
 // or its last release, of this poll (0 when there was none).
 int GetMousePathAtPress(int button);
 int GetMousePathAtRelease(int button);
+// When the button last went down, on GetTime()'s clock: when the window
+// system delivered the press, which can be before the poll that reports it.
+double GetMousePressTime(int button);
 float GetMouseWheelMove();  // the larger of the two axes
 Vector2 GetMouseWheelMoveV();
 

@@ -40,7 +40,7 @@ class Window : public ::testing::Test {
   }
   static void TearDownTestSuite() { CloseWindow(); }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
     ASSERT_TRUE(IsWindowReady()) << "no window with GL 3.3 core";
   }
 
@@ -597,17 +597,20 @@ TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
   // it): a key press and release and a button press and release, all before
   // the next poll.
   const std::string w = std::to_string(glfwGetX11Window(detail::S().window));
-  const std::string out =
-      Shell("xdotool key --window " + w + " a 2>&1 && xdotool click --window " + w + " 1 2>&1; echo rc=$?");
+  // The last xdotool asks the server a question: once it answers, the
+  // server has sent this window every event before it.
+  const std::string out = Shell("xdotool key --window " + w + " a 2>&1 && xdotool click --window " + w +
+                                " 1 2>&1 && xdotool getmouselocation >/dev/null 2>&1; echo rc=$?");
   ASSERT_NE(out.find("rc=0"), std::string::npos) << out;
-  bool seen = false;
-  for (int i = 0; i < 50 && !seen; ++i) {  // the X server delivers asynchronously
-    usleep(20000);
+  bool seen = false, split = false;
+  testsupport::WaitUntil([&] {  // the X server delivers asynchronously
     PollInputEvents();
     seen = IsKeyReleased(KEY_A) && IsMouseButtonReleased(MOUSE_BUTTON_LEFT);
-    if (!seen && (IsKeyPressed(KEY_A) || IsMouseButtonPressed(MOUSE_BUTTON_LEFT))) break;  // split across polls
-  }
-  ASSERT_TRUE(seen);
+    split = !seen && (IsKeyPressed(KEY_A) || IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
+    return seen || split;
+  });
+  ASSERT_TRUE(seen) << (split ? "the key and the click were seen in different polls"
+                              : "neither the key nor the click arrived within 30 s");
   EXPECT_TRUE(IsKeyPressed(KEY_A));
   EXPECT_FALSE(IsKeyDown(KEY_A));
   EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
@@ -667,12 +670,12 @@ TEST_F(Window, AFrameNotPresentedLeavesTheWindowAsItWas) {
   EXPECT_EQ(Px(LoadImageFromScreen(), 100, 100), kInk) << "and so does a capture between frames";
 
   const uint64_t exposed = WindowExposures();
-  Shell("xdotool windowunmap --sync " + w + " && xdotool windowmap --sync " + w);
-  for (int i = 0; i < 50 && WindowExposures() == exposed; ++i) {
-    usleep(20000);
+  Shell("timeout 30 xdotool windowunmap --sync " + w + " && timeout 30 xdotool windowmap --sync " + w);
+  testsupport::WaitUntil([&] {
     PollInputEvents();
-  }
-  EXPECT_GT(WindowExposures(), exposed) << "mapped again, the window asks to be drawn";
+    return WindowExposures() > exposed;
+  });
+  EXPECT_GT(WindowExposures(), exposed) << "mapped again, the window asks to be drawn (waited 30 s)";
 }
 
 // The flags the editor opens its window with: resizable, 4x multisampling,
@@ -690,7 +693,7 @@ class AppWindow : public ::testing::Test {
     SetConfigFlags(0);
   }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
     ASSERT_TRUE(IsWindowReady());
   }
 };

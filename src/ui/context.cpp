@@ -181,8 +181,10 @@ Context::HitBoxScope::~HitBoxScope() {
   c_.hitBoxSet_ = set_;
 }
 
+// Clicks are timed by when the presses happened, not by when a frame saw
+// them: a double click stays one however slow the frames around it.
 int Context::clickStreak(std::string_view id) {
-  const double t = now();
+  const double t = platform.GetMousePressTime(buttonCode(1));
   if (lastClickID_ == id && t - lastClickTime_ <= kStreakGap && clickRun_ < 3) {
     ++clickRun_;
   } else {
@@ -260,7 +262,7 @@ rl::Rectangle Context::easeRectExp(std::string_view key, rl::Rectangle r, float 
 // ---- pacing --------------------------------------------------------------------------
 
 bool Context::Moving() const {
-  if (!active_.empty() || !grab_.empty() || !dragID_.empty() || !focus_.empty()) return true;
+  if (!active_.empty() || !grab_.empty() || !dragID_.empty()) return true;
   return std::any_of(anim_.begin(), anim_.end(), [](const auto& e) { return e.second.moving; });
 }
 
@@ -273,7 +275,7 @@ bool Context::Animating() const {
 bool Context::Busy(std::span<const std::string_view> scopes) const {
   const auto in = [](const std::string& owner, std::string_view s) { return !owner.empty() && inScope(owner, s); };
   for (std::string_view s : scopes) {
-    if (in(active_, s) || in(grab_, s) || in(focus_, s) || in(dragID_, s) || in(tipUp_, s)) return true;
+    if (in(active_, s) || in(grab_, s) || in(dragID_, s) || in(tipUp_, s)) return true;
     if (in(hoverID_, s) && now() - hoverSince_ < kTipDelay) return true;
     // The pointer arrived on this control in this frame: its tooltip timer
     // starts at End, after the pane's memo is noted.
@@ -286,6 +288,25 @@ bool Context::Busy(std::span<const std::string_view> scopes) const {
     }
   }
   return false;
+}
+
+int64_t Context::CaretPhase() const {
+  if (edit_.id.empty()) return -1;
+  const double since = now() - edit_.blink;
+  return since < 0 ? 0 : int64_t(std::floor(since / kCaretHalf));
+}
+
+double Context::CaretFlipIn() const {
+  if (edit_.id.empty()) return -1;
+  const double since = now() - edit_.blink;
+  return since < 0 ? -since : kCaretHalf * double(CaretPhase() + 1) - since;
+}
+
+int64_t Context::CaretPhaseIn(std::span<const std::string_view> scopes) const {
+  if (edit_.id.empty()) return -1;
+  for (std::string_view s : scopes)
+    if (inScope(edit_.id, s)) return CaretPhase();
+  return -1;
 }
 
 // ---- the live text edit ---------------------------------------------------------------

@@ -48,6 +48,10 @@ struct FileListResult;
 // starts it; actionPressed and the role tests read it).
 input::Router& router();
 
+// The text caret shows for this long, then hides as long, from each restart
+// of its blink (a key or a click in the field).
+inline constexpr double kCaretHalf = 0.5;
+
 // The live text edit.
 struct editState {
   std::string id;
@@ -182,16 +186,26 @@ class Context {
 
   // ---- pacing ----
   bool Animating() const;
-  // A press, grab, drag or text focus is held, or an eased value was left
-  // short of its target: the next frame draws something new.
+  // A press, grab or drag is held, or an eased value was left short of its
+  // target: the next frame draws something new. A text edit alone is not
+  // moving: its caret changes only when it blinks (CaretPhase).
   bool Moving() const;
+  // The blink of the edited text's caret: how many half periods have passed
+  // since it restarted (the caret shows on even ones), -1 while no text is
+  // edited; CaretFlipIn is the time in seconds to the next half period (-1
+  // while no text is edited).
+  int64_t CaretPhase() const;
+  double CaretFlipIn() const;
+  // The same phase when the edited field lies in one of these scopes, else -1.
+  int64_t CaretPhaseIn(std::span<const std::string_view> scopes) const;
   // Some eased value changed in this frame.
   bool EasedMoved() const { return easedMoved_; }
   // The control whose tooltip this frame shows, empty when none.
   std::string_view TipShown() const { return tipUp_; }
-  // Something of these scopes is live: held, focused, dragged, a tooltip
-  // pending or shown (the pointer just arrived on a control of theirs, or
-  // rests there short of the delay), or an eased value moving.
+  // Something of these scopes is live: held, dragged, a tooltip pending or
+  // shown (the pointer just arrived on a control of theirs, or rests there
+  // short of the delay), or an eased value moving. A text field being edited
+  // is not: its caret blinks at CaretPhaseIn's times.
   bool Busy(std::span<const std::string_view> scopes) const;
   bool Stirred() const { return dev_.Stirred(); }
 

@@ -80,6 +80,7 @@ Platform DefaultPlatform() {
       rl::GetMousePath,
       rl::GetMousePathAtPress,
       rl::GetMousePathAtRelease,
+      rl::GetMousePressTime,
       rl::GetMouseWheelMoveV,
       rl::IsWindowFocused,
       rl::IsWindowResized,

@@ -36,6 +36,7 @@ struct Platform {
   std::span<const rl::Vector2> (*GetMousePath)();
   int (*GetMousePathAtPress)(int button);
   int (*GetMousePathAtRelease)(int button);
+  double (*GetMousePressTime)(int button);
   rl::Vector2 (*GetMouseWheelMoveV)();
   bool (*IsWindowFocused)();
   bool (*IsWindowResized)();

@@ -262,8 +262,7 @@ void Context::drawEditField(rl::Rectangle r, rl::Rectangle inner, float origin, 
       const std::string_view s(lay.utf8.data() + lay.at[size_t(k0)], lay.at[size_t(k1)] - lay.at[size_t(k0)]);
       drawTextAt(o.size(), o.Bold, origin + PrefixW(k0), ty, s, theme::Fg);
     }
-    const double since = now() - edit_.blink;
-    if (since < 0 || int64_t(std::floor(since / 0.5)) % 2 == 0) drawCaret(inner, origin + PrefixW(t.caret), ty, o);
+    if (CaretPhase() % 2 == 0) drawCaret(inner, origin + PrefixW(t.caret), ty, o);
   });
 }
 

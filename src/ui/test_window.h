@@ -11,6 +11,7 @@
 #include "rl/rl.h"
 #include "theme/theme.h"
 #include "ui/device.h"
+#include "testsupport.h"
 #include "ui/font.h"
 
 namespace ui::testing {
@@ -35,7 +36,7 @@ class WindowTest : public ::testing::Test {
     if (rl::IsWindowReady()) rl::CloseWindow();
   }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
     ASSERT_TRUE(rl::IsWindowReady());
     theme::SetDefaults();
     platform = DefaultPlatform();

@@ -29,13 +29,16 @@ namespace {
 bool Same(rl::Color a, rl::Color b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; }
 
 TEST(WidgetPictures, AScreenOfTheWidgets) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+  if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
   rl::SetTraceLogLevel(rl::LOG_WARNING);
   rl::SetConfigFlags(0);
   rl::InitWindow(900, 520, "ui widgets");
   ASSERT_TRUE(rl::IsWindowReady());
   theme::SetDefaults();
   platform = DefaultPlatform();
+  // The toolkit's clock stands still: the caret is drawn in every frame,
+  // however long the machine takes between them.
+  platform.GetTime = [] { return 0.0; };
   Context ctx;
   std::vector<FileRow> rows;
   const char* names[] = {"..", "sprites", "tiles", "hero-walk.png", "a very long file name that will not fit at all.png",

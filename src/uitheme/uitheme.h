@@ -111,6 +111,8 @@ const Theme& Default();
 std::vector<Theme> Builtins();
 // Their ids in the same order, without building any of them.
 std::vector<std::string_view> BuiltinIDs();
+// The built-in a fresh configuration wears (and one whose theme is gone).
+inline constexpr std::string_view kFreshID = "night-wave-soft";
 // A fresh copy of the built-in theme with that id, or nothing.
 std::optional<Theme> FindBuiltin(std::string_view id);
 

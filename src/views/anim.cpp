@@ -101,13 +101,12 @@ bool Anim::Advance(doc::Document& d, double dt) {
 bool Anim::applyPose(doc::Document& d, bool record) {
   auto [ph, tm] = animPhrase(d);
   if (!ph || !d.Rig) return false;
-  std::optional<doc::Pose> pose = ph->PoseAt(At, tm);
-  if (!pose) return false;
+  if (!ph->PoseInto(At, tm, pose_)) return false;
   if (record) {
     edit.ChangingRig(d);
-    return d.Rig->ApplyPose(*pose);
+    return d.Rig->ApplyPose(pose_);
   }
-  if (!d.Rig->ApplyPose(*pose)) return false;
+  if (!d.Rig->ApplyPose(pose_)) return false;
   d.TouchRig();
   return true;
 }

@@ -88,6 +88,7 @@ struct Anim : PaneState, PaneBusy, PaneEdits {
   // undo step with record, else with only the rig revision raised. True
   // when the pose changed.
   bool applyPose(doc::Document& d, bool record);
+  doc::Pose pose_;  // the pose applied last, its storage kept from frame to frame
   bool Busy() const override { return Playing || scrubbing || dragKey; }
   bool TakeDrawn() override;
   void EndEdits(ui::Context& ctx, doc::Document& d) override;

@@ -43,11 +43,15 @@ class answerButtons {
     o.Tip = tip;
     int* a = answer_;
     group.Button(key, label, o, [a, code] { *a = code; });
+    if (primary) primary_ = code;
   }
+  // The primary button's code, 0 when no button is primary.
+  int Primary() const { return primary_; }
   ui::ButtonGroup group;
 
  private:
   int* answer_;
+  int primary_ = 0;
 };
 
 }  // namespace views

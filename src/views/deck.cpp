@@ -343,7 +343,8 @@ DeckAction Deck::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, do
   drawFont_ = font;
   std::string msg = handleInput(ctx, id, view, d, font);
   if (dragging) {
-    status = std::move(msg);
+    // A held card wrote its own status.
+    if (!msg.empty()) status = std::move(msg);
   } else {
     status.clear();
     if (!msg.empty()) act.Status = std::move(msg);

@@ -96,8 +96,11 @@ const keys::Segs& Deck::hintFor(const doc::Tool& tool, rl::Color* col) {
   *col = theme::Dim;
   if (!status.empty()) {
     *col = theme::Accent;
+    // Into the kept segment: a drag says where the card goes every frame.
     oneHint_.key = 0;
-    oneHint_.segs.assign(1, keys::Text(status));
+    oneHint_.segs.resize(1);
+    oneHint_.segs[0].Cap = false;
+    oneHint_.segs[0].Text.assign(status);
     return oneHint_.segs;
   }
   // One text alone, kept for the rule and what it shows.

@@ -14,6 +14,7 @@
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/ids.h"
+#include "ui/scratch.h"
 #include "ui/keyroles.h"
 #include "views/canvas.h"
 #include "views/deck.h"
@@ -147,7 +148,12 @@ std::string Deck::handleInput(ui::Context& ctx, std::string_view id, const texel
   brushCell.OK = false;
   if (Mode == DeckPaint && !pan) brushCell.OK = cellUnder(ctx.Mouse, view, cam, d, &brushCell.Cell);
   const auto keep = [&](std::string m) { return m.empty() ? std::move(msg) : m; };
-  if (dragging) return keep(moveTo(ctx, view, d));
+  if (dragging) {
+    std::string m = moveTo(ctx, view, d);
+    // Still held: the card said where it goes in the status itself.
+    if (dragging) return {};
+    return keep(std::move(m));
+  }
   if (painting) {
     strokeTo(ctx, id, d);
     return msg;
@@ -374,7 +380,13 @@ std::string Deck::moveTo(ui::Context& ctx, const texels& view, doc::Document& d)
       }
     }
   }
-  if (dragHold || ctx.MouseDown(kLeft)) return base::Sprintf("%q  z%+d -> z%+d", l.Name, dragOff0, l.ZOffset);
+  if (dragHold || ctx.MouseDown(kLeft)) {
+    // Said while the card is held: the text is kept for what it shows and
+    // copied into the status's own storage.
+    status.assign(ui::KeptText([&] { return base::Sprintf("%q  z%+d -> z%+d", l.Name, dragOff0, l.ZOffset); },
+                               l.Name, dragOff0, l.ZOffset));
+    return {};
+  }
   dragging = false;
   if (ctx.Grabbed(paneID_)) ctx.ReleaseMouse();
   d.Commit();

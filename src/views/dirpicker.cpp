@@ -18,6 +18,7 @@
 #include "ui/text.h"
 #include "ui/toggles.h"
 #include "views/forms.h"
+#include "views/modalkeys.h"
 
 namespace views {
 namespace {
@@ -173,7 +174,8 @@ void DirPicker::goTo(std::string_view folder) {
   pathIsProject_ = false;
   if (mode_ == PickProject || mode_ == PickNewProject) {
     for (const fsbrowse::Entry& e : entries_) {
-      if (e.IsDir && project::IsProject(base::JoinPath(path_, e.Name))) projects_[e.Name] = true;
+      const std::string dir = base::JoinPath(path_, e.Name);
+      if (e.IsDir && project::IsProject(dir)) projects_[e.Name] = project::LooksWhole(dir);
     }
     pathIsProject_ = project::IsProject(path_);
   }
@@ -203,7 +205,9 @@ std::vector<ui::FileRow> DirPicker::listRows() const {
     r.Icon = e.IsDir ? ui::IconFolder : ui::IconFile;
     r.Modified = std::chrono::system_clock::to_time_t(e.Modified);
     r.Tint = e.IsDir ? theme::Fg : e.Special ? theme::Dim : theme::Accent;
-    if (e.IsDir && projects_.contains(e.Name)) r.Note = "project";
+    // A folder whose project file is damaged is not passed off as a project.
+    if (auto p = projects_.find(e.Name); e.IsDir && p != projects_.end())
+      r.Note = p->second ? i18n::T("project") : i18n::T("damaged project");
     if (e.Special) r.Note = i18n::T("not a file that can be opened");
     rows.push_back(std::move(r));
   }
@@ -646,7 +650,10 @@ void DirPicker::drawActions(ui::Context& ctx, rl::Rectangle row, DirPickerResult
   ao.Primary = true;
   ao.Disabled = creating_ || !ok || waiting_;
   ao.Why = creating_ ? finishFirst : pickFirst;
-  if (ctx.ButtonOpts("dirpicker.select", buttons[0], accept, ao) && !ao.Disabled) answer(t, res);
+  // Enter does what this button does while no row is picked (with one
+  // picked, the list opens that row) and no field is being edited.
+  const bool enter = list_.Focused && list_.Selected.empty() && modalAccept(ctx);
+  if ((ctx.ButtonOpts("dirpicker.select", buttons[0], accept, ao) || enter) && !ao.Disabled) answer(t, res);
   ui::ButtonOpts co;
   co.Disabled = creating_;
   co.Why = finishFirst;

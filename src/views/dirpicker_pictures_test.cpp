@@ -21,7 +21,7 @@ namespace views {
 namespace {
 
 TEST(DirPickerPictures, AFolderWithASelectedSprite) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+  if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
   testsupport::TempDir home;
   testsupport::ScopedEnv env;
   env.Set("HOME", home.Path());

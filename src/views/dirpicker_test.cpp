@@ -10,6 +10,9 @@
 #include <fstream>
 
 #include "base/file.h"
+#include "i18n/i18n.h"
+#include "keys/keys.h"
+#include "ui/keyroles.h"
 #include "rl/core/image.h"
 #include "testsupport.h"
 #include "ui/filelist.h"
@@ -202,6 +205,34 @@ TEST_F(DirPickerTest, RowsPerMode) {
   EXPECT_FALSE(req.Files);
 }
 
+// A folder whose project file is cut short or is not JSON is listed as a
+// damaged project, not as a project; the notes are in the user's language.
+TEST_F(DirPickerTest, ADamagedProjectIsNotCalledAProject) {
+  Dir(root + "/cut");
+  Touch(root + "/cut/project.vorle", "{\"version\": 1, \"width\": 8,");
+  Dir(root + "/void");
+  Touch(root + "/void/project.vorle");
+  Dir(root + "/text");
+  Touch(root + "/text/project.vorle", "hello");
+  p.OpenProject(root, {});
+  std::string keys;
+  for (const ui::FileRow& r : p.listRows()) keys += r.Key + (r.Note.empty() ? "" : "(" + r.Note + ")") + " ";
+  EXPECT_EQ(keys,
+            "up d/cut(damaged project) d/empty d/full d/plain d/proj(project) d/text(damaged project) "
+            "d/void(damaged project) ");
+  i18n::Set("pl");
+  p.OpenProject(root, {});
+  for (const ui::FileRow& r : p.listRows()) {
+    if (r.Key == "d/cut") {
+      EXPECT_EQ(r.Note, i18n::T("damaged project"));
+    } else if (r.Key == "d/proj") {
+      EXPECT_EQ(r.Note, i18n::T("project"));
+    }
+  }
+  EXPECT_NE(i18n::T("damaged project"), "damaged project");
+  i18n::Set("en");
+}
+
 TEST_F(DirPickerTest, AFailedListingKeepsTheLastGoodOne) {
   p.OpenTarget("T", "H", root, {});
   const size_t n = p.Entries().size();
@@ -352,6 +383,51 @@ TEST_F(DirPickerTest, ActivatingRowsPerMode) {
   EXPECT_TRUE(r.Done) << "select-folder always answers";
   EXPECT_EQ(r.Chosen, root + "/empty");
   EXPECT_EQ(r.Visited, root + "/empty");
+}
+
+// Enter (or the keypad's) does what the accept button does while no row is
+// picked and it is enabled; with a row picked, it opens that row instead,
+// and the Enter that ends a field's edit is that field's alone.
+TEST_F(DirPickerTest, EnterAcceptsLikeThePrimaryButton) {
+  keys::Map map = keys::NewMap(keys::Defaults("linux"));
+  ui::SetKeymap(&map);
+  for (keys::Key k : {keys::KeyEnter, keys::KeyKpEnter}) {
+    SCOPED_TRACE(int(k));
+    p.OpenTarget("T", "H", root + "/empty", {});
+    Run(At(1, 1));
+    DirPickerResult r = Key(k);
+    EXPECT_TRUE(r.Done);
+    EXPECT_EQ(r.Chosen, root + "/empty");
+
+    p.OpenProject(root, {});
+    Run(At(1, 1));
+    EXPECT_FALSE(Key(k).Done) << "no project here: Open is disabled";
+    Click(Row(RowOf("d/plain")));
+    EXPECT_FALSE(Key(k).Done) << "a picked folder is opened, not chosen";
+    EXPECT_EQ(p.Path(), root + "/plain");
+    p.GoTo(root + "/proj");
+    Run(At(1, 1));
+    r = Key(k);
+    EXPECT_TRUE(r.Done) << "inside a project, Open is enabled";
+    EXPECT_EQ(r.Chosen, root + "/proj");
+
+    p.OpenSave("T", "H", root, "", {});
+    Run(At(1, 1));
+    EXPECT_FALSE(Key(k).Done) << "no file name yet";
+    ctx.StartEdit("dirpicker.name", "");
+    Key(0, U"x.gpl");
+    EXPECT_FALSE(Key(k).Done) << "the Enter that ends the name's edit only ends it";
+    r = Key(k);
+    EXPECT_TRUE(r.Done);
+    EXPECT_EQ(r.Chosen, root + "/x.gpl");
+
+    p.OpenTarget("T", "H", root + "/empty", {});
+    Run(At(1, 1));
+    p.SetWaiting(true);
+    EXPECT_FALSE(Key(k).Done) << "a wait for the system dialog blocks it";
+    p.SetWaiting(false);
+  }
+  ui::SetKeymap(nullptr);
 }
 
 TEST_F(DirPickerTest, TheNewFolderRow) {

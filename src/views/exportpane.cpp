@@ -192,7 +192,9 @@ void Export::sizeRow(ui::Context& ctx, std::string_view id, ui::Section& s, cons
   s.Row(theme::WidgetH, [&ctx, &act, id, lw, px](rl::Rectangle r) {
     const rl::Rectangle b = labelledRow(r, i18n::TV("Image size"), lw);
     ui::SelectOpts o;
-    o.Tip = i18n::TV("the long edge of the line art and 3D view pictures — the artwork exports at its own size");
+    o.Tip = i18n::TV(
+        "the long edge of the PNG pictures of the line art and the 3D view — the SVG and the artwork keep the "
+        "drawing's own size");
     const std::string_view label = ui::KeptText([px] { return ImageSizeLabel(px); }, px);
     if (ctx.SelectButtonOpts(id, b, label, o)) {
       act.PickSize = true;
@@ -208,7 +210,8 @@ void Export::drawLineArtCard(ui::Context& ctx, std::string_view id, ui::Stack& s
   sizeRow(ctx, ui::KeepFrameText(id, ".size"), s, m, act);
   ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".lineart"));
   exportButton(g, "svg", i18n::TV("Export line art (SVG)"),
-               i18n::TV("write the model as line art, at the Vector pane's settings"), true, m, &act.SVG);
+               i18n::TV("write the model as line art at the drawing's own size, with the Vector pane's settings"), true,
+               m, &act.SVG);
   exportButton(g, "vectorpng", i18n::TV("Export line art (PNG)"),
                i18n::TV("write that same line art as a picture, at the size above"), false, m, &act.VectorPNG);
   groupRow(ctx, s, g);

@@ -176,6 +176,17 @@ TEST_F(ExportPane, EightCardsInOrder) {
   EXPECT_TRUE(Shows("Wide (16:9)"));
 }
 
+// The size rows say what they size: the PNG pictures, not the SVG, which
+// is written at the drawing's own size.
+TEST_F(ExportPane, TheSizeRowsSayTheyAreForThePictures) {
+  const std::string sizeTip =
+      "the long edge of the PNG pictures of the line art and the 3D view — the SVG and the artwork keep the "
+      "drawing's own size";
+  EXPECT_EQ(Tip("1024 px"), sizeTip);
+  EXPECT_EQ(Tip("Export line art (SVG)"),
+            "write the model as line art at the drawing's own size, with the Vector pane's settings");
+}
+
 // What is disabled, and why, in each situation.
 TEST_F(ExportPane, DisabledControlsSayWhy) {
   struct Case {

@@ -18,6 +18,7 @@
 #include "ui/toggles.h"
 #include "views/credits.h"
 #include "views/langbutton.h"
+#include "views/modalkeys.h"
 
 namespace views {
 
@@ -243,7 +244,19 @@ LauncherAction Launcher::Draw(ui::Context& ctx, std::span<const RecentEntry> rec
   const auto [left, right] = launcherColumns(card);
   drawIdentity(ctx, left, canOpenHome, act);
   drawProjects(ctx, recents, right, act);
-  if (ctx.Available("launcher") && ctx.ActionPressed(keys::CtxModal, "modal.cancel")) act.Dismiss = true;
+  if (ctx.Available("launcher")) {
+    // Escape skips; Enter does what the primary button does: open the
+    // project picked above, else start a new one.
+    if (modalCancel(ctx)) {
+      act.Dismiss = true;
+    } else if (modalAccept(ctx) && act.Open.empty() && !act.NewProject) {
+      if (!selected_.empty() && launcherReachable(recents, selected_)) {
+        act.Open = selected_;
+      } else {
+        act.NewProject = true;
+      }
+    }
+  }
   return act;
 }
 

@@ -225,6 +225,41 @@ TEST_F(LauncherTest, LanguageButtonAsksForTheMenuAtItself) {
   EXPECT_TRUE(ui::testing::SameRect(a.LangMenuAt, idl.lang));
 }
 
+// Enter and the keypad's Enter do what the primary button does: open the
+// project picked in the list, or start a new one while none (or a missing
+// one) is picked. Escape in the same frame only skips.
+TEST_F(LauncherTest, TheAcceptKeysPressThePrimaryButton) {
+  recents = {{"/p/gone", "Gone", false}, {"/p/alpha", "Alpha", true}};
+  for (keys::Key k : {keys::KeyEnter, keys::KeyKpEnter}) {
+    SCOPED_TRACE(int(k));
+    l.Open(false);
+    input::Frame enter = At(0, 0);
+    enter.Pressed.Add(k);
+    LauncherAction a = Run(enter);
+    EXPECT_TRUE(a.NewProject) << "nothing picked: New project is the primary button";
+    EXPECT_TRUE(a.Open.empty());
+    Click("Gone");
+    a = Run(enter);
+    EXPECT_TRUE(a.NewProject) << "a missing project cannot be opened";
+    EXPECT_TRUE(a.Open.empty());
+    Click("Alpha");
+    a = Run(enter);
+    EXPECT_EQ(a.Open, "/p/alpha");
+    EXPECT_FALSE(a.NewProject);
+    input::Frame both = enter;
+    both.Pressed.Add(keys::KeyEscape);
+    a = Run(both);
+    EXPECT_TRUE(a.Dismiss);
+    EXPECT_TRUE(a.Open.empty());
+    EXPECT_FALSE(a.NewProject);
+    ctx.BeginWith(enter);
+    ctx.SetFrameLock("langmenu");
+    a = l.Draw(ctx, recents, kArea, true);
+    ctx.End();
+    EXPECT_TRUE(a.Open.empty()) << "the language menu over the card takes Enter";
+  }
+}
+
 TEST_F(LauncherTest, EscapeSkipsUnlessAnotherOverlayHasTheFrame) {
   input::Frame esc = At(0, 0);
   esc.Pressed.Add(keys::KeyEscape);

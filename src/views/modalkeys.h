@@ -1,8 +1,8 @@
 #pragma once
-// The accept and cancel keys of every modal panel (the command palette,
-// the colour picker, the setup panel, the quick panel): peeked in the panel
-// binding context, never taken, so the panel's own key handling still sees
-// them.
+// The accept and cancel keys of every modal panel and dialog: peeked in the
+// panel binding context, never taken, so the panel's own key handling still
+// sees them. A dialog with a primary button answers the accept key as that
+// button; one without ignores it.
 namespace ui {
 class Context;
 }

@@ -149,12 +149,10 @@ void drawPaletteList(ui::Context& ctx, std::string_view id, rl::Rectangle r, std
     st.armed.clear();
   }
   if (!res.RenameKey.empty()) {
-    std::string name = trimmed(res.RenameText);
-    if (!name.empty()) {
-      act.Rename = true;
-      act.RenameID = res.RenameKey;
-      act.NewName = std::move(name);
-    }
+    // A blank name goes too: the shell refuses it and says so.
+    act.Rename = true;
+    act.RenameID = res.RenameKey;
+    act.NewName = trimmed(res.RenameText);
   }
 }
 
@@ -302,11 +300,9 @@ void paletteMeta(ui::Context& ctx, std::string_view id, paneCard& c, float lw, p
   doc::Palette& pal = *it.Pal;
   std::string text;
   if (fieldRow(ctx, id, "pname", c.next(), lw, i18n::TV("Name"), it.Name, i18n::TV("palette name"), &text)) {
-    if (!text.empty()) {
-      act.Rename = true;
-      act.RenameID = it.ID;
-      act.NewName = text;
-    }
+    act.Rename = true;
+    act.RenameID = it.ID;
+    act.NewName = text;
     act.Edited = true;
     act.EditedID = it.ID;
   }

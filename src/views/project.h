@@ -29,6 +29,7 @@ namespace views {
 struct ProjectModel {
   std::string_view Dir;  // the project folder, empty when none
   bool Dirty = false;    // the document has unsaved changes
+  bool ReadOnly = false;  // the folder cannot be written to
   std::span<const RecentEntry> Recents;
 };
 
@@ -46,8 +47,8 @@ struct ProjectAction {
   bool CycleOrientation = false;
 };
 
-// The header status: "Not saved yet" without a folder, "Unsaved changes"
-// when dirty, else nothing.
+// The header status: "Not saved yet" without a folder, "Read-only folder"
+// when it cannot be written to, "Unsaved changes" when dirty, else nothing.
 std::string_view projectStatus(const ProjectModel& m);
 
 struct Project : PaneState {

@@ -28,6 +28,7 @@ class ProjectPane : public ui::testing::UiTest {
     ProjectModel m;
     m.Dir = dir;
     m.Dirty = d->Dirty();
+    m.ReadOnly = readOnly;
     m.Recents = recents;
     return m;
   }
@@ -81,6 +82,7 @@ class ProjectPane : public ui::testing::UiTest {
   std::unique_ptr<doc::Document> d;
   Project p;
   std::string dir, lastWrite;
+  bool readOnly = false;
   std::vector<RecentEntry> recents;
   std::vector<rl::Call> calls;
 };
@@ -97,6 +99,18 @@ TEST_F(ProjectPane, HeaderStatus) {
   d->TouchDisplay();
   Run(At(0, 0));
   EXPECT_TRUE(Shows("Unsaved changes"));
+  // A folder that cannot be written to says so first, and where Save as is.
+  readOnly = true;
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("Read-only folder"));
+  EXPECT_FALSE(Shows("Unsaved changes"));
+  // The note, wrapped to the pane: its words in order.
+  std::string note;
+  for (const rl::Call& c : calls)
+    if (c.kind == rl::CallKind::Text && (!note.empty() || c.text.starts_with("changes cannot"))) note += c.text + " ";
+  EXPECT_TRUE(note.starts_with("changes cannot be saved in this folder — Save as... keeps them in another one"))
+      << note;
+  EXPECT_TRUE(Shows("Save as..."));
 }
 
 TEST_F(ProjectPane, TheNameField) {

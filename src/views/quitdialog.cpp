@@ -4,6 +4,7 @@
 
 #include "i18n/i18n.h"
 #include "views/cardrows.h"
+#include "views/modalkeys.h"
 #include "keys/keys.h"
 #include "theme/theme.h"
 #include "ui/buttongroup.h"
@@ -92,7 +93,10 @@ QuitChoice QuitDialog::Draw(ui::Context& ctx, rl::Rectangle area) {
     r.draw({card.x + theme::Pad, y, innerW, r.h});
     y += r.h;
   }
-  if (ctx.ActionPressed(keys::CtxModal, "modal.cancel")) answer = 1;
+  // Enter does what the primary button does (a dialog without one ignores
+  // it); Escape cancels, whatever else this frame held.
+  if (answer == 0 && modalAccept(ctx)) answer = buttons.Primary();
+  if (modalCancel(ctx)) answer = 1;
   return answer;
 }
 

@@ -39,5 +39,38 @@ TEST_F(QuitDialogTest, ClosedAnswersNothingAndEscapeCancels) {
   }
 }
 
+// Enter and the keypad's Enter answer as the primary button: "Save and
+// quit" for unsaved changes, "Quit" when nothing is at stake, and nothing
+// while a recording would be lost (Quit is not primary then). Escape wins.
+TEST_F(QuitDialogTest, EnterAnswersAsThePrimaryButton) {
+  struct tc {
+    const char* name;
+    bool dirty, writing, capturing;
+    QuitChoice want;
+  };
+  const tc cases[] = {
+      {"nothing at stake", false, false, false, 2},
+      {"unsaved changes", true, false, false, 3},
+      {"unsaved changes and a recording", true, true, false, 3},
+      {"a recording being written", false, true, false, 0},
+      {"a recording being captured", false, true, true, 0},
+  };
+  for (const tc& c : cases) {
+    for (keys::Key k : {keys::KeyEnter, keys::KeyKpEnter}) {
+      QuitState st;
+      st.Dirty = c.dirty;
+      st.Name = "a";
+      st.Writing = c.writing;
+      st.Capturing = c.capturing;
+      dlg.Open(st);
+      input::Frame in = At(0, 0);
+      in.Pressed.Add(k);
+      EXPECT_EQ(Run(in), c.want) << c.name << ", key " << int(k);
+      in.Pressed.Add(keys::KeyEscape);
+      EXPECT_EQ(Run(in), 1) << c.name << ": Escape with it cancels";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace views

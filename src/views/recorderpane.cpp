@@ -125,6 +125,16 @@ std::string_view windowSizeLabel(int n) {
 }
 
 std::string_view loopsTip(const RecorderModel& m) {
+  if (m.PhraseCut) {
+    return ui::KeptText(
+        [] {
+          return i18n::Tf(
+              "the animation plays longer than the %d seconds a recording can last, so the film stops partway "
+              "through it",
+              kLongest);
+        },
+        kLongest);
+  }
   if (m.LoopsFitted > 0 && m.Loops > m.LoopsFitted) {
     const int fitted = m.LoopsFitted;
     return ui::KeptText(

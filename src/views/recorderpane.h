@@ -51,6 +51,7 @@ struct RecorderModel {
   int Loops = 1;
   std::string_view WhyNoLoops;
   int LoopsFitted = 1;
+  bool PhraseCut = false;  // one play of the animation outlasts the longest recording
   movie::Quality Quality;
   int W = 0, H = 0;
   bool GIF = true, MP4 = false, Frames = false;

@@ -361,6 +361,14 @@ TEST_F(RecorderPane, LoopsTipNamesWhatFits) {
             "recording runs");
   m.Loops = 10;
   EXPECT_EQ(SliderTip("Loops"), "how many times the animation plays in the file — whole loops, so it ends where it began");
+  // An animation longer than a recording can run is cut: no promise of
+  // whole loops then.
+  m.Loops = 1;
+  m.LoopsFitted = 1;
+  m.PhraseCut = true;
+  EXPECT_EQ(SliderTip("Loops"),
+            "the animation plays longer than the 20 seconds a recording can last, so the film stops partway through "
+            "it");
 }
 
 TEST_F(RecorderPane, TurnsTipByMotionAndAStillCameraKeepsItsValue) {

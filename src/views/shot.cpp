@@ -32,8 +32,8 @@ int roundUp1(float x) {
 // OpenGL's blend numbers.
 constexpr int kGlOne = 1, kGlSrcAlpha = 0x0302, kGlOneMinusSrcAlpha = 0x0303, kGlFuncAdd = 0x8006;
 
-// Module errors are plain English, as the other writers' are.
-base::Error fail(std::string_view text) { return base::Error(std::string(text)); }
+// A failure in the user's language: it reaches the status line as it is.
+base::Error fail(std::string_view text) { return base::Error(i18n::T(text)); }
 
 }  // namespace
 
@@ -95,7 +95,7 @@ base::Status ShotFilm::ensure(int w, int h) {
   target_ = rl::LoadRenderTexture(w, h);
   if (target_.id == 0) {
     target_ = {};
-    return base::Fail(fail("this machine would not give us a buffer that big to draw into"));
+    return base::Fail(fail(i18n::Mark("this machine would not give us a buffer that big to draw into")));
   }
   rw_ = w;
   rh_ = h;
@@ -104,13 +104,13 @@ base::Status ShotFilm::ensure(int w, int h) {
 
 base::Status ShotFilm::readBackInto() {
   rl::Image got = rl::LoadImageFromTexture(target_.texture);
-  if (!got.Valid()) return base::Fail(fail("the picture could not be read back off the graphics card"));
+  if (!got.Valid()) return base::Fail(fail(i18n::Mark("the picture could not be read back off the graphics card")));
   rl::ImageFlipVertical(&got);
   std::vector<rl::Color> colors = rl::LoadImageColors(got);
   if (int64_t(colors.size()) < int64_t(rw_) * rh_) {
     rl::UnloadImageColors(colors);
     rl::UnloadImage(got);
-    return base::Fail(fail("the picture came back short"));
+    return base::Fail(fail(i18n::Mark("the picture came back short")));
   }
   reuseNRGBA(full_, rw_, rh_);
   std::memcpy(full_.data.data(), colors.data(), size_t(rw_) * size_t(rh_) * 4);
@@ -129,9 +129,9 @@ base::Status ShotFilm::readBackInto() {
 
 base::Result<const rl::Image*> ShotFilm::render(int w, int h, const std::function<void(rl::Rectangle)>& draw,
                                                const Backdrop& bg) {
-  if (w <= 0 || h <= 0) return base::Fail(fail("the picture has to be at least one pixel"));
+  if (w <= 0 || h <= 0) return base::Fail(fail(i18n::Mark("the picture has to be at least one pixel")));
   if (w > kMaxShotSide || h > kMaxShotSide)
-    return base::Fail(fail("the picture has to be at most 8192 pixels on a side"));
+    return base::Fail(fail(i18n::Mark("the picture has to be at most 8192 pixels on a side")));
   const int s = superSample(w, h);
   const int tw = w * s, th = h * s;
   if (auto st = ensure(tw, th); !st) return base::Fail(st.error());
@@ -190,7 +190,7 @@ base::Result<rl::Image> RasterView(Scene* scene, const rl::Camera3D& cam, const 
 
 base::Result<const rl::Image*> RasterVectorInto(ShotFilm& film, const vector::Scene& s, int w, int h,
                                                 const Backdrop& bg) {
-  if (s.Shapes.empty()) return base::Fail(fail("nothing to export: there is nothing in the drawing"));
+  if (s.Shapes.empty()) return base::Fail(fail(i18n::Mark("nothing to export: there is nothing in the drawing")));
   // The page keeps its shape: a film of another shape (a recording's wide
   // frame) shows it whole and centred, the backdrop in the bands beside it.
   return film.render(
@@ -232,10 +232,10 @@ canvasPlace canvasFit(int cw, int ch, int w, int h) {
 }
 
 base::Result<const rl::Image*> CanvasFilm::Frame(const doc::Document* d, int w, int h, const Backdrop& bg) {
-  if (!d || d->W <= 0 || d->H <= 0) return base::Fail(fail("there is no canvas to record"));
-  if (w <= 0 || h <= 0) return base::Fail(fail("the frame has to be at least one pixel"));
+  if (!d || d->W <= 0 || d->H <= 0) return base::Fail(fail(i18n::Mark("there is no canvas to record")));
+  if (w <= 0 || h <= 0) return base::Fail(fail(i18n::Mark("the frame has to be at least one pixel")));
   if (w > kMaxShotSide || h > kMaxShotSide)
-    return base::Fail(fail("the picture has to be at most 8192 pixels on a side"));
+    return base::Fail(fail(i18n::Mark("the picture has to be at most 8192 pixels on a side")));
   reuseNRGBA(art, d->W, d->H);
   d->Composite(art.data);
   reuseNRGBA(frame, w, h);

@@ -44,7 +44,7 @@ class Films : public ::testing::Test {
     if (rl::IsWindowReady()) rl::CloseWindow();
   }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
     ASSERT_TRUE(rl::IsWindowReady()) << "no window with GL 3.3 core";
     theme::SetDefaults();
   }

@@ -14,6 +14,7 @@
 #include "rl/core/rmath.h"
 #include "rl/rl.h"
 #include "rl/rl3d.h"
+#include "testsupport.h"
 #include "theme/theme.h"
 #include "views/grid3d.h"
 #include "views/mist.h"
@@ -43,7 +44,7 @@ class GroundPicturesBase : public ::testing::Test {
     }
   }
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
+    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
     ASSERT_TRUE(rl::IsWindowReady()) << "no window with GL 3.3 core";
     theme::SetDefaults();
     gpu::ClearStoreForTesting();

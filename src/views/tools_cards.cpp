@@ -185,9 +185,17 @@ std::string_view flextrudeNote(const doc::Document& d) {
     return d.Tool.FlexInstant ? i18n::TV("paint over the drawing — each stroke pops out as you finish it")
                               : i18n::TV("paint over the drawing to mark what should stand out");
   }
+  // What is painted is only marked until Raise (or the stroke's release,
+  // with Instant punch) lifts it.
   const int depth = d.Tool.FlexDepth;
+  const bool instant = d.Tool.FlexInstant;
   return ui::KeptText(
-      [n, depth] { return i18n::Tf("%s raised by %d px", i18n::N("%d pixel", "%d pixels", n, n), depth); }, n, depth);
+      [n, depth, instant] {
+        const std::string px = i18n::N("%d pixel", "%d pixels", n, n);
+        return instant ? i18n::Tf("letting go will lift %s by %d px", px, depth)
+                       : i18n::Tf("Raise will lift %s by %d px", px, depth);
+      },
+      n, depth, instant);
 }
 
 std::string_view raiseWhy(const doc::Document& d) {

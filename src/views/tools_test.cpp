@@ -287,13 +287,18 @@ TEST_F(ToolsTest, CardNotes) {
   d->Tool.FlexInstant = false;
   d->FlexCells = std::make_unique<doc::CellSet>(16, 16);
   d->FlexCells->Set(1, 1, true);
-  EXPECT_EQ(flextrudeNote(*d), "1 pixel raised by 4 px");
+  // Painted cells are only marked: the note says what Raise will do, not
+  // that it was done.
+  EXPECT_EQ(flextrudeNote(*d), "Raise will lift 1 pixel by 4 px");
   d->FlexCells->Set(2, 1, true);
-  EXPECT_EQ(flextrudeNote(*d), "2 pixels raised by 4 px");
+  EXPECT_EQ(flextrudeNote(*d), "Raise will lift 2 pixels by 4 px");
+  d->Tool.FlexInstant = true;
+  EXPECT_EQ(flextrudeNote(*d), "letting go will lift 2 pixels by 4 px");
+  d->Tool.FlexInstant = false;
   i18n::Set("pl");
-  EXPECT_EQ(flextrudeNote(*d), "uniesiono 2 piksele o 4 px");
+  EXPECT_EQ(flextrudeNote(*d), "Unieś podniesie 2 piksele o 4 px");
   for (int x = 3; x < 8; x++) d->FlexCells->Set(x, 1, true);
-  EXPECT_EQ(flextrudeNote(*d), "uniesiono 7 pikseli o 4 px");
+  EXPECT_EQ(flextrudeNote(*d), "Unieś podniesie 7 pikseli o 4 px");
   i18n::Set("en");
 
   d->Primary = {0, 0, 0, 0};

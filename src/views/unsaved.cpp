@@ -3,6 +3,7 @@
 
 #include "i18n/i18n.h"
 #include "views/cardrows.h"
+#include "views/modalkeys.h"
 #include "keys/keys.h"
 #include "theme/theme.h"
 #include "ui/buttongroup.h"
@@ -78,7 +79,10 @@ UnsavedChoice UnsavedDialog::Draw(ui::Context& ctx, rl::Rectangle area) {
       y += r.h + theme::GapRow;
     }
   }
-  if (ctx.ActionPressed(keys::CtxModal, "modal.cancel")) answer = 1;
+  // Enter does what the primary button does; Escape cancels, whatever else
+  // this frame held.
+  if (answer == 0 && modalAccept(ctx)) answer = buttons.Primary();
+  if (modalCancel(ctx)) answer = 1;
   return answer;
 }
 

@@ -33,8 +33,9 @@ class UnsavedDialog {
   bool HasFolder() const { return hasFolder_; }
   UnsavedWhat What() const { return what_; }
   // Draws the open dialog over area (the window less the status bar) and
-  // answers this frame's choice; 0 and nothing drawn when closed. Only a
-  // click on a button or the cancel key answers.
+  // answers this frame's choice; 0 and nothing drawn when closed. A click
+  // on a button, the accept key (the primary button's answer) or the cancel
+  // key answers.
   UnsavedChoice Draw(ui::Context& ctx, rl::Rectangle area);
 
   // The save button's label and tooltip, translated.

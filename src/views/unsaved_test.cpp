@@ -55,15 +55,21 @@ class UnsavedDialogTest : public ui::testing::UiTest {
   UnsavedDialog dlg;
 };
 
-TEST_F(UnsavedDialogTest, OnlyTheCancelKeyAndButtonsAnswer) {
-  input::Frame esc = At(0, 0), enter = At(0, 0);
+TEST_F(UnsavedDialogTest, TheAcceptKeysSaveFirstAndEscapeCancels) {
+  input::Frame esc = At(0, 0), enter = At(0, 0), kpEnter = At(0, 0), both = At(0, 0);
   esc.Pressed.Add(keys::KeyEscape);
   enter.Pressed.Add(keys::KeyEnter);
+  kpEnter.Pressed.Add(keys::KeyKpEnter);
+  both.Pressed.Add(keys::KeyEnter);
+  both.Pressed.Add(keys::KeyEscape);
   EXPECT_EQ(Run(esc), 0) << "a closed dialog answers nothing";
+  EXPECT_EQ(Run(enter), 0) << "a closed dialog answers nothing";
   for (bool folder : {false, true}) {
     dlg.Open("a \"b\"", 1, folder);
     EXPECT_EQ(Run(At(0, 0)), 0);
-    EXPECT_EQ(Run(enter), 0) << "Enter is no answer";
+    EXPECT_EQ(Run(enter), 3) << "Enter is the primary button: save first (or save as)";
+    EXPECT_EQ(Run(kpEnter), 3) << "and so is the keypad's Enter";
+    EXPECT_EQ(Run(both), 1) << "Escape in the same frame cancels";
     EXPECT_EQ(Run(esc), 1);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "i18n/i18n.h"
 #include "theme/theme.h"
@@ -10,6 +11,7 @@
 #include "ui/context.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "rl/rl.h"
 #include "ui/ids.h"
 #include "ui/select.h"
 #include "ui/slider.h"
@@ -119,6 +121,14 @@ VectorAction Vector::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r
   return act;
 }
 
+namespace {
+std::chrono::steady_clock::time_point (*costNow)() = std::chrono::steady_clock::now;
+}  // namespace
+
+void Vector::SetCostClockForTesting(std::chrono::steady_clock::time_point (*now)()) {
+  costNow = now ? now : std::chrono::steady_clock::now;
+}
+
 bool Vector::RenderDue(const VectorModel& m) const {
   const bool sameView = drawn && key.cam == m.Camera && key.renderer == selected;
   if (sameView && key.modelGen == m.ModelGen && key.setRev == m.SetRev) return false;
@@ -128,37 +138,99 @@ bool Vector::RenderDue(const VectorModel& m) const {
   return !(sameView && m.Paced && m.Now - renderedAt < 8 * cost);
 }
 
-void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
-  if (r.width < 2 || r.height < 2) return;
-  if (RenderDue(m)) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const vector::Values& commonV = orEmpty(m.Common);
-    const vector::Renderer& rr = vector::RendererByID(selected);
-    vector::Request q;
-    q.Surface = m.Surface ? m.Surface : m.SurfaceOf ? m.SurfaceOf() : nullptr;
-    q.Model = m.Model;
-    q.Camera = m.Camera;
-    q.Frame = vector::FrameFrom(commonV, m.Model, m.CanvasW, m.CanvasH);
-    q.Look = vector::LookFrom(commonV);
-    q.Hidden = vector::HiddenFrom(commonV);
-    q.Values = orEmpty(m.Values);
-    scene = rr.Render(q);
-    cost = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    key.modelGen = m.ModelGen;
-    key.setRev = m.SetRev;
-    key.cam = m.Camera;
-    key.renderer = selected;
-    drawn = true;
-    renderedAt = m.Now;
-    ++renders;
+void Vector::renderScene(const VectorModel& m) {
+  const auto t0 = costNow();
+  const vector::Values& commonV = orEmpty(m.Common);
+  const vector::Renderer& rr = vector::RendererByID(selected);
+  vector::Request q;
+  q.Surface = m.Surface ? m.Surface : m.SurfaceOf ? m.SurfaceOf() : nullptr;
+  q.Model = m.Model;
+  q.Camera = m.Camera;
+  q.Frame = vector::FrameFrom(commonV, m.Model, m.CanvasW, m.CanvasH);
+  q.Look = vector::LookFrom(commonV);
+  q.Hidden = vector::HiddenFrom(commonV);
+  q.Values = orEmpty(m.Values);
+  scene = rr.Render(q);
+  cost = std::chrono::duration<double>(costNow() - t0).count();
+  key.modelGen = m.ModelGen;
+  key.setRev = m.SetRev;
+  key.cam = m.Camera;
+  key.renderer = selected;
+  drawn = true;
+  renderedAt = m.Now;
+  ++renders;
+}
+
+void Vector::Unload() {
+  if (page.id != 0) rl::UnloadRenderTexture(page);
+  page = {};
+  pageKey = {};
+}
+
+void Vector::PreparePage(const VectorModel& m) {
+  if (!(lastScale > 0)) return;  // not drawn yet: nothing is known of its place
+  if (selected.empty() || vector::RendererByID(selected).ID() != selected) Select(selected);
+  if (RenderDue(m)) renderScene(m);
+  if (scene.Shapes.empty() || !(lastIn.width > 1) || !(lastIn.height > 1)) return;
+  const rl::Rectangle p = vectorPageRect(scene, lastIn.x, lastIn.y, lastIn.width, lastIn.height);
+  const vectorPageKey k{renders, p, lastScale};
+  if (page.id != 0 && k == pageKey) return;
+  // Whole window pixels around the page, so that the page lands on the
+  // texture's pixels exactly as it lands on the window's.
+  const float x0 = std::floor(p.x), y0 = std::floor(p.y);
+  const float x1 = std::ceil(p.x + p.width), y1 = std::ceil(p.y + p.height);
+  const double tw = double(x1 - x0) * lastScale, th = double(y1 - y0) * lastScale;
+  if (!(tw >= 1 && th >= 1 && tw <= 8192 && th <= 8192)) return;
+  if (page.id == 0 || page.texture.width != int(tw) || page.texture.height != int(th)) {
+    Unload();
+    page = rl::LoadRenderTexture(int(tw), int(th));
+    if (page.texture.id == 0) {
+      page = {};
+      return;
+    }
   }
+  rl::BeginTextureMode(page);
+  rl::ClearBackground({0, 0, 0, 0});
+  // Colours blend over the page as they do over the window; the alpha adds
+  // up, so that the texture is copied premultiplied.
+  rl::rlSetBlendFactorsSeparate(rl::RL_SRC_ALPHA, rl::RL_ONE_MINUS_SRC_ALPHA, rl::RL_ONE, rl::RL_ONE_MINUS_SRC_ALPHA,
+                                rl::RL_FUNC_ADD, rl::RL_FUNC_ADD);
+  rl::BeginBlendMode(rl::BLEND_CUSTOM_SEPARATE);
+  rl::rlPushMatrix();
+  rl::rlScalef(lastScale, lastScale, 1);
+  rl::rlTranslatef(-x0, -y0, 0);
+  drawVectorPage(scene, p.x, p.y, p.width, p.height);
+  rl::rlPopMatrix();
+  rl::EndBlendMode();
+  rl::EndTextureMode();
+  pageKey = k;
+  pageArea = {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
+  pageCopied = false;
+  if (r.width < 2 || r.height < 2) return;
+  if (RenderDue(m)) renderScene(m);
   ui::Field(r, ui::SurfaceTray, false, false);
   const rl::Rectangle in{r.x + theme::Pad, r.y + theme::Pad, r.width - 2 * theme::Pad, r.height - 2 * theme::Pad};
   if (scene.Shapes.empty()) {
     ui::TextSized(13, in, i18n::TV("nothing to draw yet — paint something on the canvas"), theme::Dim);
     return;
   }
-  DrawVectorScene(scene, in.x, in.y, in.width, in.height);
+  lastIn = in;
+  lastScale = ui::targetScale();
+  if (!(scene.W > 0) || !(scene.H > 0) || !(in.width > 1) || !(in.height > 1)) return;
+  const rl::Rectangle p = vectorPageRect(scene, in.x, in.y, in.width, in.height);
+  if (scene.Paper.a < 255) ui::Checker(p, 8);
+  if (page.id != 0 && pageKey == vectorPageKey{renders, p, lastScale}) {
+    rl::BeginBlendMode(rl::BLEND_ALPHA_PREMULTIPLY);
+    rl::DrawTexturePro(page.texture, {0, 0, float(page.texture.width), -float(page.texture.height)}, pageArea, {0, 0},
+                       0, rl::WHITE);
+    rl::EndBlendMode();
+    pageCopied = true;
+    return;
+  }
+  drawVectorPage(scene, p.x, p.y, p.width, p.height);
 }
 
 void Vector::drawChooser(ui::Context& ctx, std::string_view id, ui::Stack& st, const VectorModel& m,

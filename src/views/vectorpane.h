@@ -9,6 +9,7 @@
 // Draw answers a VectorAction and the shell carries it out. An idle frame
 // allocates nothing (the style's rows, name and note are kept per style and
 // language; ids in stack buffers, tooltips kept).
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "rl/core/types.h"
+#include "rl/rl.h"
 #include "ui/groupmenu.h"
 #include "ui/scratch.h"
 #include "vector/renderer.h"
@@ -84,9 +86,33 @@ vectorParts vectorSplit(rl::Rectangle r);
 // Why a common row cannot act now ("" when it is live).
 std::string_view vectorWhyInert(std::string_view key, const vector::Values& common);
 
-class Vector : public PaneState, public CameraFollower {
+// Where and at what scale the page was drawn into the pane's texture, and
+// from which render; equal when every field is.
+struct vectorPageKey {
+  int64_t renders = -1;
+  rl::Rectangle page{};
+  float scale = 0;
+  friend bool operator==(const vectorPageKey& a, const vectorPageKey& b) {
+    return a.renders == b.renders && a.page.x == b.page.x && a.page.y == b.page.y &&
+           a.page.width == b.page.width && a.page.height == b.page.height && a.scale == b.scale;
+  }
+};
+
+class Vector : public PaneState, public CameraFollower, public PaneResources {
  public:
+  ~Vector() override { Unload(); }
   VectorAction Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, const VectorModel& m);
+  // The page is kept in a texture: a draw whose render, page rectangle and
+  // scale are the texture's copies it instead of drawing every shape. The
+  // texture is drawn here, outside any render pass (the shell calls it
+  // before the panes are drawn into the UI layer): the preview renders when
+  // due, and the page goes into the texture at the place and scale the last
+  // draw showed it. A draw that finds the texture out of date draws the page
+  // itself, once.
+  void PreparePage(const VectorModel& m);
+  void Unload() override;
+  // Whether the last draw copied the kept page (for tests).
+  bool PageFromTexture() const { return pageCopied; }
   void Select(std::string_view id);
   std::string_view Selected() const { return selected; }
   double FollowCost() const override { return cost; }
@@ -95,6 +121,9 @@ class Vector : public PaneState, public CameraFollower {
   // Whether a draw with m renders the preview: its key changed, and the
   // change is not one held back while editing.
   bool RenderDue(const VectorModel& m) const;
+  // The clock a render's cost is measured on (nullptr: the steady clock);
+  // for tests.
+  static void SetCostClockForTesting(std::chrono::steady_clock::time_point (*now)());
 
   PaneScroll scroll;
   std::string selected;
@@ -114,8 +143,19 @@ class Vector : public PaneState, public CameraFollower {
   // The style's texts and rows, kept per style and language.
   void keepRows();
 
+  // Renders the preview's scene from m.
+  void renderScene(const VectorModel& m);
+
   double renderedAt = -1e300;
   int64_t renders = 0;
+  // The kept page: its texture, what it holds, and the whole pixels of the
+  // window it covers; where and at what scale the last draw showed it.
+  rl::RenderTexture2D page{};
+  vectorPageKey pageKey;
+  rl::Rectangle pageArea{};
+  rl::Rectangle lastIn{};
+  float lastScale = 0;
+  bool pageCopied = false;
   std::string rowsFor, rowsLang;
   std::string name, note;
   std::vector<vector::Param> common, params;

@@ -4,7 +4,9 @@
 // marked see-through.
 #include "views/vectorpane.h"
 
+#include <chrono>
 #include <optional>
+#include <vector>
 
 #include "theme/theme.h"
 #include "ui/test_util.h"
@@ -31,6 +33,10 @@ struct smallModel {
 class VectorPaneTest : public UiTest {
  protected:
   static constexpr rl::Rectangle kPane{0, 0, 640, 900};
+  void TearDown() override {
+    Vector::SetCostClockForTesting(nullptr);
+    UiTest::TearDown();
+  }
   void SetUp() override {
     UiTest::SetUp();
     pane = NewVectorWith("hatched");
@@ -135,31 +141,31 @@ TEST_F(VectorPaneTest, ThePreviewRendersOnlyWhenItsKeyChangesOnceForEachField) {
   }
 }
 
+// A clock that moves 3 ms at every reading: each render costs 3 ms.
+std::chrono::steady_clock::time_point costs3ms() {
+  static std::chrono::steady_clock::time_point t{};
+  t += std::chrono::milliseconds(3);
+  return t;
+}
+
 TEST_F(VectorPaneTest, WhileEditingModelChangesRenderAtMostOnceEvery8TimesTheCostAndOnceAfter) {
+  Vector::SetCostClockForTesting(costs3ms);
   m.Now = 10;
   frame(At(900, 900));
-  // A stroke of 30 dabs: each frame raises the model generation.
+  ASSERT_DOUBLE_EQ(pane->FollowCost(), 0.003);
+  // A stroke of 30 dabs 5 ms apart: each frame raises the model generation,
+  // and a render comes once 8 x 3 = 24 ms have passed since the last one.
   m.Paced = true;
-  double last = m.Now, lastCost = pane->FollowCost();
-  // The cost is measured on the wall clock and varies from render to
-  // render: the count is bounded by the cheapest one.
-  double leastCost = lastCost;
-  const int64_t before = pane->Renders();
-  int64_t n = before;
-  const double dt = std::max(0.002, pane->FollowCost());
+  std::vector<int> rendered;
+  int64_t n = pane->Renders();
   for (int i = 0; i < 30; ++i) {
-    m.Now += dt;
+    m.Now += 0.005;
     ++m.ModelGen;
     frame(At(900, 900));
-    if (pane->Renders() != n) {
-      EXPECT_GE(m.Now - last, 8 * lastCost) << "frame " << i;
-      n = pane->Renders();
-      last = m.Now;
-      lastCost = pane->FollowCost();
-      leastCost = std::min(leastCost, lastCost);
-    }
+    if (pane->Renders() != n) rendered.push_back(i);
+    n = pane->Renders();
   }
-  EXPECT_LE(n - before, 30 * dt / (8 * leastCost) + 1);
+  EXPECT_EQ(rendered, (std::vector<int>{4, 9, 14, 19, 24, 29})) << "every fifth dab, 25 ms after the last render";
   // The camera is not held back by the edit.
   m.Camera.Eye.y += 0.5f;
   frame(At(900, 900));

@@ -1,8 +1,10 @@
 #include "testsupport.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,11 +16,27 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
-
 namespace testsupport {
 
 namespace fs = std::filesystem;
+
+NoPermissionOverride::NoPermissionOverride() {
+  static_assert(sizeof saved_ == 2 * sizeof(__user_cap_data_struct));
+  __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &head, data) != 0) return;
+  std::memcpy(saved_, data, sizeof saved_);
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) data[cap / 32].effective &= ~(1u << (cap % 32));
+  dropped_ = ::syscall(SYS_capset, &head, data) == 0;
+}
+
+NoPermissionOverride::~NoPermissionOverride() {
+  if (!dropped_) return;
+  __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2];
+  std::memcpy(data, saved_, sizeof saved_);
+  ::syscall(SYS_capset, &head, data);
+}
 
 TempDir::TempDir(std::string_view prefix) {
   const char* tmp = std::getenv("TMPDIR");
@@ -99,48 +117,6 @@ bool HaveTool(std::string_view name) {
   }
 }
 
-int Run(const std::vector<std::string>& argv, std::string* out) {
-  if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
-  int pipefd[2] = {-1, -1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (out) {
-    if (::pipe2(pipefd, O_CLOEXEC) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      return -1;
-    }
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
-  }
-  pid_t pid = 0;
-  const int err = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (out) {
-    ::close(pipefd[1]);
-    if (err == 0) {
-      char buf[65536];
-      ssize_t n;
-      while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0) out->append(buf, size_t(n));
-      }
-    }
-    ::close(pipefd[0]);
-  }
-  if (err != 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
-
-int Run(const std::string& command, std::string* out) { return Run({"/bin/sh", "-c", command}, out); }
-
 std::string ShellQuote(std::string_view s) {
   std::string q = "'";
   for (char c : s) {
@@ -177,6 +153,16 @@ std::vector<int> PngRowFilters(const std::string& path) {
     }
   }
   return filters;
+}
+
+bool NoDisplay() {
+  if (std::getenv("DISPLAY")) return false;
+  const char* kind = std::getenv("VORLIE_TEST_KIND");
+  if (kind && std::string_view(kind) == "unit") {
+    ADD_FAILURE() << "this test opens a window, but CTest runs it as a unit test, without a display: add its "
+                     "suite to WINDOW_TESTS where its package's tests are registered (CMakeLists.txt)";
+  }
+  return true;
 }
 
 std::string OwnXServer(const std::string& dir, const std::string& screen) {

@@ -1,13 +1,18 @@
 // The shared test helpers themselves: quoting survives every character the
 // shell treats specially, exit statuses come back as the program gave them,
-// and temporary folders go away with their contents.
+// temporary folders go away with their contents, and no program a test
+// starts outlives its bound or the test.
 #include "testsupport.h"
 
 #include "alloc_count.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -43,6 +49,172 @@ TEST(Run, ExitStatusAndOutput) {
   EXPECT_EQ(testsupport::Run(std::vector<std::string>{}), -1);
 }
 
+std::string Self() {
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  return n > 0 ? std::string(self, size_t(n)) : std::string();
+}
+
+// The pids a script wrote to a file, one a line.
+std::vector<int> PidsIn(const std::string& file) {
+  std::vector<int> pids;
+  std::ifstream in(file);
+  for (int pid; in >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+// What pgrep finds under this test binary: nothing once a test has ended
+// what it started (pgrep never lists itself).
+std::string PgrepChildren() {
+  std::string out;
+  testsupport::Run(std::vector<std::string>{"pgrep", "-a", "-P", std::to_string(::getpid())}, &out);
+  return out;
+}
+
+// At its bound a program is ended with everything it started, also what
+// left its process group or its parent, and the test fails saying what it
+// waited for and what the program printed.
+TEST(Run, EndsTheWholeTreeAtItsBound) {
+  TempDir dir;
+  const std::string pids = dir.Join("pids");
+  std::string out;
+  int status = 0;
+  EXPECT_NONFATAL_FAILURE(
+      status = testsupport::Run("sh -c 'sleep 300 & echo $! >> " + pids + "; wait' & echo $! >> " + pids +
+                                    "\nsetsid sleep 301 & echo $! >> " + pids + "\necho started; exec sleep 302",
+                                &out, std::chrono::seconds(1)),
+      "s waiting for: sh -c 'sleep 300 &");
+  EXPECT_EQ(status, 128 + 9);
+  EXPECT_EQ(out, "started\n");
+  ASSERT_EQ(PidsIn(pids).size(), 3u);
+  for (int pid : PidsIn(pids)) EXPECT_FALSE(Running(pid)) << pid;
+  EXPECT_EQ(PgrepChildren(), "");
+  EXPECT_EQ(ProcessesUnder(::getpid()), std::vector<std::string>{});
+
+  // A program that ended while what it started still holds its output.
+  out.clear();
+  EXPECT_NONFATAL_FAILURE(status = testsupport::Run("sleep 303 & echo $! > " + pids + "; echo gone", &out,
+                                                    std::chrono::seconds(1)),
+                          "It printed:\ngone\n");
+  ASSERT_EQ(PidsIn(pids).size(), 1u);
+  EXPECT_FALSE(Running(PidsIn(pids)[0]));
+  EXPECT_EQ(PgrepChildren(), "");
+
+  // Within its bound a program hands what is left of it to its children,
+  // less the few seconds this call keeps to report.
+  out.clear();
+  EXPECT_EQ(testsupport::Run("echo $VORLIE_TEST_TIMEOUT", &out, std::chrono::seconds(20)), 0);
+  EXPECT_EQ(out, "17\n");
+}
+
+// The guard runs a test again in a binary of its own (this one, with the
+// variable set) to see it end what that test left.
+TEST(Guard, EndsWhatATestLeftRunningAndFailsIt) {
+  if (const char* file = std::getenv("VORLIE_TS_LEAVE")) {
+    testsupport::Run("sleep 300 >/dev/null 2>&1 & echo $! > " + ShellQuote(file));
+    // Until it runs as itself, not a copy of the shell on its way there.
+    const auto named = [] {
+      for (const std::string& p : ProcessesUnder(::getpid()))
+        if (p.ends_with(" sleep 300")) return true;
+      return false;
+    };
+    testsupport::WaitUntil(named);
+    return;
+  }
+  TempDir dir;
+  const std::string pidFile = dir.Join("pid");
+  std::string out;
+  EXPECT_EQ(testsupport::Run({"env", "VORLIE_TS_LEAVE=" + pidFile, Self(),
+                              "--gtest_filter=Guard.EndsWhatATestLeftRunningAndFailsIt"},
+                             &out),
+            1)
+      << out;
+  ASSERT_EQ(PidsIn(pidFile).size(), 1u);
+  const int pid = PidsIn(pidFile)[0];
+  EXPECT_NE(out.find("the test left 1 process running (now ended):\n    " + std::to_string(pid) + " sleep 300"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[  FAILED  ] Guard.EndsWhatATestLeftRunningAndFailsIt"), std::string::npos) << out;
+  EXPECT_FALSE(Running(pid));
+  EXPECT_EQ(PgrepChildren(), "");
+}
+
+// A test still running at its limit is ended with everything it started,
+// naming the test and what it was waiting for.
+TEST(Guard, EndsATestAtItsLimitSayingWhatItWaitedFor) {
+  if (const char* file = std::getenv("VORLIE_TS_HANG")) {
+    testsupport::Run("sleep 300 & echo $! > " + ShellQuote(file) + "; exec sleep 301", nullptr,
+                     std::chrono::hours(1));
+    return;
+  }
+  TempDir dir;
+  const std::string pidFile = dir.Join("pid");
+  std::string out;
+  EXPECT_EQ(testsupport::Run({"env", "VORLIE_TEST_TIMEOUT=5", "VORLIE_TS_HANG=" + pidFile, Self(),
+                              "--gtest_filter=Guard.EndsATestAtItsLimitSayingWhatItWaitedFor"},
+                             &out),
+            1)
+      << out;
+  EXPECT_NE(out.find("[ TIMEOUT  ] Guard.EndsATestAtItsLimitSayingWhatItWaitedFor is still running at its limit of 5 s"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(PidsIn(pidFile).size(), 1u);
+  const int pid = PidsIn(pidFile)[0];
+  EXPECT_NE(out.find("    " + std::to_string(pid) + " sleep 300\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" sleep 301\n"), std::string::npos) << out;
+  EXPECT_FALSE(Running(pid));
+  EXPECT_EQ(PgrepChildren(), "");
+}
+
+// WaitUntil answers as soon as the effect is there, and false at its bound.
+TEST(WaitUntil, AnswersAtTheEffectOrTheBound) {
+  int asked = 0;
+  EXPECT_TRUE(WaitUntil([&] { return ++asked == 3; }));
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(WaitUntil([] { return false; }, std::chrono::milliseconds(30)));
+}
+
+// A pid is taken only once its whole line is there: a file still empty or
+// half written (what a test read too early before) gives no pid, however
+// long it is waited for.
+TEST(WaitForPid, TakesOnlyAWholeLine) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    const char* text;  // nullptr: no file
+    int pid;
+  } cases[] = {
+      {"a whole line", "4321\n", 4321}, {"no file", nullptr, 0},   {"empty", "", 0},
+      {"no line end yet", "43", 0},     {"not a number", "43x\n", 0}, {"no pid", "0\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.Join(std::string(c.name) + ".pid");
+    if (c.text) std::ofstream(file) << c.text;
+    EXPECT_EQ(WaitForPid(file, std::chrono::milliseconds(30)), c.pid);
+  }
+  // Written by a program started after the wait began.
+  const std::string later = dir.Join("later.pid");
+  std::thread writer([&] { testsupport::Run("sleep 0.1; echo $$ > " + ShellQuote(later)); });
+  EXPECT_GT(WaitForPid(later), 0);
+  writer.join();
+}
+
+// A window test without a display skips, unless CTest ran it as a unit test:
+// then the lists of window tests missed it.
+TEST(NoDisplay, FailsAWindowTestRunAsAUnitTest) {
+  ScopedEnv env;
+  env.Set("DISPLAY", ":99");
+  EXPECT_FALSE(NoDisplay());
+  env.Unset("DISPLAY");
+  env.Unset("VORLIE_TEST_KIND");
+  EXPECT_TRUE(NoDisplay());
+  env.Set("VORLIE_TEST_KIND", "unit");
+  bool none = false;
+  EXPECT_NONFATAL_FAILURE(none = NoDisplay(), "add its suite to WINDOW_TESTS");
+  EXPECT_TRUE(none);
+}
+
 TEST(HaveTool, FindsProgramsOnPath) {
   EXPECT_TRUE(HaveTool("sh"));
   EXPECT_TRUE(HaveTool("/bin/sh"));
@@ -65,6 +237,29 @@ TEST(TempDir, RemovedWithReadOnlyContents) {
     EXPECT_EQ(ListDir(path), std::vector<std::string>{"a"});
   }
   EXPECT_FALSE(fs::exists(path));
+}
+
+// Inside the scope a folder without write permission refuses a new file,
+// whoever runs the test; afterwards the thread is as it was.
+TEST(NoPermissionOverride, AReadOnlyFolderRefusesEvenRoot) {
+  TempDir dir("testsupport");
+  fs::create_directories(dir.Join("ro"));
+  ::chmod(dir.Join("ro").c_str(), 0555);
+  // 0 when the file was made, else the error number.
+  const auto make = [&](const char* name) {
+    const int fd = ::open(dir.Join(std::string("ro/") + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int err = fd < 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    return err;
+  };
+  {
+    NoPermissionOverride scope;
+    EXPECT_EQ(make("inside"), EACCES);
+  }
+  if (::geteuid() == 0) {
+    EXPECT_EQ(make("after"), 0) << "root's reach comes back";
+  }
+  ::chmod(dir.Join("ro").c_str(), 0755);
 }
 
 TEST(TempDir, HonoursTmpdir) {

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# make test's run of a built tree: scripts/test.sh <build folder> <jobs>.
+#
+# CTest knows what each test costs (a window test counts as more than one
+# processor) and how long it may take, so -j <jobs> never runs more window
+# programs than the processors hold, and no test runs for ever.
+# The tests that failed are run once more, as a last guard against a
+# machine too busy for them; those that pass only then are listed at the
+# very end, since a test that needs its retry is a fault to mend.
+#
+# Beside the tests, every source is also checked by clang (the fuzz build's
+# compiler), syntax only, so a construct g++ alone accepts fails here. The
+# check runs at the lowest priority, on the processor time the window tests
+# leave while they wait for their programs; its output is shown when it
+# fails.
+set -u
+build=${1:?usage: scripts/test.sh <build folder> <jobs>}
+jobs=${2:?usage: scripts/test.sh <build folder> <jobs>}
+failedLog="$build/Testing/Temporary/LastTestsFailed.log"
+
+# A group of its own, ended with the script.
+setsid nice -n 19 cmake --build "$build" --target clang_check -j "$jobs" >"$build/clang_check.log" 2>&1 &
+check=$!
+trap 'kill -- -$check 2>/dev/null' EXIT
+
+rm -f "$failedLog"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+rc=$?
+summary=
+if [ "$rc" -ne 0 ] && [ ! -s "$failedLog" ]; then
+  summary="ctest failed (status $rc) before it ran the tests"
+elif [ "$rc" -ne 0 ]; then
+  # "<number>:<name>" a line.
+  failed=$(cut -d: -f2- "$failedLog")
+  echo
+  echo "test.sh: $(printf '%s\n' "$failed" | wc -l) failed; running them once more"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --rerun-failed
+  rc=$?
+  # A run without failures leaves the list of the run before it.
+  still=
+  [ "$rc" -ne 0 ] && still=$(cut -d: -f2- "$failedLog")
+  passed=$(comm -23 <(printf '%s\n' "$failed" | sort) <(printf '%s\n' "$still" | sed '/^$/d' | sort))
+  if [ -n "$passed" ]; then
+    summary+="$(printf '%s\n' "$passed" | wc -l) passed only when run again (a fault to mend, not to tolerate):"
+    summary+=$(printf '\n    %s' $passed)
+  fi
+  if [ -n "$still" ]; then
+    [ -n "$summary" ] && summary+=$'\n'
+    summary+="$(printf '%s\n' "$still" | wc -l) failed twice:"
+    summary+=$(printf '\n    %s' $still)
+  fi
+fi
+
+if wait $check; then
+  echo "clang_check: every source compiles with clang"
+else
+  cat "$build/clang_check.log"
+  echo "clang_check failed"
+  rc=1
+fi
+trap - EXIT
+echo
+if [ -n "$summary" ]; then
+  echo "$summary"
+else
+  echo "No test needed a second run."
+fi
+exit "$rc"

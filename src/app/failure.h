@@ -1,0 +1,33 @@
+#pragma once
+// A library's failure as the user reads it. The libraries word their errors
+// for the log, in English and behind their package's name ("userlib: the
+// library is full (500 is the limit)"); the status line shows the same
+// failure in the user's language and without the package names. A failure
+// the table below knows is translated whole; any other keeps its technical
+// detail (a file name, the system's reason) with the package names taken
+// out. Callers put their own catalog text in front ("could not save the
+// theme: %s").
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace app {
+
+// The failure e in the user's words.
+std::string userError(const base::Error& e);
+std::string userError(std::string_view message);
+
+// The text of a message without the package names in front of it and of
+// each wrapped cause ("uitheme: reading a.json: userlib: …" gives
+// "reading a.json: …").
+std::string withoutPackages(std::string_view message);
+
+// The arguments that format (with the verbs %d, %s, %v, %w and %q) was
+// filled with to give text, when it gave text; %q's argument comes back
+// unquoted.
+std::optional<std::vector<std::string>> unformat(std::string_view format, std::string_view text);
+
+}  // namespace app

@@ -1,0 +1,164 @@
+// No failure reaches the status line (or the panes' last-outcome lines) as a
+// library's raw error: every statement of the application that sets one of
+// them and names an error does so through userError, after a catalog text
+// of its own. Checked on the sources, statement by statement; the checker
+// itself is tried on small examples first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace app {
+namespace {
+
+// The source with comments blanked and every string or character literal
+// emptied ("" and ''), so that neither hides or fakes code.
+std::string codeOnly(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s.substr(i, 2) == "//") {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (s.substr(i, 2) == "/*") {
+      const size_t end = s.find("*/", i + 2);
+      i = end == std::string_view::npos ? s.size() : end + 2;
+      out += ' ';
+    } else if (s.substr(i, 2) == "R\"") {
+      const size_t open = s.find('(', i);
+      const std::string close = ")" + std::string(s.substr(i + 2, open - i - 2)) + "\"";
+      const size_t end = s.find(close, open);
+      i = end == std::string_view::npos ? s.size() : end + close.size();
+      out += "\"\"";
+    } else if (s[i] == '"' || s[i] == '\'') {
+      const char q = s[i];
+      for (++i; i < s.size() && s[i] != q; ++i)
+        if (s[i] == '\\') ++i;
+      ++i;
+      out += q;
+      out += q;
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The [begin, end) spans of the argument lists of every call of name.
+std::vector<std::pair<size_t, size_t>> callSpans(std::string_view code, std::string_view name) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (size_t at = code.find(name); at != std::string_view::npos; at = code.find(name, at + 1)) {
+    if (at > 0 && identChar(code[at - 1])) continue;
+    size_t i = at + name.size();
+    if (i >= code.size() || code[i] != '(') continue;
+    int depth = 0;
+    const size_t open = i;
+    for (; i < code.size(); ++i) {
+      if (code[i] == '(') ++depth;
+      if (code[i] == ')' && --depth == 0) break;
+    }
+    spans.emplace_back(open, i);
+  }
+  return spans;
+}
+
+bool within(size_t at, const std::vector<std::pair<size_t, size_t>>& spans) {
+  for (const auto& [b, e] : spans)
+    if (at > b && at < e) return true;
+  return false;
+}
+
+// The statements of code (comments and literals already out) that set a
+// status line, with what is wrong with each: a raw error text, an error
+// object not put in the user's words, or the user's words with no catalog
+// text in front.
+std::vector<std::string> rawErrors(std::string_view code) {
+  std::vector<std::string> found;
+  for (std::string_view target : {"status_", "lastWrite_", "lastExport_", "lastRecord_"}) {
+    for (size_t at = code.find(target); at != std::string_view::npos; at = code.find(target, at + 1)) {
+      if ((at > 0 && identChar(code[at - 1])) || identChar(code[at + target.size()])) continue;
+      size_t i = at + target.size();
+      while (i < code.size() && code[i] == ' ') ++i;
+      const bool append = code.substr(i, 2) == "+=";
+      if (!append && (code.substr(i, 1) != "=" || code.substr(i, 2) == "==")) continue;
+      // The statement: up to the semicolon outside any brackets.
+      size_t end = i;
+      for (int depth = 0; end < code.size(); ++end) {
+        const char c = code[end];
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') --depth;
+        if ((c == ';' && depth == 0) || depth < 0) break;
+      }
+      const std::string_view st = code.substr(at, end - at);
+      const auto words = callSpans(st, "userError");
+      const auto saves = callSpans(st, "saveFailure");
+      auto catalog = callSpans(st, "i18n::Tf");
+      for (const auto& s : callSpans(st, "i18n::N")) catalog.push_back(s);
+      std::string why;
+      if (st.find("What()") != std::string_view::npos || st.find(".msg") != std::string_view::npos) {
+        why = "a raw error text";
+      }
+      for (std::string_view object : {"error()", "Err()"}) {
+        for (size_t o = st.find(object); o != std::string_view::npos && why.empty(); o = st.find(object, o + 1)) {
+          if (!within(o, words) && !within(o, saves)) why = "an error not in the user's words";
+        }
+      }
+      for (const auto& [b, e] : words) {
+        if (why.empty() && !append && !within(b, catalog)) why = "no catalog text in front";
+      }
+      if (!why.empty()) found.push_back(std::string(st) + "  <- " + why);
+    }
+  }
+  return found;
+}
+
+TEST(StatusLine, TheCheckerFindsRawErrors) {
+  const struct {
+    const char* code;
+    bool raw;
+  } cases[] = {
+      {R"(status_ = st.error().What();)", true},
+      {R"(status_ = r ? i18n::T("done") : r.error().What();)", true},
+      {R"(status_ = i18n::Tf("could not: %s", e.What());)", true},
+      {R"(lastRecord_ = w.msg;)", true},
+      {R"(a->status_ = userError(loaded.error());)", true},
+      {R"(status_ = i18n::Tf("x %s", r.error());)", true},
+      {R"(if (layouts_.Err()) status_ = *layouts_.Err();)", true},
+      {R"(status_ = i18n::Tf("could not: %s", userError(st.error()));)", false},
+      {R"(status_ += " — " + userError(used.error());)", false},
+      {R"(status_ = lastWrite_ = saveFailure(i18n::Mark("save failed: %s"), written.error());)", false},
+      {R"(status_ = r.Err ? i18n::T("ok") : i18n::Tf("stopped: %s", userError(r.Err.error()));)", false},
+      {R"(if (status_ == e.What()) return;)", false},
+      {R"(// status_ = e.What();)", false},
+      {R"(status_ = i18n::T("the file \"e.What()\" is fine");)", false},
+      {R"(m.Err = e.What();)", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!rawErrors(codeOnly(c.code)).empty(), c.raw) << c.code;
+}
+
+TEST(StatusLine, NoLibraryErrorReachesItRaw) {
+  const std::filesystem::path dir = std::filesystem::path(VORLIE_SOURCE_DIR) / "src" / "app";
+  int files = 0;
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    const bool source = name.ends_with(".cpp") || name.ends_with(".h");
+    if (!source || name.ends_with("_test.cpp") || name.starts_with("test_")) continue;
+    std::ifstream in(e.path());
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    ++files;
+    for (std::string& f : rawErrors(codeOnly(text))) found.push_back(name + ": " + f);
+  }
+  EXPECT_GT(files, 50) << "the application's sources were not found in " << dir;
+  for (const std::string& f : found) ADD_FAILURE() << f;
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,154 @@
+// The dialogs at the keyboard, with real keys on an X server of the test's
+// own: Enter and the keypad's Enter do what the primary button does (quit,
+// save and quit, save first, open the picked project, start a new one,
+// create it in the folder picker), and Escape closes a dialog without
+// answering it. Each step waits, through the frame dump, for what it causes
+// (the dialog shown or gone, a file written, the program ended).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e.h"
+#include "testsupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ShellQuote;
+
+bool haveTools() {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "jq"})
+    if (!testsupport::HaveTool(tool)) return false;
+  return true;
+}
+
+// Shell steps for a script run by runOnOwnServer (T is the test's folder):
+//   start ARGS…    runs the program (configuration under $T/cfg, HOME=$T/home)
+//                  and waits for its window;
+//   dialog NAME    waits until the dialog NAME takes the input;
+//   hit KEY        sends one real key (pressed and let go at once, as a
+//                  quick finger does), not waited on: the program may end;
+//   ends KEY       hit KEY, then waits for the program to end and says
+//                  "KEY: status=N";
+//   written FILE   waits for FILE to be a project file the program wrote;
+//   finish         ends the program.
+// Every wait is the frame dump's, bounded, and fails the script naming what
+// it waited for.
+std::string helpers() {
+  return "BIN=" + ShellQuote(e2e::kBin) + R"sh(
+export XDG_CONFIG_HOME=$T/cfg XDG_CACHE_HOME=$T/cache XDG_DATA_HOME=$T/data HOME=$T/home LANG=C.UTF-8
+mkdir -p "$HOME"
+start() { fd_start "$BIN" -width 1280 -height 800 -theme organic "$@"; fd_window; }
+dialog() { fd_wait "the $1 dialog" ".modal == \"$1\""; }
+hit() { xdotool key "$1"; }
+ends() { hit "$1"; fd_gone "the program ending after $1"; echo "$1: status=$status"; }
+written() { fd_jq "the project written to $1" "$1" '.version == 1'; }
+finish() { fd_end "$pid"; pid=; }
+)sh";
+}
+
+// The program saved a project of the cloud demo into t/dir.
+void savedProject(const testsupport::TempDir& t, const std::string& dir) {
+  const e2e::Outcome o = e2e::run(t, "-no-launcher -demo cloud -name " + dir + " -project " +
+                                         ShellQuote(t.Path() + "/" + dir) + " -save");
+  ASSERT_EQ(o.status, 0) << o.err;
+}
+
+// The quit dialog: with nothing at stake either Enter quits; with unsaved
+// changes either Enter is "Save and quit", which writes the project first;
+// Escape closes the dialog, the window shows it gone and the program goes
+// on.
+TEST(DialogKeys, TheQuitDialogAnswersEnterAsItsPrimaryButton) {
+  if (!haveTools()) GTEST_SKIP() << "a tool for real input is missing";
+  testsupport::TempDir t;
+  savedProject(t, "clean");
+  const std::string out = e2e::runOnOwnServer(t, helpers() + R"sh(
+for key in Return KP_Enter; do
+  start -no-launcher -project "$T/clean" -show-quit; dialog quit
+  fd_wait "Quit offered" 'any(.items[]; .kind == "button" and .text == "Quit")'
+  ends $key
+  start -no-launcher -project "$T/dirty-$key" -demo cloud -show-quit; dialog quit
+  fd_wait "Save and quit offered" 'any(.items[]; .kind == "button" and .text == "Save and quit")'
+  ends $key; written "$T/dirty-$key/project.vorle"
+done
+start -no-launcher -project "$T/clean" -show-quit; dialog quit
+hit Escape
+fd_wait "the window without the quit dialog" '.modal == "" and all(.items[]; .text != "QUIT VORLIE?")'
+fd_alive "$pid" && echo "escape-stays"
+fd_shot "$T/after-escape.png"
+finish
+)sh");
+  for (const std::string key : {"Return", "KP_Enter"}) {
+    int clean = 0;
+    for (size_t at = out.find(key + ": status=0\n"); at != std::string::npos; at = out.find(key + ": status=0\n", at + 1))
+      ++clean;
+    EXPECT_EQ(clean, 2) << key << " ended both runs, with and without changes, cleanly:\n" << out;
+    EXPECT_EQ(e2e::sh("jq -r .version " + ShellQuote(t.Path() + "/dirty-" + key + "/project.vorle")), "1")
+        << key << ": the project was saved before quitting";
+  }
+  EXPECT_NE(out.find("escape-stays"), std::string::npos) << "Escape closes the dialog, not the program:\n" << out;
+  if (fs::exists(t.Path() + "/after-escape.png"))
+    e2e::keep("dialogkeys-quit-escaped.png", t.Path() + "/after-escape.png");
+}
+
+// The unsaved-changes dialog: either Enter is "Save first", which writes the
+// project into its folder; without a folder it is "Save as...", whose folder
+// picker Enter then answers too, creating the project where it suggests.
+TEST(DialogKeys, TheUnsavedDialogAndThePickerAnswerEnter) {
+  if (!haveTools()) GTEST_SKIP() << "a tool for real input is missing";
+  testsupport::TempDir t;
+  const std::string out = e2e::runOnOwnServer(t, helpers() + R"sh(
+for key in Return KP_Enter; do
+  start -no-launcher -project "$T/with-$key" -demo cloud -show-unsaved; dialog unsaved
+  hit $key; written "$T/with-$key/project.vorle"; finish
+done
+start -no-launcher -demo cloud -show-unsaved; dialog unsaved
+fd_key KP_Enter; dialog folder
+fd_shot "$T/picker.png"
+hit Return; written "$HOME/Vorlie/untitled/project.vorle"; finish
+)sh");
+  for (const char* file : {"/with-Return/project.vorle", "/with-KP_Enter/project.vorle",
+                           "/home/Vorlie/untitled/project.vorle"})
+    EXPECT_EQ(e2e::sh("jq -r .version " + ShellQuote(t.Path() + file)), "1") << file << "\n" << out;
+  if (fs::exists(t.Path() + "/picker.png")) e2e::keep("dialogkeys-save-as-picker.png", t.Path() + "/picker.png");
+}
+
+// The launcher: Enter with nothing picked starts a new project (the picker
+// then creates it on the keypad's Enter); the keypad's Enter with a project
+// picked opens it.
+TEST(DialogKeys, TheLauncherAnswersEnterAsItsPrimaryButton) {
+  if (!haveTools()) GTEST_SKIP() << "a tool for real input is missing";
+  testsupport::TempDir t;
+  savedProject(t, "alpha");
+  savedProject(t, "beta");
+  // Two recent projects, alpha and beta, put back before each run.
+  std::ofstream(t.Path() + "/config.json") << R"({"version": 3, "confirmQuit": false, "recentProjects": [)"
+                                           << R"({"dir": ")" << t.Path() << R"(/alpha", "title": "alpha"},)"
+                                           << R"({"dir": ")" << t.Path() << R"(/beta", "title": "beta"}]})";
+  const std::string out = e2e::runOnOwnServer(t, helpers() + R"sh(
+cfg="$XDG_CONFIG_HOME/vorlie/config.json"
+mkdir -p "$XDG_CONFIG_HOME/vorlie"
+cp "$T/config.json" "$cfg"
+start; dialog launcher
+fd_shot "$T/launcher.png"
+fd_key Return; dialog folder
+hit KP_Enter; written "$HOME/Vorlie/untitled/project.vorle"; finish
+cp "$T/config.json" "$cfg"
+start; dialog launcher
+fd_click "beta's row" '.kind == "text" and (.text | test("beta"))'
+fd_wait "beta's row picked, the launcher still up" '.modal == "launcher"'
+hit KP_Enter
+fd_jq "beta opened" "$cfg" ".recentProjects[0].dir == \"$T/beta\""
+fd_wait "the launcher closed" '.modal == ""'
+finish
+)sh");
+  EXPECT_EQ(e2e::sh("jq -r .version " + ShellQuote(t.Path() + "/home/Vorlie/untitled/project.vorle")), "1")
+      << "New project, then Create, by the two Enters alone:\n" << out;
+  EXPECT_EQ(e2e::sh("jq -r '.recentProjects[0].dir' " + ShellQuote(e2e::configPath(t))), t.Path() + "/beta")
+      << "the picked project opened:\n" << out;
+  if (fs::exists(t.Path() + "/launcher.png")) e2e::keep("dialogkeys-launcher.png", t.Path() + "/launcher.png");
+}
+
+}  // namespace
