@@ -107,8 +107,9 @@ class Dumped : public WithApp {
                          << d.box.width << "x" << d.box.height << " is not in the dump";
     }
   }
-  // A frame with every pane redrawn, the texts it drew and its line; then
-  // a frame that redraws no pane, and its line, which must list the same.
+  // A frame with every pane redrawn, the texts it drew and its line; then,
+  // once the panes settled, a frame that redraws none, and its line, which
+  // must list the same.
   void checkLayout(const std::string& where) {
     for (int i = 0; i < 3; ++i) {
       a->agePaneMemos(true);
@@ -122,6 +123,9 @@ class Dumped : public WithApp {
     dumpNow();
     const json full = last();
     expectListed(drawn, full, where);
+    // The next frame draws each pane once more to settle (its picture is
+    // compared, not shown again); the one after leaves them to their memos.
+    a->frame();
     rl::ClearRecordedCalls();
     a->frame();
     dumpNow();

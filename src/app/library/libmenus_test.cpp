@@ -103,10 +103,10 @@ TEST_F(LibMenus, RestoringFromTheInstallerCountsAsAChange) {
   const uint64_t disp = a->Doc().DisplayRev();
   a->ShowPaletteInstall();
   for (char c : std::string("ceiling")) rl::InjectChar(c);
-  a->frame();
-  a->frame();
+  // Where the last frame that showed anything drew the button (a frame
+  // with nothing new to show draws nothing to the window).
   rl::ClearRecordedCalls();
-  a->frame();
+  for (int i = 0; i < 3; ++i) a->frame();
   rl::Rectangle restore{};
   for (const rl::Call& c : rl::RecordedCalls())
     if (c.kind == rl::CallKind::Text && c.text == "Restore") restore = c.rec;

@@ -263,7 +263,7 @@ void Anim::drawTimeline(ui::Context& ctx, std::string_view id, rl::Rectangle row
   ui::TextSized(kTextSize, {row.x, lane.y + kAnimLaneH + theme::GapTight, row.width, theme::RowH}, shown,
                 theme::TextMuted());
   if (act.Status.empty() && Playing)
-    act.Status = ui::KeptText([ph] { return i18n::Tf("playing %s", ph->Name); }, ph->Name);
+    act.Status = ui::KeptText([p = ph] { return i18n::Tf("playing %s", p->Name); }, ph->Name);
 }
 
 }  // namespace views
