@@ -113,5 +113,6 @@ echo "start to the end of a one-frame run: min ${sorted[0]} ms, median ${sorted[
 # Each step's median over 10 runs.
 for i in $(seq 10); do marks; done | awk '{ms = $1; $1 = ""; sub(/^ /, ""); n[$0]++; v[$0, n[$0]] = ms; if (!($0 in o)) { o[$0] = ++k; s[k] = $0 } }
   END { for (i = 1; i <= k; i++) { m = s[i]; c = n[m]; delete a; for (j = 1; j <= c; j++) a[j] = v[m, j];
-          asort(a); printf "  %-32s median %6.1f ms, min %6.1f ms\n", m, a[int((c + 1) / 2)], a[1] } }'
+          for (j = 2; j <= c; j++) { x = a[j]; for (q = j - 1; q >= 1 && a[q] > x; q--) a[q + 1] = a[q]; a[q + 1] = x }
+          printf "  %-32s median %6.1f ms, min %6.1f ms\n", m, a[int((c + 1) / 2)], a[1] } }'
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (goal: first presented frame under 300 ms on a quiet machine)"

@@ -124,16 +124,35 @@ bool Folds(const Injected& e) {
 // poll with everything after it, so that a double click or a word typed
 // during a slow frame reaches the program event by event, none folded into
 // another and none out of order.
+//
+// Two more orders are kept for the window's events (a test's injected frame
+// is taken as it is made):
+// - a program takes a frame's keys before its clicks (the shortcuts come
+//   first, the widget under the pointer later), so a key or character sent
+//   after a click of the same poll would act before the click did: it waits
+//   for the next poll;
+// - a modifier let go after a key went down in the same poll (Ctrl+S
+//   arriving whole, or all but its Ctrl) would leave that key without it:
+//   the release waits for the next poll, and the key reads as Ctrl+S.
+bool IsModifier(int key) { return key >= KEY_LEFT_SHIFT && key <= KEY_RIGHT_SUPER; }
+
 void Deliver(const Injected& e) {
   State& s = S();
   const bool input = e.kind == Injected::Key || e.kind == Injected::Char || e.kind == Injected::Button ||
                      e.kind == Injected::Move || e.kind == Injected::Wheel;
-  if (input && (s.holding || Folds(e))) {
+  const bool typed = e.kind == Injected::Key || e.kind == Injected::Char;
+  const bool outOfOrder = e.window && ((typed && s.clickedThisPoll) ||
+                                       (e.kind == Injected::Key && e.b == GLFW_RELEASE && IsModifier(e.a) &&
+                                        s.typedThisPoll));
+  if (input && (s.holding || Folds(e) || outOfOrder)) {
     s.holding = true;
     s.held.push_back(e);
     return;
   }
   Apply(e);
+  if (!e.window) return;
+  if (e.kind == Injected::Button) s.clickedThisPoll = true;
+  if (e.kind == Injected::Key && e.b == GLFW_PRESS && !IsModifier(e.a)) s.typedThisPoll = true;
 }
 
 // When a window event came. One that ended a wait came just now. One that a
@@ -145,8 +164,9 @@ double EventTime() {
   return s.blocked || s.lastLook < 0 ? Now() : s.lastLook;
 }
 
-void Arrived(const Injected& e) {
+void Arrived(Injected e) {
   ++S().arrivals;
+  e.window = true;
   Deliver(e);
 }
 
@@ -211,6 +231,8 @@ void ResetInput() {
   S().injected.clear();
   S().held.clear();
   S().holding = false;
+  S().clickedThisPoll = false;
+  S().typedThisPoll = false;
 }
 
 }  // namespace detail
@@ -240,6 +262,8 @@ void beginPoll() {
 
   // What the last poll held back comes first, then what was injected.
   s.holding = false;
+  s.clickedThisPoll = false;
+  s.typedThisPoll = false;
   std::vector<Injected> queued;
   queued.swap(s.held);
   queued.insert(queued.end(), s.injected.begin(), s.injected.end());

@@ -64,6 +64,7 @@ struct Injected {
   int b = 0;
   Vector2 v;
   double t = -1;  // when it happened; below 0: when it is applied
+  bool window = false;  // sent by the window system (not injected by a test)
 };
 
 struct State {
@@ -116,6 +117,8 @@ struct State {
   // it wait for the next poll, in order.
   std::vector<Injected> held;
   bool holding = false;
+  bool clickedThisPoll = false;   // a window's button event was applied in this poll
+  bool typedThisPoll = false;    // a window's key other than a modifier went down in this poll
   // When the program last looked for input (a poll or wait ended), whether
   // it is blocked in a wait for the window's events now, and how many the
   // window has handed over so far: a click is timed by when it came

@@ -621,6 +621,66 @@ TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
   EXPECT_FALSE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
 }
 
+// The other way round, a click and then a key within one poll: the key
+// waits for the next poll, so a program that takes keys before clicks
+// still sees the click first. And a modifier let go right after a key
+// stays down for the poll that takes the key.
+TEST_F(Window, ARealKeyAfterAClickWaitsForTheNextPoll) {
+  if (!testsupport::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is missing";
+  constexpr const char* kChild = "RL_TEST_XDOTOOL_CHILD";
+  if (!std::getenv(kChild)) {
+    if (!testsupport::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
+    std::string out;
+    EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, "Window.ARealKeyAfterAClickWaitsForTheNextPoll", &out))
+        << out;
+    return;
+  }
+  BeginDrawing();
+  ClearBackground(kBg);
+  EndDrawing();
+  const std::string w = std::to_string(glfwGetX11Window(detail::S().window));
+  const std::string out = Shell("xdotool click --window " + w + " 1 2>&1 && xdotool key --window " + w +
+                                " a 2>&1 && xdotool getmouselocation >/dev/null 2>&1; echo rc=$?");
+  ASSERT_NE(out.find("rc=0"), std::string::npos) << out;
+  testsupport::WaitUntil([&] {
+    PollInputEvents();
+    return IsMouseButtonPressed(MOUSE_BUTTON_LEFT) || IsKeyPressed(KEY_A);
+  });
+  ASSERT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) << "the click comes first (waited 30 s)";
+  EXPECT_FALSE(IsKeyPressed(KEY_A));
+  EXPECT_EQ(GetCharPressed(), 0);
+  // The X server may hand the key over a little later: the next polls take it.
+  testsupport::WaitUntil([&] {
+    PollInputEvents();
+    return IsKeyPressed(KEY_A);
+  });
+  EXPECT_TRUE(IsKeyPressed(KEY_A)) << "the key follows (waited 30 s)";
+  EXPECT_EQ(GetCharPressed(), 'a');
+
+  // Ctrl went down in one poll; S pressed and released and Ctrl let go
+  // may arrive in the next together: Ctrl is still down in the poll that
+  // takes S, and goes up in a later one.
+  const auto send = [&](const std::string& keys) {
+    const std::string o = Shell("xdotool " + keys + " 2>&1 && xdotool getmouselocation >/dev/null 2>&1; echo rc=$?");
+    ASSERT_NE(o.find("rc=0"), std::string::npos) << o;
+  };
+  const auto pollUntil = [](int key) {
+    testsupport::WaitUntil([&] {
+      PollInputEvents();
+      return IsKeyPressed(key) || IsKeyReleased(key);
+    });
+  };
+  send("keydown --window " + w + " ctrl");
+  pollUntil(KEY_LEFT_CONTROL);
+  ASSERT_TRUE(IsKeyDown(KEY_LEFT_CONTROL)) << "waited 30 s";
+  send("key --window " + w + " s keyup --window " + w + " ctrl");
+  pollUntil(KEY_S);
+  ASSERT_TRUE(IsKeyPressed(KEY_S)) << "waited 30 s";
+  EXPECT_TRUE(IsKeyDown(KEY_LEFT_CONTROL)) << "S went down while Ctrl was held";
+  pollUntil(KEY_LEFT_CONTROL);
+  EXPECT_TRUE(IsKeyReleased(KEY_LEFT_CONTROL)) << "waited 30 s";
+}
+
 // A frame that is not presented leaves the window as the last presented one
 // left it (read back by ImageMagick from the X server), still draws into
 // render textures, and counts no present; the window system's request to
