@@ -385,6 +385,24 @@ TEST_F(Headless, ASecondPressInOnePollWaitsForTheNext) {
   EXPECT_FALSE(IsKeyPressed(KEY_A));
 }
 
+// The first click's release and the second click's press within one poll
+// (the press came in an earlier one): the new press waits for the next poll,
+// so no frame ends it with the old release.
+TEST_F(Headless, APressAfterAReleaseInOnePollWaitsForTheNext) {
+  InjectMouseButton(MOUSE_BUTTON_LEFT, 1);
+  PollInputEvents();
+  InjectMouseButton(MOUSE_BUTTON_LEFT, 0);
+  InjectMouseButton(MOUSE_BUTTON_LEFT, 1);
+  PollInputEvents();
+  EXPECT_TRUE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
+  EXPECT_FALSE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
+  EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
+  PollInputEvents();
+  EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
+  EXPECT_FALSE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
+  EXPECT_TRUE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
+}
+
 TEST_F(Headless, HeldKeysRepeatAndStayDown) {
   InjectKey(KEY_LEFT_SHIFT, 1);
   PollInputEvents();

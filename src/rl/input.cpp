@@ -108,14 +108,18 @@ void Apply(const Injected& e) {
 }
 
 // Whether e would press or release what this poll already saw pressed or
-// released: a second click or keystroke within one poll.
+// released: a second click or keystroke within one poll. A button pressed
+// again after it went up in this poll starts a new click, which is a frame's
+// own too: a frame that saw it go up and down would end the new press with
+// the old release.
 bool Folds(const Injected& e) {
   const InputState& in = S().in;
   if (e.kind == Injected::Key && KeyOk(e.a)) {
     return (e.b == GLFW_PRESS && in.keyPressed[e.a]) || (e.b == GLFW_RELEASE && in.keyReleased[e.a]);
   }
   if (e.kind == Injected::Button && ButtonOk(e.a)) {
-    return (e.b == GLFW_PRESS && in.btnPressed[e.a]) || (e.b == GLFW_RELEASE && in.btnReleased[e.a]);
+    return (e.b == GLFW_PRESS && (in.btnPressed[e.a] || in.btnReleased[e.a])) ||
+           (e.b == GLFW_RELEASE && in.btnReleased[e.a]);
   }
   return false;
 }

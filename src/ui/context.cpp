@@ -182,16 +182,21 @@ Context::HitBoxScope::~HitBoxScope() {
 }
 
 // Clicks are timed by when their presses came, not by when a frame took
-// them in: a double click stays one however slow the frames around it.
+// them in, so that a double click stays one however slow the frames around
+// it. The window layer knows a press came between two polls: the gap runs
+// from the latest the first click can have come (the frame that took it)
+// to the earliest the next one can have.
 int Context::clickStreak(std::string_view id) {
-  const double t = Frame().PressTime >= 0 ? Frame().PressTime : now();
-  if (lastClickID_ == id && t - lastClickTime_ <= kStreakGap && clickRun_ < 3) {
+  const input::Frame& f = Frame();
+  const bool timed = f.PressTime >= 0;
+  const double came = timed ? f.PressTime : now();
+  if (lastClickID_ == id && came - lastClickTime_ <= kStreakGap && clickRun_ < 3) {
     ++clickRun_;
   } else {
     clickRun_ = 1;
   }
   lastClickID_.assign(id);
-  lastClickTime_ = t;
+  lastClickTime_ = timed ? std::max(f.Time, came) : came;
   return clickRun_;
 }
 

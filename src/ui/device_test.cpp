@@ -125,8 +125,9 @@ TEST_F(Device_, ThePointerPathKeepsEveryPositionInOrder) {
        {{6, 5}, {7, 5}, {8, 5}}, {{6, 5}, {7, 5}}, {{6, 5}, {7, 5}}, {8, 5}},
       {"pressed and released in one poll", false, {{'m', 6, 5}, {'p'}, {'m', 7, 5}, {'m', 8, 5}, {'r'}, {'m', 9, 5}},
        {{6, 5}, {7, 5}, {8, 5}, {9, 5}}, {{6, 5}, {7, 5}, {8, 5}}, {{7, 5}, {8, 5}}, {6, 5}},
+      // The new press and what follows it wait for the next poll.
       {"released, then pressed again", true, {{'m', 6, 5}, {'r'}, {'m', 7, 5}, {'p'}, {'m', 8, 5}},
-       {{6, 5}, {7, 5}, {8, 5}}, {{6, 5}}, {{8, 5}}, {7, 5}},
+       {{6, 5}, {7, 5}}, {{6, 5}}, {{6, 5}}, {7, 5}},
       {"no move: the pointer alone", false, {{'p'}}, {}, {start}, {start}, start},
   };
   for (const Case& c : cases) {
