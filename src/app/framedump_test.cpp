@@ -13,6 +13,7 @@
 #include "app/framedump.h"
 #include "app/kinds.h"
 #include "app/test_app.h"
+#include "movie/test_fakes.h"
 #include "ui/framedump.h"
 
 namespace app {
@@ -33,6 +34,9 @@ class Dumped : public WithApp {
     dump.reset();
     WithApp::TearDown();
   }
+  // The Recorder pane asks what the machine's ffmpeg can do in the
+  // background; with none, no probe outlives the test.
+  movie::testing::UseEncoder noEncoder{""};
   std::string file;
   std::unique_ptr<ui::FrameDump> dump;
   // The line of the frame just run, whether presented or not.
