@@ -102,7 +102,7 @@ fd_click "Skip" '.kind == "button" and .text == "Skip"'
 waitfor '[ "$(jq -r .showLauncher "$cfg")" = false ]'
 finish
 start
-fd_wait "a few frames drawn" '.frame >= 3'
+fd_wait "the program settled after its start" '.idle'
 fd_shot "$T/third.png"
 echo "third=$(fd_get .modal)"
 finish
