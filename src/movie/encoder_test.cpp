@@ -133,7 +133,7 @@ void Check(bool cond, const std::string& what) {
   if (cond) return;
   std::fprintf(stderr, "failed: %s\n", what.c_str());
   std::fflush(stderr);
-  std::_Exit(1);
+  testsupport::ExitChild(1);
 }
 
 // The pids of the processes whose parent is us.
@@ -175,7 +175,7 @@ void ChildProbeOnce(const std::string& dirPath, const std::string& log) {
   Check(Lines(log).size() == 2, "two trials, once");
   Shutdown();
   Check(Threads() == 1, "the warm-up thread was joined");
-  std::_Exit(0);
+  testsupport::ExitChild(0);
 }
 
 void ChildRelativePath(const std::string& dirPath) {
@@ -183,7 +183,7 @@ void ChildRelativePath(const std::string& dirPath) {
   Check(!FFmpeg().second, "an ffmpeg in the working folder is not found");
   Check(Capable().Why == "no ffmpeg on this machine, so no video can be written", "why");
   Check(!Lines(dirPath + "/log").size(), "nothing ran");
-  std::_Exit(0);
+  testsupport::ExitChild(0);
 }
 
 void ChildShutdown(const std::string& hangOn, const std::string& outPath, const std::string& pids) {
@@ -208,7 +208,7 @@ void ChildShutdown(const std::string& hangOn, const std::string& outPath, const 
     Check(!testing::ProcessAlive(std::stoi(p.substr(0, p.find(" ")))), "fake " + p + " ended");
   Check(Threads() == 1, "every thread joined");
   Check(runningCount() == 0, "registry empty");
-  std::_Exit(0);
+  testsupport::ExitChild(0);
 }
 
 class OnceOnly : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -38,31 +39,62 @@ NoPermissionOverride::~NoPermissionOverride() {
   ::syscall(SYS_capset, &head, data);
 }
 
-TempDir::TempDir(std::string_view prefix) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
-  if (::mkdtemp(tmpl.data())) {
-    path_ = std::move(tmpl);
-  } else {
-    ADD_FAILURE() << "cannot make a temporary folder " << tmpl << ": " << std::strerror(errno);
-  }
+namespace {
+
+// The folders alive in this process, for ExitChild.
+std::mutex liveMu;
+std::vector<const TempDir*>& live() {
+  static std::vector<const TempDir*> v;
+  return v;
 }
 
-TempDir::~TempDir() {
-  if (path_.empty()) return;
+void removeTree(const std::string& path) {
   // Folders a test made read-only (or unreadable) are opened up first, so
   // that their contents can go.
   std::error_code ec;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_directory(ec) && !it->is_symlink(ec)) {
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
   }
-  fs::remove_all(path_, ec);
+  fs::remove_all(path, ec);
 }
 
+}  // namespace
+
+TempDir::TempDir(std::string_view prefix) : owner_(::getpid()) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
+  if (::mkdtemp(tmpl.data())) {
+    path_ = std::move(tmpl);
+    const std::lock_guard lock(liveMu);
+    live().push_back(this);
+  } else {
+    ADD_FAILURE() << "cannot make a temporary folder " << tmpl << ": " << std::strerror(errno);
+  }
+}
+
+void ExitChild(int status) {
+  std::fflush(nullptr);
+  {
+    const std::lock_guard lock(liveMu);
+    for (const TempDir* d : live())
+      if (d->owner_ == ::getpid()) removeTree(d->Path());
+  }
+  std::_Exit(status);
+}
+
+TempDir::~TempDir() {
+  if (path_.empty()) return;
+  {
+    const std::lock_guard lock(liveMu);
+    std::erase(live(), this);
+  }
+  // A forked child's copy is its parent's to remove.
+  if (owner_ == ::getpid()) removeTree(path_);
+}
 std::string TempDir::Join(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 ScopedEnv::~ScopedEnv() {

@@ -15,6 +15,12 @@
 
 namespace testsupport {
 
+// Ends a child process that a death test started (EXPECT_EXIT) with this
+// status: first removes the temporary folders the child made itself, which
+// its stack would otherwise never unwind to. Folders a forked child shares
+// with its parent stay theirs.
+[[noreturn]] void ExitChild(int status);
+
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it when
 // the object goes away, even where a test left parts of it read-only. A
 // folder that cannot be made fails the running test and leaves Path() empty.
@@ -30,7 +36,9 @@ class TempDir {
   std::string Join(std::string_view name) const;
 
  private:
+  friend void ExitChild(int status);
   std::string path_;
+  int owner_ = 0;  // the process that made it
 };
 
 // For its lifetime the calling thread passes file permissions only as the

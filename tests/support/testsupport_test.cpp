@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -268,6 +269,30 @@ TEST(TempDir, HonoursTmpdir) {
   env.Set("TMPDIR", outer.Path());
   TempDir inner("x");
   EXPECT_EQ(fs::path(inner.Path()).parent_path(), outer.Path());
+}
+
+// A death test's child runs the test again from its start, so it makes its
+// own folders, which no destructor of its removes when it exits; a forked
+// child shares its parent's and leaves them be.
+TEST(TempDir, AChildLeavesNoFolderOfItsOwnAndKeepsItsParents) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir outer("testsupport");
+  ScopedEnv env;
+  env.Set("TMPDIR", outer.Path());
+  TempDir mine;
+  EXPECT_EXIT(
+      {
+        std::ofstream(mine.Join("f")) << "x";
+        ExitChild(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ListDir(outer.Path()), std::vector<std::string>{fs::path(mine.Path()).filename().string()});
+  const pid_t pid = ::fork();
+  if (pid == 0) ExitChild(0);
+  int status = 1;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::is_directory(mine.Path()));
 }
 
 TEST(ScopedEnv, PutsVariablesBack) {
