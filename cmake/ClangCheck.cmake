@@ -1,22 +1,23 @@
 # vorlie_clang_check()
 #
-# The target clang_check: every source under src/ compiled by clang for
-# syntax only (no code, no warnings), with the include folders and
-# definitions of the target that builds it. The fuzz build uses clang, and a
-# construct only g++ accepts would otherwise hide until someone fuzzes; make
-# test builds this target before it runs the tests. A file is checked again
+# The target clang_check: every source under src/ that the fuzz build
+# compiles (the libraries and programs; the tests only g++ builds) compiled
+# by clang for syntax only (no code, no warnings), with the include folders
+# and definitions of the target that builds it. The fuzz build uses clang,
+# and a construct only g++ accepts would otherwise hide until someone
+# fuzzes; make test builds this target beside the tests. A file is checked again
 # only when it or a header it includes changes, and ccache keeps the answers
 # across build folders. Not part of the default build.
 #
 # Most of a check's time went into reading the same headers again for every
-# one of ~490 sources. So each check starts from a precompiled header, with
-# the templates of its headers instantiated there once:
+# source. So each check starts from a precompiled header, with the
+# templates of its headers instantiated there once:
 # - clang_check_prefix.h, the system headers most sources use (the C++
-#   library, {fmt}, nlohmann/json), and GoogleTest for the *_test sources;
+#   library, {fmt}, nlohmann/json);
 # - and, for a source that includes its target's most included project
-#   header (app/app.h for the app package, ui/test_util.h for the ui tests;
-#   one included by at least four of them), that header too, precompiled on
-#   top of the first with the target's own flags.
+#   header (app/app.h for the app package; one included by at least four
+#   of them), that header too, precompiled on top of the first with the
+#   target's own flags.
 # A source is read as it stands; only headers it includes itself are moved
 # to the front, and a source that forgets an include fails the g++ build,
 # which has no prefix.
@@ -66,10 +67,7 @@ function(vorlie_clang_check)
       COMMENT "clang prefix ${name}"
       COMMAND_EXPAND_LISTS VERBATIM)
   endfunction()
-  set(system "#include \"${prefix}\"\n")
-  set(gtest "#include <gtest/gtest.h>\n")
-  vorlie_clang_pch(prefix "${system}")
-  vorlie_clang_pch(prefix-test "${system}${gtest}")
+  vorlie_clang_pch(prefix "#include \"${prefix}\"\n")
 
   set(stamps "")
   file(GLOB subdirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/src/*)
@@ -80,7 +78,7 @@ function(vorlie_clang_check)
     get_property(targets DIRECTORY ${sub} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)
       get_target_property(type ${t} TYPE)
-      if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR t MATCHES "_test$")
         continue()
       endif()
       get_target_property(srcs ${t} SOURCES)
@@ -129,9 +127,6 @@ function(vorlie_clang_check)
       endforeach()
 
       set(base ${dir}/prefix.pch)
-      if(t MATCHES "_test$")
-        set(base ${dir}/prefix-test.pch)
-      endif()
       if(best)
         # A header beside the sources is named by its path: the generated
         # header lies elsewhere.

@@ -8,8 +8,9 @@
 # machine too busy for them; those that pass only then are listed at the
 # very end, since a test that needs its retry is a fault to mend.
 #
-# Beside the tests, every source is also checked by clang (the fuzz build's
-# compiler), syntax only, so a construct g++ alone accepts fails here. The
+# Beside the tests, every source the fuzz build compiles (all but the
+# tests) is also checked by clang (that build's compiler), syntax only, so a
+# construct g++ alone accepts fails here. The
 # check runs at the lowest priority, on the processor time the window tests
 # leave while they wait for their programs; its output is shown when it
 # fails.
@@ -52,7 +53,7 @@ elif [ "$rc" -ne 0 ]; then
 fi
 
 if wait $check; then
-  echo "clang_check: every source compiles with clang"
+  echo "clang_check: every source the fuzz build compiles passes clang"
 else
   cat "$build/clang_check.log"
   echo "clang_check failed"

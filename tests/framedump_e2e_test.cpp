@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e.h"
 #include "framedump.h"
@@ -41,22 +42,38 @@ std::string crop(int x, int y, int w, int h) {
   return std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
 }
 
-// The colour of a part of the picture and whether it is all that colour
-// (its spread under half a percent).
-std::pair<std::string, bool> plain(const std::string& png, int x, int y, int w, int h) {
-  const std::string out = sh("convert " + ShellQuote(png) + " -crop " + crop(x, y, w, h) +
-                             " +repage -alpha off -format '%[fx:standard_deviation < 0.005] %[pixel:p{0,0}]' info: 2>/dev/null");
-  return {out.substr(out.find(' ') + 1), out.rfind("1 ", 0) == 0};
+// One line of ImageMagick's answer for each operation on a part of the
+// picture, all in one run (the picture is read once).
+std::vector<std::string> eachPart(const std::string& png, const std::vector<std::string>& ops) {
+  if (ops.empty()) return {};
+  std::string cmd = "convert " + ShellQuote(png);
+  for (const std::string& op : ops) cmd += " \\( +clone " + op + " -write info: +delete \\)";
+  std::string out;
+  testsupport::Run(cmd + " null: 2>/dev/null", &out);
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(out.substr(at, nl - at));
+  lines.resize(ops.size());
+  return lines;
 }
 
-// The box of what differs from colour bg in a part of the picture (relative
-// to the part), or w = 0 when nothing does.
-framedump::Rect inkIn(const std::string& png, int x, int y, int w, int h, const std::string& bg) {
-  const std::string out = sh("convert " + ShellQuote(png) + " -crop " + crop(x, y, w, h) + " +repage -alpha off -bordercolor " +
-                             ShellQuote(bg) + " -border 1 -fuzz 6% -trim -format '%w %h %X %Y' info: 2>/dev/null");
+// Whether a part of the picture is all one colour (its spread under half a
+// percent), and the colour: "1 <colour>" or "0 <colour>".
+std::string plainOp(int x, int y, int w, int h) {
+  return "-crop " + crop(x, y, w, h) +
+         " +repage -alpha off -format '%[fx:standard_deviation < 0.005] %[pixel:p{0,0}]\\n'";
+}
+
+// The box of what differs from colour bg in a part of the picture:
+// "w h x y", the position one more than within the part.
+std::string inkOp(int x, int y, int w, int h, const std::string& bg) {
+  return "-crop " + crop(x, y, w, h) + " +repage -alpha off -bordercolor " + ShellQuote(bg) +
+         " -border 1 -fuzz 6% -trim -format '%w %h %X %Y\\n'";
+}
+
+framedump::Rect inkBox(const std::string& line) {
   framedump::Rect r;
   int tw = 0, th = 0, tx = 0, ty = 0;
-  if (std::sscanf(out.c_str(), "%d %d %d %d", &tw, &th, &tx, &ty) != 4) return r;
+  if (std::sscanf(line.c_str(), "%d %d %d %d", &tw, &th, &tx, &ty) != 4) return r;
   // -trim of a part all one colour leaves a 1 x 1 picture at -1, -1.
   if (tx < 0 || ty < 0) return r;
   return {double(tx - 1), double(ty - 1), double(tw), double(th)};
@@ -66,21 +83,40 @@ framedump::Rect inkIn(const std::string& png, int x, int y, int w, int h, const 
 // item (6 pixels wide) is all one colour, the ink found inside the ring
 // lies within the item's box. Answers how many items could be checked.
 int checkInk(const Shot& s, const std::string& kind, std::string* report) {
-  int checked = 0;
   constexpr int m = 6;
+  struct Box {
+    const framedump::Item* item;
+    int x, y, w, h;
+  };
+  std::vector<Box> boxes;
+  std::vector<std::string> rings;
   for (const framedump::Item& it : s.last->items) {
-    if (checked >= 12) break;  // a few of each kind are enough
     if (it.kind != kind || it.text.empty() || it.rect.w < 16 || it.rect.h < 10) continue;
     // Under a dialog the panes are dimmed by its scrim, too faint to tell.
     if (!s.last->modal.empty() && it.pane != 0) continue;
     const int x = int(it.rect.x) - m, y = int(it.rect.y) - m, w = int(it.rect.w) + 2 * m, h = int(it.rect.h) + 2 * m;
     if (x < 0 || y < 0 || x + w > s.last->width || y + h > s.last->height) continue;
-    const auto top = plain(s.png, x, y, w, m), bottom = plain(s.png, x, y + h - m, w, m),
-               left = plain(s.png, x, y + m, m, h - 2 * m), right = plain(s.png, x + w - m, y + m, m, h - 2 * m);
-    if (!top.second || !bottom.second || !left.second || !right.second) continue;
-    if (bottom.first != top.first || left.first != top.first || right.first != top.first) continue;
-    const framedump::Rect ink = inkIn(s.png, x, y, w, h, top.first);
-    ++checked;
+    boxes.push_back({&it, x, y, w, h});
+    for (const std::string& op : {plainOp(x, y, w, m), plainOp(x, y + h - m, w, m), plainOp(x, y + m, m, h - 2 * m),
+                                  plainOp(x + w - m, y + m, m, h - 2 * m)})
+      rings.push_back(op);
+  }
+  const std::vector<std::string> ringOut = eachPart(s.png, rings);
+  std::vector<const Box*> plainBoxes;
+  std::vector<std::string> inks;
+  for (size_t i = 0; i < boxes.size() && plainBoxes.size() < 12; i++) {  // a few of each kind are enough
+    const std::string* r = &ringOut[4 * i];
+    const std::string colour = r[0].substr(r[0].find(' ') + 1);
+    bool plain = true;
+    for (int k = 0; k < 4; k++) plain = plain && r[k].rfind("1 ", 0) == 0 && r[k].substr(2) == colour;
+    if (!plain) continue;
+    plainBoxes.push_back(&boxes[i]);
+    inks.push_back(inkOp(boxes[i].x, boxes[i].y, boxes[i].w, boxes[i].h, colour));
+  }
+  const std::vector<std::string> inkOut = eachPart(s.png, inks);
+  for (size_t i = 0; i < plainBoxes.size(); i++) {
+    const framedump::Item& it = *plainBoxes[i]->item;
+    const framedump::Rect ink = inkBox(inkOut[i]);
     const bool inside = ink.w > 0 && ink.x >= m - 1 && ink.y >= m - 1 && ink.x + ink.w <= m + it.rect.w + 1 &&
                         ink.y + ink.h <= m + it.rect.h + 1;
     if (!inside)
@@ -90,7 +126,7 @@ int checkInk(const Shot& s, const std::string& kind, std::string* report) {
                  std::to_string(int(ink.y) - m) + " " + std::to_string(int(ink.w)) + "x" +
                  std::to_string(int(ink.h)) + "\n";
   }
-  return checked;
+  return int(plainBoxes.size());
 }
 
 TEST(FrameDumpWindow, TextsAndButtonsAreListedWhereThePictureShowsThem) {

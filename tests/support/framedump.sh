@@ -96,9 +96,11 @@ fd_line() {
 # item's inpane("tools") holds when it was drawn in a pane of that kind.
 FD_DEFS='. as $f | def inpane($k): . as $i | any($f.panes[]; .kind == $k and .id == $i.pane);'
 
-# jq -r FILTER on the last whole line.
+# jq -r FILTER on the last whole line. One jq run: waits call it ten times
+# a second, beside the program they wait for.
 fd_get() {
-  fd_line | jq -r "$FD_DEFS $1" 2>/dev/null
+  tail -n 2 "$D" 2>/dev/null |
+    jq -n -R -r "[inputs | fromjson? // empty] | if length == 0 then empty else last | $FD_DEFS $1 end" 2>/dev/null
 }
 
 fd_frame() {

@@ -199,7 +199,10 @@ bool NoDisplay() {
 
 std::string OwnXServer(const std::string& dir, const std::string& screen) {
   const std::string file = ShellQuote(dir + "/display");
-  return "rm -f " + file + "\nXvfb -displayfd 3 -screen 0 " + screen + " -nolisten tcp 3>" + file +
+  // -noreset: a server resets whenever its last client leaves, and one that
+  // connects during the reset is refused; a script's probe (xdotool) is
+  // often the last client just before the program connects.
+  return "rm -f " + file + "\nXvfb -displayfd 3 -screen 0 " + screen + " -nolisten tcp -noreset 3>" + file +
          " 2>/dev/null &\nxpid=$!\n"
          "i=0; while [ $i -lt 300 ] && [ ! -s " + file + " ]; do i=$((i+1)); sleep 0.1; done\n"
          "export DISPLAY=:$(cat " + file + ")\n";
