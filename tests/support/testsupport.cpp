@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -49,17 +50,25 @@ std::vector<const TempDir*>& live() {
 }
 
 void removeTree(const std::string& path) {
-  // Folders a test made read-only (or unreadable) are opened up first, so
-  // that their contents can go.
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (auto it = fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  // A thread of the test may still be writing in it (a recording's frames):
+  // a file made while the folder is emptied fails the removal, which is
+  // tried again, for up to a second.
+  for (int tries = 0; tries < 100; tries++) {
+    // Folders a test made read-only (or unreadable) are opened up first, so
+    // that their contents can go.
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_directory(ec) && !it->is_symlink(ec)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      }
     }
+    ec.clear();
+    fs::remove_all(path, ec);
+    if (!ec || !fs::exists(fs::symlink_status(path, ec))) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  fs::remove_all(path, ec);
 }
 
 }  // namespace
