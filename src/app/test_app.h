@@ -13,6 +13,7 @@
 #include "gpu/mesh.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
+#include "movie/encoder.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
 #include "testsupport.h"
@@ -35,6 +36,9 @@ class HeadlessApp : public ::testing::Test {
     App::SetFontDirsForTesting(std::vector<std::string>{});
   }
   void TearDown() override {
+    // A Recorder pane shown starts the probe of the machine's ffmpeg; its
+    // trial encoders are children of this process.
+    movie::AwaitWarm();
     App::SetFontDirsForTesting(std::nullopt);
     gpu::ClearStoreForTesting();
     // A run's shutdown releases the material styles for good; the next test

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
@@ -42,6 +43,9 @@ struct probeState {
   std::string path;
   std::once_flag probed;
   std::once_flag warmed;
+  std::mutex warmMu;  // guards warming and warmDone
+  std::condition_variable warmEnded;
+  bool warming = false, warmDone = false;
   std::shared_mutex mu;
   Capability cap;
   bool known = false;
@@ -172,7 +176,24 @@ bool KnownNoVideo() {
 
 void Warm() {
   probeState& s = state();
-  std::call_once(s.warmed, [] { spawnTask([] { (void)Capable(); }); });
+  std::call_once(s.warmed, [&] {
+    {
+      std::lock_guard lock(s.warmMu);
+      s.warming = true;
+    }
+    spawnTask([&s] {
+      (void)Capable();
+      std::lock_guard lock(s.warmMu);
+      s.warmDone = true;
+      s.warmEnded.notify_all();
+    });
+  });
+}
+
+void AwaitWarm() {
+  probeState& s = state();
+  std::unique_lock lock(s.warmMu);
+  s.warmEnded.wait(lock, [&] { return !s.warming || s.warmDone; });
 }
 
 void overrideEncoder(std::optional<Capability> c) {

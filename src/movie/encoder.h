@@ -35,6 +35,9 @@ struct Capability {
 std::pair<std::string, bool> FFmpeg();
 // Starts the probe on a background thread (once).
 void Warm();
+// Waits until the probe Warm started has finished, its trial encoders
+// ended; returns at once when Warm was never called.
+void AwaitWarm();
 // Runs the probe once per process (concurrent callers wait for it).
 Capability Capable();
 // The probe's result and whether it has finished; never waits or starts it.
