@@ -4,9 +4,13 @@
 // the session saved at quit and shown again by the next run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "e2e.h"
 
@@ -142,6 +146,46 @@ TEST(ShellLanguage, StatusBarFlag) {
   EXPECT_EQ(e2e::pixel(png, 1176, 782), "#FFFFFF");
   EXPECT_EQ(e2e::pixel(png, 1176, 787), "#DC143C");
   EXPECT_EQ(e2e::pixel(png, 1176, 790), e2e::organic("divider")) << "the outline";
+}
+
+}  // namespace
+
+namespace {
+
+// Every -show-… flag given opens its pane, however many there are: the
+// frame dump's last frame holds each beside the layout's own panes, each
+// with room of its own, below the canvas the layout focuses in the order of
+// the flags.
+TEST(ShellOpeners, EveryShowFlagOpensItsPane) {
+  testsupport::TempDir t;
+  const std::string png = t.Path() + "/shows.png", dump = t.Path() + "/dump.jsonl";
+  const e2e::Outcome o = e2e::run(t,
+                                  "-no-launcher -width 1280 -height 800 -theme organic -layout default -show-layouts "
+                                  "-show-bones -show-rig3d -show-anim -frames 10 -screenshot " +
+                                      ShellQuote(png),
+                                  "VORLIE_FRAME_DUMP=" + ShellQuote(dump));
+  ASSERT_EQ(o.status, 0) << o.err;
+  e2e::keep("shell-show-flags.png", png);
+  const std::optional<framedump::Frame> last = framedump::Last(dump);
+  ASSERT_TRUE(last);
+  std::vector<std::string> kinds;
+  for (const framedump::Pane& p : last->panes) {
+    kinds.push_back(p.kind);
+    EXPECT_GT(p.rect.w, 0) << p.kind;
+    EXPECT_GT(p.rect.h, 0) << p.kind;
+  }
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"animation", "bones", "canvas2d", "layout", "rig3d", "view3d"}));
+  const framedump::Pane* above = last->PaneOf("canvas2d");
+  ASSERT_NE(above, nullptr);
+  EXPECT_GE(above->rect.h, 300) << "the canvas keeps half its room";
+  for (const char* k : {"layout", "bones", "rig3d", "animation"}) {
+    const framedump::Pane* p = last->PaneOf(k);
+    ASSERT_NE(p, nullptr) << k;
+    EXPECT_EQ(p->rect.x, above->rect.x) << k;
+    EXPECT_GT(p->rect.y, above->rect.y) << k;
+    above = p;
+  }
 }
 
 }  // namespace

@@ -239,7 +239,8 @@ class App {
   bool PresentOwed() const { return presentOwed_; }
   bool hasQueuedWork() const {
     return pendingImage_.has_value() || (rec_ && (rec_->Feeding() || rec_->src.FilmsTheCamera())) ||
-           !recWrite_.Absent() || syncKind() != 0 || nativePick_ != nullptr || fontWorkOwed() || thumbsOwed();
+           !recWrite_.Absent() || syncKind() != 0 || nativePick_ != nullptr || fontWorkOwed() || thumbsOwed() ||
+           !pendingShows_.empty();
   }
   worldStamp worldNow() const;
   void worldNowInto(worldStamp& w) const;
@@ -364,8 +365,11 @@ class App {
     Kind kind = 0;
   };
   // Opens a view of kind k in the active workspace: focuses an open one
-  // (status text), roots an empty workspace, else queues a split below the
-  // focused pane.
+  // (status text), roots an empty workspace, else queues a new pane, which
+  // lands at the end of the frame below the focused pane (or, with no pane
+  // focused, below the largest, which takes the focus as a first click
+  // would). Every call queued lands, the panes of one frame one below the
+  // other in the order asked; a kind asked twice lands once.
   void showPane(Kind k, std::string_view status);
   // Releases the records of every leaf of t.
   void releaseTree(const ui::Tree& t);
@@ -524,6 +528,15 @@ class App {
   };
   int pendingClose_ = 0;  // pane id
   std::optional<splitReq> pendingSplit_;
+  // The panes showPane queued, in order: the kind, and the id of a node of
+  // the workspace it opens in (ids stay with their nodes through splits).
+  struct showReq {
+    Kind kind = kKindChoose;
+    int near = 0;
+  };
+  std::vector<showReq> pendingShows_;
+  // Lands the queued panes; whether the trees changed.
+  bool landShownPanes();
   std::optional<moveReq> pendingMove_;
   int pendingSpaceClose_ = -1;
   ui::GroupMenu kindMenu_;

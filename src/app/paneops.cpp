@@ -27,6 +27,40 @@ ui::Node* leafIn(const ui::Tree& t, int id) {
   return found;
 }
 
+// Whether t holds a node (a leaf or a split) with that id.
+bool holdsID(const ui::Tree& t, int id) {
+  bool found = false;
+  eachLeaf(t.Root.get(), [&](ui::Node* n) {
+    for (const ui::Node* p = n; p && !found; p = p->parent) found = p->ID() == id;
+  });
+  return found;
+}
+
+// The first leaf of t showing kind k, else null.
+ui::Node* leafOfKind(const ui::Tree& t, Kind k) {
+  ui::Node* found = nullptr;
+  eachLeaf(t.Root.get(), [&](ui::Node* n) {
+    if (!found && n->Kind == k) found = n;
+  });
+  return found;
+}
+
+// The leaf of t that covers the most of area once t is laid out in it; the
+// first of equals.
+ui::Node* largestLeaf(ui::Tree& t, rl::Rectangle area) {
+  t.Layout(area);
+  ui::Node* best = nullptr;
+  float most = -1;
+  eachLeaf(t.Root.get(), [&](ui::Node* n) {
+    const float a = n->Rect.width * n->Rect.height;
+    if (a > most) {
+      most = a;
+      best = n;
+    }
+  });
+  return best;
+}
+
 }  // namespace
 
 void App::actOnPaneEvents(ui::Node& n, const ui::PaneEvents& ev, rl::Rectangle area) {
@@ -142,7 +176,8 @@ void App::followPaneRecords() {
 }
 
 void App::applyPending() {
-  if (pendingClose_ == 0 && !pendingSplit_ && !pendingMove_ && pendingSpaceClose_ < 0) return;
+  if (pendingClose_ == 0 && !pendingSplit_ && pendingShows_.empty() && !pendingMove_ && pendingSpaceClose_ < 0)
+    return;
   tagPaneRecords();
   bool changed = false;
   ui::Tree& t = spaces_->Panes();
@@ -166,6 +201,7 @@ void App::applyPending() {
     }
     pendingSplit_.reset();
   }
+  changed = landShownPanes() || changed;
   if (pendingMove_) {
     ui::Drop d;
     d.Src = spaces_->findPane(pendingMove_->src);
@@ -190,11 +226,7 @@ void App::applyPending() {
 
 void App::showPane(Kind k, std::string_view status) {
   ui::Tree& t = spaces_->Panes();
-  ui::Node* open = nullptr;
-  eachLeaf(t.Root.get(), [&](ui::Node* n) {
-    if (!open && n->Kind == k) open = n;
-  });
-  if (open) {
+  if (ui::Node* open = leafOfKind(t, k)) {
     t.Focused = open;
     open->Collapsed = false;
     status_ = status;
@@ -205,7 +237,43 @@ void App::showPane(Kind k, std::string_view status) {
     persistWorkspaces();
     return;
   }
-  if (t.Focused) requestSplit({t.Focused->ID(), 1, k});
+  pendingShows_.push_back({k, (t.Focused ? t.Focused : t.Root.get())->ID()});
+}
+
+bool App::landShownPanes() {
+  if (pendingShows_.empty()) return false;
+  const float W = float(rl::GetScreenWidth()), H = float(rl::GetScreenHeight());
+  const rl::Rectangle area{0, 0, W, std::max(0.0f, H - theme::TitleBarH)};
+  bool changed = false;
+  // The panes of one frame stack below the pane they open under, in the
+  // order asked, so that pane keeps half its room.
+  ui::Tree* lastTree = nullptr;
+  ui::Node* last = nullptr;
+  for (const showReq& r : pendingShows_) {
+    // The workspace the pane was asked in (the start-up openers add
+    // workspaces after asking); the one on screen when that node is gone.
+    ui::Tree* t = &spaces_->Panes();
+    for (int i = 0; i < spaces_->Len(); ++i)
+      if (holdsID(spaces_->At(i)->Tree, r.near)) t = &spaces_->At(i)->Tree;
+    if (!t->Root) {
+      t->SetRoot(r.kind);
+      changed = true;
+      continue;
+    }
+    // Asked twice, or opened meanwhile: it is there already.
+    if (leafOfKind(*t, r.kind)) continue;
+    ui::Node* at = t == lastTree ? last : nullptr;
+    if (!at && t->Focused && t->Focused->IsLeaf() && t->holds(t->Focused)) at = t->Focused;
+    if (!at) t->Focused = at = largestLeaf(*t, area);
+    at->Collapsed = false;
+    if (ui::Node* made = t->Split(at, 1, r.kind)) {
+      lastTree = t;
+      last = made;
+      changed = true;
+    }
+  }
+  pendingShows_.clear();
+  return changed;
 }
 
 void App::releaseTree(const ui::Tree& t) {

@@ -140,6 +140,40 @@ TEST_F(PaneOps, ShowPane) {
   EXPECT_EQ(kinds(), (std::vector<Kind>{kKindCredits})) << "an empty workspace gets it at once";
 }
 
+// Every pane asked for lands at the end of the frame, however many were
+// asked: below the focused pane, or with none focused below the largest,
+// which takes the focus as a first click would; the panes of one frame one
+// below the other in the order asked. A kind asked twice lands once.
+TEST_F(PaneOps, EveryShownPaneLands) {
+  struct Case {
+    const char* name;
+    float ratio;  // the canvas's share of the width, beside the 3D view
+    int focus;    // the leaf focused, -1 for none
+    std::vector<Kind> shown;
+    std::vector<Kind> after;  // the leaves' kinds
+    Kind focused;             // the kind of the focused leaf afterwards
+  } cases[] = {
+      {"focused canvas", 0.5f, 0, {kKindCredits, kKindKeys}, {0, kKindCredits, kKindKeys, 1}, 0},
+      {"focused 3D view", 0.5f, 1, {kKindCredits, kKindKeys}, {0, 1, kKindCredits, kKindKeys}, 1},
+      {"no focus, the 3D view larger", 0.3f, -1, {kKindCredits, kKindKeys}, {0, 1, kKindCredits, kKindKeys}, 1},
+      {"no focus, the canvas larger", 0.7f, -1, {kKindCredits}, {0, kKindCredits, 1}, 0},
+      {"asked twice", 0.5f, 0, {kKindCredits, kKindKeys, kKindCredits}, {0, kKindCredits, kKindKeys, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(a->UseBuiltinLayout("default"));
+    ui::Tree& t = a->Spaces().Panes();
+    t.Root->Ratio = c.ratio;
+    t.Focused = c.focus < 0 ? nullptr : leaves()[size_t(c.focus)];
+    for (Kind k : c.shown) a->showPane(k, "");
+    EXPECT_EQ(leaves().size(), 2u) << "the splits wait for the end of the frame";
+    a->frame();
+    EXPECT_EQ(kinds(), c.after);
+    ASSERT_NE(t.Focused, nullptr);
+    EXPECT_EQ(t.Focused->Kind, c.focused);
+  }
+}
+
 TEST_F(PaneOps, CentreDropSwapsTheRecordsWithThePanes) {
   auto l = leaves();
   a->setKind(*l[0], kKindCredits);
