@@ -16,10 +16,14 @@
 
 namespace glyph {
 
-FaceCache LoadFaceCache(const std::string& path) {
+FaceCache LoadFaceCache(const std::string& path, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   if (!detail::CheckRegularFile(path)) return {};
-  auto text = base::ReadFileText(path);
-  if (!text) return {};
+  auto text = base::ReadFileText(path, kFaceCacheLimit);
+  if (!text) {
+    if (tooLarge) *tooLarge = text.error().Is(base::ErrKind::TooLarge);
+    return {};
+  }
   auto j = base::ParseJson(*text);
   if (!j || !j->is_object()) return {};
   // A wrong type anywhere gives the empty cache: everything is scanned again.
@@ -98,6 +102,10 @@ base::Status SaveFaceCache(const std::string& path, const std::vector<FileFaces>
   j["files"] = list.empty() ? base::Json(nullptr) : std::move(list);
   auto bytes = base::DumpJsonCompact(j);
   if (!bytes) return base::Fail(base::Sprintf("glyph: encoding the font cache: %s", bytes.error().What()));
+  if (int64_t(bytes->size()) > kFaceCacheLimit)
+    return base::Fail(base::Sprintf("glyph: the font cache would take %d bytes, more than its limit of %s",
+                                    int64_t(bytes->size()), base::ByteSize(kFaceCacheLimit)),
+                      base::ErrKind::TooLarge);
 
   const std::string tmp = path + ".tmp";
   auto fail = [&](const char* what, const std::string& name, int err) {

@@ -100,12 +100,18 @@ Scanner NewScannerFrom(const FaceCache& cache);
 // The same over the given folders.
 Scanner newScannerIn(const std::vector<std::string>& dirs, const FaceCache& cache);
 
-// The cache at path; empty when missing, unreadable, not valid or of
-// another version (never an error: everything is scanned again).
-FaceCache LoadFaceCache(const std::string& path);
+// The largest face cache read or written: some forty times what the fonts
+// of a well-stocked machine make (a font file takes about 400 bytes).
+inline constexpr int64_t kFaceCacheLimit = int64_t(16) << 20;
+
+// The cache at path; empty when missing, unreadable, not valid, of another
+// version or larger than kFaceCacheLimit (never an error: everything is
+// scanned again). *tooLarge, when given, tells the last case apart.
+FaceCache LoadFaceCache(const std::string& path, bool* tooLarge = nullptr);
 // Writes the cache as one compact JSON line without a final newline,
 // through a temporary file renamed over path. A file whose time RFC 3339
-// cannot hold is left out (it is read again next time).
+// cannot hold is left out (it is read again next time). A cache larger than
+// kFaceCacheLimit is refused, so what is written can always be read.
 base::Status SaveFaceCache(const std::string& path, const std::vector<FileFaces>& files);
 
 }  // namespace glyph

@@ -427,6 +427,57 @@ TEST(FaceCache, FailedSavesLeaveWhatWasThere) {
   EXPECT_TRUE(st.error().What().starts_with("glyph: making the cache directory: ")) << st.error().What();
 }
 
+// The cache has a size limit of its own: a file up to it is read, one past
+// it is passed over (and said to be, for the shell's message) and every
+// font is read again; a cache that would grow past it is not written, and
+// the earlier file stays.
+TEST(FaceCache, ALimitOfItsOwn) {
+  cacheFixture fx;
+  const std::string cacheFile = fx.dir.Join("fonts.json");
+  const auto files = ScanAll({fx.dir.Path()}).Cache();
+  ASSERT_TRUE(SaveFaceCache(cacheFile, files));
+  const std::string good = *base::ReadFileText(cacheFile);
+  // The same entries, with blanks after the opening brace up to the size.
+  const auto padded = [&](int64_t size) {
+    return "{" + std::string(size_t(size) - good.size(), ' ') + good.substr(1);
+  };
+  struct Case {
+    int64_t size;
+    size_t files;  // entries read
+    bool tooLarge;
+    std::pair<int, int> progress;  // the scan made from it
+  } cases[] = {
+      {kFaceCacheLimit, 3, false, {0, 0}},
+      {kFaceCacheLimit + 1, 0, true, {0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::ofstream(cacheFile, std::ios::trunc) << padded(c.size);
+    ASSERT_EQ(int64_t(fs::file_size(cacheFile)), c.size);
+    bool tooLarge = !c.tooLarge;
+    const FaceCache cache = LoadFaceCache(cacheFile, &tooLarge);
+    EXPECT_EQ(cache.Files.size(), c.files);
+    EXPECT_EQ(tooLarge, c.tooLarge);
+    EXPECT_EQ(newScannerIn({fx.dir.Path()}, cache).Progress(), c.progress);
+  }
+  // Any other failure is not a size: no message for it.
+  bool tooLarge = true;
+  EXPECT_TRUE(LoadFaceCache(fx.dir.Join("missing.json"), &tooLarge).Files.empty());
+  EXPECT_FALSE(tooLarge);
+
+  // A cache whose text would pass the limit is refused before it is written.
+  ASSERT_TRUE(SaveFaceCache(cacheFile, files));
+  std::vector<FileFaces> huge = files;
+  huge[0].Faces[0].Family = std::string(size_t(kFaceCacheLimit), 'x');
+  const base::Status st = SaveFaceCache(cacheFile, huge);
+  ASSERT_FALSE(st);
+  EXPECT_TRUE(st.error().Is(base::ErrKind::TooLarge));
+  EXPECT_TRUE(st.error().What().starts_with("glyph: the font cache would take 167")) << st.error().What();
+  EXPECT_TRUE(st.error().What().ends_with(" bytes, more than its limit of 16 MiB")) << st.error().What();
+  EXPECT_EQ(*base::ReadFileText(cacheFile), good);
+  EXPECT_FALSE(base::Exists(cacheFile + ".tmp"));
+}
+
 TEST(FaceCache, ATimeBeyondTheYear9999LeavesOnlyThatFileOut) {
   cacheFixture fx;
   const std::string cacheFile = fx.dir.Join("fonts.json");

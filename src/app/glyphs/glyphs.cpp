@@ -60,9 +60,14 @@ void App::ensureFontScan() {
   if (fontScan_) return;
   const std::vector<std::string> dirs = fontDirsSeam() ? *fontDirsSeam() : glyph::Dirs();
   const std::string path = fontCachePath();
-  fontScan_ = glyph::newScannerIn(dirs, path.empty() ? glyph::FaceCache{} : glyph::LoadFaceCache(path));
+  bool tooLarge = false;
+  fontScan_ = glyph::newScannerIn(dirs, path.empty() ? glyph::FaceCache{} : glyph::LoadFaceCache(path, &tooLarge));
   fontScanGen_++;
-  fontCacheOK_ = fontScan_->Done();
+  // Read whole again, and written anew once the scan is done.
+  fontCacheOK_ = fontScan_->Done() && !tooLarge;
+  if (tooLarge)
+    status_ = i18n::Tf("the font cache %s is larger than %s — reading the machine's fonts again", path,
+                       base::ByteSize(glyph::kFaceCacheLimit));
 }
 
 void App::rescanFonts() {

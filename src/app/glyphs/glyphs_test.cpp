@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 
 #include "app/test_app.h"
+#include "base/file.h"
 #include "glyph/glyph.h"
+#include "glyph/scan.h"
 
 namespace app {
 namespace {
@@ -89,6 +91,28 @@ TEST_F(Glyphs, ACompleteCacheStartRestoresTheChosenFace) {
   a->stepFontScan();
   ASSERT_NE(a->StampFont(), nullptr);
   EXPECT_EQ(a->StampFont()->Face().ID, id("DejaVuSans-Bold.ttf"));
+}
+
+// A cache past its size limit is said in the status line, every font is
+// read again, and the finished scan writes the cache anew.
+TEST_F(Glyphs, ACacheOverItsLimitIsSaidAndMadeAnew) {
+  writeCfg("");
+  const std::string cache = dir.Path() + "/cache/vorlie/fonts.json";
+  {
+    auto a = App::New("", false);
+    scan(*a);
+  }
+  const auto good = base::ReadFileText(cache);
+  ASSERT_TRUE(good);
+  std::ofstream(cache, std::ios::trunc) << "{" << std::string(size_t(glyph::kFaceCacheLimit), ' ') << good->substr(1);
+  auto a = App::New("", false);
+  a->ensureFontScan();
+  EXPECT_EQ(a->Status(), "the font cache " + cache + " is larger than 16 MiB — reading the machine's fonts again");
+  EXPECT_TRUE(a->fontScanBusy()) << "nothing was taken from it";
+  scan(*a);
+  const auto again = base::ReadFileText(cache);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *good);
 }
 
 TEST_F(Glyphs, RecentGlyphs) {
