@@ -142,14 +142,10 @@ TEST_P(ProjectFlags, StatusAndFiles) {
       EXPECT_EQ(jq(".layers", t.Join(c.wrote)), before) << "the same layers written back";
     }
   }
-  const std::string cfg = t.Join("x/c/vorlie/config.json");
-  if (c.name == "open_its_file") {
-    // -open alone does not make the run scripted: the project is noted
-    // among the recent ones, and the configuration saved.
-    EXPECT_EQ(jq("[.recentProjects[].dir]", cfg), "[\"" + t.Join("o") + "\"]");
-  } else {
-    EXPECT_FALSE(fs::exists(cfg));
-  }
+  // A headless save is a scripted run, with -open as with -project: the
+  // project is not noted among the recent ones, and no configuration is
+  // written.
+  EXPECT_FALSE(fs::exists(t.Join("x/c/vorlie/config.json")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

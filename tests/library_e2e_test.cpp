@@ -1,7 +1,8 @@
 // The user's library folders and a scripted run of the real program: a run
-// with -project (like -screenshot and -record) writes none of their files,
-// the first palettes of an empty library included, while a run that is not
-// scripted fills that library as it always did.
+// with -project, and a headless save or export with -open (like -screenshot
+// and -record), writes none of their files, the first palettes of an empty
+// library included. A run that is not scripted fills that library as it
+// always did (the palette library's own tests).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +37,7 @@ TEST(LibraryFolders, AScriptedRunWritesNoLibraryFile) {
 
   const Outcome exported = run(t, "-open " + project + " -export", noDisplay);
   ASSERT_EQ(exported.status, 0) << exported.err;
-  EXPECT_FALSE(filesUnder(t.Join("cfg/vorlie/palettes")).empty()) << "a run that is not scripted writes them";
+  EXPECT_EQ(filesUnder(t.Join("cfg/vorlie")), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -113,6 +114,110 @@ TEST(ScriptedRun, SaveAndExportWithoutADisplayWriteWhatAWindowedRunWrites) {
   ASSERT_EQ(got, want);
   for (const std::string& f : want)
     EXPECT_EQ(testsupport::Run({"cmp", headless + "/" + f, windowed + "/" + f}), 0) << f;
+}
+
+// Every file and folder under dir, relative to it, sorted; none when dir
+// is missing.
+std::vector<std::string> everythingUnder(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    names.push_back(fs::relative(it->path(), dir).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The files a headless run says it wrote: each "wrote <file>" line (less
+// what follows the name in brackets), and every file in the folder of each
+// "stable copy in <folder>" line.
+std::vector<std::string> saidWritten(const std::string& out) {
+  std::vector<std::string> files;
+  for (size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1) {
+    const std::string line = out.substr(at, nl - at);
+    if (line.starts_with("wrote ")) {
+      files.push_back(line.substr(6, line.find(" (") - 6));
+    } else if (line.starts_with("stable copy in ")) {
+      const std::string dir = line.substr(15);
+      for (const std::string& f : filesUnder(dir)) files.push_back(dir + "/" + f);
+    } else {
+      ADD_FAILURE() << "a line that names no file: " << line;
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A headless save or export leaves the configuration and the libraries as
+// they were, as every scripted run does (no config.json, no palettes seeded,
+// a -palette import not kept), and says every file it wrote: exactly the
+// files that are new or rewritten in the project folder.
+TEST(ScriptedRun, SaveAndExportWriteOnlyWhatTheyPrint) {
+  testsupport::TempDir t;
+  const std::string made = t.Join("made");
+  ASSERT_EQ(runWithoutDisplay(t, "-demo layers -project " + ShellQuote(made) + " -save").status, 0);
+  std::ofstream(t.Join("warm.gpl")) << "GIMP Palette\nName: Warm\n255 0 0 red\n0 0 255 blue\n";
+  struct Case {
+    const char* name;
+    const char* flags;  // after -open <project>
+    bool saved;         // project.vorle rewritten
+  } cases[] = {
+      {"save", "-save", true},
+      {"export", "-export", false},
+      {"both, with a palette", "-palette warm.gpl -save -export", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = t.Join(std::string("p-") + c.name);
+    fs::create_directories(p);
+    fs::copy_file(made + "/project.vorle", p + "/project.vorle");
+    fs::last_write_time(p + "/project.vorle", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto before = fs::last_write_time(p + "/project.vorle");
+    const Ran r = runWithoutDisplay(t, "-open " + ShellQuote(p) + " " + c.flags);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(everythingUnder(t.Join("xdg")), std::vector<std::string>{})
+        << "nothing in the configuration, data or cache folders";
+
+    std::vector<std::string> changed;
+    for (const std::string& f : filesUnder(p))
+      if (f != "project.vorle" || fs::last_write_time(p + "/" + f) != before) changed.push_back(p + "/" + f);
+    const std::vector<std::string> said = saidWritten(r.out);
+    EXPECT_EQ(said, changed) << r.out;
+    EXPECT_EQ(std::find(said.begin(), said.end(), p + "/project.vorle") != said.end(), c.saved);
+    for (const std::string& f : said) EXPECT_TRUE(fs::is_regular_file(f)) << f;
+  }
+}
+
+// Opening a project sweeps its exports folder of what killed recordings
+// left: a frames folder whose lock no process holds goes, with a stale
+// temporary file; the frames of a recording still running (its lock held
+// by a live process, flock(1) here) stay.
+TEST(ScriptedRun, OpeningAProjectSweepsKilledRecordingsFrames) {
+  if (!testsupport::HaveTool("flock")) GTEST_SKIP() << "flock is not installed";
+  testsupport::TempDir t;
+  const std::string p = t.Join("p");
+  ASSERT_EQ(runWithoutDisplay(t, "-demo layers -project " + ShellQuote(p) + " -save").status, 0);
+  const std::string killed = p + "/exports/2026-01-02_030405_untitled.frames",
+                    running = p + "/exports/2026-01-02_030500_untitled.frames",
+                    stale = p + "/exports/latest/.untitled.gif.tmp-0badf00d";
+  for (const std::string& dir : {killed, running}) {
+    fs::create_directories(dir);
+    for (const char* f : {".writing", "00000.png", "00001.png"}) std::ofstream(dir + "/" + f) << "x";
+  }
+  fs::create_directories(p + "/exports/latest");
+  std::ofstream(stale) << "half a gif";
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  const std::string ready = t.Join("held");
+  Background holder("(flock " + ShellQuote(running + "/.writing") + " sh -c 'touch " + ShellQuote(ready) +
+                    "; exec sleep 300' >/dev/null 2>&1 & echo $!)");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return fs::exists(ready); })) << "flock never took the lock";
+
+  const Ran r = runWithoutDisplay(t, "-open " + ShellQuote(p) + " -save");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_EQ(testsupport::ListDir(running), (std::vector<std::string>{".writing", "00000.png", "00001.png"}));
 }
 
 // Without a display a scripted run fails exactly as it does with one; every

@@ -292,7 +292,9 @@ Parsed Parse(std::span<const std::string_view> args) {
   return p;
 }
 
-bool Scripted(const Flags& f) { return !f.project.empty() || !f.screenshot.empty() || f.record; }
+bool Scripted(const Flags& f) {
+  return !f.project.empty() || !f.screenshot.empty() || f.record || Headless(f);
+}
 
 bool Headless(const Flags& f) { return f.save || f.exportNow; }
 

@@ -57,8 +57,10 @@ Parsed Parse(std::span<const std::string_view> args);
 // The usage list: every flag with its type, help text and default.
 std::string Usage();
 
-// A scripted run writes no configuration: one with -project, -screenshot or
-// -record. Decided right after parsing, before anything could write.
+// A scripted run writes no configuration and leaves the libraries as they
+// were: one with -project, -screenshot or -record, and a headless save or
+// export (which prints the files it writes, and only those). Decided right
+// after parsing, before anything could write.
 bool Scripted(const Flags& f);
 
 // A run with -save or -export draws no frame and needs no window.

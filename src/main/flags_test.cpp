@@ -113,6 +113,9 @@ TEST(Flags, ScriptedRuns) {
   EXPECT_TRUE(Scripted(parse({"-screenshot", "x.png"}).flags));
   EXPECT_TRUE(Scripted(parse({"-project", "p"}).flags));
   EXPECT_TRUE(Scripted(parse({"-record"}).flags));
+  EXPECT_TRUE(Scripted(parse({"-open", "p", "-save"}).flags));
+  EXPECT_TRUE(Scripted(parse({"-open", "p", "-export"}).flags));
+  EXPECT_FALSE(Scripted(parse({"-open", "p"}).flags));
 }
 
 TEST(Flags, LauncherRule) {

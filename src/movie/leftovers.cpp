@@ -124,4 +124,9 @@ int sweepFrames(const std::string& folder) {
   return removed;
 }
 
+void SweepLeftovers(const std::string& folder) {
+  base::RemoveStaleTemporariesIn(folder);
+  sweepFrames(folder);
+}
+
 }  // namespace movie

@@ -44,4 +44,9 @@ class FramesClaim {
 // stays. Returns how many were removed.
 int sweepFrames(const std::string& folder);
 
+// Everything killed recordings and exports left in folder: its frames
+// folders as sweepFrames takes them and the temporary files of atomic
+// writes that no write holds (base::RemoveStaleTemporariesIn).
+void SweepLeftovers(const std::string& folder);
+
 }  // namespace movie

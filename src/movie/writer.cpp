@@ -110,10 +110,7 @@ void unmake(std::vector<std::string>& made) {
 
 void clearLeftovers(const std::vector<std::string>& stems) {
   for (const std::string& stem : stems)
-    if (!stem.empty()) {
-      base::RemoveStaleTemporariesIn(base::DirName(stem));
-      sweepFrames(base::DirName(stem));
-    }
+    if (!stem.empty()) SweepLeftovers(base::DirName(stem));
 }
 
 std::string lastLine(std::string_view out) {

@@ -9,6 +9,7 @@
 #include "app/failure.h"
 #include "base/file.h"
 #include "i18n/i18n.h"
+#include "movie/leftovers.h"
 #include "project/folder.h"
 
 namespace app {
@@ -69,6 +70,12 @@ base::Status App::OpenProject(std::string_view path) {
   if (!opened) return base::Fail(opened.error());
   adoptDocument(std::move(*opened));
   doc_->MarkSaved();
+  // What killed recordings and exports left (frames folders no running
+  // recording holds, temporary files) goes now, not only when the next
+  // recording starts in the same folder.
+  const project::Layout in{folder};
+  movie::SweepLeftovers(in.Exports());
+  movie::SweepLeftovers(in.Latest());
   adoptProjectDir(folder, doc_->Title);
   status_ = i18n::Tf("opened %s — %dx%d, %d layers", doc_->Title, doc_->W, doc_->H, int(doc_->Layers.size()));
   // The reader's repairs say what changed in the file's values.
