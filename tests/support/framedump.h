@@ -63,7 +63,8 @@
 //                               (a workspace chip), "row" (a tree row) or
 //                               "control" (any other clickable area: a
 //                               swatch, a canvas; the texts drawn in it are
-//                               listed on their own)
+//                               listed on their own; a bones pane's canvas
+//                               is "<pane id>.canvas", its cells' rectangle)
 //    "id": "quit.yes",          the control's dotted id; for a text, the name
 //                               of what it shows where the program gives one
 //                               ("status.message"), else ""
