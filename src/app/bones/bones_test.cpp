@@ -284,6 +284,12 @@ class BonesPlaced : public WithApp {
     tail = rig.AddBone(0, "tail", {25, 25, 0, 0}, 4);
     a->Doc().Rig = std::make_unique<doc::Rig>(rig);
     a->Doc().TouchRig();
+    // A loose island of artwork, 3 x 3 cells at (2, 26).
+    a->Doc().BeginStroke();
+    for (int y = 26; y < 29; ++y)
+      for (int x = 2; x < 5; ++x) a->Doc().Paint(x, y, {224, 160, 48, 255});
+    a->Doc().Commit();
+    a->Doc().MarkSaved();
   }
   void TearDown() override {
     ui::SetDumping(nullptr);
@@ -411,6 +417,31 @@ TEST_F(BonesPlaced, EveryGestureLandsWhereThePointerWentWhereverThePaneSits) {
     EXPECT_EQ(state->bones.Lead, tail);
     EXPECT_NEAR(bone(tail).Rest.DX, 22, 0.05f);
     EXPECT_NEAR(bone(tail).Rest.DY, 23, 0.05f);
+    EXPECT_EQ(steps(), before + 1);
+
+    // The island pressed (it becomes a part) and moved 3 cells right and 2
+    // up, then bound to the tail in hand with the toolbar's Bind, where it
+    // is.
+    before = steps();
+    drag({screen(3.5f, 27.5f), screen(5, 26.5f), screen(6.5f, 25.5f)});
+    ASSERT_EQ(a->Doc().Rig->Parts.size(), 1u);
+    const doc::Part& part = a->Doc().Rig->Parts[0];
+    EXPECT_EQ(state->parts.Lead, part.ID);
+    EXPECT_NEAR(part.Rest.DX, 3, 0.05f);
+    EXPECT_NEAR(part.Rest.DY, -2, 0.05f);
+    EXPECT_EQ(steps(), before + 1);
+    before = steps();
+    std::vector<ui::DumpPaneShown> shown;
+    for (const ui::Node* n : a->Spaces().Panes().Leaves()) shown.push_back({n->ID(), "", n->Rect});
+    rl::Vector2 bind{-1, -1};
+    for (const ui::DrawnItem* it : dump.Items(shown))
+      if (it->pane == pane->ID() && it->id.ends_with(".bind"))
+        bind = {it->rect.x + it->rect.width / 2, it->rect.y + it->rect.height / 2};
+    ASSERT_GE(bind.x, 0) << "the Bind button is in the dump";
+    drag({bind});
+    EXPECT_EQ(part.Bone, tail);
+    EXPECT_NEAR(part.Rest.DX, 3 - 22, 0.05f);
+    EXPECT_NEAR(part.Rest.DY, -2 - 23, 0.05f);
     EXPECT_EQ(steps(), before + 1);
 
     // A new bone drawn out of empty space, 6 cells to the right (a child
