@@ -11,6 +11,8 @@
 #include <iterator>
 #include <vector>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -315,6 +317,276 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
     const exporter::testing::validation v = exporter::testing::validate(glb);
     EXPECT_EQ(v.errors, 0) << v.report;
   }
+}
+
+// ---- a pose turn wherever the pane sits, under real input ----
+
+constexpr double kPi = 3.14159265358979323846;
+
+double radians(double deg) { return deg * kPi / 180; }
+double degrees(double rad) { return rad * 180 / kPi; }
+
+// The editing fixture in a window of 1200 x 760 (the screen is 1280 x 800,
+// so a drag can be let go outside it), whose session has one workspace per
+// place of the bones pane; driven from here, each step waiting on the frame
+// dump for its effect, with a bound.
+class PlacedRun {
+ public:
+  explicit PlacedRun(const testsupport::TempDir& t) : t_(t), dump_(t.Path() + "/dump.jsonl") {
+    const std::string session =
+        R"({"version": 3, "session": {"workspaces": [)"
+        R"({"name": "Whole", "panes": {"kind": 20}},)"
+        R"({"name": "Left", "panes": {"dir": 1, "ratio": 0.7, "a": {"ratio": 0.5, "a": {"kind": 20}, "b": {"kind": 21}}, "b": {"kind": 22}}},)"
+        R"({"name": "Right", "panes": {"ratio": 0.5, "a": {"kind": 21}, "b": {"kind": 20}}},)"
+        R"({"name": "Lower", "panes": {"dir": 1, "ratio": 0.5, "a": {"kind": 0}, "b": {"kind": 20}}}]}})";
+    std::ofstream(t.Path() + "/c/vorlie/config.json") << session;
+    const std::string q = ShellQuote(t.Path());
+    app_ = std::make_unique<Background>(
+        "cd " + q + " && (env XDG_CONFIG_HOME=" + q + "/c XDG_CACHE_HOME=" + q + "/k XDG_DATA_HOME=" + q +
+        "/d LANG=C.UTF-8 VORLIE_FRAME_DUMP=" + ShellQuote(dump_) + " " + ShellQuote(kBin) + " -no-launcher -project " +
+        q + "/p -theme organic -width 1200 -height 760 >log.txt 2>&1 & echo $!)");
+    if (!until("the first frame", [](const framedump::Frame&) { return true; }, 60)) return;
+    const std::string w = sh("xdotool search --onlyvisible --name . | head -1");
+    for (int i = 0; i < 100 && sh("xdotool getwindowfocus") != w; ++i) sh("xdotool windowfocus " + w + "; sleep 0.1");
+    const std::string geo = sh("xdotool getwindowgeometry --shell " + w);
+    const auto num = [&](const std::string& key) {
+      const size_t at = geo.find(key + "=");
+      return at == std::string::npos ? 0 : std::atoi(geo.c_str() + at + key.size() + 1);
+    };
+    wx_ = num("X");
+    wy_ = num("Y");
+    // Its first frame may be laid out for another size: settled at its own.
+    ready = until("the window settled at 1200 x 760", [](const framedump::Frame& f) {
+              return f.idle && f.width == 1200 && f.height == 760;
+            }).has_value();
+  }
+
+  // Waits for pred on a frame newer than the last one waited for; a failure
+  // names what was waited for and keeps the screen.
+  std::optional<framedump::Frame> until(const std::string& what, const std::function<bool(const framedump::Frame&)>& pred,
+                                        double limit = 30) {
+    std::optional<framedump::Frame> seen;
+    std::optional<framedump::Frame> f = framedump::WaitFor(dump_, -1, limit, pred, &seen);
+    if (!f) {
+      const std::string dir = failureDir();
+      std::filesystem::create_directories(dir);
+      sh("import -window root " + ShellQuote(dir + "/last.png"));
+      ADD_FAILURE() << what << " did not happen within " << limit << " s; the last frame: "
+                    << (seen ? std::to_string(seen->frame) + " status \"" + seen->status + "\" mouse " +
+                                   std::to_string(seen->mouseX) + "," + std::to_string(seen->mouseY)
+                             : std::string("none"))
+                    << "; the screen then: " << dir << "/last.png";
+    }
+    return f;
+  }
+  // The pointer to a point of the window, once the program saw it there.
+  bool move(int x, int y) {
+    sh("xdotool mousemove " + std::to_string(wx_ + x) + " " + std::to_string(wy_ + y));
+    return until("the pointer at " + std::to_string(x) + "," + std::to_string(y), [&](const framedump::Frame& f) {
+             return f.mouseX == x && f.mouseY == y;
+           }).has_value();
+  }
+  bool button(bool down) { return sendInput(dump_, down ? "mousedown 1" : "mouseup 1", 1); }
+  // Clicks the last item pred finds, once it is under the pointer.
+  bool click(const std::string& what, const std::function<bool(const framedump::Item&)>& pred) {
+    const framedump::Item* it = nullptr;
+    std::optional<framedump::Frame> f = until(what + " shown", [&](const framedump::Frame& fr) {
+      for (const framedump::Item& i : fr.items)
+        if (pred(i)) return true;
+      return false;
+    });
+    if (!f) return false;
+    for (const framedump::Item& i : f->items)
+      if (pred(i)) it = &i;
+    const int x = it->rect.cx(), y = it->rect.cy();
+    return move(x, y) && button(true) && button(false);
+  }
+  // The workspace of tab n shown, its bones pane in Pose mode and its view
+  // fitted; the canvas's rectangle on screen, whole.
+  std::optional<framedump::Rect> poseIn(int n) {
+    const std::string tab = "status.ws.ws" + std::to_string(n - 1);
+    if (!click("the workspace tab " + tab, [&](const framedump::Item& i) { return i.id == tab; })) return std::nullopt;
+    std::optional<framedump::Frame> f = until(tab + " on", [&](const framedump::Frame& fr) {
+      const framedump::Item* it = fr.ById(tab);
+      return it && it->on && fr.PaneOf("bones");
+    });
+    if (!f) return std::nullopt;
+    const int pane = f->PaneOf("bones")->id;
+    const auto in = [pane](std::string_view suffix) {
+      return [pane, suffix](const framedump::Item& i) { return i.pane == pane && i.id.ends_with(suffix); };
+    };
+    if (!click("the Pose mode button", in(".pose")) ||
+        !until("Pose mode on", [&](const framedump::Frame& fr) {
+          for (const framedump::Item& i : fr.items)
+            if (in(".pose")(i) && i.on) return true;
+          return false;
+        }))
+      return std::nullopt;
+    // Fitted to the pane as it is now (it was fitted to the window's first
+    // size), the canvas is shown whole.
+    // The pointer moved off the button afterwards: the frame that sees it
+    // there is drawn after the fit.
+    if (!click("the Fit view button", in(".recentre"))) return std::nullopt;
+    const framedump::Rect p = f->PaneOf("bones")->rect;
+    const int ax = int(p.x) + 4, ay = int(p.y) + 4;
+    if (!move(ax, ay)) return std::nullopt;
+    std::optional<framedump::Rect> canvas;
+    until("the canvas shown whole", [&](const framedump::Frame& fr) {
+      if (fr.mouseX != ax || fr.mouseY != ay) return false;
+      for (const framedump::Item& i : fr.items)
+        if (in(".canvas")(i) && i.kind == "control" && std::fabs(i.rect.w - i.rect.h) < 1e-3) canvas = i.rect;
+      return canvas.has_value();
+    });
+    return canvas;
+  }
+  bool save() {
+    const std::string f = t_.Path() + "/p/project.vorle";
+    // Written again, even with the same bytes: its time to the nanosecond.
+    const std::string before = sh("stat -c %y " + ShellQuote(f));
+    if (!sendInput(dump_, "keydown ctrl sleep 0.1 keydown s sleep 0.1 keyup s keyup ctrl", 2)) return false;
+    for (int i = 0; i < 300; ++i) {
+      if (sh("stat -c %y " + ShellQuote(f)) != before) return true;
+      sh("sleep 0.1");
+    }
+    ADD_FAILURE() << "the save did not happen within 30 s";
+    return false;
+  }
+  std::string capture(const std::string& name) {
+    const std::string png = t_.Path() + "/" + name + ".png";
+    sh("import -window root " + ShellQuote(png));
+    return png;
+  }
+  bool undo() { return sendInput(dump_, "keydown ctrl sleep 0.1 keydown z sleep 0.1 keyup z keyup ctrl", 2); }
+  // The elbow's pose angle in the saved project (NaN when it cannot be read).
+  double savedElbowAngle() {
+    const std::string v = sh("jq '.rig.bones[] | select(.name == \"elbow\") | .pose.angle // 0' " +
+                             ShellQuote(t_.Path() + "/p/project.vorle"));
+    char* end = nullptr;
+    const double a = std::strtod(v.c_str(), &end);
+    return v.empty() || *end != '\0' ? std::nan("") : a;
+  }
+
+  bool ready = false;
+
+ private:
+  const testsupport::TempDir& t_;
+  std::string dump_;
+  std::unique_ptr<Background> app_;
+  int wx_ = 0, wy_ = 0;
+};
+
+// Cells of the shown canvas (32 x 32) and window pixels.
+struct Shown {
+  framedump::Rect canvas;
+  double z() const { return canvas.w / 32; }
+  std::pair<double, double> pixel(double cx, double cy) const { return {canvas.x + cx * z(), canvas.y + cy * z()}; }
+  std::pair<double, double> cell(int x, int y) const { return {(x - canvas.x) / z(), (y - canvas.y) / z()}; }
+};
+
+// The direction from cell point (px, py) to the cell under pixel (x, y).
+double directionTo(const Shown& s, double px, double py, int x, int y) {
+  const auto [cx, cy] = s.cell(x, y);
+  return degrees(std::atan2(cy - py, cx - px));
+}
+
+// The pixel whose cell lies nearest to the direction deg from (px, py),
+// about r cells away.
+std::pair<int, int> pixelToward(const Shown& s, double px, double py, double r, double deg) {
+  const auto [ex, ey] = s.pixel(px + r * std::cos(radians(deg)), py + r * std::sin(radians(deg)));
+  std::pair<int, int> best{int(std::lround(ex)), int(std::lround(ey))};
+  double err = 1e9;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const int x = int(std::lround(ex)) + dx, y = int(std::lround(ey)) + dy;
+      const double e = std::fabs(std::remainder(directionTo(s, px, py, x, y) - deg, 360.0));
+      if (e < err) {
+        err = e;
+        best = {x, y};
+      }
+    }
+  return best;
+}
+
+// The elbow (its joint at cell (15, 10), posed 30 degrees inside a limit of
+// -30..45) turned in four places of the bones pane: the whole window, the
+// left half beside a Rig 3D pane over the Animation pane, the right half,
+// and the lower half. Each time its body is pressed four cells from the
+// joint (which selects it and gives the toolbar its name field) and
+// dragged along that circle to a new angle; saved, the angle is the one
+// asked for within half a degree, and within 0.05 degrees the angle the
+// pixels of the press and of the last point make about the joint as the
+// dump's canvas places it (the last pixel is chosen to come close to the
+// angle asked for). Last, a turn let go outside the window is one undo
+// step.
+TEST(BonesInput, APoseTurnLandsWhereThePointerWentInEveryPlace) {
+  for (const char* tool : {"xdotool", "jq", "import"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  if (inParent("BonesInput.APoseTurnLandsWhereThePointerWentInEveryPlace")) return;
+  testsupport::TempDir t;
+  writeEditFixture(t);
+  PlacedRun run(t);
+  ASSERT_TRUE(run.ready);
+  constexpr double kJX = 15, kJY = 10;
+  double angle = 30;
+  // One turn of the elbow from its angle to `to`, the last point at r cells
+  // (or at the pixel given).
+  const auto turn = [&](const Shown& s, double to, std::optional<std::pair<int, int>> last = std::nullopt) {
+    const auto [ex, ey] = s.pixel(kJX + 4 * std::cos(radians(angle)), kJY + 4 * std::sin(radians(angle)));
+    const int x0 = int(std::lround(ex)), y0 = int(std::lround(ey));
+    const double pressed = directionTo(s, kJX, kJY, x0, y0);
+    if (!run.move(x0, y0) || !run.button(true)) return false;
+    const int n = std::max(1, int(std::lround(std::fabs(to - angle) / 5)));
+    for (int k = 1; k < n; ++k) {
+      const double a = angle + (to - angle) * k / n;
+      const auto [px, py] = s.pixel(kJX + 4 * std::cos(radians(a)), kJY + 4 * std::sin(radians(a)));
+      if (!run.move(int(std::lround(px)), int(std::lround(py)))) return false;
+    }
+    const auto [x1, y1] = last ? *last : pixelToward(s, kJX, kJY, 4, to - angle + pressed);
+    if (!run.move(x1, y1) || !run.button(false)) return false;
+    angle = directionTo(s, kJX, kJY, x1, y1) - pressed + angle;
+    return true;
+  };
+  struct Place {
+    const char* name;
+    int tab;
+    double to;
+  };
+  const Place places[] = {{"whole", 1, 0}, {"left", 2, 40}, {"right", 3, -25}, {"lower", 4, 10}};
+  Shown lower;
+  for (const auto& [name, tab, to] : places) {
+    SCOPED_TRACE(name);
+    // Where the pane first shows its canvas, whole, before anything is in
+    // hand; the view stays there.
+    const std::optional<framedump::Rect> canvas = run.poseIn(tab);
+    ASSERT_TRUE(canvas);
+    const Shown s{*canvas};
+    ASSERT_NEAR(canvas->w, canvas->h, 1e-3) << "the canvas is shown whole";
+    ASSERT_TRUE(turn(s, to));
+    ASSERT_NEAR(angle, to, 0.25) << "the pixels chosen ask for about the angle";
+    keep(std::string("bones-turned-") + name + ".png", run.capture(name));
+    ASSERT_TRUE(run.save());
+    const double saved = run.savedElbowAngle();
+    EXPECT_NEAR(saved, to, 0.5);
+    EXPECT_NEAR(saved, angle, 0.05) << "what the pixels ask for, exactly";
+    lower = s;
+  }
+  // In the lower half, a turn let go to the right of the window, 15 degrees
+  // below the joint's level: one undo puts the angle back (the drag is one
+  // step); made again, it is saved.
+  const Shown s = lower;
+  const auto [jx, jy] = s.pixel(kJX, kJY);
+  const int outX = 1200 + 40;
+  const int outY = int(std::lround(jy + (outX - jx) * std::tan(radians(15))));
+  const double before = angle, saved = run.savedElbowAngle();
+  ASSERT_TRUE(turn(s, 15, std::pair{outX, outY}));
+  ASSERT_TRUE(run.undo());
+  ASSERT_TRUE(run.save());
+  EXPECT_NEAR(run.savedElbowAngle(), saved, 1e-4) << "one undo step";
+  angle = before;
+  ASSERT_TRUE(turn(s, 15, std::pair{outX, outY}));
+  ASSERT_NEAR(angle, 15, 0.5);
+  ASSERT_TRUE(run.save());
+  EXPECT_NEAR(run.savedElbowAngle(), angle, 0.5) << "let go outside the window";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/inputowner.h"
 #include "app/kinds.h"
+#include "doc/document.h"
 #include "rl/rl.h"
 #include "ui/framedump.h"
 
@@ -45,7 +46,11 @@ void writeFrameDump(App& a, ui::FrameDump& d, const dumpedFrame& f) {
   ui::DumpHeader h;
   h.frame = f.frame;
   h.presented = f.presented;
-  h.rev = a.Doc().Rev();
+  // Every change the unsaved mark counts moves it: the layers' cells and
+  // structure, the rig, and what is saved without an undo step. Each counter
+  // only rises within a document, so their sum does too.
+  const doc::Document& doc = a.Doc();
+  h.rev = doc.Rev() + doc.RigRev() + doc.DisplayRev();
   h.taken = f.taken;
   h.width = rl::GetScreenWidth();
   h.height = rl::GetScreenHeight();

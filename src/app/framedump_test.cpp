@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,8 +14,10 @@
 #include "app/framedump.h"
 #include "app/kinds.h"
 #include "app/test_app.h"
+#include "doc/document.h"
 #include "movie/test_fakes.h"
 #include "ui/framedump.h"
+#include "views/bones/bones.h"
 
 namespace app {
 namespace {
@@ -183,6 +186,64 @@ TEST_F(Dumped, TheLineNamesTheDialogTheFocusAndTheStatus) {
   for (const json& it : l["items"])
     if (it["id"] == "status.message") shown = it["text"];
   EXPECT_EQ(shown, a->Status());
+}
+
+// A script waits on the line's revision for any change the unsaved mark
+// counts: it rises with a bone deleted by the bones pane's Delete key (a
+// rig edit), its undo, a stroke and a layer chosen (saved without an undo
+// step), and stays while nothing changes.
+TEST_F(Dumped, TheRevisionRisesWithEveryChangeTheUnsavedMarkCounts) {
+  ui::Node& n = *a->Spaces().Panes().Leaves()[0];
+  a->setKind(n, kKindBones);
+  a->Spaces().Panes().Focused = &n;
+  doc::Rig rig;
+  const int hip = rig.AddBone(0, "hip", {10, 10, 0, 0}, 4);
+  const int elbow = rig.AddBone(hip, "elbow", {4, 0, 0, 0}, 4);
+  a->Doc().Rig = std::make_unique<doc::Rig>(rig);
+  a->Doc().AddLayer("second", 1);
+  a->Doc().MarkSaved();
+  a->frame();
+  auto* bones = dynamic_cast<views::Bones*>(a->PaneStates().Find(n.ID(), kKindBones));
+  ASSERT_NE(bones, nullptr);
+  const auto rev = [&] {
+    a->frame();
+    dumpNow();
+    return last()["rev"].get<uint64_t>();
+  };
+  uint64_t was = rev();
+  EXPECT_EQ(rev(), was) << "nothing changed";
+  EXPECT_EQ(last()["status"].get<std::string>().rfind("* ", 0), std::string::npos) << "saved";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a bone deleted with the Delete key",
+       [&] {
+         bones->bones.Set(elbow);
+         frameAt({5, 5}, false, rl::KEY_DELETE);
+         ASSERT_EQ(a->Doc().Rig->Bone(elbow), nullptr);
+       }},
+      {"its undo (Ctrl+Z)",
+       [&] {
+         Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_Z});
+         ASSERT_NE(a->Doc().Rig->Bone(elbow), nullptr);
+       }},
+      {"a stroke",
+       [&] {
+         a->Doc().BeginStroke();
+         a->Doc().Paint(3, 3, {9, 9, 9, 255});
+         a->Doc().Commit();
+       }},
+      {"another layer chosen", [&] { ASSERT_TRUE(a->Doc().ChooseActive(a->Doc().Active == 0 ? 1 : 0)); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    const uint64_t now = rev();
+    EXPECT_GT(now, was) << c.name;
+    EXPECT_EQ(last()["status"].get<std::string>().rfind("* ", 0), 0u) << c.name << ": shown unsaved";
+    was = now;
+  }
 }
 
 }  // namespace

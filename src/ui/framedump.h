@@ -51,7 +51,7 @@ struct DumpPaneShown {
 struct DumpHeader {
   int64_t frame = 0;
   bool presented = true;
-  uint64_t rev = 0;    // the document's revision: it moves with every change
+  uint64_t rev = 0;    // the document's revision: it rises with every change it counts
   int64_t taken = -1;  // the frames a running recording has taken, -1 when none
   int width = 0, height = 0;
   rl::Vector2 mouse{};        // the pointer as this frame saw it

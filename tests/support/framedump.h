@@ -26,7 +26,13 @@
 //                               has taken in since it started: a script that
 //                               sends 2 knows they were handled once it reads
 //                               2 more
-//    "rev": 31,                 the document's revision, moving with each change
+//    "rev": 31,                 the document's revision: it rises with every
+//                               change the unsaved mark counts (cells and
+//                               layers, the rig: bones, parts, poses and
+//                               limits, and what is saved without an undo
+//                               step: the paint colours, the layer chosen,
+//                               the title), an undo and a redo included;
+//                               within one document it never goes back
 //    "taken": 12,               the frames the running recording has taken
 //                               (-1 when none runs)
 //    "size": [1280, 800],       the window, in pixels
@@ -57,7 +63,8 @@
 //                               (a workspace chip), "row" (a tree row) or
 //                               "control" (any other clickable area: a
 //                               swatch, a canvas; the texts drawn in it are
-//                               listed on their own)
+//                               listed on their own; a bones pane's canvas
+//                               is "<pane id>.canvas", its cells' rectangle)
 //    "id": "quit.yes",          the control's dotted id; for a text, the name
 //                               of what it shows where the program gives one
 //                               ("status.message"), else ""

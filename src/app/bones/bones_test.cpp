@@ -1,10 +1,19 @@
 // The bones pane in the shell: the Delete key of the focused bones pane, the
-// opener, and the redraw memo asking a busy pane every frame.
+// opener, the redraw memo asking a busy pane every frame, and the pane's
+// gestures landing where the pointer went wherever the pane sits.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/inputowner.h"
 #include "app/test_app.h"
+#include "config/workspace.h"
+#include "ui/framedump.h"
 #include "views/bones/bones.h"
 
 namespace app {
@@ -214,6 +223,291 @@ TEST_F(BonesShell, TheReachButtonOpensTheShellsPopupWhichOwnsThePointer) {
   frameAt({1200, 700}, true);
   a->frame();
   EXPECT_FALSE(a->ReachOpen());
+}
+
+// ---- the gestures in every place the pane may take ----
+
+config::PaneLayout leaf(Kind k) {
+  config::PaneLayout p;
+  p.Kind = k;
+  return p;
+}
+
+// dir 0: a left of b; 1: a above b.
+config::PaneLayout split(int dir, float ratio, config::PaneLayout a, config::PaneLayout b) {
+  config::PaneLayout p;
+  p.Dir = dir;
+  p.Ratio = ratio;
+  p.A = std::make_unique<config::PaneLayout>(std::move(a));
+  p.B = std::make_unique<config::PaneLayout>(std::move(b));
+  return p;
+}
+
+struct Place {
+  const char* name;
+  config::PaneLayout (*layout)();
+};
+
+// The whole window, the left half beside a Rig 3D pane over the Animation
+// pane, the right half beside a Rig 3D pane, the lower half, and a small
+// pane at the bottom right.
+const Place kPlaces[] = {
+    {"the whole window", [] { return leaf(kKindBones); }},
+    {"left of a Rig 3D pane, over the Animation pane",
+     [] { return split(1, 0.7f, split(0, 0.5f, leaf(kKindBones), leaf(kKindRig3D)), leaf(kKindAnim)); }},
+    {"right of a Rig 3D pane", [] { return split(0, 0.5f, leaf(kKindRig3D), leaf(kKindBones)); }},
+    {"the lower half", [] { return split(1, 0.5f, leaf(kKindCanvas), leaf(kKindBones)); }},
+    {"a small pane at the bottom right",
+     [] { return split(1, 0.45f, leaf(kKindCanvas), split(0, 0.55f, leaf(kKindRig3D), leaf(kKindBones))); }},
+};
+
+constexpr float kDeg = std::numbers::pi_v<float> / 180;
+
+// A bones pane placed by a layout over hip (a root at (10, 10)) -> elbow
+// (its joint at (15, 10), posed 30 degrees inside a -30..45 limit) ->
+// wrist, and a root tail at (25, 25); nothing in hand. The pointer finds
+// the cells where the pane first draws them (the frame dump's item for the
+// pane's canvas), and the drawing stays there: a press that selects a bone
+// gives the toolbar a name field, which in a narrow pane takes another row
+// of it, and neither that nor anything else here moves the view.
+class BonesPlaced : public WithApp {
+ protected:
+  void SetUp() override {
+    WithApp::SetUp();
+    ui::SetDumping(&dump);
+    doc::Rig rig;
+    hip = rig.AddBone(0, "hip", {10, 10, 0, 0}, 5);
+    elbow = rig.AddBone(hip, "elbow", {5, 0, 0, 0}, 5);
+    rig.Bone(elbow)->Pose.Angle = 30;
+    rig.Bone(elbow)->Limit = {true, -30, 45};
+    wrist = rig.AddBone(elbow, "wrist", {5, 0, 0, 0}, 4);
+    tail = rig.AddBone(0, "tail", {25, 25, 0, 0}, 4);
+    a->Doc().Rig = std::make_unique<doc::Rig>(rig);
+    a->Doc().TouchRig();
+    // A loose island of artwork, 3 x 3 cells at (2, 26).
+    a->Doc().BeginStroke();
+    for (int y = 26; y < 29; ++y)
+      for (int x = 2; x < 5; ++x) a->Doc().Paint(x, y, {224, 160, 48, 255});
+    a->Doc().Commit();
+    a->Doc().MarkSaved();
+  }
+  void TearDown() override {
+    ui::SetDumping(nullptr);
+    WithApp::TearDown();
+  }
+  void place(const Place& p) {
+    config::WorkspaceSet set;
+    set.Workspaces.push_back({"w", p.layout()});
+    ASSERT_TRUE(a->installWorkspaceSet(set));
+    settle();
+    for (ui::Node* n : a->Spaces().Panes().Leaves())
+      if (n->Kind == kKindBones) pane = n;
+    ASSERT_NE(pane, nullptr);
+    state = dynamic_cast<views::Bones*>(a->PaneStates().Find(pane->ID(), kKindBones));
+    ASSERT_NE(state, nullptr);
+    findCanvas();
+  }
+  void settle() {
+    for (int i = 0; i < 3; ++i) a->frame();
+  }
+  // The canvas as the pane drew it last.
+  void findCanvas() {
+    const std::vector<ui::Node*> leaves = a->Spaces().Panes().Leaves();
+    std::vector<ui::DumpPaneShown> shown;
+    for (const ui::Node* n : leaves) shown.push_back({n->ID(), "", n->Rect});
+    canvas = {};
+    for (const ui::DrawnItem* it : dump.Items(shown))
+      if (it->pane == pane->ID() && it->id.ends_with(".canvas")) canvas = it->rect;
+    ASSERT_GT(canvas.width, 0) << "the pane's canvas is in the dump";
+    ASSERT_FLOAT_EQ(canvas.width, canvas.height) << "the 32 x 32 canvas is shown whole";
+  }
+  rl::Vector2 screen(float cx, float cy) const {
+    const float z = canvas.width / float(a->Doc().W);
+    return {canvas.x + cx * z, canvas.y + cy * z};
+  }
+  rl::Vector2 cellOf(rl::Vector2 p) const {
+    const float z = canvas.width / float(a->Doc().W);
+    return {(p.x - canvas.x) / z, (p.y - canvas.y) / z};
+  }
+  // A drag with the primary button along screen points, each seen by a
+  // frame of its own.
+  void drag(const std::vector<rl::Vector2>& pts) {
+    rl::InjectMouseMove(pts.front());
+    a->frame();
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    a->frame();
+    a->frame();
+    for (size_t i = 1; i < pts.size(); ++i) {
+      rl::InjectMouseMove(pts[i]);
+      a->frame();
+    }
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    settle();
+  }
+  // Points of the circle of radius r (cells) about c, from one direction
+  // to another (degrees), every 5 degrees.
+  std::vector<rl::Vector2> arc(rl::Vector2 c, float r, float from, float to) {
+    std::vector<rl::Vector2> pts;
+    const int n = std::max(1, int(std::lround(std::fabs(to - from) / 5)));
+    for (int k = 0; k <= n; ++k) {
+      const float t = (from + (to - from) * float(k) / float(n)) * kDeg;
+      pts.push_back(screen(c.x + r * std::cos(t), c.y + r * std::sin(t)));
+    }
+    return pts;
+  }
+  const doc::Bone& bone(int id) { return *a->Doc().Rig->Bone(id); }
+  int steps() { return a->Doc().HistoryUse().steps; }
+
+  ui::FrameDump dump;
+  ui::Node* pane = nullptr;
+  views::Bones* state = nullptr;
+  rl::Rectangle canvas{};
+  int hip = 0, elbow = 0, wrist = 0, tail = 0;
+};
+
+// Each gesture is made where the pane shows its bones when the button goes
+// down (a press also selects the bone, which gives the toolbar its name
+// field) and checked against the rig, each one undo step.
+TEST_F(BonesPlaced, EveryGestureLandsWhereThePointerWentWhereverThePaneSits) {
+  bool first = true;
+  for (const Place& p : kPlaces) {
+    SCOPED_TRACE(p.name);
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    place(p);
+    state->Mode = views::BonesPose;
+    settle();
+    int before = steps();
+    // Turn: the elbow's body pressed four cells from its joint, dragged
+    // along the circle to 0 degrees.
+    drag(arc({15, 10}, 4, 30, 0));
+    EXPECT_NEAR(bone(elbow).Pose.Angle, 0, 0.5f);
+    EXPECT_EQ(state->bones.Lead, elbow);
+    EXPECT_EQ(steps(), before + 1);
+
+    // Move the joint: the elbow's pivot dragged 1.5 cells right and 1 down.
+    before = steps();
+    drag({screen(15, 10), screen(15.5f, 10.5f), screen(16.5f, 11)});
+    EXPECT_NEAR(bone(elbow).Pose.DX, 1.5f, 0.05f);
+    EXPECT_NEAR(bone(elbow).Pose.DY, 1, 0.05f);
+    EXPECT_NEAR(bone(elbow).Pose.Angle, 0, 0.5f);
+    EXPECT_EQ(steps(), before + 1);
+
+    // Reach, one bone long: the turn orb dragged so that the tip would go
+    // from 0 to -20 degrees about the moved joint.
+    a->Doc().Rig->Bone(elbow)->Reach = 1;
+    before = steps();
+    const rl::Vector2 pivot{16.5f, 11};
+    const rl::Vector2 tip = screen(pivot.x + 5, pivot.y);
+    const rl::Vector2 orb{tip.x + 24, tip.y};  // on the bone's line, 24 pixels past its tip
+    const rl::Vector2 to = screen(pivot.x + 5 * std::cos(-20 * kDeg), pivot.y + 5 * std::sin(-20 * kDeg));
+    drag({orb, {orb.x + (to.x - tip.x) / 2, orb.y + (to.y - tip.y) / 2}, {orb.x + to.x - tip.x, orb.y + to.y - tip.y}});
+    EXPECT_NEAR(bone(elbow).Pose.Angle, -20, 0.5f);
+    EXPECT_EQ(steps(), before + 1);
+
+    // Rig mode: tail's body pressed (selecting it) and moved 3 cells left
+    // and 2 up.
+    state->Mode = views::BonesRig;
+    settle();
+    before = steps();
+    drag({screen(27, 25), screen(25.5f, 24), screen(24, 23)});
+    EXPECT_EQ(state->bones.Lead, tail);
+    EXPECT_NEAR(bone(tail).Rest.DX, 22, 0.05f);
+    EXPECT_NEAR(bone(tail).Rest.DY, 23, 0.05f);
+    EXPECT_EQ(steps(), before + 1);
+
+    // The island pressed (it becomes a part) and moved 3 cells right and 2
+    // up, then bound to the tail in hand with the toolbar's Bind, where it
+    // is.
+    before = steps();
+    drag({screen(3.5f, 27.5f), screen(5, 26.5f), screen(6.5f, 25.5f)});
+    ASSERT_EQ(a->Doc().Rig->Parts.size(), 1u);
+    const doc::Part& part = a->Doc().Rig->Parts[0];
+    EXPECT_EQ(state->parts.Lead, part.ID);
+    EXPECT_NEAR(part.Rest.DX, 3, 0.05f);
+    EXPECT_NEAR(part.Rest.DY, -2, 0.05f);
+    EXPECT_EQ(steps(), before + 1);
+    before = steps();
+    std::vector<ui::DumpPaneShown> shown;
+    for (const ui::Node* n : a->Spaces().Panes().Leaves()) shown.push_back({n->ID(), "", n->Rect});
+    rl::Vector2 bind{-1, -1};
+    for (const ui::DrawnItem* it : dump.Items(shown))
+      if (it->pane == pane->ID() && it->id.ends_with(".bind"))
+        bind = {it->rect.x + it->rect.width / 2, it->rect.y + it->rect.height / 2};
+    ASSERT_GE(bind.x, 0) << "the Bind button is in the dump";
+    drag({bind});
+    EXPECT_EQ(part.Bone, tail);
+    EXPECT_NEAR(part.Rest.DX, 3 - 22, 0.05f);
+    EXPECT_NEAR(part.Rest.DY, -2 - 23, 0.05f);
+    EXPECT_EQ(steps(), before + 1);
+
+    // A new bone drawn out of empty space, 6 cells to the right (a child
+    // of the tail in hand, placed in the world where it was drawn).
+    before = steps();
+    drag({screen(4, 20), screen(7, 20), screen(10, 20)});
+    const doc::Bone& made = a->Doc().Rig->Bones.back();
+    EXPECT_EQ(made.Parent, tail);
+    const doc::vec2 b0 = a->Doc().Rig->BonePivot(made.ID, false), b1 = a->Doc().Rig->BoneTip(made.ID, false);
+    EXPECT_NEAR(b0.X, 4, 0.05f);
+    EXPECT_NEAR(b0.Y, 20, 0.05f);
+    EXPECT_NEAR(b1.X, 10, 0.05f);
+    EXPECT_NEAR(b1.Y, 20, 0.05f);
+    EXPECT_EQ(steps(), before + 1);
+  }
+}
+
+// A drag begun off every bone turns nothing and makes no undo step; a
+// turn whose pointer leaves the pane, or is let go outside the window,
+// follows the pointer's direction as far as the limit allows, touches no
+// other bone and is one undo step.
+TEST_F(BonesPlaced, ADragOffTheBonesOrOutOfThePaneOrWindowMakesOneStepAtMost) {
+  place(kPlaces[1]);
+  state->Mode = views::BonesPose;
+  settle();
+  const doc::Rig start = *a->Doc().Rig;
+  int before = steps();
+  const rl::Rectangle r = pane->Rect;
+  drag({screen(4, 28), screen(15, 12), screen(17, 11), {r.x + r.width + 40, r.y + 30}});
+  EXPECT_TRUE(doc::Rig::Equal(a->Doc().Rig.get(), &start)) << "begun on empty space";
+  EXPECT_EQ(state->bones.Lead, 0);
+  EXPECT_EQ(steps(), before);
+
+  struct Case {
+    const char* name;
+    float toward;  // the direction let go in, from the joint
+    float farY;    // how far below the window's top it is let go
+    float want;
+  };
+  const rl::Vector2 pivot = screen(15, 10);
+  const Case cases[] = {
+      {"let go over the Rig 3D pane", 10, 0, 10},
+      {"let go below the window", 40, float(rl::GetScreenHeight()) + 60, 40},
+      {"let go below the window past the limit", 80, float(rl::GetScreenHeight()) + 60, 45},
+  };
+  float angle = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const doc::Rig was = *a->Doc().Rig;
+    before = steps();
+    const float t = c.toward * kDeg;
+    // Past the pane's right edge, or down to farY, along the direction.
+    const float reach = c.farY > 0 ? (c.farY - pivot.y) / std::sin(t) : (r.x + r.width + 60 - pivot.x) / std::cos(t);
+    const rl::Vector2 out{pivot.x + reach * std::cos(t), pivot.y + reach * std::sin(t)};
+    ASSERT_TRUE(c.farY > 0 ? out.y > float(rl::GetScreenHeight()) : out.x > r.x + r.width);
+    std::vector<rl::Vector2> path = arc({15, 10}, 4, angle, c.toward);
+    path.push_back(out);
+    drag(path);
+    EXPECT_NEAR(bone(elbow).Pose.Angle, c.want, 0.5f);
+    EXPECT_EQ(steps(), before + 1);
+    for (int id : {hip, wrist, tail}) EXPECT_EQ(bone(id), *was.Bone(id)) << id;
+    ASSERT_TRUE(a->Doc().Undo());
+    EXPECT_FLOAT_EQ(bone(elbow).Pose.Angle, was.Bone(elbow)->Pose.Angle) << "one undo step undoes the whole drag";
+    ASSERT_TRUE(a->Doc().Redo());
+    angle = bone(elbow).Pose.Angle;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "theme/theme.h"
 #include "ui/context.h"
 #include "ui/draw.h"
+#include "ui/framedump.h"
 #include "ui/ids.h"
 #include "ui/text.h"
 #include "views/bones/bones.h"
@@ -50,17 +51,38 @@ void Bones::split(rl::Rectangle body, float paneW, const doc::Rig* rig, rl::Rect
   *work = {body.x + w, body.y, std::max(0.0f, body.width - w), body.height};
 }
 
-void Bones::fitFirst(rl::Rectangle work, const doc::Document& d) {
+namespace {
+
+// The work area reaching up over the toolbar to the pane's top: what the
+// view keeps centred in when the pane changes size.
+rl::Rectangle underBar(rl::Rectangle work, float barH) {
+  return {work.x, work.y - barH, work.width, work.height + barH};
+}
+
+}  // namespace
+
+void Bones::fitFirst(rl::Rectangle work, float barH, const doc::Document& d) {
   // A newly adopted document is fitted like a first show.
   if (initialised && fitSerial != d.Serial()) initialised = false;
   if (initialised || !(work.width > 1 && work.height > 1)) return;
   FitTo(work, d.W, d.H);
   initialised = true;
   fitSerial = d.Serial();
-  lastSize = {work.width, work.height};
+  const rl::Rectangle all = underBar(work, barH);
+  lastSize = {all.width, all.height};
+  lastBarH_ = barH;
 }
 
-void Bones::followResize(rl::Rectangle work) { FollowResize(*this, initialised, work, &lastSize); }
+void Bones::followResize(rl::Rectangle work, float barH) {
+  // The toolbar taking another row (a name field once something is in
+  // hand) or giving one back moves the work area's top: the drawing stays
+  // where it is on screen, so that a press and the drag after it map the
+  // pointer to the same cells. A pane that changes size keeps the drawing
+  // centred.
+  if (initialised) Pan.y -= barH - lastBarH_;
+  lastBarH_ = barH;
+  FollowResize(*this, initialised, underBar(work, barH), &lastSize);
+}
 
 void Bones::followGrowth(const doc::Document& d) { FollowGrowth(*this, &shift, d.Shift(), d.Serial()); }
 
@@ -102,8 +124,8 @@ BonesAction Bones::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
   rl::Rectangle list, work;
   split(body, r.width, d.Rig.get(), &list, &work);
 
-  fitFirst(work, d);
-  followResize(work);
+  fitFirst(work, barH, d);
+  followResize(work, barH);
   followGrowth(d);
   if (ctx.Available(id))
     handleInput(ctx, id, work, d, m);
@@ -116,6 +138,10 @@ BonesAction Bones::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
     ui::Clip(work, [&] {
       drawParts(Origin(work), d, m);
       drawSkeleton(work, d);
+      // For the frame dump: where the canvas's cells lie on screen.
+      if (ui::Dumping())
+        ui::NoteControl(ctx, ui::Drawn::Control, ui::IdBuf(id).Add(".canvas"), CanvasRect(work, d.W, d.H), false,
+                        false);
     });
   }
   drawBoneList(ctx, id, list, d);

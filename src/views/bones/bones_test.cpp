@@ -85,15 +85,26 @@ TEST(BonesFrame, TheListTakesItsShareOnlyOfWidePanesWithARig) {
 TEST(BonesFrame, FitResizeAndGrowth) {
   auto d = doc::New(20, 10);
   Bones b;
-  b.fitFirst({0, 0, 1, 1}, *d);
+  b.fitFirst({0, 0, 1, 1}, 0, *d);
   EXPECT_FALSE(b.initialised) << "a work area of 1 x 1 is never fitted";
-  b.fitFirst({0, 0, 400, 300}, *d);
+  b.fitFirst({0, 30, 400, 300}, 30, *d);
   ASSERT_TRUE(b.initialised);
   EXPECT_GE(b.Zoom, 1);
   const rl::Vector2 pan = b.Pan;
-  b.followResize({0, 0, 500, 340});
-  EXPECT_FLOAT_EQ(b.Pan.x, pan.x + 50);
+  b.followResize({0, 30, 500, 340}, 30);
+  EXPECT_FLOAT_EQ(b.Pan.x, pan.x + 50) << "a wider pane keeps the drawing centred";
   EXPECT_FLOAT_EQ(b.Pan.y, pan.y + 20);
+  // The toolbar taking a second row (a name field shown) leaves the drawing
+  // where it is on screen, and giving it back too; with the pane growing at
+  // the same time, the drawing moves by half the growth.
+  const rl::Vector2 at = b.Origin({0, 30, 500, 340});
+  b.followResize({0, 62, 500, 308}, 62);
+  EXPECT_FLOAT_EQ(b.Origin({0, 62, 500, 308}).y, at.y);
+  b.followResize({0, 30, 500, 340}, 30);
+  EXPECT_FLOAT_EQ(b.Origin({0, 30, 500, 340}).y, at.y);
+  b.followResize({0, 62, 500, 348}, 62);
+  EXPECT_FLOAT_EQ(b.Origin({0, 62, 500, 348}).y, at.y + 20);
+  EXPECT_FLOAT_EQ(b.Origin({0, 62, 500, 348}).x, at.x);
 
   b.Zoom = 8;
   d->AutoGrow = true;
@@ -118,7 +129,7 @@ TEST(BonesFrame, FitResizeAndGrowth) {
   EXPECT_FLOAT_EQ(b.Pan.x, still.x);
   EXPECT_FLOAT_EQ(b.Pan.y, still.y);
   b.Zoom = 3;
-  b.fitFirst({0, 0, 500, 340}, *other);
+  b.fitFirst({0, 0, 500, 340}, 0, *other);
   EXPECT_EQ(b.fitSerial, other->Serial());
   EXPECT_NE(b.Zoom, 3) << "fitted afresh";
 }
