@@ -188,7 +188,7 @@ TEST(SetupInput, ABlankLayoutNameIsRefusedWithItsReason) {
   if (!haveTools()) GTEST_SKIP() << "xdotool, Xvfb, jq, tesseract or ImageMagick is missing";
   testsupport::TempDir t;
   onePane(t, "/cfg", 9);
-  const std::string row = "(.kind == \"row\" and (.text | startswith(\"My layout\")))";
+  const std::string row = "(.kind == \"row\" and (.id | endswith(\".user.row.u:my-layout\")))";
   const std::string out = runOnOwnServer(
       t, start("") +
              "click 334 119\n"  // Save as new
@@ -203,7 +203,8 @@ TEST(SetupInput, ABlankLayoutNameIsRefusedWithItsReason) {
              "jq -r .name $T/cfg/vorlie/layouts/my-layout.json | sed 's/^/name /'\n"
              "fd_move 700 760; shot blank\n" +
              kEnd);
-  for (const char* step : {"saved", "name My layout"}) EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
+  for (const char* step : {"saved", "name My layout"})
+    EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
   keep("setup-input-blank-name.png", t.Path() + "/shot-blank.png");
 }
 

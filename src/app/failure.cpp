@@ -300,50 +300,56 @@ bool wordReason(std::string& text) {
 }
 
 // A text the known failures hold, in the user's words; tailWorded: its end
-// is already (a reason in the user's words).
+// is already a reason in the user's words. Where several forms fit ("%s has
+// no pixels in it" and "the source has no pixels in it"), the one with the
+// most words of its own is the text's.
 Worded knownText(const std::string& text, bool tailWorded) {
+  const Known* best = nullptr;
+  std::string_view form;
+  std::vector<std::string> found;
+  size_t own = 0;
   for (const Known& k : kKnown) {
-    for (std::string_view form : {k.forms.other, k.forms.one}) {
-      if (form.empty()) continue;
-      const std::optional<std::vector<std::string>> found = unformat(form, text);
-      if (!found) continue;
-      const std::string verbs = i18n::Verbs(form);
-      const size_t n = found->size();
-      // A text argument may be a failure of its own; the last one reaches
-      // the end of the text when the form ends in its verb.
-      const bool lastAtEnd = form.size() >= 2 && form[form.size() - 2] == '%';
-      std::vector<std::string> words(n);
-      std::vector<base::Arg> args;
-      args.reserve(n);
-      int64_t count = 0;
-      for (size_t i = 0; i < n; ++i) {
-        const std::string& a = (*found)[i];
-        const char verb = i < verbs.size() ? verbs[i] : 's';
-        if (verb == 'd') {
-          const int64_t v = std::strtoll(a.c_str(), nullptr, 10);
-          if (int(i) == k.count) count = v;
-          args.emplace_back(v);
-          continue;
-        }
-        if (verb == 'q') {
-          words[i] = a;
-        } else {
-          const bool last = i + 1 == n;
-          const Worded w = knownText(a, last && lastAtEnd && tailWorded);
-          // A detail the user's language has no words for comes after the
-          // failure, in parentheses.
-          if (last && !k.head.empty() && !w.known) {
-            return {i18n::TfV(k.head, args) + " (" + a + ")", true};
-          }
-          words[i] = w.text;
-        }
-        args.emplace_back(words[i]);
+    for (std::string_view f : {k.forms.other, k.forms.one}) {
+      const size_t words = f.size() - 2 * i18n::Verbs(f).size();
+      if (f.empty() || (best && words <= own)) continue;
+      if (std::optional<std::vector<std::string>> args = unformat(f, text)) {
+        best = &k, form = f, found = std::move(*args), own = words;
       }
-      if (!k.forms.one.empty()) return {i18n::NV(k.forms.one, k.forms.other, count, args), true};
-      return {i18n::TfV(form, args), true};
     }
   }
-  return {text, tailWorded};
+  if (!best) return {text, tailWorded};
+  const std::string verbs = i18n::Verbs(form);
+  const size_t n = found.size();
+  // A text argument may be a failure of its own; the last one reaches the
+  // end of the text when the form ends in its verb.
+  const bool lastAtEnd = form.size() >= 2 && form[form.size() - 2] == '%';
+  std::vector<std::string> words(n);
+  std::vector<base::Arg> args;
+  args.reserve(n);
+  int64_t count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& a = found[i];
+    const char verb = i < verbs.size() ? verbs[i] : 's';
+    if (verb == 'd') {
+      const int64_t v = std::strtoll(a.c_str(), nullptr, 10);
+      if (int(i) == best->count) count = v;
+      args.emplace_back(v);
+      continue;
+    }
+    if (verb == 'q') {
+      words[i] = a;
+    } else {
+      const bool last = i + 1 == n;
+      const Worded w = knownText(a, last && lastAtEnd && tailWorded);
+      // A detail the user's language has no words for comes after the
+      // failure, in parentheses.
+      if (last && !best->head.empty() && !w.known) return {i18n::TfV(best->head, args) + " (" + a + ")", true};
+      words[i] = w.text;
+    }
+    args.emplace_back(words[i]);
+  }
+  if (!best->forms.one.empty()) return {i18n::NV(best->forms.one, best->forms.other, count, args), true};
+  return {i18n::TfV(form, args), true};
 }
 
 Worded worded(std::string text) {

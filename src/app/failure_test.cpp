@@ -148,9 +148,9 @@ TEST(Failure, TheSystemsReasonsReadInTheUsersLanguage) {
 // reader's wording that drifts from the catalog's key fails here.
 TEST(Failure, EveryNoticeOfTheReadersReadsInEachLanguage) {
   std::vector<std::string> notices;
-  auto spaces = [](int n, const std::string& panes) {
+  auto spaces = [](int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += base::Sprintf("%s{\"name\": \"w%d\"%s}", i ? "," : "", i, panes);
+    for (int i = 0; i < n; ++i) s += base::Sprintf("%s{\"name\": \"w%d\"}", i ? "," : "", i);
     return s;
   };
   std::string wide = "{}";
@@ -160,14 +160,14 @@ TEST(Failure, EveryNoticeOfTheReadersReadsInEachLanguage) {
   // 70 workspaces, too many bindings, two ids that name no file; then one
   // workspace before a tree past the pane limit, and one such id.
   for (const std::string& text :
-       {"{\"session\": {\"workspaces\": [" + spaces(70, "") + "]}, \"keys\": {\"bindings\": {" + bindings +
+       {"{\"session\": {\"workspaces\": [" + spaces(70) + "]}, \"keys\": {\"bindings\": {" + bindings +
             "}}, \"recentLayouts\": [{\"id\": \"../x\"}, {\"id\": \"a/b\"}]}",
         "{\"session\": {\"workspaces\": [{}, {\"panes\": " + wide + "}]}, \"activeTheme\": \"/t\"}"}) {
     auto c = config::Decode(text, "/c/config.json");
     ASSERT_TRUE(c) << c.error().What();
     notices.insert(notices.end(), c->Notices.begin(), c->Notices.end());
   }
-  auto big = layout::Decode("{\"version\": 1, \"name\": \"Big\", \"workspaces\": [" + spaces(65, "") + "]}", "big.json");
+  auto big = layout::Decode("{\"version\": 1, \"name\": \"Big\", \"workspaces\": [" + spaces(65) + "]}", "big.json");
   ASSERT_TRUE(big) << big.error().What();
   notices.insert(notices.end(), big->Notices.begin(), big->Notices.end());
   for (int bad : {1, 3}) {
@@ -252,13 +252,17 @@ TEST(Failure, PicturesThatDoNotOpenReadInEachLanguage) {
       EXPECT_EQ(userError(src.error()), c.want());
     }
   }
-  // A render that cannot be made reads in the user's words too.
+  // A render that cannot be made reads in the user's words too; the
+  // source's failure is its own text, not "%s has no pixels in it".
   i18n::Set("de");
-  imgedit::Transform tr;
-  auto none = imgedit::Render(&img, tr);
-  ASSERT_FALSE(none);
-  EXPECT_EQ(userError(none.error()), i18n::T("the crop encloses nothing"));
-  EXPECT_NE(userError(none.error()), "the crop encloses nothing");
+  const rl::Image empty;
+  for (const auto& [from, says] : {std::pair<const rl::Image*, const char*>{&img, "the crop encloses nothing"},
+                                   std::pair{&empty, "the source has no pixels in it"}}) {
+    auto none = imgedit::Render(from, imgedit::Transform{});
+    ASSERT_FALSE(none) << says;
+    EXPECT_EQ(userError(none.error()), i18n::T(says));
+    EXPECT_NE(userError(none.error()), says);
+  }
   i18n::Set("en");
 }
 

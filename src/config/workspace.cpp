@@ -190,9 +190,9 @@ base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceS
       if (pj && (panes += countLeaves(*pj, kMaxPanes - panes)) > kMaxPanes) {
         if (notices) {
           const size_t kept = s.Workspaces.size();
-          notices->push_back(base::Sprintf(kept == 1 ? "%s holds more than %d panes; only its first %d workspace was read"
-                                                     : "%s holds more than %d panes; only its first %d workspaces were read",
-                                           name, kMaxPanes, kept));
+          const char* said = kept == 1 ? "%s holds more than %d panes; only its first %d workspace was read"
+                                       : "%s holds more than %d panes; only its first %d workspaces were read";
+          notices->push_back(base::Sprintf(said, name, kMaxPanes, kept));
         }
         break;
       }
