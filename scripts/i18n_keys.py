@@ -2,8 +2,8 @@
 """Keeps the translation catalogs in step with the sources.
 
 Every literal passed to i18n::T, i18n::TV, i18n::Tf, i18n::Mark (one text)
-and i18n::N (singular and plural; the plural is the key) in src/ (tests
-excluded) is a key of src/i18n/locales/en.json: texts with the empty value,
+and i18n::N and i18n::MarkN (singular and plural; the plural is the key) in
+src/ (tests excluded) is a key of src/i18n/locales/en.json: texts with the empty value,
 plural keys as {"one": "", "other": ""}. The other catalogs hold a
 translation of every key, with the verbs of the key in the same order and
 plural objects in the categories of their language.
@@ -26,7 +26,7 @@ LOCALES = os.path.join(SRC, "i18n", "locales")
 LANGS = ["de", "es", "pl", "pt"]
 CATEGORIES = {"pl": ["one", "few", "many"], "de": ["one", "other"], "es": ["one", "other"],
               "pt": ["one", "other"]}
-CALL = re.compile(r"\bi18n::(T|TV|Tf|N|Mark)\s*\(")
+CALL = re.compile(r"\bi18n::(T|TV|Tf|N|MarkN|Mark)\s*\(")
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "0": "\0", "\\": "\\", '"': '"', "'": "'", "?": "?",
            "a": "\a", "b": "\b", "f": "\f", "v": "\v"}
 
@@ -116,7 +116,7 @@ def scan():
                 if first is None:
                     continue
                 kind, key = "text", first
-                if m.group(1) == "N":
+                if m.group(1) in ("N", "MarkN"):
                     j = end
                     while j < len(text) and text[j].isspace():
                         j += 1

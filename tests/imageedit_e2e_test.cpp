@@ -28,6 +28,15 @@ std::string writePicture(const testsupport::TempDir& t) {
   return pic;
 }
 
+// Files that do not open as pictures: words in a .png, a PNG cut off after
+// 200 bytes and a header claiming 100,000 x 100,000 pixels.
+void writeBrokenPictures(const testsupport::TempDir& t) {
+  std::ofstream(t.Path() + "/not-a-picture.png") << "just words\n";
+  sh("head -c 200 " + ShellQuote(writePicture(t)) + " > " + ShellQuote(t.Path() + "/cut.png"));
+  sh("printf '\\211PNG\\r\\n\\032\\n\\000\\000\\000\\rIHDR\\000\\001\\206\\240\\000\\001\\206\\240\\010\\006\\000\\000"
+     "\\000' > " + ShellQuote(t.Path() + "/huge.png"));
+}
+
 // Shell steps for driveProject that wait until the image editor is on
 // screen: keys sent before it is would test nothing.
 const char* kEditorUp = "fd_wait \"the image editor\" '.modal == \"image\"'\n";
@@ -57,12 +66,7 @@ TEST(ImageEditorScreen, TheEditorShowsThePictureAndItsPanel) {
 
 TEST(ImageEditorScreen, AFileThatIsNoPictureSaysSoAndExitsCleanly) {
   testsupport::TempDir t;
-  std::ofstream(t.Path() + "/not-a-picture.png") << "just words\n";
-  // A truncated PNG and a header claiming 100,000 x 100,000 pixels.
-  const std::string pic = writePicture(t);
-  sh("head -c 200 " + ShellQuote(pic) + " > " + ShellQuote(t.Path() + "/cut.png"));
-  sh("printf '\\211PNG\\r\\n\\032\\n\\000\\000\\000\\rIHDR\\000\\001\\206\\240\\000\\001\\206\\240\\010\\006\\000\\000"
-     "\\000' > " + ShellQuote(t.Path() + "/huge.png"));
+  writeBrokenPictures(t);
   const struct {
     const char* file;
     const char* flag;
@@ -84,6 +88,36 @@ TEST(ImageEditorScreen, AFileThatIsNoPictureSaysSoAndExitsCleanly) {
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     if (std::string(c.file) == "huge.png") keep("imageedit-failed.png", png);
   }
+}
+
+// The same failures in the language of the run, as the frame dump reads
+// the failed view: no English reaches a German or a Polish user.
+TEST(ImageEditorScreen, AFileThatDoesNotOpenIsSaidInTheLanguageOfTheRun) {
+  testsupport::TempDir t;
+  writeBrokenPictures(t);
+  const struct {
+    const char *lang, *file, *says;
+  } cases[] = {
+      {"de", "huge.png", "huge.png ist 100000x100000 groß, zu groß zum Öffnen"},
+      {"de", "missing.png", "missing.png ist nicht lesbar: Datei oder Ordner nicht gefunden"},
+      {"de", "cut.png", "cut.png ist beschädigt: die Datei endet zu früh"},
+      {"pl", "cut.png", "cut.png jest uszkodzony: plik kończy się przedwcześnie"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " " + c.file);
+    const std::string base = t.Path() + "/" + c.lang + "-" + c.file, dump = base + ".jsonl";
+    const Outcome o = run(t,
+                          std::string("-no-launcher -width 1280 -height 800 -lang ") + c.lang + " -place-image " +
+                              ShellQuote(t.Path() + "/" + c.file) + " -frames 3 -screenshot " +
+                              ShellQuote(base + ".shot.png"),
+                          "LANG=C.UTF-8 HOME=" + ShellQuote(t.Path()) + " VORLIE_FRAME_DUMP=" + ShellQuote(dump));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto last = framedump::Last(dump);
+    ASSERT_TRUE(last) << "no frame in the dump";
+    EXPECT_EQ(last->modal, "image");
+    EXPECT_NE(last->ByText(c.says, "text"), nullptr) << c.says;
+  }
+  keep("imageedit-failed-de.png", t.Path() + "/de-cut.png.shot.png");
 }
 
 TEST(ImageEditorScreen, TheTexturePickerOpensInFileMode) {

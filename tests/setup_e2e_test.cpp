@@ -182,4 +182,30 @@ TEST(SetupInput, ALayoutSavedAsNewAndABuiltInApplied) {
   keep("setup-input-applied.png", t.Path() + "/shot-applied.png");
 }
 
+// A user layout renamed to nothing is refused, and the status line says
+// why, as it does for a palette.
+TEST(SetupInput, ABlankLayoutNameIsRefusedWithItsReason) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, Xvfb, jq, tesseract or ImageMagick is missing";
+  testsupport::TempDir t;
+  onePane(t, "/cfg", 9);
+  const std::string row = "(.kind == \"row\" and (.id | endswith(\".user.row.u:my-layout\")))";
+  const std::string out = runOnOwnServer(
+      t, start("") +
+             "click 334 119\n"  // Save as new
+             "waitjq $CFG .session.from '\"my-layout\"' && echo saved\n"
+             "fd_wait \"the new layout listed\" 'any(.items[]; " + row + ")'\n"
+             "fd_double $(fd_find '" + row + "')\n"
+             "fd_wait \"the name being edited\" 'any(.items[]; .kind == \"field\" and .editing)'\n"
+             "key End\n"
+             "for i in 1 2 3 4 5 6 7 8 9; do key BackSpace; done\n"
+             "key Return\n" +
+             statusSays("could not rename it: a layout needs a name") +
+             "jq -r .name $T/cfg/vorlie/layouts/my-layout.json | sed 's/^/name /'\n"
+             "fd_move 700 760; shot blank\n" +
+             kEnd);
+  for (const char* step : {"saved", "name My layout"})
+    EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
+  keep("setup-input-blank-name.png", t.Path() + "/shot-blank.png");
+}
+
 }  // namespace

@@ -134,6 +134,34 @@ TEST(ShellUnsaved, ShowUnsavedDialog) {
 
 namespace {
 
+// What reading the configuration and a layout cut or left out is said at
+// start-up in the language of the run, as the frame dump reads the status
+// line: a session and a layout past the pane limit, a reference that could
+// name no file.
+TEST(ShellLanguage, StartUpNoticesReadInTheLanguageOfTheRun) {
+  testsupport::TempDir t;
+  std::string wide = "{}";
+  for (int i = 0; i < 10; ++i) wide = "{\"a\":" + wide + ",\"b\":" + wide + "}";  // 1,024 panes
+  fs::create_directories(t.Path() + "/cfg/vorlie/layouts");
+  const std::string cfg = e2e::configPath(t);
+  std::ofstream(cfg) << R"({"version": 3, "session": {"workspaces": [{"panes": {"kind": 0}}, {"panes": )" << wide
+                     << R"(}]}, "recentLayouts": [{"id": "../elsewhere"}]})";
+  std::ofstream(t.Path() + "/cfg/vorlie/layouts/wide.json")
+      << R"({"version": 1, "name": "Wide", "workspaces": [{}, {"panes": )" << wide << "}]}";
+  const std::string before = slurp(cfg), png = t.Path() + "/de.png", dump = t.Path() + "/de.jsonl";
+  const e2e::Outcome o = e2e::run(t, "-width 1280 -height 800 -frames 3 -lang de -screenshot " + ShellQuote(png),
+                                  "VORLIE_FRAME_DUMP=" + ShellQuote(dump));
+  ASSERT_EQ(o.status, 0) << o.err;
+  e2e::keep("shell-notices-de.png", png);
+  EXPECT_EQ(slurp(cfg), before);
+  const auto last = framedump::Last(dump);
+  ASSERT_TRUE(last) << "no frame in the dump";
+  EXPECT_EQ(last->status, "\"session\" enthält mehr als 1000 Bereiche; gelesen wurde nur 1 Arbeitsbereich, der erste — " +
+                              cfg +
+                              ": 1 Kennung oder Ordner, der keine unserer Dateien benennen konnte, wurde weggelassen — "
+                              "\"Wide\" enthält mehr als 1000 Bereiche; gelesen wurde nur 1 Arbeitsbereich, der erste");
+}
+
 // The status bar's language button shows the current language's flag:
 // Poland's white over crimson, outlined.
 TEST(ShellLanguage, StatusBarFlag) {

@@ -49,12 +49,8 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->makeMediaThumbs();
   StartMark("media thumbnails");
   // What the configuration and the thumbnail index left out on reading.
-  {
-    std::vector<std::string> notices = a->cfg_.Notices;
-    if (media::Thumbs* t = a->media_ ? a->media_->Thumbs() : nullptr)
-      for (std::string& n : t->TakeNotices()) notices.push_back(std::move(n));
-    for (const std::string& n : notices) a->status_ += (a->status_.empty() ? "" : " — ") + n;
-  }
+  appendNotices(a->status_, a->cfg_.Notices);
+  if (media::Thumbs* t = a->media_ ? a->media_->Thumbs() : nullptr) appendNotices(a->status_, t->TakeNotices());
   a->glyphRecent_ = readGlyphRecent(a->cfg_.RecentGlyphs);
   a->doc_ = doc::New(32, 32);
   a->useActivePalette();
@@ -62,6 +58,8 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->gpuMesh_ = std::make_unique<gpu::Mesh>();
   StartMark("document");
   a->layouts_ = layout::New();
+  // A layout file past the limits was cut on reading.
+  for (const auto& l : a->layouts_.All()) appendNotices(a->status_, l->Notices);
   {
     auto ids = builtinIDs();
     std::vector<std::string> owned(ids.begin(), ids.end());
@@ -244,11 +242,15 @@ bool App::installWorkspaceSet(const config::WorkspaceSet& set) {
   return true;
 }
 
-bool App::applyLayout(const layout::Layout* l) {
+bool App::applyLayout(const layout::Layout* l, std::string_view said) {
   if (!l) return false;
   if (!l->Set || !installWorkspaceSet(*l->Set)) {
     status_ = i18n::Tf("%s could not be applied", l->Name);
     return false;
+  }
+  if (!said.empty()) {
+    status_ = said;
+    appendNotices(status_, l->Notices);
   }
   layoutFrom_ = l->ID;
   cfg_.NoteRecentLayout(l->ID, l->Builtin);

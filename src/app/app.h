@@ -265,7 +265,9 @@ class App {
   // to draw the window again; sleeps the thread; polls the devices.
   Machine napMachine();
   bool installBuiltinHere(std::string_view id);
-  bool applyLayout(const layout::Layout* l);
+  // Puts l's workspaces on screen; said (with what reading l cut after it)
+  // goes to the status line when it is not empty.
+  bool applyLayout(const layout::Layout* l, std::string_view said = {});
   bool installWorkspaceSet(const config::WorkspaceSet& set);
   void setActiveTree(ui::Tree t);
   void chooseLanguage(std::string_view lang);

@@ -25,7 +25,11 @@ Error ErrnoError(std::string context, int err) {
   }
   if (!context.empty()) context += ": ";
   context += std::strerror(err);
-  return Error(std::move(context), kind);
+  Error e(std::move(context), kind);
+  e.sys = err;
+  return e;
 }
+
+std::string Error::SysText() const { return sys != 0 ? std::string(std::strerror(sys)) : std::string(); }
 
 }  // namespace base

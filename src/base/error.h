@@ -29,12 +29,15 @@ enum class ErrKind {
 struct Error {
   std::string msg;
   ErrKind kind = ErrKind::Other;
+  int sys = 0;  // the errno of the system call that failed, 0 when none did
 
   Error() = default;
   explicit Error(std::string m, ErrKind k = ErrKind::Other) : msg(std::move(m)), kind(k) {}
 
   const std::string& What() const { return msg; }
   bool Is(ErrKind k) const { return kind == k; }
+  // The system's own words for sys ("No such file or directory"), "" for 0.
+  std::string SysText() const;
 };
 
 template <class T>
@@ -48,7 +51,8 @@ inline std::unexpected<Error> Fail(std::string msg, ErrKind k = ErrKind::Other) 
   return std::unexpected<Error>(Error(std::move(msg), k));
 }
 
-// The error for a failed system call (errno), with its kind filled in.
+// The error for a failed system call (errno), with its kind and sys filled
+// in; its message is the context, ": " and the system's words for err.
 Error ErrnoError(std::string context, int err);
 
 }  // namespace base

@@ -411,6 +411,7 @@ Error ErrorfV(std::string_view format, std::span<const Arg> args) {
   for (const Arg& a : args) {
     if (a.kind == Arg::Kind::Err && a.err) {
       e.kind = a.err->kind;
+      e.sys = a.err->sys;
       break;
     }
   }

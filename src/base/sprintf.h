@@ -50,7 +50,7 @@ std::string Sprintf(std::string_view format, const A&... args) {
 }
 
 // An error whose message is the formatted text. When an Error argument is
-// given (normally for %w) the new error keeps its kind.
+// given (normally for %w) the new error keeps its kind and sys.
 Error ErrorfV(std::string_view format, std::span<const Arg> args);
 
 template <class... A>

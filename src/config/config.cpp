@@ -284,8 +284,9 @@ void dropUnusableIDs(Config& c, std::string_view name) {
     }
   }
   if (dropped > 0) {
-    c.Notices.push_back(
-        base::Sprintf("config: %s: %d ids or folders that could name no file of ours were left out", name, dropped));
+    const char* said = dropped == 1 ? "config: %s: %d id or folder that could name no file of ours was left out"
+                                    : "config: %s: %d ids or folders that could name no file of ours were left out";
+    c.Notices.push_back(base::Sprintf(said, name, dropped));
   }
 }
 

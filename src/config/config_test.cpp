@@ -390,7 +390,7 @@ TEST_F(TempHome, BindingsAndWorkspacesPastWhatAPersonMakesAreCut) {
   ASSERT_EQ(c.Session->Workspaces.size(), 1u);
   EXPECT_EQ(c.Session->Workspaces[0].Name, "small");
   EXPECT_EQ(c.Notices, std::vector<std::string>{
-                           "\"session\" holds more than 1000 panes; only its first 1 workspaces were read"});
+                           "\"session\" holds more than 1000 panes; only its first 1 workspace was read"});
 }
 
 TEST(PaneTree, DepthLimit) {

@@ -158,7 +158,7 @@ base::Result<PaneLayout> PaneFromJson(const base::Json& j, const std::string& wh
 namespace {
 
 base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceSet& s,
-                       std::vector<std::string>* notices) {
+                       std::vector<std::string>* notices, std::string_view label) {
   base::FieldReader r(j, where);
   if (!j.is_object()) {
     if (where.empty()) {
@@ -173,7 +173,8 @@ base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceS
       r.WrongType(r.Path("workspaces"), "a list", *list);
       return r.Status();
     }
-    const std::string name = where.empty() ? "the layout" : base::Sprintf("%q", where);
+    // The notices' texts are the keys the shell translates them by.
+    const std::string name = label.empty() ? base::Sprintf("%q", where) : std::string(label);
     int panes = 0;
     for (size_t i = 0; i < list->size(); ++i) {
       const base::Json& e = (*list)[i];
@@ -187,9 +188,12 @@ base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceS
       // The depth limit still allows millions of panes in one tree.
       const base::Json* pj = e.is_object() && e.contains("panes") ? &e["panes"] : nullptr;
       if (pj && (panes += countLeaves(*pj, kMaxPanes - panes)) > kMaxPanes) {
-        if (notices)
-          notices->push_back(base::Sprintf("%s holds more than %d panes; only its first %d workspaces were read", name,
-                                           kMaxPanes, s.Workspaces.size()));
+        if (notices) {
+          const size_t kept = s.Workspaces.size();
+          const char* said = kept == 1 ? "%s holds more than %d panes; only its first %d workspace was read"
+                                       : "%s holds more than %d panes; only its first %d workspaces were read";
+          notices->push_back(base::Sprintf(said, name, kMaxPanes, kept));
+        }
         break;
       }
       Workspace w;
@@ -220,9 +224,9 @@ base::Status DecodeSet(const base::Json& j, const std::string& where, WorkspaceS
 }  // namespace
 
 base::Result<WorkspaceSet> WorkspaceSetFromJson(const base::Json& j, const std::string& where,
-                                                std::vector<std::string>* notices) {
+                                                std::vector<std::string>* notices, std::string_view label) {
   WorkspaceSet s;
-  if (auto st = DecodeSet(j, where, s, notices); !st) return base::Fail(st.error());
+  if (auto st = DecodeSet(j, where, s, notices, label); !st) return base::Fail(st.error());
   return s;
 }
 

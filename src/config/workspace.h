@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -68,8 +69,9 @@ base::Json WorkspaceSetToJson(const WorkspaceSet& s);
 base::Result<PaneLayout> PaneFromJson(const base::Json& j, const std::string& where = "panes");
 // A set is cut after kMaxWorkspaces workspaces, and before the first
 // workspace whose panes would bring the set past kMaxPanes; notices (when
-// given) says so.
+// given) says so, calling the set label (where, quoted, when label is empty).
 base::Result<WorkspaceSet> WorkspaceSetFromJson(const base::Json& j, const std::string& where = "",
-                                                std::vector<std::string>* notices = nullptr);
+                                                std::vector<std::string>* notices = nullptr,
+                                                std::string_view label = {});
 
 }  // namespace config

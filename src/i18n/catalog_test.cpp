@@ -1,5 +1,5 @@
 // The shipped catalogs agree with each other and with the sources: en.json
-// holds exactly the literals passed to i18n::T, TV, Tf, N and Mark in src/
+// holds exactly the literals passed to i18n::T, TV, Tf, N, Mark and MarkN in src/
 // (tests excluded), every other catalog translates every key with the same
 // format verbs and the plural categories of its language.
 // scripts/i18n_keys.py makes the same checks and can add missing keys.
@@ -149,7 +149,7 @@ std::map<std::string, Use> ScanSources(std::vector<std::string>& problems) {
       size_t nameEnd = i;
       while (nameEnd < text.size() && std::isalnum(static_cast<unsigned char>(text[nameEnd]))) nameEnd++;
       const std::string fn = text.substr(i, nameEnd - i);
-      if (fn != "T" && fn != "TV" && fn != "Tf" && fn != "N" && fn != "Mark") continue;
+      if (fn != "T" && fn != "TV" && fn != "Tf" && fn != "N" && fn != "Mark" && fn != "MarkN") continue;
       i = nameEnd;
       while (i < text.size() && IsSpace(text[i])) i++;
       if (i >= text.size() || text[i] != '(') continue;
@@ -157,7 +157,7 @@ std::map<std::string, Use> ScanSources(std::vector<std::string>& problems) {
       std::string key;
       if (!ReadLiterals(text, i, key)) continue;
       bool plural = false;
-      if (fn == "N") {
+      if (fn == "N" || fn == "MarkN") {
         while (i < text.size() && IsSpace(text[i])) i++;
         if (i >= text.size() || text[i] != ',') continue;
         i++;

@@ -11,7 +11,7 @@
 //   i18n::N("%d layer", "%d layers", n)      plural text, n is the argument
 //   i18n::N("%d of %d", "%d of %d", n, a, b) plural text with own arguments
 //
-// Every literal passed to T, TV, Tf and N (and to Mark) must be a key of
+// Every literal passed to T, TV, Tf and N (and to Mark and MarkN) must be a key of
 // src/i18n/locales/en.json with a translation in every other catalog. Write
 // the calls qualified (i18n::T("...")): the i18n tests find them that way in
 // the sources and fail when sources and catalogs disagree
@@ -74,6 +74,13 @@ std::string N(std::string_view singular, std::string_view plural, int64_t n, con
 // Marks a text that is stored now (in a table) and translated later with T;
 // returns it unchanged. Marked texts are catalog keys like those of T.
 constexpr std::string_view Mark(std::string_view text) { return text; }
+
+// The same for a plural text, translated later with NV; the plural is the
+// key, as with N.
+struct Plural {
+  std::string_view one, other;
+};
+constexpr Plural MarkN(std::string_view one, std::string_view other) { return {one, other}; }
 
 // Makes the code's catalog active; an unsupported code makes English active.
 // Main thread only.

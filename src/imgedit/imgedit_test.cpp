@@ -156,7 +156,7 @@ TEST(Load, RefusesUnreadableFilesWithTheirName) {
     std::string file, want;
   };
   const std::vector<Case> cases = {
-      {"missing.png", "cannot read missing.png"},
+      {"missing.png", "cannot read missing.png: No such file or directory"},
       {"notes.txt", "notes.txt is not an image this build can read"},
       // A damaged picture says so, with the decoder's reason: a missing
       // codec is not the trouble.

@@ -32,7 +32,12 @@ base::Result<Source> Load(const std::string& path) {
       return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is not a regular file", name));
     if (bytes.error().Is(base::ErrKind::TooLarge))
       return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is too large to open", name));
-    return base::Fail(base::Errorf("cannot read %s", name));
+    // The system's reason, without the path the name already stands for.
+    const base::Error& e = bytes.error();
+    if (e.sys == 0) return base::Fail(base::Errorf("cannot read %s", name));
+    base::Error why = base::ErrorfK(e.kind, "cannot read %s: %s", name, e.SysText());
+    why.sys = e.sys;
+    return base::Fail(std::move(why));
   }
   auto tooLarge = [&](int64_t w, int64_t h) {
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "%s is %dx%d, too large to open", name, w, h));

@@ -43,7 +43,11 @@ base::Result<Layout> Decode(std::string_view data, std::string_view name) {
   }
   Layout l;
   userlib::StoredMeta::Read(r).Into(l);
-  auto set = config::WorkspaceSetFromJson(*j);
+  // The id is the file name without its extension.
+  const std::string file(name);
+  l.ID = file.substr(0, file.size() - base::Ext(file).size());
+  if (base::TrimSpace(l.Name).empty()) l.Name = l.ID;
+  auto set = config::WorkspaceSetFromJson(*j, "", &l.Notices, base::Sprintf("%q", l.Name));
   if (!r.Ok() || !set) {
     base::Error cause = r.Ok() ? set.error() : r.Status().error();
     return base::Fail(base::ErrorfK(base::ErrKind::Invalid, "layout: %s is not valid JSON: %w", name, cause));
@@ -53,11 +57,6 @@ base::Result<Layout> Decode(std::string_view data, std::string_view name) {
   }
   set->From.clear();
   l.Set = std::move(*set);
-  // The id is the file name without its extension.
-  std::string base = std::string(name);
-  std::string ext = base::Ext(base);
-  l.ID = base.substr(0, base.size() - ext.size());
-  if (base::TrimSpace(l.Name).empty()) l.Name = l.ID;
   return l;
 }
 
@@ -130,6 +129,7 @@ base::Result<Layout*> Library::Update(std::string_view id, const config::Workspa
   if (!l) return base::Fail(base::ErrorfK(base::ErrKind::NotFound, "layout: no layout %q to update", id));
   l->Set = set;
   l->Set->From.clear();
+  l->Notices.clear();
   if (auto st = store_.Update(*l); !st) return base::Fail(st.error());
   return store_.Find(id);
 }

@@ -24,6 +24,9 @@ struct Layout : userlib::Meta {
   bool Builtin = false;  // one of the shell's built-in layouts (never stored)
   // The arrangement. A stored layout's set never carries From.
   std::optional<config::WorkspaceSet> Set;
+  // What reading the file cut from the arrangement (past the workspace and
+  // pane limits), for the status line; never stored.
+  std::vector<std::string> Notices;
 
   // The file bytes: version, generator, the stored metadata, then the
   // workspaces and the active index.

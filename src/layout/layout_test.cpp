@@ -104,6 +104,38 @@ TEST_F(LayoutFolder, DeepTreesAreRefused) {
   EXPECT_FALSE(Decode(file(400), "deeper.json"));
 }
 
+// A file past the workspace or the pane limit is cut on reading, and the
+// layout keeps a notice saying so under its name, until it is overwritten.
+TEST_F(LayoutFolder, ALayoutPastTheLimitsIsCutAndSaysSo) {
+  std::string many;
+  for (int i = 0; i < config::kMaxWorkspaces + 2; ++i) many += std::string(i ? "," : "") + "{}";
+  std::string wide = "{}";
+  for (int i = 0; i < 10; ++i) wide = R"({"a": )" + wide + R"(, "b": )" + wide + "}";  // 1,024 panes
+  Put("big.json", R"({"version": 1, "name": "Big", "workspaces": [)" + many + "]}");
+  Put("wide.json", R"({"version": 1, "workspaces": [{"panes": {}}, {"panes": )" + wide + "}]}");
+  Put("fine.json", R"({"version": 1, "workspaces": [{}]})");
+  Library lib = New();
+  const struct {
+    const char* id;
+    size_t spaces;
+    std::vector<std::string> notices;
+  } cases[] = {
+      {"big", size_t(config::kMaxWorkspaces), {"\"Big\" holds 66 workspaces; only the first 64 were read"}},
+      {"wide", 1, {"\"wide\" holds more than 1000 panes; only its first 1 workspace was read"}},
+      {"fine", 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const Layout* l = lib.Find(c.id);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->Set->Workspaces.size(), c.spaces);
+    EXPECT_EQ(l->Notices, c.notices);
+  }
+  ASSERT_TRUE(lib.Update("big", Set()));
+  EXPECT_TRUE(lib.Find("big")->Notices.empty()) << "what is stored now is whole";
+  EXPECT_TRUE(New().Find("big")->Notices.empty());
+}
+
 TEST_F(LayoutFolder, NameDefaultsToTheId) {
   Put("night.json", R"({"version": 1, "workspaces": [{"name": "Only", "panes": {}}], "active": 3, "from": "focus"})");
   auto l = Load(dir + "/night.json");

@@ -12,6 +12,7 @@
 #include "app/layouts.h"
 #include "config/workspace.h"
 #include "doc/tool.h"
+#include "palette/import.h"
 #include "uitheme/uitheme.h"
 
 namespace startup {
@@ -26,6 +27,7 @@ struct Entry {
   FlagDef def;  // a flag with names: the help up to them
   Field field;
   Names names = nullptr;
+  bool exts = false;  // the names are file extensions, listed in parentheses
 };
 
 std::vector<std::string_view> demos() {
@@ -35,6 +37,10 @@ std::vector<std::string_view> demos() {
 std::vector<std::string_view> layouts() {
   auto l = app::builtinIDs();
   return {l.begin(), l.end()};
+}
+std::vector<std::string_view> paletteExts() {
+  auto e = palette::ImportExts();
+  return {e.begin(), e.end()};
 }
 std::vector<std::string_view> tools() {
   auto t = doc::ToolSlugs();
@@ -58,7 +64,7 @@ const std::array<Entry, 43> kFlags{{
      &Flags::lang},
     {{"project", S, "the project folder to work in; created by -save if it is not one yet"}, &Flags::project},
     {{"name", S, "project name (also sets the export filenames)"}, &Flags::name},
-    {{"palette", S, "palette file to load (.gpl, .pal, .hex, .txt)"}, &Flags::palette},
+    {{"palette", S, "palette file to load "}, &Flags::palette, paletteExts, true},
     {{"open", S, "project to open: its folder, or its project.vorle"}, &Flags::open},
     {{"export", B, "export immediately and exit without showing a window"}, &Flags::exportNow},
     {{"save", B, "save the project immediately and exit"}, &Flags::save},
@@ -131,8 +137,10 @@ constexpr note kNotes[] = {
 };
 
 // The help of a flag that names what it accepts ends in those names, taken
-// from the table the flag is checked against: "a", "b" (note) or "c".
-std::string listed(std::string_view flag, std::span<const std::string_view> names) {
+// from the table the flag is checked against: "a", "b" (note) or "c"; file
+// extensions as (.a, .b, .c).
+std::string listed(std::string_view flag, std::span<const std::string_view> names, bool exts) {
+  if (exts) return fmt::format("({})", fmt::join(names, ", "));
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
@@ -148,7 +156,8 @@ const std::array<FlagDef, 43>& defs() {
   static const std::array<std::string, 43> texts = [] {
     std::array<std::string, 43> t;
     for (size_t i = 0; i < kFlags.size(); ++i)
-      if (kFlags[i].names) t[i] = std::string(kFlags[i].def.help) + listed(kFlags[i].def.name, kFlags[i].names());
+      if (kFlags[i].names)
+        t[i] = std::string(kFlags[i].def.help) + listed(kFlags[i].def.name, kFlags[i].names(), kFlags[i].exts);
     return t;
   }();
   static const std::array<FlagDef, 43> d = [] {

@@ -106,6 +106,8 @@ TEST(Flags, UsageListsEveryFlagInOrderWithItsHelp) {
   EXPECT_NE(u.find("\"night-wave-soft\" (the default)"), std::string::npos) << u;
   EXPECT_EQ(u.find("\"organic\" (the default)"), std::string::npos) << u;
   EXPECT_EQ(uitheme::kFreshID, "night-wave-soft");
+  // Every kind of palette file the importer reads, .ase too.
+  EXPECT_NE(u.find("palette file to load (.gpl, .pal, .hex, .txt, .ase)\n"), std::string::npos) << u;
 }
 
 TEST(Flags, ScriptedRuns) {

@@ -101,7 +101,9 @@ std::map<std::string, ThumbEntry, std::less<>> ParseIndex(std::string_view text,
     out[t.ID] = std::move(t);
   }
   if (badIDs > 0 && notices) {
-    notices->push_back(base::Sprintf("%s: %d entries whose ids are not plain file names were left out", name, badIDs));
+    notices->push_back(base::Sprintf(badIDs == 1 ? "%s: %d entry whose id is not a plain file name was left out"
+                                                 : "%s: %d entries whose ids are not plain file names were left out",
+                                     name, badIDs));
   }
   return out;
 }

@@ -205,6 +205,11 @@ base::Result<doc::Palette> parseHexList(std::string_view data) {
 
 }  // namespace detail
 
+std::span<const std::string_view> ImportExts() {
+  static constexpr std::string_view kExts[] = {".gpl", ".pal", ".hex", ".txt", ".ase"};
+  return kExts;
+}
+
 base::Result<doc::Palette> ParsePalette(std::span<const uint8_t> data, std::string_view baseName) {
   std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
   std::string_view stem = baseName.substr(0, std::min(baseName.rfind('.'), baseName.size()));

@@ -15,6 +15,10 @@
 
 namespace palette {
 
+// The extensions of the files the readers below are written for, as a file
+// picker offers them and the -palette flag's help names them.
+std::span<const std::string_view> ImportExts();
+
 // Reads a palette file. The result holds 1 to 512 colours; its name is the
 // file's own or, when it has none, the file name without its extension.
 // A read error is returned unchanged; a parse failure as "<base name>: ...".

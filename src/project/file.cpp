@@ -682,8 +682,10 @@ int bounded(int v, int limit, bool* moved) {
   return out;
 }
 
-void note(std::vector<std::string>* notices, bool moved, const std::string& name, const char* what, int limit) {
-  if (moved && notices) notices->push_back(base::Sprintf("%s: %s beyond ±%d were brought within it", name, what, limit));
+// A notice's format names what was moved whole ("%s: layer depths beyond
+// ±%d were brought within it"): the shell translates notices by their text.
+void note(std::vector<std::string>* notices, bool moved, const std::string& name, std::string_view format, int limit) {
+  if (moved && notices) notices->push_back(base::Sprintf(format, name, limit));
 }
 
 // Title and slug, placement and mirror axes.
@@ -707,7 +709,8 @@ void applyHeader(record& rec, std::string_view path, const std::string& name, do
       bool moved = false;
       d.Sym.AxisX2 = bounded(rec.axisX2, kMaxAxis2, &moved);
       d.Sym.AxisY2 = bounded(rec.axisY2, kMaxAxis2, &moved);
-      note(notices, moved, name, "mirror axis positions (in half cells)", kMaxAxis2);
+      note(notices, moved, name, "%s: mirror axis positions (in half cells) beyond ±%d were brought within it",
+           kMaxAxis2);
     }
   }
 }
@@ -722,8 +725,10 @@ void dropUnusableRefs(record& rec, const std::string& name, std::vector<std::str
     dropped += std::erase_if(*list, [](const std::string& id) { return !id.empty() && !base::ValidID(id); });
   }
   if (dropped > 0 && notices) {
-    notices->push_back(
-        base::Sprintf("%s: %d library references that are not plain file names were left out", name, dropped));
+    notices->push_back(base::Sprintf(dropped == 1
+                                         ? "%s: %d library reference that is not a plain file name was left out"
+                                         : "%s: %d library references that are not plain file names were left out",
+                                     name, dropped));
   }
 }
 
@@ -786,8 +791,8 @@ base::Status decodeLayers(record& rec, const std::string& name, doc::Document& d
       }
     }
   }
-  note(notices, depthMoved, name, "layer depths", kMaxDepth);
-  note(notices, offsetMoved, name, "layer offsets", kMaxZOffset);
+  note(notices, depthMoved, name, "%s: layer depths beyond ±%d were brought within it", kMaxDepth);
+  note(notices, offsetMoved, name, "%s: layer offsets beyond ±%d were brought within it", kMaxZOffset);
   const int n = int(d.Layers.size());
   d.SetActive(rec.active < 0 || rec.active >= n ? n - 1 : int(rec.active));
   return {};
@@ -818,8 +823,8 @@ void applyAnim(record& rec, const std::string& name, doc::Document& d, std::vect
   bool barsMoved = false, beatsMoved = false;
   rec.timing.BeatsPerBar = bounded(rec.timing.BeatsPerBar, kMaxBeats, &beatsMoved);
   for (doc::Phrase& p : rec.phrases) p.Bars = bounded(p.Bars, kMaxBars, &barsMoved);
-  note(notices, beatsMoved, name, "beats per bar", kMaxBeats);
-  note(notices, barsMoved, name, "phrase lengths in bars", kMaxBars);
+  note(notices, beatsMoved, name, "%s: beats per bar beyond ±%d were brought within it", kMaxBeats);
+  note(notices, barsMoved, name, "%s: phrase lengths in bars beyond ±%d were brought within it", kMaxBars);
   auto anim = std::make_unique<doc::Anim>();
   anim->Timing = rec.timing.Rate();
   anim->Active = rec.animActive;

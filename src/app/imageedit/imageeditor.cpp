@@ -52,6 +52,7 @@ void App::openTextureEditor(const std::string& path) {
   r.Accept = i18n::T("Add to library");
   r.MaxSide = kTextureSide;
   r.CapNote = i18n::Tf("brush textures top out at %d px", kTextureSide);
+  r.Word = userError;
   imgEdit_.Open(r);
 }
 
@@ -63,6 +64,7 @@ void App::openPlaceImageEditor(const std::string& path) {
   r.Accept = i18n::T("Place on the canvas");
   r.MaxSide = std::max(doc_->W, doc_->H);
   r.CapNote = i18n::Tf("this canvas is %dx%d px", doc_->W, doc_->H);
+  r.Word = userError;
   imgEdit_.Open(r);
 }
 

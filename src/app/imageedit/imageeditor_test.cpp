@@ -102,6 +102,32 @@ TEST_F(Pictures, EachOpenerSetsItsJobAndTheAnswerOpensTheEditorForIt) {
   EXPECT_EQ(a->ImgEdit().req.CapNote, "this canvas is 32x32 px");
 }
 
+// A file that does not open is said in the user's language, whichever
+// opener brought it, the system's reason too.
+TEST_F(Pictures, APictureThatDoesNotOpenIsSaidInTheUsersLanguage) {
+  std::ofstream(dir.Join("notes.png")) << "just words\n";
+  i18n::Set("pl");
+  const struct {
+    void (App::*open)(const std::string&);
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {&App::ShowImageEditor, "notes.png", "notes.png nie jest obrazem, który ta kompilacja umie odczytać"},
+      {&App::ShowPlaceImage, "notes.png", "notes.png nie jest obrazem, który ta kompilacja umie odczytać"},
+      {&App::ShowPlaceImage, "gone.png", "nie można odczytać gone.png: nie ma takiego pliku ani folderu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    (a.get()->*c.open)(dir.Join(c.file));
+    ASSERT_TRUE(a->ImageEditorOpen());
+    EXPECT_FALSE(a->ImgEdit().src.has_value());
+    EXPECT_EQ(a->ImgEdit().err, c.says);
+    Chord(*a, {rl::KEY_ESCAPE});
+    EXPECT_FALSE(a->ImageEditorOpen());
+  }
+  i18n::Set("en");
+}
+
 TEST_F(Pictures, TheCanvasAsksForAPictureOnThisLayerOrANewOne) {
   for (const bool asLayer : {false, true}) {
     views::CanvasAction act;

@@ -9,6 +9,7 @@
 #include "base/file.h"
 #include "base/textcase.h"
 #include "i18n/i18n.h"
+#include "palette/import.h"
 #include "palette/item.h"
 #include "ui/keyroles.h"
 #include "views/palette/palettecard.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The picker's start folder and the import filter.
 const std::vector<std::string>& importExts() {
-  static const std::vector<std::string> exts{".gpl", ".pal", ".hex", ".txt", ".ase"};
+  static const std::vector<std::string> exts(palette::ImportExts().begin(), palette::ImportExts().end());
   return exts;
 }
 

@@ -115,7 +115,7 @@ TEST_F(Picking, AnOpenProjectAnswerOpensAtOnce) {
   a->startNativePick();
   Settle();
   EXPECT_EQ(a->ProjectDir(), boat);
-  EXPECT_EQ(a->Status(), "opened boat — 5x4, 1 layers");
+  EXPECT_EQ(a->Status(), "opened boat — 5x4, 1 layer");
 }
 
 TEST_F(Picking, ACancelStillWritesTheConfiguration) {

@@ -77,9 +77,11 @@ base::Status App::OpenProject(std::string_view path) {
   movie::SweepLeftovers(in.Exports());
   movie::SweepLeftovers(in.Latest());
   adoptProjectDir(folder, doc_->Title);
-  status_ = i18n::Tf("opened %s — %dx%d, %d layers", doc_->Title, doc_->W, doc_->H, int(doc_->Layers.size()));
+  const int layers = int(doc_->Layers.size());
+  status_ = i18n::N("opened %s — %dx%d, %d layer", "opened %s — %dx%d, %d layers", layers, doc_->Title, doc_->W,
+                    doc_->H, layers);
   // The reader's repairs say what changed in the file's values.
-  for (const std::string& n : notices) status_ += " — " + n;
+  appendNotices(status_, notices);
   if (projectReadOnly_) {
     status_ += " — " + i18n::T("this folder is read-only: changes cannot be saved here — Save as... in the Project "
                                "pane keeps them elsewhere");

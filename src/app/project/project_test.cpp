@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/test_app.h"
 #include "base/file.h"
+#include "i18n/i18n.h"
 #include "project/file.h"
 #include "project/folder.h"
 #include "rl/headless.h"
@@ -158,6 +159,42 @@ TEST_F(Project, OpeningAdoptsTheDocument) {
   EXPECT_NE(a->Model(), nullptr);
 }
 
+// The opening line counts the layers in the forms of each language: one,
+// and Polish's few (2-4, 22-24) and many (5-21).
+TEST_F(Project, TheOpeningLineCountsLayersInEveryLanguage) {
+  const struct {
+    const char* lang;
+    int layers;
+    const char* want;
+  } cases[] = {
+      {"en", 1, "opened boat — 4x3, 1 layer"},
+      {"en", 2, "opened boat — 4x3, 2 layers"},
+      {"de", 1, "boat geöffnet — 4x3, 1 Ebene"},
+      {"de", 5, "boat geöffnet — 4x3, 5 Ebenen"},
+      {"es", 1, "boat abierto — 4x3, 1 capa"},
+      {"es", 2, "boat abierto — 4x3, 2 capas"},
+      {"pt", 1, "boat aberto — 4x3, 1 camada"},
+      {"pt", 3, "boat aberto — 4x3, 3 camadas"},
+      {"pl", 1, "otwarto boat — 4x3, 1 warstwa"},
+      {"pl", 3, "otwarto boat — 4x3, 3 warstwy"},
+      {"pl", 5, "otwarto boat — 4x3, 5 warstw"},
+      {"pl", 12, "otwarto boat — 4x3, 12 warstw"},
+      {"pl", 22, "otwarto boat — 4x3, 22 warstwy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.layers));
+    auto d = doc::New(4, 3);
+    d->SetTitle("boat");
+    while (int(d->Layers.size()) < c.layers) d->AddLayer("more", 2);
+    const std::string folder = dir.Join(std::string("boat-") + c.lang + std::to_string(c.layers));
+    ASSERT_TRUE(project::SaveTo(folder, *d));
+    i18n::Set(c.lang);
+    EXPECT_TRUE(a->OpenProject(folder));
+    EXPECT_EQ(a->Status(), c.want);
+  }
+  i18n::Set("en");
+}
+
 // A project in a folder that cannot be written to: opening it says so (the
 // status line and the Project pane's model), and a save refused for want
 // of permission offers Save as; the file is left as it was.
@@ -168,7 +205,7 @@ TEST_F(Project, AReadOnlyProjectSaysSoAndASaveOffersSaveAs) {
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   testsupport::NoPermissionOverride asAnyone;
   ASSERT_TRUE(a->OpenProject(folder));
-  EXPECT_EQ(a->Status(), "opened untitled — 6x4, 1 layers — this folder is read-only: changes cannot be saved here — "
+  EXPECT_EQ(a->Status(), "opened untitled — 6x4, 1 layer — this folder is read-only: changes cannot be saved here — "
                          "Save as... in the Project pane keeps them elsewhere");
   EXPECT_TRUE(a->ProjectReadOnly());
   EXPECT_TRUE(a->projectModel().ReadOnly);

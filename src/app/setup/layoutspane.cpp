@@ -128,7 +128,7 @@ void App::drawLayoutPane(std::string_view id, views::LayoutState& st, rl::Rectan
 void App::applyLayoutAction(const views::LayoutAction& a) {
   if (a.Apply) {
     auto l = pickLayout(a.ApplyID, a.ApplyBuiltin);
-    if (l && applyLayout(&*l)) status_ = i18n::Tf("using %s", l->Name);
+    if (l) applyLayout(&*l, i18n::Tf("using %s", l->Name));
   } else if (a.Duplicate) {
     duplicateLayout(a.DuplicateID, a.DuplicateBuiltin);
   } else if (a.Update) {
@@ -218,7 +218,7 @@ void App::saveLayoutAs() {
 void App::revertLayout() {
   if (layoutFrom_.empty()) return;
   auto l = findLayout(layoutFrom_);
-  if (l && applyLayout(&*l)) status_ = i18n::Tf("reverted to %s", l->Name);
+  if (l) applyLayout(&*l, i18n::Tf("reverted to %s", l->Name));
 }
 
 void App::selectLayout(std::string_view id) {

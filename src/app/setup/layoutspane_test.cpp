@@ -8,6 +8,7 @@
 #include "app/layouts.h"
 #include "app/test_config.h"
 #include "base/file.h"
+#include "i18n/i18n.h"
 #include "views/setup/layoutspane.h"
 
 namespace app {
@@ -68,6 +69,26 @@ TEST_F(LayoutShell, ApplyingSimpleThenMovingItsSplitThenReverting) {
   EXPECT_EQ(a->Status(), "reverted to Simple");
   EXPECT_EQ(a->Spaces().Panes().Root->Ratio, 0.5f);
   EXPECT_FALSE(a->layoutModel().Modified);
+}
+
+// A layout file cut on reading says so when the run starts and again when
+// it is applied, in the user's language.
+TEST_F(LayoutShell, ALayoutCutOnReadingSaysSoInTheUsersLanguage) {
+  std::string wide = "{}";
+  for (int i = 0; i < 10; ++i) wide = R"({"a": )" + wide + R"(, "b": )" + wide + "}";  // 1,024 panes
+  std::filesystem::create_directories(dir.Path() + "/cfg/vorlie/layouts");
+  std::ofstream(dir.Path() + "/cfg/vorlie/layouts/wide.json")
+      << R"({"version": 1, "name": "Wide", "workspaces": [{"panes": {"kind": 9}}, {"panes": )" << wide << "}]}";
+  a.reset();
+  start(false, "", R"({"kind": 9})");
+  const std::string cut = "\"Wide\" holds more than 1000 panes; only its first 1 workspace was read";
+  EXPECT_NE(a->Status().find(cut), std::string::npos) << a->Status();
+  i18n::Set("de");
+  a->applyLayoutAction(apply("wide", false));
+  EXPECT_EQ(a->Status(), "Wide wird verwendet — \"Wide\" enthält mehr als 1000 Bereiche; gelesen wurde nur 1 "
+                         "Arbeitsbereich, der erste");
+  i18n::Set("en");
+  EXPECT_EQ(a->Spaces().Len(), 1);
 }
 
 TEST_F(LayoutShell, ACopyIsSelectedInEveryLayoutPaneAndLeavesTheWorkspacesAlone) {

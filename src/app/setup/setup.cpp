@@ -84,7 +84,7 @@ std::vector<layout::Layout> App::recentLayouts() const {
 
 void App::applyLayoutByID(std::string_view id, bool builtin) {
   auto l = pickLayout(id, builtin);
-  if (l && applyLayout(&*l)) status_ = i18n::Tf("using %s", l->Name);
+  if (l) applyLayout(&*l, i18n::Tf("using %s", l->Name));
 }
 
 views::SetupModel App::setupModel() const {

@@ -107,12 +107,14 @@ std::string_view samplingNote(bool smooth) { return smooth ? i18n::TV("blended")
 
 // ---- opening and closing ----
 
+std::string ImageEditor::worded(const base::Error& e) const { return req.Word ? req.Word(e) : e.What(); }
+
 void ImageEditor::Open(const ImageRequest& r) {
   release();
   auto s = imgedit::Load(r.Path);
   if (!s) {
     begin(r, std::nullopt);
-    err = s.error().What();
+    err = worded(s.error());
     return;
   }
   begin(r, std::move(*s));
@@ -338,7 +340,7 @@ void ImageEditor::finish(ImageResult& res) {
   if (!src) return;
   auto img = imgedit::Render(&src->Img, tr);
   if (!img) {
-    note = img.error().What();
+    note = worded(img.error());
     return;
   }
   res.Img = std::move(*img);

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "gizmo/gizmo.h"
 #include "imgedit/imgedit.h"
 #include "rl/core/types.h"
@@ -39,6 +40,9 @@ struct ImageRequest {
   int MaxSide = 0;      // the result's longest side; outside 1..8192: 8192
   std::string CapNote;  // said in the summary when the result sits at MaxSide
   std::string Name;     // the starting name; empty: the file's own
+  // How a failure to load or render is put to the user; null: the
+  // library's own text.
+  std::string (*Word)(const base::Error&) = nullptr;
 };
 
 // One frame's outcome.
@@ -128,6 +132,8 @@ class ImageEditor {
 
   // ---- state and its operations ----
   void begin(const ImageRequest& r, std::optional<imgedit::Source> s);
+  // A failure as the request's Word puts it.
+  std::string worded(const base::Error& e) const;
   void setCrop(const imgedit::Rect& r);
   void syncOutput();
   void rotateQuarter(int dir);

@@ -497,10 +497,19 @@ TEST_F(ImageEditorDialog, AFileThatIsNoPictureShowsItsErrorAndOneClose) {
   res = step(Key(keys::KeyEscape));
   EXPECT_TRUE(res.Done);
   EXPECT_FALSE(res.Accepted);
-  // The missing file says so in its own words.
+  // The missing file says so, with the system's reason.
   r.Path = dir.Path() + "/gone.png";
   e.Open(r);
-  EXPECT_EQ(e.err, "cannot read gone.png");
+  EXPECT_EQ(e.err, "cannot read gone.png: No such file or directory");
+  // The shell's words, where it gives them, are what the view shows.
+  r.Word = [](const base::Error& err) { return "[" + err.What() + "]"; };
+  e.Open(r);
+  EXPECT_EQ(e.err, "[cannot read gone.png: No such file or directory]");
+  rl::ClearRecordedCalls();
+  step(At(5, 5));
+  bool sawWorded = false;
+  for (const rl::Call& c : CallsOf(rl::CallKind::Text)) sawWorded |= c.text == e.err && c.color == theme::Pink;
+  EXPECT_TRUE(sawWorded);
 }
 
 TEST_F(ImageEditorDialog, KeysTurnFlipAcceptAndCancel) {

@@ -251,11 +251,11 @@ const LayoutEntry* selectedEntry(const LayoutModel& m, std::string_view key) {
 
 bool renameRequest(std::string_view key, std::string_view text, LayoutAction& act) {
   const layoutKey k = splitSelection(key);
-  const std::string_view name = base::TrimSpace(text);
-  if (!k.OK || k.Builtin || name.empty()) return false;
+  if (!k.OK || k.Builtin) return false;
+  // A blank name is passed on too: the shell refuses it and says why.
   act.Rename = true;
   act.RenameID = k.ID;
-  act.NewName = name;
+  act.NewName = base::TrimSpace(text);
   return true;
 }
 

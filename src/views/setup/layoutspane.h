@@ -73,7 +73,7 @@ struct LayoutAction {
   std::string DeleteID;
   bool Rename = false;
   std::string RenameID;
-  std::string NewName;  // trimmed, never empty
+  std::string NewName;  // trimmed; empty for a blank name, which the shell refuses
   bool SaveNew = false;
   bool Revert = false;
 };
@@ -99,8 +99,9 @@ const LayoutEntry* selectedEntry(const LayoutModel& m, std::string_view key);
 // The preview's box in its row: the thumbnail's width for the aspect,
 // centred, or the whole row when narrower.
 rl::Rectangle layoutPreviewBox(rl::Rectangle row, float aspect);
-// A rename finished in a list: a user layout's key and a name not blank
-// once trimmed ask for it; anything else is dropped.
+// A rename finished in a list: a user layout's key asks for it, with the
+// name trimmed (a blank one too, which the shell refuses with its reason);
+// any other key is dropped.
 bool renameRequest(std::string_view key, std::string_view text, LayoutAction& act);
 // Why Update cannot overwrite the selection.
 std::string_view builtinExcuse(const LayoutEntry* e, bool builtin);

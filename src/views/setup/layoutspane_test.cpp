@@ -160,7 +160,8 @@ TEST(LayoutKeys, RenamesKeysAndSuffixes) {
     std::string_view name;
   } renames[] = {
       {"u:mine", "  Evening  ", true, "Evening"},
-      {"u:mine", "   ", false, ""},
+      // A blank name reaches the shell, which says why it is refused.
+      {"u:mine", "   ", true, ""},
       {"b:focus", "Mine now", false, ""},
       {"x:mine", "Other", false, ""},
   };
