@@ -102,7 +102,7 @@ fi
 # launcher shown, on standard output as "ms step" lines.
 marks() {
   VORLIE_START_TIMES=$(date +%s%N) "$bin" -width 1280 -height 800 -show-launcher -screenshot "$tmp/shot.png" \
-    -frames 1 2>&1 >/dev/null | sed -n 's/^start: \([0-9.]*\) ms /\1/p'
+    -frames 1 2>&1 >/dev/null | sed -n 's/^start: \([0-9.]*\) ms /\1 /p'
 }
 
 # The start against the floor: whole processes in turn (floor, program,
@@ -169,7 +169,7 @@ median() {
   local s=($(printf '%s\n' "$@" | sort -n))
   echo "${s[$((${#s[@]} / 2))]}"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 against_floor() {
   local fl=() whole=() firsts=() lau=() w f
