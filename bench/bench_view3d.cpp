@@ -341,6 +341,76 @@ void BM_DeckVsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_DeckVsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
+// The same idle deck frame against what any composited 3D pane costs at
+// rest: the window cleared, the pane filled and its kept picture (the
+// orbit's own render target, cards included) copied over it, straight into
+// the back buffer. The four-card floor above leaves out the pane-sized fill
+// and copy a kept picture needs.
+void BM_DeckVsCopyFloor(benchmark::State& state) {
+  rl::KeepFramesForCapture(false);
+  deckBench b;
+  const rl::RenderTexture2D& t = b.dk->orbit.target;
+  auto floor = [&] {
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    rl::DrawRectangleRec(b.pane, theme::Bg);
+    rl::DrawTexturePro(t.texture, {0, 0, float(t.texture.width), -float(t.texture.height)},
+                       {0, 0, float(t.texture.width), float(t.texture.height)}, {0, 0}, 0, rl::WHITE);
+    rl::rlDrawRenderBatchActive();
+    glReadPixels(640, 400, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, b.px);
+    rl::EndDrawing();
+  };
+  againstFloor(state, [&] { b.frame(deckBench::at(640, 420)); }, floor);
+  rl::KeepFramesForCapture(true);
+}
+BENCHMARK(BM_DeckVsCopyFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
+// The picture a 1080 model recording takes every frame, on a kept film
+// (rendered supersampled, read back, straightened and smoothed down), against
+// its floor: the same model drawn in the same style into a 1080 x 1080
+// render texture and read back by one glReadPixels into a kept buffer.
+void BM_RecordVsFloor(benchmark::State& state) {
+  rl::KeepFramesForCapture(false);
+  const mesh::Model m = mesh::Build(*bench::WorstCase());
+  gpu::Mesh gm;
+  gm.Update(m);
+  views::Orbit o = views::NewOrbit(0);
+  auto [lo, hi, ok] = gm.SceneBounds();
+  if (ok) o.Frame(lo, hi);
+  const rl::Camera3D cam = o.Camera();
+  const int L = 1080;
+  views::ShotFilm film;
+  views::ShotOpts opts;
+  opts.W = opts.H = L;
+  const rl::RenderTexture2D rt = rl::LoadRenderTexture(L, L);
+  std::vector<uint8_t> px(size_t(L) * L * 4);
+  bool failed = false;
+  auto frame = [&] {
+    auto img = views::RasterViewInto(film, &gm, cam, opts);
+    failed = failed || !img;
+    benchmark::DoNotOptimize(img);
+  };
+  auto floor = [&] {
+    rl::BeginTextureMode(rt);
+    rl::ClearBackground(rl::Color{0, 0, 0, 0});
+    rl::BeginMode3D(cam);
+    gm.DrawScene(cam, gpu::ModelStyle(opts.Style), 0);
+    rl::EndMode3D();
+    rl::rlDrawRenderBatchActive();
+    glReadPixels(0, 0, L, L, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    rl::EndTextureMode();
+  };
+  frame();
+  floor();
+  againstFloor(state, frame, floor);
+  if (failed) state.SkipWithError("the picture failed");
+  rl::UnloadRenderTexture(rt);
+  film.Unload();
+  gm.Unload();
+  rl::KeepFramesForCapture(true);
+}
+BENCHMARK(BM_RecordVsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+
 }  // namespace
 
 

@@ -2,7 +2,7 @@
 # Measures the program itself (needs a display; make bench runs it under
 # Xvfb). Idle CPU: utime + stime from /proc/<pid>/stat over IDLE_SECONDS
 # (30 by default) with the window open, the pointer at rest and nothing
-# changing, in five cases:
+# changing, in these cases:
 #   - the default layout (canvas | 3D) with the cloud demo, pointer on the canvas;
 #   - the Focus layout with the cloud demo, pointer on the canvas;
 #   - the default layout's 3D view holding the still cloud model on its still
@@ -14,10 +14,17 @@
 #     on the left pane's title, where the pointer then rests).
 # Each case runs IDLE_RUNS times (3 by default): the minimum and the median
 # are printed.
-# Then the time from start to the first frame: the first run with an empty
-# shader cache, and the median of 10 runs of -screenshot ... -frames 1 (an
-# upper bound: it includes writing the PNG and the exit). Goals: under 1 %
-# of a core idle, under 300 ms to the first frame.
+# Then the start against a floor: the bare-window program glfloor (a window
+# with the same context, one clear, one swap, out; built beside the
+# benchmarks, or FLOOR=path) and the program's -frames 1 -screenshot run,
+# whole processes in turn, FIRST_PAIRS pairs (10 by default), each run in
+# fresh XDG folders: the medians and their ratio, for the whole run and for
+# its first presented frame; then the plain start's first frame with the
+# launcher against the floor. Once with an empty shader cache in every run,
+# once with a cache the runs share. Goals: under 1 % of a core idle, the
+# first frames within 1.3 x the floor. The driver's shader cache is where
+# it would be for a user (under XDG_CACHE_HOME): MESA_SHADER_CACHE_DIR and
+# MESA_SHADER_CACHE_DISABLE are unset. IDLE_SECONDS=0 skips the idle cases.
 set -euo pipefail
 bin=${1:-build/vorlie}
 secs=${IDLE_SECONDS:-30}
@@ -30,7 +37,8 @@ have_xdotool=0
 command -v xdotool >/dev/null && have_xdotool=1
 # The shader cache of the driver lives in the run's own cache folder.
 export XDG_CONFIG_HOME="$tmp/cfg" XDG_CACHE_HOME="$tmp/cache" XDG_DATA_HOME="$tmp/data"
-export MESA_SHADER_CACHE_DIR="$tmp/cache/mesa"
+unset MESA_SHADER_CACHE_DIR MESA_SHADER_CACHE_DISABLE
+floor=${FLOOR:-$(dirname "$bin")/bench/glfloor}
 
 cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
@@ -76,16 +84,18 @@ runs() {
 }
 
 [ "$have_xdotool" = 1 ] || echo "(xdotool missing: the pointer is not placed and the focus is not changed)"
-echo "idle CPU over $secs s, $runs runs, % of a core (goal < 1 each):"
-echo "  default layout, cloud demo:        $(runs 300 300 - -layout default -demo cloud)"
-echo "  Focus layout, cloud demo:          $(runs 300 300 - -layout focus -demo cloud)"
-echo "  still 3D view, window focused:     $(runs 1000 450 focus -layout default -demo cloud)"
-echo "  still 3D view, window not focused: $(runs 1000 450 blur -layout default -demo cloud)"
-echo "  empty workspace:                   $(runs 300 300 - -workspaces 2 -no-launcher)"
-echo "  the launcher open:                 $(runs 200 200 - -layout default -demo cloud -show-launcher)"
-echo "  the quit dialog open:              $(runs 200 200 - -layout default -demo cloud -no-launcher -show-quit)"
-echo "  the colour picker open:            $(runs 200 200 - -layout default -demo cloud -no-launcher -show-wheel)"
-echo "  the pane kind menu open:           $(runs 120 12 click -layout default -demo cloud -no-launcher)"
+if [ "$secs" -gt 0 ]; then
+  echo "idle CPU over $secs s, $runs runs, % of a core (goal < 1 each):"
+  echo "  default layout, cloud demo:        $(runs 300 300 - -layout default -demo cloud)"
+  echo "  Focus layout, cloud demo:          $(runs 300 300 - -layout focus -demo cloud)"
+  echo "  still 3D view, window focused:     $(runs 1000 450 focus -layout default -demo cloud)"
+  echo "  still 3D view, window not focused: $(runs 1000 450 blur -layout default -demo cloud)"
+  echo "  empty workspace:                   $(runs 300 300 - -workspaces 2 -no-launcher)"
+  echo "  the launcher open:                 $(runs 200 200 - -layout default -demo cloud -show-launcher)"
+  echo "  the quit dialog open:              $(runs 200 200 - -layout default -demo cloud -no-launcher -show-quit)"
+  echo "  the colour picker open:            $(runs 200 200 - -layout default -demo cloud -no-launcher -show-wheel)"
+  echo "  the pane kind menu open:           $(runs 120 12 click -layout default -demo cloud -no-launcher)"
+fi
 
 # The start-up's own timestamps (VORLIE_START_TIMES: milliseconds from just
 # before the program is run) of one run of -screenshot ... -frames 1 with the
@@ -95,24 +105,115 @@ marks() {
     -frames 1 2>&1 >/dev/null | sed -n 's/^start: \([0-9.]*\) ms /\1 /p'
 }
 
-first() {
-  local s e
+# The start against the floor: whole processes in turn (floor, program,
+# floor, program ...) on this X server, each in XDG folders of its own. With
+# CACHE=fresh each run also starts with an empty shader cache; with
+# CACHE=warm every run shares one the first run filled.
+pairs=${FIRST_PAIRS:-10}
+warm="$tmp/warm-cache"
+
+# env_for DIR: the XDG folders of one run.
+run_env() {
+  local d=$1 cache=$1/cache
+  [ "$CACHE" = warm ] && cache=$warm
+  echo "XDG_CONFIG_HOME=$d/cfg XDG_CACHE_HOME=$cache XDG_DATA_HOME=$d/data"
+}
+
+# floor_run: the floor's whole run, in ms.
+floor_run() {
+  local d s e
+  d=$(mktemp -d "$tmp/run.XXXXXX")
   s=$(date +%s%N)
-  "$bin" -width 1280 -height 800 -screenshot "$tmp/shot.png" -frames 1 >/dev/null 2>&1
+  env $(run_env "$d") "$floor" 1280 800 >/dev/null 2>&1
   e=$(date +%s%N)
+  rm -rf "$d"
   echo $(((e - s) / 1000000))
 }
 
+# shot_run: "whole first" in ms: the program's whole -frames 1 -screenshot
+# run and its first presented frame, from the same start.
+shot_run() {
+  local d s e first
+  d=$(mktemp -d "$tmp/run.XXXXXX")
+  s=$(date +%s%N)
+  first=$(env $(run_env "$d") VORLIE_START_TIMES="$s" "$bin" -width 1280 -height 800 -screenshot "$d/shot.png" \
+    -frames 1 2>&1 >/dev/null | sed -n 's/^start: \([0-9]*\)[0-9.]* ms first presented frame$/\1/p')
+  e=$(date +%s%N)
+  rm -rf "$d"
+  echo "$(((e - s) / 1000000)) ${first:-0}"
+}
+
+# launcher_run: a plain start (no flag but the window's size): ms to the
+# first frame with the launcher shown; the program is then ended.
+launcher_run() {
+  local d s ms
+  d=$(mktemp -d "$tmp/run.XXXXXX")
+  mkfifo "$d/err"
+  s=$(date +%s%N)
+  env $(run_env "$d") VORLIE_START_TIMES="$s" "$bin" -width 1280 -height 800 >/dev/null 2>"$d/err" &
+  pid=$!
+  ms=$(timeout 60 sed -n 's/^start: \([0-9]*\)[0-9.]* ms first frame with the launcher$/\1/p; T; q' <"$d/err" || true)
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+  rm -rf "$d"
+  echo "${ms:-0}"
+}
+
+# stats V...: "min M, median D" of whole numbers.
+stats() {
+  local s=($(printf '%s\n' "$@" | sort -n))
+  echo "min ${s[0]} ms, median ${s[$((${#s[@]} / 2))]} ms"
+}
+median() {
+  local s=($(printf '%s\n' "$@" | sort -n))
+  echo "${s[$((${#s[@]} / 2))]}"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+against_floor() {
+  local fl=() whole=() firsts=() lau=() w f
+  for _ in $(seq "$pairs"); do
+    fl+=("$(floor_run)")
+    read -r w f <<<"$(shot_run)"
+    whole+=("$w")
+    firsts+=("$f")
+  done
+  local lfl=()
+  for _ in $(seq "$pairs"); do
+    lfl+=("$(floor_run)")
+    lau+=("$(launcher_run)")
+  done
+  local mf mw m1 ml mlf
+  mf=$(median "${fl[@]}")
+  mw=$(median "${whole[@]}")
+  m1=$(median "${firsts[@]}")
+  mlf=$(median "${lfl[@]}")
+  ml=$(median "${lau[@]}")
+  echo "  bare-window floor (whole run):          $(stats "${fl[@]}")"
+  echo "  -frames 1 -screenshot, whole run:       $(stats "${whole[@]}")   ratio $(ratio "$mw" "$mf")"
+  echo "  -frames 1 -screenshot, first presented: $(stats "${firsts[@]}")   ratio $(ratio "$m1" "$mf") (goal <= 1.3)"
+  echo "  bare-window floor, launcher pairs:      $(stats "${lfl[@]}")"
+  echo "  plain start, first frame with launcher: $(stats "${lau[@]}")   ratio $(ratio "$ml" "$mlf") (goal <= 1.3)"
+}
+
+if [ -x "$floor" ]; then
+  echo "start against the bare-window floor ($floor), $pairs pairs each, in turn:"
+  echo " every run with an empty shader cache:"
+  CACHE=fresh against_floor
+  rm -rf "$warm"
+  CACHE=warm floor_run >/dev/null
+  CACHE=warm shot_run >/dev/null
+  echo " a shared shader cache, filled by a run before:"
+  CACHE=warm against_floor
+else
+  echo "(no floor program at $floor: build the target glfloor)"
+fi
+
+# The program's own start-up steps, each step's median over 10 runs.
 rm -rf "$tmp/cache"
-echo "start to first frame, empty shader cache: $(first) ms (whole run); steps:"
-marks | sed 's/^/    /'
-times=()
-for i in $(seq 10); do times+=("$(first)"); done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-echo "start to the end of a one-frame run: min ${sorted[0]} ms, median ${sorted[5]} ms"
-# Each step's median over 10 runs.
 for i in $(seq 10); do marks; done | awk '{ms = $1; $1 = ""; sub(/^ /, ""); n[$0]++; v[$0, n[$0]] = ms; if (!($0 in o)) { o[$0] = ++k; s[k] = $0 } }
   END { for (i = 1; i <= k; i++) { m = s[i]; c = n[m]; delete a; for (j = 1; j <= c; j++) a[j] = v[m, j];
           for (j = 2; j <= c; j++) { x = a[j]; for (q = j - 1; q >= 1 && a[q] > x; q--) a[q + 1] = a[q]; a[q + 1] = x }
           printf "  %-32s median %6.1f ms, min %6.1f ms\n", m, a[int((c + 1) / 2)], a[1] } }'
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (goal: first presented frame under 300 ms on a quiet machine)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"

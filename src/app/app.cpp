@@ -291,9 +291,9 @@ base::Status App::Run() {
     saveConfig();
     langGuessed_ = false;
   }
-  // Keeping a copy of every frame costs a blit a frame; only a run that
-  // captures between frames needs it.
-  rl::KeepFramesForCapture(!shotPath_.empty());
+  // Keeping a copy of every frame costs a blit a frame: only the frame a
+  // -screenshot captures is kept (turn).
+  rl::KeepFramesForCapture(false);
   base::Status result;
   const Machine m = napMachine();
   while (!quit_ && turn(m, result)) {
@@ -304,6 +304,9 @@ base::Status App::Run() {
 
 bool App::turn(const Machine& m, base::Status& shot) {
   if (rl::WindowShouldClose()) requestQuit();
+  // The copy the screenshot reads after the swap (the resolved frame, as
+  // shown) is made for the shot frame alone.
+  if (!shotPath_.empty()) rl::KeepFramesForCapture(frameNo_ + 1 >= shotFrames_);
   frame();
   if (StartMarking() && presenting_) {
     if (frameNo_ == 0) StartMark("first presented frame");

@@ -23,7 +23,7 @@ std::pair<bool, bool> uiLayer::sync() {
   if (w <= 0 || h <= 0) return {false, false};
   if (ready_ && w == w_ && h == h_) return {true, false};
   unload();
-  rt_ = rl::LoadRenderTexture(2 * w, 2 * h);
+  rt_ = rl::LoadRenderTextureColorOnly(2 * w, 2 * h);  // 2D only: no depth buffer
   if (rt_.texture.id == 0) {
     rt_ = {};
     return {false, false};

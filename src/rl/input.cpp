@@ -268,11 +268,15 @@ void beginPoll() {
   s.holding = false;
   s.clickedThisPoll = false;
   s.typedThisPoll = false;
-  std::vector<Injected> queued;
-  queued.swap(s.held);
+  // One kept queue, so that a poll with events allocates nothing once warm.
+  std::vector<Injected>& queued = s.polled;
+  queued.clear();
+  queued.insert(queued.end(), s.held.begin(), s.held.end());
+  s.held.clear();
   queued.insert(queued.end(), s.injected.begin(), s.injected.end());
   s.injected.clear();
-  for (const Injected& e : queued) Deliver(e);
+  for (size_t i = 0; i < queued.size(); ++i) Deliver(queued[i]);
+  queued.clear();
 }
 
 void endPoll() {

@@ -116,6 +116,7 @@ struct State {
   // button would fold into the first one's latch, so it and everything after
   // it wait for the next poll, in order.
   std::vector<Injected> held;
+  std::vector<Injected> polled;  // the poll's queue, kept for its capacity
   bool holding = false;
   bool clickedThisPoll = false;   // a window's button event was applied in this poll
   bool typedThisPoll = false;    // a window's key other than a modifier went down in this poll

@@ -491,6 +491,10 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
 void DrawTexture(Texture2D texture, int x, int y, Color tint);
 
 RenderTexture2D LoadRenderTexture(int width, int height);
+// A render texture with no depth buffer (depth.id 0), for 2D drawing only:
+// half the memory, which the driver allocates and clears when it is made.
+// BeginMode3D into it tests no depth.
+RenderTexture2D LoadRenderTextureColorOnly(int width, int height);
 void UnloadRenderTexture(RenderTexture2D target);
 
 // ---------------------------------------------------------------- text

@@ -8,6 +8,7 @@
 #include "rl/rl3d.h"
 #include "rl/core/image.h"
 #include "rl/internal.h"
+#include "rl/readback.h"
 #include "rl/core/rmath.h"
 
 namespace rl {
@@ -162,22 +163,31 @@ void SetTextureFilter(Texture2D texture, int filter) {
 }
 
 Image LoadImageFromTexture(Texture2D texture) {
-  if (texture.id == 0 || texture.width <= 0 || texture.height <= 0) return Image{};
+  Image img;
+  if (!LoadImageFromTextureInto(texture, img)) return Image{};
+  return img;
+}
+
+bool LoadImageFromTextureInto(Texture2D texture, Image& img) {
+  if (texture.id == 0 || texture.width <= 0 || texture.height <= 0) return false;
   if (Headless()) {
     auto it = S().headlessTextures.find(texture.id);
-    if (it != S().headlessTextures.end()) return it->second;
-    return GenImageColor(texture.width, texture.height, BLANK);
+    if (it != S().headlessTextures.end()) {
+      img = it->second;
+    } else {
+      img = GenImageColor(texture.width, texture.height, BLANK);
+    }
+    return true;
   }
-  if (!HasGL()) return Image{};
+  if (!HasGL()) return false;
   Flush();
-  Image img;
   img.width = texture.width;
   img.height = texture.height;
-  img.data.resize(size_t(img.width) * size_t(img.height) * 4);
+  img.data.resize(size_t(img.width) * size_t(img.height) * 4);  // keeps the capacity it had
   glBindTexture(GL_TEXTURE_2D, texture.id);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.data.data());
-  return img;
+  return true;
 }
 
 void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float rotation,
@@ -233,7 +243,9 @@ void DrawTexture(Texture2D texture, int x, int y, Color tint) {
                  Rectangle{float(x), float(y), float(texture.width), float(texture.height)}, Vector2{}, 0, tint);
 }
 
-RenderTexture2D LoadRenderTexture(int width, int height) {
+namespace {
+
+RenderTexture2D MakeRenderTexture(int width, int height, bool depth) {
   RenderTexture2D rt;
   if (!SizeFits(width, height, true)) {
     TraceLog(LOG_WARNING, "FBO: cannot make a render texture of %d x %d", width, height);
@@ -242,7 +254,7 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
   if (Headless()) {
     rt.id = S().nextId++;
     rt.texture = LoadTextureFromImage(GenImageColor(width, height, BLANK));
-    rt.depth = Texture2D{S().nextId++, width, height, 1, 0};
+    if (depth) rt.depth = Texture2D{S().nextId++, width, height, 1, 0};
     return rt;
   }
   if (!HasGL()) return rt;
@@ -255,10 +267,12 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   DefaultParameters();
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt.texture.id, 0);
-  glGenRenderbuffers(1, &rt.depth.id);
-  glBindRenderbuffer(GL_RENDERBUFFER, rt.depth.id);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rt.depth.id);
+  if (depth) {
+    glGenRenderbuffers(1, &rt.depth.id);
+    glBindRenderbuffer(GL_RENDERBUFFER, rt.depth.id);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rt.depth.id);
+  }
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   const bool failed = GlFailed() || status != GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, S().boundFbo);
@@ -266,16 +280,27 @@ RenderTexture2D LoadRenderTexture(int width, int height) {
     TraceLog(LOG_WARNING, "FBO: render texture of %d x %d is incomplete (status 0x%x)", width, height, status);
     glDeleteFramebuffers(1, &rt.id);
     glDeleteTextures(1, &rt.texture.id);
-    glDeleteRenderbuffers(1, &rt.depth.id);
+    if (rt.depth.id) glDeleteRenderbuffers(1, &rt.depth.id);
     return RenderTexture2D{};
   }
-  rt.texture.width = rt.depth.width = width;
-  rt.texture.height = rt.depth.height = height;
-  rt.texture.mipmaps = rt.depth.mipmaps = 1;
+  rt.texture.width = width;
+  rt.texture.height = height;
+  rt.texture.mipmaps = 1;
   rt.texture.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+  if (depth) {
+    rt.depth.width = width;
+    rt.depth.height = height;
+    rt.depth.mipmaps = 1;
+  }
   TextureWritten(rt.texture.id);
   return rt;
 }
+
+}  // namespace
+
+RenderTexture2D LoadRenderTexture(int width, int height) { return MakeRenderTexture(width, height, true); }
+
+RenderTexture2D LoadRenderTextureColorOnly(int width, int height) { return MakeRenderTexture(width, height, false); }
 
 void UnloadRenderTexture(RenderTexture2D target) {
   if (target.id == 0) return;

@@ -346,6 +346,30 @@ TEST_F(Window, RenderTextureCopiedBackWithANegativeHeightKeepsItsOrientation) {
   UnloadRenderTexture(layer);
 }
 
+TEST_F(Window, ColourOnlyRenderTargetDrawsLikeOneWithDepth) {
+  // The UI layer's target has no depth buffer; what 2D drawing puts in it
+  // is what a target with one gets, and it is complete at odd sizes too.
+  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{64, 32}}) {
+    const RenderTexture2D plain = LoadRenderTextureColorOnly(w, h), full = LoadRenderTexture(w, h);
+    ASSERT_NE(plain.id, 0u) << w << "x" << h;
+    EXPECT_EQ(plain.depth.id, 0u);
+    EXPECT_NE(full.depth.id, 0u);
+    for (const RenderTexture2D* rt : {&plain, &full}) {
+      BeginTextureMode(*rt);
+      ClearBackground(BLUE);
+      DrawRectangle(3, 4, 10, 6, Color{255, 0, 0, 128});
+      DrawCircleV(Vector2{20, 12}, 5, kInk);
+      EndTextureMode();
+    }
+    const Image a = LoadImageFromTexture(plain.texture), b = LoadImageFromTexture(full.texture);
+    ASSERT_EQ(a.data.size(), b.data.size());
+    EXPECT_TRUE(a.data == b.data) << w << "x" << h;
+    EXPECT_NE(GetImageColor(a, 5, h - 1 - 6), BLUE);  // bottom-up rows: the rectangle is in
+    UnloadRenderTexture(plain);
+    UnloadRenderTexture(full);
+  }
+}
+
 TEST_F(Window, TextureUpdatesAndReadBack) {
   const Texture2D tex = LoadTextureFromImage(GenImageColor(4, 2, BLANK));
   const std::vector<Color> row{RED, GREEN};

@@ -7,6 +7,7 @@
 #include "doc/document.h"
 #include "i18n/i18n.h"
 #include "imgedit/imgedit.h"
+#include "rl/readback.h"
 #include "rl/rl3d.h"
 #include "vector/renderer.h"
 #include "views/vector/vectorpage.h"
@@ -103,19 +104,13 @@ base::Status ShotFilm::ensure(int w, int h) {
 }
 
 base::Status ShotFilm::readBackInto() {
-  rl::Image got = rl::LoadImageFromTexture(target_.texture);
-  if (!got.Valid()) return base::Fail(fail(i18n::Mark("the picture could not be read back off the graphics card")));
-  rl::ImageFlipVertical(&got);
-  std::vector<rl::Color> colors = rl::LoadImageColors(got);
-  if (int64_t(colors.size()) < int64_t(rw_) * rh_) {
-    rl::UnloadImageColors(colors);
-    rl::UnloadImage(got);
+  // Straight into the kept picture: a film taken every frame (a recording)
+  // reuses its buffer instead of faulting in a new one.
+  if (!rl::LoadImageFromTextureInto(target_.texture, full_))
+    return base::Fail(fail(i18n::Mark("the picture could not be read back off the graphics card")));
+  if (full_.width != rw_ || full_.height != rh_ || !full_.Valid())
     return base::Fail(fail(i18n::Mark("the picture came back short")));
-  }
-  reuseNRGBA(full_, rw_, rh_);
-  std::memcpy(full_.data.data(), colors.data(), size_t(rw_) * size_t(rh_) * 4);
-  rl::UnloadImageColors(colors);
-  rl::UnloadImage(got);
+  rl::ImageFlipVertical(&full_);
   // Blending kept the colours premultiplied over the transparent clear:
   // straighten the pixels that are neither empty nor opaque.
   uint8_t* p = full_.data.data();
