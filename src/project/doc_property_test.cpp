@@ -658,6 +658,8 @@ struct runner {
         d->Commit();
         m.layers.push_back({++m.nextID, depth, 0, std::vector<Color>(size_t(m.w) * size_t(m.h)), {}});
         m.active = int(m.layers.size()) - 1;
+        // A paste in flight lands on the new active layer.
+        if (m.fl) m.fl->land = m.nextID;
         m.record(before, true);
         break;
       }
