@@ -3,8 +3,9 @@
 // a block), shown beside the canvas by the saved session. A scripted
 // screenshot read back with tesseract, then real input (xdotool) on an X
 // server of the test's own: moving, packing, adding, renaming, hiding and
-// deleting layers, and a lifted paste landing on another layer; checked in
-// the saved project with jq and ImageMagick and in the status line.
+// deleting layers, and a lifted paste landing on another layer with the wall
+// colours of its cells; checked in the saved project with jq and
+// ImageMagick and in the status line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -184,6 +185,121 @@ key Return
     sh("convert -size 32x32 xc:none PNG32:" + ShellQuote(empty));
     EXPECT_EQ(differs(t, "done", 1, empty), "0");
   }
+}
+
+// Castle's block wears wall colours (as painted with Rim paint in the 3D
+// view): its top three rows one, its bottom three another, the rows between
+// none of their own; the ring wears none.
+void addWalls(const testsupport::TempDir& t) {
+  const std::string walls = t.Path() + "/walls.png", file = t.Path() + "/p/project.vorle";
+  ASSERT_EQ(testsupport::Run("convert -size 32x32 xc:none +antialias -fill '#e03020' -draw 'rectangle 20,18 26,20' "
+                             "-fill '#20a0e0' -draw 'rectangle 20,24 26,26' PNG32:" +
+                             ShellQuote(walls)),
+            0);
+  ASSERT_EQ(testsupport::Run("jq --arg w \"$(base64 -w0 " + ShellQuote(walls) +
+                             ")\" '.layers[1].sideColors = $w' " + ShellQuote(file) + " > " +
+                             ShellQuote(file + ".new") + " && mv " + ShellQuote(file + ".new") + " " +
+                             ShellQuote(file)),
+            0);
+}
+
+// Every wall of a saved layer against a picture (a layer without walls
+// counts as a transparent one): 0 when they are the same.
+std::string wallsDiffer(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& want) {
+  const std::string got = t.Path() + "/walls-" + which + std::to_string(layer) + ".png";
+  const std::string saved = ShellQuote(t.Path() + "/saved-" + which + ".json"), l = std::to_string(layer);
+  sh("if [ \"$(jq -r '.layers[" + l + "].sideColors // \"\"' " + saved + ")\" = \"\" ]; then convert -size 32x32 " +
+     "xc:none PNG32:" + ShellQuote(got) + "; else jq -r '.layers[" + l + "].sideColors' " + saved +
+     " | base64 -d > " + ShellQuote(got) + "; fi");
+  return sh("compare -metric AE " + ShellQuote(got) + " " + ShellQuote(want) + " null: 2>&1");
+}
+
+// A transparent 32 x 32 picture.
+std::string blank(const testsupport::TempDir& t) {
+  const std::string out = t.Path() + "/blank.png";
+  sh("convert -size 32x32 xc:none PNG32:" + ShellQuote(out));
+  return out;
+}
+
+// Pictures made from the fixture's: a over b moved by (dx, dy), or b alone
+// moved (a "none"); kept in the test's folder under name.
+std::string picture(const testsupport::TempDir& t, const std::string& name, const std::string& a,
+                    const std::string& b, int dx, int dy) {
+  const std::string out = t.Path() + "/" + name + ".png";
+  const std::string under = a == "none" ? "-size 32x32 xc:none" : ShellQuote(t.Path() + "/" + a + ".png");
+  sh("convert " + under + " " + ShellQuote(t.Path() + "/" + b + ".png") + " -geometry +" + std::to_string(dx) + "+" +
+     std::to_string(dy) + " -composite PNG32:" + ShellQuote(out));
+  return out;
+}
+
+// The trial's steps: every painted cell of castle selected (Ctrl+A) and
+// lifted by a drag inside the selection, then dropped in place (Enter); or
+// dragged two cells right and one down, meadow clicked in the Outliner and
+// dropped there, and maybe undone (a save empties the history, so that is a
+// run of its own). The walls land with their cells, and one undo gives back
+// both layers' cells and walls.
+TEST(OutlinerInput, LiftedCellsLandWithTheirWalls) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.LiftedCellsLandWithTheirWalls")) return;
+  enum class Run { inPlace, moved, undone };
+  for (const Run run : {Run::inPlace, Run::moved, Run::undone}) {
+    SCOPED_TRACE(run == Run::inPlace ? "in place" : run == Run::moved ? "moved onto meadow" : "moved and undone");
+    testsupport::TempDir t;
+    writeFixture(t);
+    addWalls(t);
+    // The canvas pane is focused by a click on an empty part of its bar;
+    // the press on the block at (20, 18) lifts the selection.
+    std::string steps = "click 600 752\nctrl a\nfd_drag 480 430 500 450\n"
+                        "fd_wait \"the lift\" '.status | contains(\"floating 22x22\")'\n";
+    if (run != Run::inPlace) steps += "fd_drag 520 490 562 511\nclick 880 255\n";
+    steps += "key Return\nfd_wait \"the drop\" '.status | contains(\"paste dropped\")'\n";
+    if (run == Run::undone) steps += "ctrl z\n";
+    const std::string out = driveProject(t, steps + "save done\n");
+    ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-done.json")) << out;
+    const std::string none = blank(t);
+    if (run == Run::moved) {
+      EXPECT_EQ(differs(t, "done", 0, picture(t, "over", "meadow", "castle", 2, 1)), "0");
+      EXPECT_EQ(wallsDiffer(t, "done", 0, picture(t, "moved-walls", "none", "walls", 2, 1)), "0")
+          << "the walls moved with their cells";
+      EXPECT_EQ(differs(t, "done", 1, none), "0");
+      EXPECT_EQ(wallsDiffer(t, "done", 1, none), "0") << "none stayed behind";
+      continue;
+    }
+    EXPECT_EQ(differs(t, "done", 0, t.Path() + "/meadow.png"), "0");
+    EXPECT_EQ(wallsDiffer(t, "done", 0, none), "0");
+    EXPECT_EQ(differs(t, "done", 1, t.Path() + "/castle.png"), "0");
+    EXPECT_EQ(wallsDiffer(t, "done", 1, t.Path() + "/walls.png"), "0") << "every wall where it was";
+  }
+}
+
+// A layer added in the Outliner while the lifted selection floats is the
+// active one, and the paste lands there (a click off it drops it), walls
+// and all; castle keeps nothing of it.
+TEST(OutlinerInput, ALiftedPasteLandsOnALayerAddedMeanwhile) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.ALiftedPasteLandsOnALayerAddedMeanwhile")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  addWalls(t);
+  const std::string out = driveProject(t, R"sh(
+click 600 752
+ctrl a
+fd_drag 480 430 500 450
+fd_wait "the lift" '.status | contains("floating 22x22")'
+click 842 47
+fd_wait "the new layer on the layer chip" 'any(.items[]; (.id | endswith(".layer")) and .text == "layer_3")'
+click 100 658
+fd_wait "the drop" '.status | contains("paste dropped")'
+save done
+)sh");
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-done.json")) << out;
+  EXPECT_EQ(jqSaved(t, "done", "[.activeLayer, [.layers[].name]]"), R"([2,["meadow","castle","layer_3"]])");
+  const std::string none = blank(t);
+  EXPECT_EQ(differs(t, "done", 2, t.Path() + "/castle.png"), "0") << "landed on the new layer";
+  EXPECT_EQ(wallsDiffer(t, "done", 2, t.Path() + "/walls.png"), "0");
+  EXPECT_EQ(differs(t, "done", 1, none), "0") << "not back on castle";
+  EXPECT_EQ(wallsDiffer(t, "done", 1, none), "0");
+  EXPECT_EQ(differs(t, "done", 0, t.Path() + "/meadow.png"), "0");
 }
 
 // The centre of canvas cell (x, y) on the screen.
