@@ -232,44 +232,63 @@ std::string picture(const testsupport::TempDir& t, const std::string& name, cons
   return out;
 }
 
-// The trial's steps: every painted cell of castle selected (Ctrl+A) and
-// lifted by a drag inside the selection, then dropped in place (Enter); or
-// dragged two cells right and one down, meadow clicked in the Outliner and
-// dropped there, and maybe undone (a save empties the history, so that is a
-// run of its own). The walls land with their cells, and one undo gives back
-// both layers' cells and walls.
+// Castle's painted cells selected (Ctrl+A), lifted by a drag inside the
+// selection, then maybe dragged two cells right and one down with meadow
+// clicked in the Outliner, dropped (Enter), maybe undone, and saved.
+std::string liftAndDrop(const testsupport::TempDir& t, bool moved, bool undone) {
+  // The canvas pane is focused by a click on an empty part of its bar;
+  // the press on the block at (20, 18) lifts the selection.
+  std::string steps = "click 600 752\nctrl a\nfd_drag 480 430 500 450\n"
+                      "fd_wait \"the lift\" '.status | contains(\"floating 22x22\")'\n";
+  if (moved) steps += "fd_drag 520 490 562 511\nclick 880 255\n";
+  steps += "key Return\nfd_wait \"the drop\" '.status | contains(\"paste dropped\")'\n";
+  if (undone) steps += "ctrl z\n";
+  return driveProject(t, steps + "save done\n");
+}
+
+// The trial's steps (the selection lifted and dropped in place), and the
+// cells moved onto meadow: the walls land with their cells and none stay
+// behind.
 TEST(OutlinerInput, LiftedCellsLandWithTheirWalls) {
   if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
   if (inParent("OutlinerInput.LiftedCellsLandWithTheirWalls")) return;
-  enum class Run { inPlace, moved, undone };
-  for (const Run run : {Run::inPlace, Run::moved, Run::undone}) {
-    SCOPED_TRACE(run == Run::inPlace ? "in place" : run == Run::moved ? "moved onto meadow" : "moved and undone");
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved onto meadow" : "in place");
     testsupport::TempDir t;
     writeFixture(t);
     addWalls(t);
-    // The canvas pane is focused by a click on an empty part of its bar;
-    // the press on the block at (20, 18) lifts the selection.
-    std::string steps = "click 600 752\nctrl a\nfd_drag 480 430 500 450\n"
-                        "fd_wait \"the lift\" '.status | contains(\"floating 22x22\")'\n";
-    if (run != Run::inPlace) steps += "fd_drag 520 490 562 511\nclick 880 255\n";
-    steps += "key Return\nfd_wait \"the drop\" '.status | contains(\"paste dropped\")'\n";
-    if (run == Run::undone) steps += "ctrl z\n";
-    const std::string out = driveProject(t, steps + "save done\n");
+    const std::string out = liftAndDrop(t, moved, false);
     ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-done.json")) << out;
     const std::string none = blank(t);
-    if (run == Run::moved) {
+    if (moved) {
       EXPECT_EQ(differs(t, "done", 0, picture(t, "over", "meadow", "castle", 2, 1)), "0");
       EXPECT_EQ(wallsDiffer(t, "done", 0, picture(t, "moved-walls", "none", "walls", 2, 1)), "0")
           << "the walls moved with their cells";
       EXPECT_EQ(differs(t, "done", 1, none), "0");
       EXPECT_EQ(wallsDiffer(t, "done", 1, none), "0") << "none stayed behind";
-      continue;
+    } else {
+      EXPECT_EQ(differs(t, "done", 1, t.Path() + "/castle.png"), "0");
+      EXPECT_EQ(wallsDiffer(t, "done", 1, t.Path() + "/walls.png"), "0") << "every wall where it was";
+      EXPECT_EQ(wallsDiffer(t, "done", 0, none), "0");
     }
-    EXPECT_EQ(differs(t, "done", 0, t.Path() + "/meadow.png"), "0");
-    EXPECT_EQ(wallsDiffer(t, "done", 0, none), "0");
-    EXPECT_EQ(differs(t, "done", 1, t.Path() + "/castle.png"), "0");
-    EXPECT_EQ(wallsDiffer(t, "done", 1, t.Path() + "/walls.png"), "0") << "every wall where it was";
   }
+}
+
+// One undo after the move onto meadow gives back both layers' cells and
+// walls (a run of its own: a save empties the history).
+TEST(OutlinerInput, OneUndoGivesBackTheMovedWalls) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.OneUndoGivesBackTheMovedWalls")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  addWalls(t);
+  const std::string out = liftAndDrop(t, true, true);
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-done.json")) << out;
+  const std::string none = blank(t);
+  EXPECT_EQ(differs(t, "done", 0, t.Path() + "/meadow.png"), "0");
+  EXPECT_EQ(wallsDiffer(t, "done", 0, none), "0");
+  EXPECT_EQ(differs(t, "done", 1, t.Path() + "/castle.png"), "0");
+  EXPECT_EQ(wallsDiffer(t, "done", 1, t.Path() + "/walls.png"), "0");
 }
 
 // A layer added in the Outliner while the lifted selection floats is the
