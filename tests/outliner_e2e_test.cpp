@@ -147,12 +147,23 @@ save kept
   EXPECT_EQ(jqSaved(t, "kept", "[.layers[].name]"), R"(["meadow","castle"])");
 }
 
-// Every pixel of a saved layer against a picture: 0 when they are the same.
-std::string differs(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& want) {
-  const std::string got = t.Path() + "/got-" + which + std::to_string(layer) + ".png";
-  sh("jq -r '.layers[" + std::to_string(layer) + "].pixels' " + ShellQuote(t.Path() + "/saved-" + which + ".json") +
-     " | base64 -d > " + ShellQuote(got));
+// A grid of a saved layer ("pixels", or "sideColors", the walls) against a
+// picture, cell by cell: 0 when they are the same. A layer without the grid
+// counts as a transparent one.
+std::string gridDiffers(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& grid,
+                        const std::string& want) {
+  const std::string got = t.Path() + "/" + grid + "-" + which + std::to_string(layer) + ".png";
+  const std::string saved = ShellQuote(t.Path() + "/saved-" + which + ".json");
+  const std::string field = ".layers[" + std::to_string(layer) + "]." + grid;
+  sh("if [ \"$(jq -r '" + field + " // \"\"' " + saved + ")\" = \"\" ]; then convert -size 32x32 xc:none PNG32:" +
+     ShellQuote(got) + "; else jq -r '" + field + "' " + saved + " | base64 -d > " + ShellQuote(got) + "; fi");
   return sh("compare -metric AE " + ShellQuote(got) + " " + ShellQuote(want) + " null: 2>&1");
+}
+std::string differs(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& want) {
+  return gridDiffers(t, which, layer, "pixels", want);
+}
+std::string wallsDiffer(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& want) {
+  return gridDiffers(t, which, layer, "sideColors", want);
 }
 
 TEST(OutlinerInput, ALiftedPasteLandsOnTheLayerClickedInTheList) {
@@ -201,17 +212,6 @@ void addWalls(const testsupport::TempDir& t) {
                              ShellQuote(file + ".new") + " && mv " + ShellQuote(file + ".new") + " " +
                              ShellQuote(file)),
             0);
-}
-
-// Every wall of a saved layer against a picture (a layer without walls
-// counts as a transparent one): 0 when they are the same.
-std::string wallsDiffer(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& want) {
-  const std::string got = t.Path() + "/walls-" + which + std::to_string(layer) + ".png";
-  const std::string saved = ShellQuote(t.Path() + "/saved-" + which + ".json"), l = std::to_string(layer);
-  sh("if [ \"$(jq -r '.layers[" + l + "].sideColors // \"\"' " + saved + ")\" = \"\" ]; then convert -size 32x32 " +
-     "xc:none PNG32:" + ShellQuote(got) + "; else jq -r '.layers[" + l + "].sideColors' " + saved +
-     " | base64 -d > " + ShellQuote(got) + "; fi");
-  return sh("compare -metric AE " + ShellQuote(got) + " " + ShellQuote(want) + " null: 2>&1");
 }
 
 // A transparent 32 x 32 picture.
