@@ -3,8 +3,9 @@
 // a block), shown beside the canvas by the saved session. A scripted
 // screenshot read back with tesseract, then real input (xdotool) on an X
 // server of the test's own: moving, packing, adding, renaming, hiding and
-// deleting layers, and a lifted paste landing on another layer; checked in
-// the saved project with jq and ImageMagick and in the status line.
+// deleting layers, and a lifted paste landing on another layer with the wall
+// colours of its cells; checked in the saved project with jq and
+// ImageMagick and in the status line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -146,12 +147,23 @@ save kept
   EXPECT_EQ(jqSaved(t, "kept", "[.layers[].name]"), R"(["meadow","castle"])");
 }
 
-// Every pixel of a saved layer against a picture: 0 when they are the same.
-std::string differs(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& want) {
-  const std::string got = t.Path() + "/got-" + which + std::to_string(layer) + ".png";
-  sh("jq -r '.layers[" + std::to_string(layer) + "].pixels' " + ShellQuote(t.Path() + "/saved-" + which + ".json") +
-     " | base64 -d > " + ShellQuote(got));
+// A grid of a saved layer ("pixels", or "sideColors", the walls) against a
+// picture, cell by cell: 0 when they are the same. A layer without the grid
+// counts as a transparent one.
+std::string gridDiffers(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& grid,
+                        const std::string& want) {
+  const std::string got = t.Path() + "/" + grid + "-" + which + std::to_string(layer) + ".png";
+  const std::string saved = ShellQuote(t.Path() + "/saved-" + which + ".json");
+  const std::string field = ".layers[" + std::to_string(layer) + "]." + grid;
+  sh("if [ \"$(jq -r '" + field + " // \"\"' " + saved + ")\" = \"\" ]; then convert -size 32x32 xc:none PNG32:" +
+     ShellQuote(got) + "; else jq -r '" + field + "' " + saved + " | base64 -d > " + ShellQuote(got) + "; fi");
   return sh("compare -metric AE " + ShellQuote(got) + " " + ShellQuote(want) + " null: 2>&1");
+}
+std::string differs(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& want) {
+  return gridDiffers(t, which, layer, "pixels", want);
+}
+std::string wallsDiffer(const testsupport::TempDir& t, const std::string& which, int layer, const std::string& want) {
+  return gridDiffers(t, which, layer, "sideColors", want);
 }
 
 TEST(OutlinerInput, ALiftedPasteLandsOnTheLayerClickedInTheList) {
@@ -184,6 +196,129 @@ key Return
     sh("convert -size 32x32 xc:none PNG32:" + ShellQuote(empty));
     EXPECT_EQ(differs(t, "done", 1, empty), "0");
   }
+}
+
+// Castle's block wears wall colours (as painted with Rim paint in the 3D
+// view): its top three rows one, its bottom three another, the rows between
+// none of their own; the ring wears none.
+void addWalls(const testsupport::TempDir& t) {
+  const std::string walls = t.Path() + "/walls.png", file = t.Path() + "/p/project.vorle";
+  ASSERT_EQ(testsupport::Run("convert -size 32x32 xc:none +antialias -fill '#e03020' -draw 'rectangle 20,18 26,20' "
+                             "-fill '#20a0e0' -draw 'rectangle 20,24 26,26' PNG32:" +
+                             ShellQuote(walls)),
+            0);
+  ASSERT_EQ(testsupport::Run("jq --arg w \"$(base64 -w0 " + ShellQuote(walls) +
+                             ")\" '.layers[1].sideColors = $w' " + ShellQuote(file) + " > " +
+                             ShellQuote(file + ".new") + " && mv " + ShellQuote(file + ".new") + " " +
+                             ShellQuote(file)),
+            0);
+}
+
+// A transparent 32 x 32 picture.
+std::string blank(const testsupport::TempDir& t) {
+  const std::string out = t.Path() + "/blank.png";
+  sh("convert -size 32x32 xc:none PNG32:" + ShellQuote(out));
+  return out;
+}
+
+// Pictures made from the fixture's: a over b moved by (dx, dy), or b alone
+// moved (a "none"); kept in the test's folder under name.
+std::string picture(const testsupport::TempDir& t, const std::string& name, const std::string& a,
+                    const std::string& b, int dx, int dy) {
+  const std::string out = t.Path() + "/" + name + ".png";
+  const std::string under = a == "none" ? "-size 32x32 xc:none" : ShellQuote(t.Path() + "/" + a + ".png");
+  sh("convert " + under + " " + ShellQuote(t.Path() + "/" + b + ".png") + " -geometry +" + std::to_string(dx) + "+" +
+     std::to_string(dy) + " -composite PNG32:" + ShellQuote(out));
+  return out;
+}
+
+// Castle's painted cells selected (Ctrl+A), lifted by a drag inside the
+// selection, then maybe dragged two cells right and one down with meadow
+// clicked in the Outliner, dropped (Enter), maybe undone, and saved.
+std::string liftAndDrop(const testsupport::TempDir& t, bool moved, bool undone) {
+  // The canvas pane is focused by a click on an empty part of its bar;
+  // the press on the block at (20, 18) lifts the selection.
+  std::string steps = "click 600 752\nctrl a\nfd_drag 480 430 500 450\n"
+                      "fd_wait \"the lift\" '.status | contains(\"floating 22x22\")'\n";
+  if (moved) steps += "fd_drag 520 490 562 511\nclick 880 255\n";
+  steps += "key Return\nfd_wait \"the drop\" '.status | contains(\"paste dropped\")'\n";
+  if (undone) steps += "ctrl z\n";
+  return driveProject(t, steps + "save done\n");
+}
+
+// The trial's steps (the selection lifted and dropped in place), and the
+// cells moved onto meadow: the walls land with their cells and none stay
+// behind.
+TEST(OutlinerInput, LiftedCellsLandWithTheirWalls) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.LiftedCellsLandWithTheirWalls")) return;
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved onto meadow" : "in place");
+    testsupport::TempDir t;
+    writeFixture(t);
+    addWalls(t);
+    const std::string out = liftAndDrop(t, moved, false);
+    ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-done.json")) << out;
+    const std::string none = blank(t);
+    if (moved) {
+      EXPECT_EQ(differs(t, "done", 0, picture(t, "over", "meadow", "castle", 2, 1)), "0");
+      EXPECT_EQ(wallsDiffer(t, "done", 0, picture(t, "moved-walls", "none", "walls", 2, 1)), "0")
+          << "the walls moved with their cells";
+      EXPECT_EQ(differs(t, "done", 1, none), "0");
+      EXPECT_EQ(wallsDiffer(t, "done", 1, none), "0") << "none stayed behind";
+    } else {
+      EXPECT_EQ(differs(t, "done", 1, t.Path() + "/castle.png"), "0");
+      EXPECT_EQ(wallsDiffer(t, "done", 1, t.Path() + "/walls.png"), "0") << "every wall where it was";
+      EXPECT_EQ(wallsDiffer(t, "done", 0, none), "0");
+    }
+  }
+}
+
+// One undo after the move onto meadow gives back both layers' cells and
+// walls (a run of its own: a save empties the history).
+TEST(OutlinerInput, OneUndoGivesBackTheMovedWalls) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.OneUndoGivesBackTheMovedWalls")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  addWalls(t);
+  const std::string out = liftAndDrop(t, true, true);
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-done.json")) << out;
+  const std::string none = blank(t);
+  EXPECT_EQ(differs(t, "done", 0, t.Path() + "/meadow.png"), "0");
+  EXPECT_EQ(wallsDiffer(t, "done", 0, none), "0");
+  EXPECT_EQ(differs(t, "done", 1, t.Path() + "/castle.png"), "0");
+  EXPECT_EQ(wallsDiffer(t, "done", 1, t.Path() + "/walls.png"), "0");
+}
+
+// A layer added in the Outliner while the lifted selection floats is the
+// active one, and the paste lands there (a click off it drops it), walls
+// and all; castle keeps nothing of it.
+TEST(OutlinerInput, ALiftedPasteLandsOnALayerAddedMeanwhile) {
+  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
+  if (inParent("OutlinerInput.ALiftedPasteLandsOnALayerAddedMeanwhile")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  addWalls(t);
+  const std::string out = driveProject(t, R"sh(
+click 600 752
+ctrl a
+fd_drag 480 430 500 450
+fd_wait "the lift" '.status | contains("floating 22x22")'
+click 842 47
+fd_wait "the new layer on the layer chip" 'any(.items[]; (.id | endswith(".layer")) and .text == "layer_3")'
+click 100 658
+fd_wait "the drop" '.status | contains("paste dropped")'
+save done
+)sh");
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "/saved-done.json")) << out;
+  EXPECT_EQ(jqSaved(t, "done", "[.activeLayer, [.layers[].name]]"), R"([2,["meadow","castle","layer_3"]])");
+  const std::string none = blank(t);
+  EXPECT_EQ(differs(t, "done", 2, t.Path() + "/castle.png"), "0") << "landed on the new layer";
+  EXPECT_EQ(wallsDiffer(t, "done", 2, t.Path() + "/walls.png"), "0");
+  EXPECT_EQ(differs(t, "done", 1, none), "0") << "not back on castle";
+  EXPECT_EQ(wallsDiffer(t, "done", 1, none), "0");
+  EXPECT_EQ(differs(t, "done", 0, t.Path() + "/meadow.png"), "0");
 }
 
 // The centre of canvas cell (x, y) on the screen.

@@ -14,6 +14,10 @@ int Clip::Opaque() const {
   return n;
 }
 
+bool Clip::HasWalls() const {
+  return CarriesWalls() && std::any_of(Sides.begin(), Sides.end(), [](Color c) { return c.a > 0; });
+}
+
 std::optional<Rect> Clip::inkBounds() const {
   if (Empty()) return std::nullopt;
   Rect r;
@@ -58,6 +62,8 @@ std::pair<std::shared_ptr<Clip>, Point> Float::bake() const {
   out->Origin = F.Min;
   out->Pixels.assign(size_t(out->W) * size_t(out->H), Color{});
   out->Mask.assign(out->Pixels.size(), false);
+  const bool walls = Clip->CarriesWalls();
+  if (walls) out->Sides.assign(out->Pixels.size(), Color{});
   out->Full = Clip->Full;
   double sx = Clip->W / B.W, sy = Clip->H / B.H;
   for (int y = 0; y < out->H; y++)
@@ -70,6 +76,7 @@ std::pair<std::shared_ptr<Clip>, Point> Float::bake() const {
       size_t i = size_t(x) + size_t(y) * size_t(out->W);
       out->Mask[i] = true;
       out->Pixels[i] = Clip->Pixels[size_t(src)];
+      if (walls) out->Sides[i] = Clip->Sides[size_t(src)];
     }
   return {out, F.Min};
 }

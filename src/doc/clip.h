@@ -22,7 +22,11 @@ struct Clip {
   Point Origin;               // canvas cell of the top-left corner
   std::vector<Color> Pixels;  // W·H cells, alpha 0 empty
   std::vector<bool> Mask;     // W·H flags of the cells that belong, or empty for every cell
-  bool Full = false;          // pasting clears the destination under empty member cells
+  // W·H wall colours of the cells, or empty when the clip carries none.
+  // A clip that carries walls lands each painted cell with its own wall
+  // (alpha 0: none of its own); one without leaves the walls it lands on.
+  std::vector<Color> Sides;
+  bool Full = false;  // pasting clears the destination under empty member cells
 
   // A clip with fewer than W·H cells holds nothing.
   bool Empty() const { return W <= 0 || H <= 0 || int64_t(Pixels.size()) < int64_t(W) * H; }
@@ -32,6 +36,11 @@ struct Clip {
   // The clip-local rectangle around the cells with ink, if any.
   std::optional<Rect> inkBounds() const;
   bool covers(int i) const { return Mask.empty() || (i >= 0 && size_t(i) < Mask.size() && Mask[size_t(i)]); }
+  // Whether landing the clip sets the walls of the cells it writes (a wall
+  // list of any other length than the cells' is none).
+  bool CarriesWalls() const { return !Empty() && int64_t(Sides.size()) == int64_t(W) * H; }
+  // Whether some cell has a wall colour of its own.
+  bool HasWalls() const;
   Clip Clone() const { return *this; }
 };
 

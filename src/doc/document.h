@@ -391,7 +391,12 @@ class Document {
     dirty_.Max.X = std::max(dirty_.Max.X, x + 1);
     dirty_.Max.Y = std::max(dirty_.Max.Y, y + 1);
   }
+  // Records the layer's side colours in the open cell edit before their
+  // first change.
+  void noteSides(const doc::Layer& l, int layerIndex);
   void dropRim(doc::Layer& l, int layerIndex, int i);
+  // Sets cell i's wall colour (recorded); whether it changed.
+  bool setRim(doc::Layer& l, int layerIndex, int i, Color c);
   void push(std::unique_ptr<edit> e);
   void noteUse();
   void beginStampPass();

@@ -20,6 +20,9 @@ std::shared_ptr<Clip> Document::copyRegion(int layer, Rect r, const std::vector<
   c->Full = Tool.FullBlit;
   c->Pixels.assign(size_t(c->W) * size_t(c->H), Color{});
   if (mask) c->Mask.assign(c->Pixels.size(), false);
+  // The cells' walls come along when the layer has walls of its own.
+  const bool walls = l.SideColors.size() == l.Pixels.size();
+  if (walls) c->Sides.assign(c->Pixels.size(), Color{});
   for (int y = 0; y < c->H; y++)
     for (int x = 0; x < c->W; x++) {
       size_t src = size_t(Index(area.Min.X + x, area.Min.Y + y)), dst = size_t(x) + size_t(y) * size_t(c->W);
@@ -28,7 +31,10 @@ std::shared_ptr<Clip> Document::copyRegion(int layer, Rect r, const std::vector<
         c->Mask[dst] = true;
       }
       c->Pixels[dst] = l.Pixels[src];
+      if (walls) c->Sides[dst] = l.SideColors[src];
     }
+  // A copy without a wall of its own leaves the walls it lands on.
+  if (!c->HasWalls()) c->Sides.clear();
   return c;
 }
 
@@ -90,6 +96,7 @@ bool Document::PasteClip(int layer, const Clip& clip, int x, int y) {
   if (clip.Empty() || layer < 0 || layer >= int(Layers.size())) return false;
   Layer& l = *Layers[size_t(layer)];
   if (l.Pixels.size() != size_t(W) * size_t(H)) return false;
+  const bool walls = clip.CarriesWalls();
   bool any = false;
   for (int cy = 0; cy < clip.H; cy++)
     for (int cx = 0; cx < clip.W; cx++) {
@@ -99,11 +106,16 @@ bool Document::PasteClip(int layer, const Clip& clip, int x, int y) {
       Color c = clip.Pixels[size_t(si)];
       if (c.a == 0 && !(clip.Full && clip.covers(si))) continue;
       if (c.a == 0) c = Color{};
-      Color& dst = l.Pixels[size_t(Index(int(tx), int(ty)))];
-      if (dst == c) continue;
-      dst = c;
-      stampLayer(l);
-      any = true;
+      const int i = Index(int(tx), int(ty));
+      Color& dst = l.Pixels[size_t(i)];
+      if (dst != c) {
+        dst = c;
+        stampLayer(l);
+        // An emptied cell keeps no wall, as under every other writer.
+        if (c.a == 0) dropRim(l, layer, i);
+        any = true;
+      }
+      if (c.a > 0 && walls && setRim(l, layer, i, clip.Sides[size_t(si)])) any = true;
     }
   if (any) Touch();
   return any;
@@ -174,6 +186,9 @@ std::shared_ptr<Clip> Document::FloatSelection() {
   if (!HasSelection()) return nullptr;
   auto c = copyRegion(Active, Sel, maskValid() ? &SelMask : nullptr);
   if (!c || c->Empty() || c->Blank()) return nullptr;
+  // Lifted cells are moved, not copied: each lands with its own wall or
+  // with none, whatever wall was under it.
+  if (!c->CarriesWalls()) c->Sides.assign(c->Pixels.size(), Color{});
   beginFloat(c, floatOrigin::lifted);
   return c;
 }
@@ -193,15 +208,18 @@ std::shared_ptr<Clip> Document::CopyFloat() const {
   if (!float_ || !float_->Clip) return nullptr;
   // A float neither turned nor scaled copies to its own clip, where it was
   // taken from included.
+  std::shared_ptr<Clip> out;
   if (!float_->Transformed()) {
-    auto out = std::make_shared<Clip>(*float_->Clip);
+    out = std::make_shared<Clip>(*float_->Clip);
     if (float_->FromLayer()) out->Origin = float_->from;
-    return out;
+  } else {
+    auto [clip, at] = float_->bake();
+    if (!clip) return nullptr;
+    out = std::make_shared<Clip>(*clip);
+    out->Origin = at;
   }
-  auto [clip, at] = float_->bake();
-  if (!clip) return nullptr;
-  auto out = std::make_shared<Clip>(*clip);
-  out->Origin = at;
+  // As a copy of the layer: without a wall of its own it carries none.
+  if (!out->HasWalls()) out->Sides.clear();
   return out;
 }
 

@@ -120,11 +120,23 @@ TEST(FloatLayers, ListChangesWhileItFloats) {
          d.RemoveLayer(2);
        },
        false, -1, -1},
-      {"undo of an added layer",
+      {"undo of an added layer, where it was to land",
        [](Document& d) {
          d.BeginStructural();
          d.AddLayer("d", 2);
          d.Commit();
+         d.Undo();
+       },
+       false, -1, -1},
+      {"undo of a layer added before it floats",
+       [](Document& d) {
+         d.CancelFloat();
+         d.BeginStructural();
+         d.AddLayer("d", 2);
+         d.Commit();
+         d.SetActive(1);
+         d.Select(Rect::Of(1, 1, 3, 2));
+         d.FloatSelection();
          d.Undo();
        },
        true, 1, 1},
@@ -305,18 +317,28 @@ TEST(FloatLayers, RevisionsNeverNameTwoGrids) {
 namespace doc {
 namespace {
 
-// After a layer is added the active layer and the landing layer differ;
-// choosing the active layer again makes the paste land there.
+// After a redo the active layer and the landing layer can differ; choosing
+// the active layer again makes the paste land there. A layer added while it
+// floats is where it lands.
 TEST(FloatLayers, ChoosingTheActiveLayerAgainMovesTheLanding) {
   auto d = threeLayers();
+  d->BeginStructural();
+  d->SetActive(2);
+  d->Commit();
+  ASSERT_TRUE(d->Undo());
+  ASSERT_EQ(d->Active, 1);
   d->Select(Rect::Of(1, 1, 3, 2));
   ASSERT_NE(d->FloatSelection(), nullptr);
+  ASSERT_TRUE(d->Redo());
+  ASSERT_EQ(d->Active, 2);
+  EXPECT_EQ(d->FloatLayer(), 1);
+  d->SetActive(2);
+  EXPECT_EQ(d->FloatLayer(), 2);
+  EXPECT_EQ(d->FloatSource(), 1) << "a lifted paste keeps its source";
   d->AddLayer("d", 2);
   ASSERT_EQ(d->Active, 3);
-  EXPECT_EQ(d->FloatLayer(), 1);
-  d->SetActive(3);
   EXPECT_EQ(d->FloatLayer(), 3);
-  EXPECT_EQ(d->FloatSource(), 1) << "a lifted paste keeps its source";
+  EXPECT_EQ(d->FloatSource(), 1);
 }
 
 }  // namespace

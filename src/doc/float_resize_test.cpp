@@ -1,6 +1,6 @@
 // A lifted paste keeps its source cells through a canvas resize and through
-// the undo and redo of one, and landing it on another layer restores both
-// layers' pixels and wall colours in one undo step.
+// the undo and redo of one, and landing it on another layer moves the wall
+// colours with the cells and an undo restores both layers in one step.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -127,10 +127,10 @@ TEST(FloatResize, ALiftedPasteKeepsItsSourceThroughAResize) {
       }
 }
 
-// Painted walls come back with the cells in one undo step, whichever layer
-// the paste was lifted from and whichever it ends on.
-TEST(FloatResize, LandingOrDeletingRestoresWallColoursInOneStep) {
-  constexpr Color kWall{250, 5, 5, 255};
+// Painted walls land with their cells, and come back with them in one undo
+// step, whichever layer the paste was lifted from and whichever it ends on.
+TEST(FloatResize, LandingOrDeletingMovesAndRestoresWallColoursInOneStep) {
+  constexpr Color kWall[2] = {{250, 5, 5, 255}, {5, 5, 250, 255}};
   enum class End { drop, del };
   struct Case {
     const char* name;
@@ -146,11 +146,11 @@ TEST(FloatResize, LandingOrDeletingRestoresWallColoursInOneStep) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
     auto d = twoPainted();
-    // Walls on both layers: under the lifted cells of b and where the
-    // paste lands on a.
+    // Walls on both layers along row 2, under the lifted cells of b and
+    // where the paste lands on a.
     for (int l = 0; l < 2; l++) {
       d->BeginSideStroke(l);
-      for (int x = 1; x < 5; x++) d->PaintSide(l, x, 2, kWall);
+      for (int x = 1; x < 5; x++) d->PaintSide(l, x, 2, kWall[l]);
       d->Commit();
     }
     const int before = d->HistoryUse().steps;
@@ -163,7 +163,21 @@ TEST(FloatResize, LandingOrDeletingRestoresWallColoursInOneStep) {
       d->DeleteFloat();
     d->Commit();
     EXPECT_EQ(d->HistoryUse().steps, before + 1);
-    EXPECT_EQ(d->SideColor(1, d->Index(2, 2)), Color{}) << "the lifted cell's wall went with it";
+    const Layer &a = *d->Layers[0], &b = *d->Layers[1];
+    EXPECT_EQ(b.SideAt(d->Index(2, 2)), Color{}) << "the lifted cell took its wall";
+    EXPECT_EQ(b.SideAt(d->Index(1, 2)), kWall[1]) << "a cell left in place kept its wall";
+    const Layer& onto = tc.fromAnother ? a : b;
+    if (tc.end == End::drop) {
+      // (2, 2) and (3, 2) moved one cell right, with their walls.
+      EXPECT_EQ(onto.SideAt(d->Index(3, 2)), kWall[1]);
+      EXPECT_EQ(onto.SideAt(d->Index(4, 2)), kWall[1]);
+      EXPECT_EQ(onto.SideAt(d->Index(4, 3)), Color{}) << "a landed cell without a wall of its own";
+    } else {
+      EXPECT_EQ(b.SideAt(d->Index(3, 2)), Color{});
+    }
+    if (tc.fromAnother) {
+      EXPECT_EQ(a.SideAt(d->Index(2, 2)), kWall[0]) << "beside the paste";
+    }
     const auto after = grids(*d);
     ASSERT_TRUE(d->Undo());
     EXPECT_TRUE(grids(*d) == first) << "pixels and walls of both layers";

@@ -25,6 +25,9 @@ int Document::indexOfID(int id) const {
 Layer& Document::AddLayer(std::string name, int depth) {
   Layers.push_back(newLayer(std::move(name), depth));
   Active = int(Layers.size()) - 1;
+  // The new layer is the active one: a paste in flight lands there, as on
+  // any layer chosen while it floats.
+  if (float_) float_->LayerID = Layers.back()->ID;
   Touch();
   return *Layers.back();
 }

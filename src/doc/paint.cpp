@@ -69,18 +69,33 @@ Color shade(Color c, float f) {
   return Color{ShadeChannel(c.r, f), ShadeChannel(c.g, f), ShadeChannel(c.b, f), c.a};
 }
 
+void Document::noteSides(const Layer& l, int layerIndex) {
+  // A cell edit records the layer's side colours before the first change
+  // to them, so that one undo brings back pixels and walls together.
+  if (!pending_ || !pending_->grid || pending_->records(layerIndex, gridKind::sides)) return;
+  auto s = std::make_unique<gridEdit>();
+  s->layer = layerIndex;
+  s->kind = gridKind::sides;
+  s->before = grids_.copy(l.SideColors);
+  pending_->more.push_back(std::move(s));
+}
+
 void Document::dropRim(Layer& l, int layerIndex, int i) {
   if (size_t(i) >= l.SideColors.size() || l.SideColors[size_t(i)].a == 0) return;
-  // A cell edit records the layer's side colours before the first one it
-  // clears, so that one undo brings back pixels and walls together.
-  if (pending_ && pending_->grid && !pending_->records(layerIndex, gridKind::sides)) {
-    auto s = std::make_unique<gridEdit>();
-    s->layer = layerIndex;
-    s->kind = gridKind::sides;
-    s->before = grids_.copy(l.SideColors);
-    pending_->more.push_back(std::move(s));
-  }
+  noteSides(l, layerIndex);
   l.SideColors[size_t(i)] = Color{};
+}
+
+bool Document::setRim(Layer& l, int layerIndex, int i, Color c) {
+  const size_t n = l.Pixels.size();
+  if (i < 0 || size_t(i) >= n) return false;
+  // A list of another length than the cells' holds no wall of these cells.
+  const bool none = l.SideColors.size() != n;
+  if ((none ? Color{} : l.SideColors[size_t(i)]) == c || (none && c.a == 0)) return false;
+  noteSides(l, layerIndex);
+  if (none) l.SideColors.assign(n, Color{});
+  l.SideColors[size_t(i)] = c;
+  return true;
 }
 
 bool Document::writeCell(int layer, int i, Color c, bool mix, float amount) {

@@ -1,8 +1,9 @@
 // The document against a plain model written here from the editor's rules:
 // seeded random sequences of strokes, fills, shapes, wall paint, selections,
-// lifts, pastes, drops, deletes, layer switches, canvas resizes around every
-// anchor, auto-grow, Flextrude raises and layer list changes, with runs of
-// undo and redo between them. After every operation the canvas picture,
+// lifts, copies, pastes (cells carrying their walls, overwriting or not),
+// drops, deletes, layer switches, canvas resizes around every anchor,
+// auto-grow, Flextrude raises and layer list changes, with runs of undo and
+// redo between them. After every operation the canvas picture,
 // every layer's pixels and walls, the mirror axes, the selection and the
 // floating paste equal the model's; at the end undoing everything gives the
 // first project file byte for byte and redoing everything the last.
@@ -42,7 +43,13 @@ struct mClip {
   int w = 0, h = 0;
   Point origin;
   std::vector<Color> px;
+  std::vector<Color> sides;  // the cells' walls, or empty when it carries none
+  bool full = false;         // empty cells clear what they land on
   bool operator==(const mClip&) const = default;
+
+  bool hasWalls() const {
+    return std::any_of(sides.begin(), sides.end(), [](Color c) { return c.a > 0; });
+  }
 };
 
 struct mFloat {
@@ -76,6 +83,7 @@ struct model {
   std::optional<mFloat> fl;
   Point origin;
   bool autoGrow = false;
+  bool fullBlit = false;
   int nextID = 0;
   std::vector<mStep> undo, redo;
 
@@ -195,6 +203,13 @@ struct model {
     cur = c;
     if (c.a == 0 && !l.sides.empty()) l.sides[at(x, y)] = Color{};
   }
+  void wall(int layer, int x, int y, Color c) {
+    if (!in(x, y)) return;
+    mLayer& l = layers[size_t(layer)];
+    if (l.sides.empty() && c.a == 0) return;
+    if (l.sides.empty()) l.sides.assign(l.px.size(), Color{});
+    l.sides[at(x, y)] = c;
+  }
   // Dabs of a one-cell brush at every cell, mirrored, after growing the
   // canvas to hold them all.
   void dabs(const std::vector<Point>& cells, Color c) {
@@ -218,11 +233,17 @@ struct model {
       for (int x = r.Min.X; x < r.Max.X; x++)
         if (layers[size_t(layer)].px[at(x, y)].a > 0) write(layer, x, y, Color{});
   }
+  // The cells of r with their walls (none when none of them has one).
   mClip copy(int layer, Rect r) const {
     r = r.Intersect(Rect::Of(0, 0, w, h));
-    mClip c{r.Dx(), r.Dy(), r.Min, {}};
+    mClip c{r.Dx(), r.Dy(), r.Min, {}, {}, fullBlit};
+    const mLayer& l = layers[size_t(layer)];
     for (int y = r.Min.Y; y < r.Max.Y; y++)
-      for (int x = r.Min.X; x < r.Max.X; x++) c.px.push_back(layers[size_t(layer)].px[at(x, y)]);
+      for (int x = r.Min.X; x < r.Max.X; x++) {
+        c.px.push_back(l.px[at(x, y)]);
+        c.sides.push_back(l.sides.empty() ? Color{} : l.sides[at(x, y)]);
+      }
+    if (!c.hasWalls()) c.sides.clear();
     return c;
   }
   // Lands the floating paste (a lifted one's source erased first).
@@ -242,8 +263,11 @@ struct model {
     const int layer = indexOf(f.land);
     for (int y = 0; y < f.clip.h; y++)
       for (int x = 0; x < f.clip.w; x++) {
-        const Color c = f.clip.px[size_t(x + y * f.clip.w)];
-        if (c.a > 0) write(layer, pos.X + x, pos.Y + y, c);
+        const size_t i = size_t(x + y * f.clip.w);
+        const Color c = f.clip.px[i];
+        if (c.a == 0 && !f.clip.full) continue;
+        write(layer, pos.X + x, pos.Y + y, c);
+        if (c.a > 0 && !f.clip.sides.empty()) wall(layer, pos.X + x, pos.Y + y, f.clip.sides[i]);
       }
   }
 
@@ -331,6 +355,8 @@ std::string differs(const doc::Document& d, const model& m) {
     if (f->at != m.fl->at) return "paste position";
     if (f->Clip->W != m.fl->clip.w || f->Clip->H != m.fl->clip.h || f->Clip->Pixels != m.fl->clip.px)
       return "paste cells";
+    if (f->Clip->Sides != m.fl->clip.sides) return "paste walls";
+    if (f->Clip->Full != m.fl->clip.full) return "paste overwrites";
   }
   std::vector<uint8_t> pic;
   d.Composite(pic);
@@ -343,12 +369,12 @@ constexpr Color kColours[] = {{200, 30, 30, 255}, {30, 200, 30, 255}, {30, 30, 2
 
 enum Op {
   kStroke, kFill, kShape, kWalls, kSelect, kLift, kCopy, kPaste, kMove, kDrop, kDelete, kCancel, kSwitch, kResize,
-  kAutoGrow, kRaise, kAdd, kRemove, kReorder, kUndo, kRedo, kOps
+  kAutoGrow, kOverwrite, kRaise, kAdd, kRemove, kReorder, kUndo, kRedo, kOps
 };
-constexpr const char* kOpNames[kOps] = {"stroke", "fill",   "shape",  "walls", "select",    "lift",   "copy",
-                                        "paste",  "move",   "drop",   "delete", "cancel",   "switch", "resize",
-                                        "auto-grow", "raise", "add",  "remove", "reorder",  "undo",   "redo"};
-constexpr double kWeights[kOps] = {14, 6, 5, 8, 8, 7, 4, 5, 5, 6, 4, 2, 8, 5, 2, 4, 4, 3, 3, 6, 4};
+constexpr const char* kOpNames[kOps] = {"stroke", "fill",   "shape",  "walls", "select",    "lift",      "copy",
+                                        "paste",  "move",   "drop",   "delete", "cancel",    "switch",    "resize",
+                                        "auto-grow", "overwrite", "raise", "add", "remove", "reorder", "undo", "redo"};
+constexpr double kWeights[kOps] = {14, 6, 5, 8, 8, 7, 4, 5, 5, 6, 4, 2, 8, 5, 2, 2, 4, 4, 3, 3, 6, 4};
 
 struct runner {
   std::mt19937 rng;
@@ -481,13 +507,23 @@ struct runner {
         d->FloatSelection();
         mClip c = m.copy(m.active, m.sel);
         if (std::none_of(c.px.begin(), c.px.end(), [](Color k) { return k.a > 0; })) break;
+        // Lifted cells land with their own walls, or with none.
+        if (c.sides.empty()) c.sides.assign(c.px.size(), Color{});
         const int id = m.layers[size_t(m.active)].id;
         m.fl = mFloat{true, id, id, m.sel.Min, c.origin, c};
         m.sel = {};
         break;
       }
       case kCopy: {
-        if (m.fl) return "";
+        if (m.fl) {
+          // The paste as it is (never turned here), from where a lifted one
+          // was taken; walls only when it holds some.
+          buffer = d->CopyFloat();
+          mBuffer = m.fl->clip;
+          if (m.fl->lifted) mBuffer.origin = m.fl->from;
+          if (!mBuffer.hasWalls()) mBuffer.sides.clear();
+          break;
+        }
         auto c = d->Copy();
         if (!c || c->Blank()) break;
         buffer = c;
@@ -573,6 +609,11 @@ struct runner {
       case kAutoGrow:
         d->AutoGrow = m.autoGrow = !m.autoGrow;
         break;
+      case kOverwrite:
+        m.fullBlit = !m.fullBlit;
+        d->SetFullBlit(m.fullBlit);
+        if (m.fl) m.fl->clip.full = m.fullBlit;
+        break;
       case kRaise: {
         auto cells = doc::NewCellSet(m.w, m.h);
         std::vector<bool> marked(size_t(m.w) * size_t(m.h));
@@ -617,6 +658,8 @@ struct runner {
         d->Commit();
         m.layers.push_back({++m.nextID, depth, 0, std::vector<Color>(size_t(m.w) * size_t(m.h)), {}});
         m.active = int(m.layers.size()) - 1;
+        // A paste in flight lands on the new active layer.
+        if (m.fl) m.fl->land = m.nextID;
         m.record(before, true);
         break;
       }

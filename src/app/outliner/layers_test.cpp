@@ -263,38 +263,56 @@ TEST_F(LayerActions, TheLayerMenuListsFrontFirstAndPicksByID) {
   EXPECT_EQ(a->Doc().Active, 0);
 }
 
+// However the active layer changes while a lifted paste floats (a pick in
+// the layer menu, a row of the Outliner, a layer the Outliner adds), the
+// paste lands there, its cells with their walls, and one undo puts both
+// layers back.
 TEST_F(LayerActions, ALiftedPasteLandsOnTheLayerChosenMeanwhile) {
-  for (int how = 0; how < 2; ++how) {
-    SCOPED_TRACE(how == 0 ? "a pick in the layer menu" : "a row click in the Outliner");
+  const char* const ways[] = {"a pick in the layer menu", "a row click in the Outliner", "Add in the Outliner"};
+  for (int how = 0; how < 3; ++how) {
+    SCOPED_TRACE(ways[how]);
     setStack(*a, {{"meadow", 1, 0}, {"castle", 4, 1}, {"third", 2, 6}}, 1);
     doc::Document& d = a->Doc();
     d.Layers[0]->Pixels.assign(d.Layers[0]->Pixels.size(), kBlue);
     d.Layers[1]->Pixels[size_t(d.Index(2, 2))] = kRed;
+    d.Layers[1]->SideColors.assign(d.Layers[1]->Pixels.size(), doc::Color{});
+    d.Layers[1]->SideColors[size_t(d.Index(2, 2))] = kSide;
     d.Layers[2]->Pixels[size_t(d.Index(2, 2))] = kSide;
     d.MarkSaved();
     const std::vector<doc::Color> meadow = d.Layers[0]->Pixels, castle = d.Layers[1]->Pixels,
                                   third = d.Layers[2]->Pixels;
     d.Select(doc::Rect::Of(0, 0, d.W, d.H));
     ASSERT_TRUE(a->Doc().FloatSelection());
+    int onto = 0;
     if (how == 0) {
       a->openLayerMenu({100, 400, 26, 26}, {0, 0, 1280, 770});
       a->pickLayerRow(2);  // meadow, the back-most
-    } else {
+    } else if (how == 1) {
       views::Outliner o;
       views::OutlinerAction act;
       ui::TreeResult r;
       r.Clicked = "L" + std::to_string(d.Layers[0]->ID);
       o.apply(d, {}, act, r);
+    } else {
+      views::OutlinerAction act;
+      act.AddLayer = true;
+      a->applyOutliner(act);
+      onto = 3;
     }
-    EXPECT_EQ(d.FloatLayer(), 0);
+    EXPECT_EQ(d.FloatLayer(), onto);
     EXPECT_EQ(d.FloatSource(), 1);
+    const int steps = d.HistoryUse().steps;
     a->dropFloat();
-    EXPECT_EQ(d.Layers[0]->Pixels[size_t(d.Index(2, 2))], kRed);
+    EXPECT_EQ(d.HistoryUse().steps, steps + 1);
+    EXPECT_EQ(d.Layers[size_t(onto)]->Pixels[size_t(d.Index(2, 2))], kRed);
+    EXPECT_EQ(d.Layers[size_t(onto)]->SideAt(d.Index(2, 2)), kSide) << "with its wall";
     EXPECT_EQ(d.Layers[1]->Pixels, std::vector<doc::Color>(castle.size()));
+    EXPECT_EQ(d.Layers[1]->SideAt(d.Index(2, 2)), doc::Color{});
     EXPECT_EQ(d.Layers[2]->Pixels, third);
     ASSERT_TRUE(d.Undo());
     EXPECT_EQ(d.Layers[0]->Pixels, meadow);
     EXPECT_EQ(d.Layers[1]->Pixels, castle);
+    EXPECT_EQ(d.Layers[1]->SideAt(d.Index(2, 2)), kSide);
   }
 }
 

@@ -155,9 +155,18 @@ TEST_F(Toolbar, TooltipsInOrder) {
             "flight first");
   EXPECT_EQ(tipOf(Clear), "Clear layer | place or cancel the paste in flight first");
 
-  // A layer added while it floats is the active one, yet the paste still
-  // lands on the first: the chip does not say it lands here.
+  // A layer added while it floats is the active one, and the paste lands
+  // there.
   d->AddLayer("second", 2);
+  ASSERT_EQ(d->Active, 1);
+  EXPECT_EQ(d->FloatLayer(), 1);
+  EXPECT_EQ(tipOf(Chip), "drawing into \"second\" \u2014 depth 2, z +0" + lands);
+  // An undo can make another layer active than the one it lands on: the
+  // chip does not say it lands here.
+  d->BeginStructural();
+  d->SetActive(0);
+  d->Commit();
+  ASSERT_TRUE(d->Undo());
   ASSERT_EQ(d->Active, 1);
   EXPECT_EQ(d->FloatLayer(), 0);
   EXPECT_EQ(tipOf(Chip), "drawing into \"second\" \u2014 depth 2, z +0");
