@@ -21,6 +21,7 @@ std::unique_ptr<Document> New(int w, int h) {
   d->Sym = DefaultSymmetry(w, h);
   d->Layers.push_back(d->newLayer("base", 2));
   d->Active = 0;
+  d->rememberSaved();
   return d;
 }
 
@@ -169,6 +170,7 @@ void Document::MarkSaved() {
   savedRev_ = rev_;
   savedDispRev_ = dispRev_;
   savedRigRev_ = rigRev_;
+  rememberSaved();
   hist_.undo.clear();
   hist_.redo.clear();
   hist_.bytes = 0;
