@@ -356,7 +356,8 @@ TEST(Vorlie, UnscriptedRunStoresTheGuessedLanguage) {
   std::string cmd = "cd " + ShellQuote(t.Path()) + " && env XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/cfg") +
                     " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/cache") + " LANG=pl_PL.UTF-8 LC_ALL= " +
                     ShellQuote(kBin) + " -width 400 -height 300 & pid=$!; " +
-                    "for i in $(seq 50); do [ -s cfg/vorlie/config.json ] && break; sleep 0.1; done; sleep 0.3; " +
+                    "for i in $(seq 300); do [ \"$(jq -r .language cfg/vorlie/config.json 2>/dev/null)\" = pl ] && "
+                    "break; sleep 0.1; done; " +
                     "kill $pid; wait $pid; true";
   ASSERT_EQ(testsupport::Run(cmd), 0);
   std::string out;
