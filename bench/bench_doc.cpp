@@ -109,9 +109,10 @@ void BM_CommitPaintEdit256(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitPaintEdit256);
 
-// A stroke undone and redone on the 16 full layers of the composite above:
-// each step also tells whether the document is back at what was saved (a
-// print of every cell), so it reads all of them once, as a composite does.
+// A stroke undone back to the save and redone, on the 16 full layers of the
+// composite above: the undo tells whether the document is what was saved
+// again (a print of every cell, read once as a composite reads them); the
+// redo, a step away from the save, compares nothing.
 void BM_UndoRedo16Layers(benchmark::State& state) {
   auto d = sixteenLayers();
   d->MarkSaved();

@@ -170,10 +170,10 @@ void Document::MarkSaved() {
   savedRev_ = rev_;
   savedDispRev_ = dispRev_;
   savedRigRev_ = rigRev_;
-  rememberSaved();
   hist_.undo.clear();
   hist_.redo.clear();
   hist_.bytes = 0;
+  rememberSaved();
 }
 
 std::vector<std::string> Document::UsedMediaIDs() const {

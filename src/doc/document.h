@@ -439,6 +439,7 @@ class Document {
   uint64_t rigRev_ = 0;
   uint64_t savedRigRev_ = 0;
   uint64_t savedPrint_ = 0;
+  size_t savedSteps_ = 0;  // undo steps held at the save
   std::unique_ptr<doc::Rig> savedRig_;
   std::unique_ptr<doc::Anim> savedAnim_;
   history hist_;

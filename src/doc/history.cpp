@@ -123,13 +123,17 @@ uint64_t Document::savedPrint() const {
 }
 
 void Document::rememberSaved() {
+  savedSteps_ = hist_.undo.size();
   savedPrint_ = savedPrint();
   savedRig_ = detail::cloneOpt(Rig);
   savedAnim_ = detail::cloneOpt(Anim);
 }
 
 void Document::settleSaved() {
-  if (float_ || !detail::equalOpt(Rig.get(), savedRig_.get()) || !detail::equalOpt(Anim.get(), savedAnim_.get()) ||
+  // Only as many steps from the start as at the save can be the saved
+  // document again (short of painting it back by hand, which counts as a
+  // change): elsewhere no cell is compared.
+  if (hist_.undo.size() != savedSteps_ || float_ || !detail::equalOpt(Rig.get(), savedRig_.get()) || !detail::equalOpt(Anim.get(), savedAnim_.get()) ||
       savedPrint() != savedPrint_)
     return;
   savedRev_ = rev_;

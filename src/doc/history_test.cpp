@@ -317,6 +317,14 @@ TEST(History, UndoingBackToTheSaveLeavesTheDocumentSaved) {
          paint(d, 1, kBlue);
        },
        2, false},
+      {"two strokes, the first trimmed away and the second undone",
+       [](Document& d) {
+         d.SetUndoBudget(1);
+         paint(d, 0, kRed);
+         paint(d, 1, kBlue);
+         ASSERT_EQ(d.HistoryUse().steps, 1);
+       },
+       1, true},
       {"a layer added",
        [](Document& d) {
          d.BeginStructural();
