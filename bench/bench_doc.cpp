@@ -1,5 +1,5 @@
-// Document model hot paths: compositing, committing an edit, mirrored
-// brush strokes and the bucket.
+// Document model hot paths: compositing, committing an edit, undo and
+// redo, mirrored brush strokes and the bucket.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -108,6 +108,25 @@ void BM_CommitPaintEdit256(benchmark::State& state) {
   benchmark::DoNotOptimize(d->HistoryUse().bytes);
 }
 BENCHMARK(BM_CommitPaintEdit256);
+
+// A stroke undone back to the save and redone, on the 16 full layers of the
+// composite above: the undo tells whether the document is what was saved
+// again (a print of every cell, read once as a composite reads them); the
+// redo, a step away from the save, compares nothing.
+void BM_UndoRedo16Layers(benchmark::State& state) {
+  auto d = sixteenLayers();
+  d->MarkSaved();
+  d->BeginStroke();
+  d->Paint(128, 128, kA);
+  d->Commit();
+  for (auto _ : state) {
+    d->Undo();
+    d->Redo();
+  }
+  benchmark::DoNotOptimize(d->Dirty());
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_UndoRedo16Layers)->ComputeStatistics("min", bench::MinOf);
 
 void BM_MirroredStroke200(benchmark::State& state) {
   auto d = doc::New(256, 256);

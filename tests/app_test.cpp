@@ -353,12 +353,17 @@ TEST(Vorlie, CreditsNameTheLinkedLibraries) {
 
 TEST(Vorlie, UnscriptedRunStoresTheGuessedLanguage) {
   testsupport::TempDir t;
-  std::string cmd = "cd " + ShellQuote(t.Path()) + " && env XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/cfg") +
-                    " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/cache") + " LANG=pl_PL.UTF-8 LC_ALL= " +
-                    ShellQuote(kBin) + " -width 400 -height 300 & pid=$!; " +
-                    "for i in $(seq 50); do [ -s cfg/vorlie/config.json ] && break; sleep 0.1; done; sleep 0.3; " +
+  // Waited for while the program runs (30 s at most), so that the store is
+  // the run's own, not its shutdown's.
+  std::string cmd = "cd " + ShellQuote(t.Path()) + " || exit 1; env XDG_CONFIG_HOME=" +
+                    ShellQuote(t.Path() + "/cfg") + " XDG_CACHE_HOME=" + ShellQuote(t.Path() + "/cache") +
+                    " LANG=pl_PL.UTF-8 LC_ALL= " + ShellQuote(kBin) + " -width 400 -height 300 & pid=$!; " +
+                    "for i in $(seq 300); do if [ \"$(jq -r .language " + ShellQuote(configPath(t)) +
+                    " 2>/dev/null)\" = pl ]; then echo stored; break; fi; sleep 0.1; done; " +
                     "kill $pid; wait $pid; true";
-  ASSERT_EQ(testsupport::Run(cmd), 0);
+  std::string ran;
+  ASSERT_EQ(testsupport::Run(cmd, &ran), 0);
+  EXPECT_NE(ran.find("stored\n"), std::string::npos) << "the language was stored while it ran: " << ran;
   std::string out;
   testsupport::Run("jq -r '.language + \" \" + (.version|tostring)' " + ShellQuote(configPath(t)), &out);
   EXPECT_EQ(out, "pl 3\n");

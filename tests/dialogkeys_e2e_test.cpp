@@ -1,9 +1,10 @@
 // The dialogs at the keyboard, with real keys on an X server of the test's
 // own: Enter and the keypad's Enter do what the primary button does (quit,
-// save and quit, save first, open the picked project, start a new one,
-// create it in the folder picker), and Escape closes a dialog without
-// answering it. Each step waits, through the frame dump, for what it causes
-// (the dialog shown or gone, a file written, the program ended).
+// save and quit, save first, continue the last project, open the picked
+// one, start a new one, create it in the folder picker), and Escape closes
+// a dialog without answering it. Each step waits, through the frame dump,
+// for what it causes (the dialog shown or gone, a file written, the program
+// ended).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,6 +94,38 @@ finish
     e2e::keep("dialogkeys-quit-escaped.png", t.Path() + "/after-escape.png");
 }
 
+// A stroke and its undo leave a saved project saved: the status line loses
+// its "* " again and Ctrl+Q quits without asking (the configuration asks
+// only when something is at stake); after a redo it asks.
+TEST(DialogKeys, AStrokeUndoneLeavesNothingToAskAbout) {
+  if (!haveTools()) GTEST_SKIP() << "a tool for real input is missing";
+  testsupport::TempDir t;
+  const e2e::Outcome o = e2e::run(t, "-no-launcher -project " + ShellQuote(t.Path() + "/blank") + " -save");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string out = e2e::runOnOwnServer(t, helpers() + R"sh(
+mkdir -p "$XDG_CONFIG_HOME/vorlie"
+echo '{"version": 3, "confirmQuit": false}' > "$XDG_CONFIG_HOME/vorlie/config.json"
+for redo in no yes; do
+  start -no-launcher -layout default -project "$T/blank"
+  fd_wait "the project opened" '(.status | startswith("opened ")) and any(.panes[]; .kind == "canvas2d")'
+  set -- $(fd_get '.panes[] | select(.kind == "canvas2d") | .rect | "\(.[0] + .[2] / 2 | floor) \(.[1] + .[3] / 2 | floor)"')
+  r=$(fd_rev); fd_at "$1" "$2"
+  fd_wait "the stroke, unsaved" ".rev > $r and (.status | startswith(\"* \"))"
+  r=$(fd_rev); fd_chord ctrl z
+  fd_wait "the undo, saved again" ".rev > $r and (.status | startswith(\"* \") | not)"
+  if [ $redo = yes ]; then
+    r=$(fd_rev); fd_chord ctrl y
+    fd_wait "the redo, unsaved again" ".rev > $r and (.status | startswith(\"* \"))"
+    fd_send_quit; dialog quit; echo "redone: asked"; finish
+  else
+    fd_send_quit; fd_gone "the program quitting at once"; echo "undone: status=$status"
+  fi
+done
+)sh");
+  EXPECT_NE(out.find("undone: status=0"), std::string::npos) << "nothing was asked after the undo:\n" << out;
+  EXPECT_NE(out.find("redone: asked"), std::string::npos) << out;
+}
+
 // The unsaved-changes dialog: either Enter is "Save first", which writes the
 // project into its folder; without a folder it is "Save as...", whose folder
 // picker Enter then answers too, creating the project where it suggests.
@@ -115,24 +148,37 @@ hit Return; written "$HOME/Vorlie/untitled/project.vorle"; finish
   if (fs::exists(t.Path() + "/picker.png")) e2e::keep("dialogkeys-save-as-picker.png", t.Path() + "/picker.png");
 }
 
-// The launcher: Enter with nothing picked starts a new project (the picker
-// then creates it on the keypad's Enter); the keypad's Enter with a project
-// picked opens it.
+// The launcher: Enter with nothing picked continues the newest project, as
+// "Continue" is then the primary button; with the newest project gone it
+// starts a new one (the picker then creates it on the keypad's Enter); the
+// keypad's Enter with a project picked opens that one.
 TEST(DialogKeys, TheLauncherAnswersEnterAsItsPrimaryButton) {
   if (!haveTools()) GTEST_SKIP() << "a tool for real input is missing";
   testsupport::TempDir t;
   savedProject(t, "alpha");
   savedProject(t, "beta");
-  // Two recent projects, alpha and beta, put back before each run.
-  std::ofstream(t.Path() + "/config.json") << R"({"version": 3, "confirmQuit": false, "recentProjects": [)"
-                                           << R"({"dir": ")" << t.Path() << R"(/alpha", "title": "alpha"},)"
-                                           << R"({"dir": ")" << t.Path() << R"(/beta", "title": "beta"}]})";
+  // Two recent projects, alpha (the newest) and beta, put back before each
+  // run; and the same behind a newest one that is gone.
+  const std::string entries = R"({"dir": ")" + t.Path() + R"(/alpha", "title": "alpha"},)" + R"({"dir": ")" +
+                              t.Path() + R"(/beta", "title": "beta"}]})";
+  const std::string head = R"({"version": 3, "confirmQuit": false, "recentProjects": [)";
+  std::ofstream(t.Path() + "/config.json") << head << entries;
+  std::ofstream(t.Path() + "/config-gone.json")
+      << head << R"({"dir": ")" << t.Path() << R"(/gone", "title": "gone"},)" << entries;
   const std::string out = e2e::runOnOwnServer(t, helpers() + R"sh(
 cfg="$XDG_CONFIG_HOME/vorlie/config.json"
 mkdir -p "$XDG_CONFIG_HOME/vorlie"
 cp "$T/config.json" "$cfg"
 start; dialog launcher
+fd_wait "Continue offered" 'any(.items[]; .kind == "button" and .text == "Continue \"alpha\"")'
 fd_shot "$T/launcher.png"
+fd_key Return
+fd_wait "alpha opened and the launcher closed" '.modal == "" and (.status | startswith("opened alpha "))'
+echo "continued: $(fd_get .status)"
+finish
+cp "$T/config-gone.json" "$cfg"
+start; dialog launcher
+fd_wait "no Continue" 'all(.items[]; (.text | startswith("Continue")) | not)'
 fd_key Return; dialog folder
 hit KP_Enter; written "$HOME/Vorlie/untitled/project.vorle"; finish
 cp "$T/config.json" "$cfg"
@@ -144,8 +190,9 @@ fd_jq "beta opened" "$cfg" ".recentProjects[0].dir == \"$T/beta\""
 fd_wait "the launcher closed" '.modal == ""'
 finish
 )sh");
+  EXPECT_NE(out.find("continued: opened alpha "), std::string::npos) << "Enter continued alpha:\n" << out;
   EXPECT_EQ(e2e::sh("jq -r .version " + ShellQuote(t.Path() + "/home/Vorlie/untitled/project.vorle")), "1")
-      << "New project, then Create, by the two Enters alone:\n" << out;
+      << "with the newest project gone, New project, then Create, by the two Enters alone:\n" << out;
   EXPECT_EQ(e2e::sh("jq -r '.recentProjects[0].dir' " + ShellQuote(e2e::configPath(t))), t.Path() + "/beta")
       << "the picked project opened:\n" << out;
   if (fs::exists(t.Path() + "/launcher.png")) e2e::keep("dialogkeys-launcher.png", t.Path() + "/launcher.png");

@@ -142,8 +142,14 @@ xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}')
 fd_until "the window losing the keyboard" "[ \"\$(xdotool getwindowfocus)\" != $WIN ]"
 fd_wait "the unfocused window napping" '.idle'
 a=$(lines); sleep 3; b=$(lines); echo unfocused $((b-a))
+# Few lines only count when the program was napping, not gone or stuck: it
+# still answers a request for a line.
+n=$(fd_frame); kill -USR1 "$pid"
+fd_wait "a line after the nap, on request" ".frame > $n"
+echo answered
 )sh");
   EXPECT_EQ(sh("jq -r .gridStyle3d " + ShellQuote(configPath(t))), "retro") << out;
+  EXPECT_NE(out.find("answered"), std::string::npos) << out;
   const size_t f = out.find("focused "), u = out.find("unfocused ");
   ASSERT_NE(f, std::string::npos) << out;
   ASSERT_NE(u, std::string::npos) << out;

@@ -21,6 +21,7 @@ std::unique_ptr<Document> New(int w, int h) {
   d->Sym = DefaultSymmetry(w, h);
   d->Layers.push_back(d->newLayer("base", 2));
   d->Active = 0;
+  d->rememberSaved();
   return d;
 }
 
@@ -172,6 +173,7 @@ void Document::MarkSaved() {
   hist_.undo.clear();
   hist_.redo.clear();
   hist_.bytes = 0;
+  rememberSaved();
 }
 
 std::vector<std::string> Document::UsedMediaIDs() const {

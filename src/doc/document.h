@@ -202,9 +202,13 @@ class Document {
   // A number no other document of this run has: what a view remembers a
   // document by.
   uint64_t Serial() const { return serial_; }
-  // Unsaved changes exist.
+  // Unsaved changes exist. An undo or redo that brings back what was saved
+  // moves the saved content and rig revisions up to the current ones, so a
+  // stroke and its undo leave a saved document saved; the display revision
+  // (edits saved without an undo step) is never moved.
   bool Dirty() const { return rev_ != savedRev_ || dispRev_ != savedDispRev_ || rigRev_ != savedRigRev_; }
-  // Remembers the current revisions as saved and empties the undo history.
+  // Remembers the current revisions and content as saved and empties the
+  // undo history.
   void MarkSaved();
   // Cells by which auto-grow has moved the content right and down.
   Point Shift() const { return {shiftX_, shiftY_}; }
@@ -398,6 +402,16 @@ class Document {
   // Sets cell i's wall colour (recorded); whether it changed.
   bool setRim(doc::Layer& l, int layerIndex, int i, Color c);
   void push(std::unique_ptr<edit> e);
+  // What a save writes of the document, but the rig, the animation and the
+  // ids of what its steps used (a use noted by a step that is undone again
+  // changes nothing), reduced to one number.
+  uint64_t savedPrint() const;
+  // Remembers the document as it is now as what was saved.
+  void rememberSaved();
+  // After an undo or redo: when the document again holds what was saved,
+  // with no paste in flight (saving lands it), its content and rig count as
+  // saved.
+  void settleSaved();
   void noteUse();
   void beginStampPass();
   void ensureStampSeen();
@@ -429,6 +443,10 @@ class Document {
   uint64_t savedDispRev_ = 0;
   uint64_t rigRev_ = 0;
   uint64_t savedRigRev_ = 0;
+  uint64_t savedPrint_ = 0;
+  size_t savedSteps_ = 0;  // undo steps held at the save
+  std::unique_ptr<doc::Rig> savedRig_;
+  std::unique_ptr<doc::Anim> savedAnim_;
   history hist_;
   gridPool grids_;
   std::unique_ptr<pendingEdit> pending_;

@@ -1,5 +1,7 @@
 // The undo history: opening, committing, undoing and redoing edits.
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "doc/document.h"
 #include "doc/extras.h"
@@ -49,7 +51,94 @@ bool sameStruct(const structState& a, const structState& b) {
   return true;
 }
 
+// A 64-bit print of values fed to it one after another (each word mixed
+// with a multiply and a shift, as the usual fast hashes do).
+struct printer {
+  uint64_t h = 0x9e3779b97f4a7c15ULL;
+
+  void word(uint64_t v) {
+    h = (h ^ v) * 0xff51afd7ed558ccdULL;
+    h ^= h >> 32;
+  }
+  void real(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    word(u);
+  }
+  void bytes(const void* p, size_t n) {
+    word(n);
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (; n >= 8; b += 8, n -= 8) {
+      uint64_t v = 0;
+      std::memcpy(&v, b, 8);
+      word(v);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, b, n);
+    word(tail);
+  }
+  void text(std::string_view s) { bytes(s.data(), s.size()); }
+  void colors(const std::vector<Color>& c) {
+    static_assert(sizeof(Color) == 4);
+    bytes(c.data(), c.size() * sizeof(Color));
+  }
+};
+
 }  // namespace
+
+uint64_t Document::savedPrint() const {
+  printer p;
+  p.text(Title);
+  p.text(Slug);
+  p.word(SlugAuto);
+  p.word(uint64_t(uint32_t(W)) << 32 | uint32_t(H));
+  p.real(Shade);
+  p.real(PixelsPerUnit);
+  p.word(uint64_t(Pivot));
+  p.word(uint64_t(Orientation));
+  for (bool on : Sym.On) p.word(on);
+  p.word(uint64_t(uint32_t(Sym.AxisX2)) << 32 | uint32_t(Sym.AxisY2));
+  p.word(AutoGrow);
+  p.word(uint64_t(Active));
+  static const doc::Palette kNone;
+  const doc::Palette& pal = Palette ? *Palette : kNone;
+  p.text(pal.Name);
+  p.colors(pal.Colors);
+  p.colors({Primary, Secondary});
+  for (const auto* list : {&PinnedTags, &PinnedItems}) {
+    p.word(list->size());
+    for (const std::string& s : *list) p.text(s);
+  }
+  p.word(Layers.size());
+  for (const auto& l : Layers) {
+    p.word(uint64_t(l->ID));
+    p.text(l->Name);
+    p.word(uint64_t(l->Visible) | uint64_t(l->Collapsed) << 1);
+    p.real(l->Opacity);
+    p.word(uint64_t(uint32_t(l->Depth)) << 32 | uint32_t(l->ZOffset));
+    p.colors(l->Pixels);
+    p.colors(l->SideColors);
+  }
+  return p.h;
+}
+
+void Document::rememberSaved() {
+  savedSteps_ = hist_.undo.size();
+  savedPrint_ = savedPrint();
+  savedRig_ = detail::cloneOpt(Rig);
+  savedAnim_ = detail::cloneOpt(Anim);
+}
+
+void Document::settleSaved() {
+  // Only as many steps from the start as at the save can be the saved
+  // document again (short of painting it back by hand, which counts as a
+  // change): elsewhere no cell is compared.
+  if (hist_.undo.size() != savedSteps_ || float_ || !detail::equalOpt(Rig.get(), savedRig_.get()) || !detail::equalOpt(Anim.get(), savedAnim_.get()) ||
+      savedPrint() != savedPrint_)
+    return;
+  savedRev_ = rev_;
+  savedRigRev_ = rigRev_;
+}
 
 void gridEdit::apply(Document& d, const std::vector<Color>& grid) const {
   std::vector<Color>* cur = gridOf(d, layer, kind);
@@ -273,6 +362,7 @@ bool Document::Undo() {
   e->undo(*this);
   hist_.redo.push_back(std::move(e));
   Touch();
+  settleSaved();
   return true;
 }
 
@@ -283,6 +373,7 @@ bool Document::Redo() {
   e->redo(*this);
   hist_.undo.push_back(std::move(e));
   Touch();
+  settleSaved();
   return true;
 }
 

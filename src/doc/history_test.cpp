@@ -279,3 +279,135 @@ TEST(History, AnUnchangedRigStepLeavesASavedDocumentSaved) {
 
 }  // namespace
 }  // namespace doc
+
+namespace doc {
+namespace {
+
+// One committed stroke through the cell writer (which keeps the revisions):
+// cell i of the active layer painted c.
+void paint(Document& d, int i, Color c) {
+  d.BeginStroke();
+  d.Paint(i % d.W, i / d.W, c);
+  d.Commit();
+}
+
+// Saved, changed, then undone: the document shows as saved again exactly
+// when it holds what was saved, and a redo makes it unsaved again. Edits
+// made beside the history (saved without an undo step, or written outside
+// any step) keep it unsaved, and so does a paste in flight, which a save
+// would land.
+TEST(History, UndoingBackToTheSaveLeavesTheDocumentSaved) {
+  struct Case {
+    const char* name;
+    void (*after)(Document&);  // what follows the save
+    int undos;
+    bool wantDirty;
+  };
+  const Case cases[] = {
+      {"a stroke", [](Document& d) { paint(d, 0, kRed); }, 1, false},
+      {"two strokes, one undone",
+       [](Document& d) {
+         paint(d, 0, kRed);
+         paint(d, 1, kBlue);
+       },
+       1, true},
+      {"two strokes, both undone",
+       [](Document& d) {
+         paint(d, 0, kRed);
+         paint(d, 1, kBlue);
+       },
+       2, false},
+      {"two strokes, the first trimmed away and the second undone",
+       [](Document& d) {
+         d.SetUndoBudget(1);
+         paint(d, 0, kRed);
+         paint(d, 1, kBlue);
+         ASSERT_EQ(d.HistoryUse().steps, 1);
+       },
+       1, true},
+      {"a layer added",
+       [](Document& d) {
+         d.BeginStructural();
+         d.AddLayer("more", 2);
+         d.Commit();
+       },
+       1, false},
+      {"a bone changed",
+       [](Document& d) {
+         d.BeginStructural();
+         d.Rig->Bones[0].Length = 5;
+         d.TouchRig();
+         d.Commit();
+       },
+       1, false},
+      {"the paint colours swapped beside a stroke",
+       [](Document& d) {
+         paint(d, 0, kRed);
+         d.SwapSlots();
+         d.TouchDisplay();
+       },
+       1, true},
+      {"a layer hidden beside a stroke",
+       [](Document& d) {
+         paint(d, 0, kRed);
+         d.SetLayerVisible(1, false);
+       },
+       1, true},
+      {"a cell written outside any step",
+       [](Document& d) {
+         paint(d, 0, kRed);
+         d.Layers[1]->Pixels[3] = kBlue;
+         d.TouchPaint();
+       },
+       1, true},
+      {"a paste in flight",
+       [](Document& d) {
+         paint(d, 0, kRed);
+         d.Select(Rect::Of(0, 0, 2, 2));
+         ASSERT_NE(d.FloatSelection(), nullptr);
+       },
+       1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = New(4, 4);
+    d->Rig = std::make_unique<Rig>();
+    d->Rig->AddBone(0, "a", {}, 2);
+    d->AddLayer("top", 2);
+    d->SetActive(0);  // the strokes' layer; layer 1 is changed beside them
+    paint(*d, 5, kBlue);
+    d->MarkSaved();
+    c.after(*d);
+    ASSERT_TRUE(d->Dirty());
+    const uint64_t rev = d->Rev(), rigRev = d->RigRev();
+    for (int i = 0; i < c.undos; ++i) ASSERT_TRUE(d->Undo());
+    EXPECT_EQ(d->Dirty(), c.wantDirty);
+    EXPECT_GT(d->Rev(), rev) << "the revisions never go back";
+    EXPECT_GE(d->RigRev(), rigRev);
+    ASSERT_TRUE(d->Redo());
+    EXPECT_TRUE(d->Dirty()) << "the redone step is unsaved again";
+    ASSERT_TRUE(d->Undo());
+    EXPECT_EQ(d->Dirty(), c.wantDirty) << "and undone once more";
+  }
+}
+
+// A new document counts as saved: a stroke on it and its undo leave it so.
+// The step noted the palette it painted with; that note alone is nothing to
+// save.
+TEST(History, ANewDocumentUndoneToItsStartIsSaved) {
+  auto d = New(8, 8);
+  d->PaletteID = "pal-1";
+  paint(*d, 0, kRed);
+  ASSERT_EQ(d->UsedPaletteIDs(), (std::vector<std::string>{"pal-1"}));
+  EXPECT_TRUE(d->Dirty());
+  ASSERT_TRUE(d->Undo());
+  EXPECT_FALSE(d->Dirty());
+  // Painted back by hand rather than undone, it stays unsaved: only undo
+  // and redo look at the content.
+  paint(*d, 0, kRed);
+  paint(*d, 0, Color{});
+  EXPECT_TRUE(d->Dirty());
+}
+
+}  // namespace
+}  // namespace doc

@@ -43,7 +43,7 @@ TEST_F(FakeFileManagers, ShowsAFileThroughTheFileManagerService) {
             "--type=method_call\n/org/freedesktop/FileManager1\norg.freedesktop.FileManager1.ShowItems\n"
             "array:string:" + fileURI(file) + "\nstring:\n");
   EXPECT_NE(fileURI(file).find("/my%20art/robot.glb"), std::string::npos);
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(TriesOver());
   EXPECT_FALSE(Started("xdg-open")) << "the service worked: no fallback";
 }
 
@@ -87,6 +87,7 @@ TEST_F(FakeFileManagers, ARelativePathIsTakenFromTheWorkingFolder) {
 }
 
 TEST_F(FakeFileManagers, NothingStartsWithoutAProgramOrAPath) {
+  const uint64_t before = BackgroundTries().started;
   env.Set("PATH", "");
   EXPECT_FALSE(RevealAvailable());
   EXPECT_TRUE(availableRevealers().empty());
@@ -101,7 +102,8 @@ TEST_F(FakeFileManagers, NothingStartsWithoutAProgramOrAPath) {
   EXPECT_EQ(availableRevealers()[0].second, bin.Join("gio"));
   EXPECT_FALSE(Reveal(""));
   EXPECT_FALSE(OpenFolder(""));
-  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(BackgroundTries().started, before) << "nothing was tried";
+  ASSERT_TRUE(TriesOver());
   EXPECT_TRUE(testsupport::ListDir(out.Path()).empty());
 }
 

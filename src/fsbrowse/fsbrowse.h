@@ -6,6 +6,7 @@
 // order when found on PATH; a program is started with an argument vector
 // from its absolute path, never through a shell.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,14 @@ struct helperCall {
 // Starts one background task that runs the calls in order (runHelper, with
 // the 5-second patience) and stops at the first that works.
 void tryInBackground(std::vector<helperCall> calls);
+// The background tasks started so far in this process and those of them
+// that have ended: once the two agree, every program a task started has
+// been started (and waited for, up to its patience), so whoever asks can
+// tell which programs ran and which never will.
+struct BackgroundCount {
+  uint64_t started = 0, ended = 0;
+};
+BackgroundCount BackgroundTries();
 
 // ---- the file manager (filemanager.cpp) ----
 // A file-manager row: the program and its arguments to show a file in its

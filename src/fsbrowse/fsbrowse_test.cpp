@@ -64,10 +64,12 @@ TEST_F(FakeOpeners, OpensWithTheFirstOpenerAndFallsBackWhenItFails) {
 TEST_F(FakeOpeners, RefusedAddressesStartNothing) {
   env.Set("PATH", bin.Path());
   Program("xdg-open");
+  const uint64_t before = BackgroundTries().started;
   for (const char* a : {"mailto:a@b", "http://", "/tmp/page.html", "$(touch x)"}) EXPECT_FALSE(OpenURL(a)) << a;
   env.Set("PATH", "");
   EXPECT_FALSE(OpenURL("https://example.org")) << "no opener";
-  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(BackgroundTries().started, before) << "nothing was tried";
+  ASSERT_TRUE(TriesOver());
   EXPECT_TRUE(testsupport::ListDir(out.Path()).empty());
 }
 

@@ -13,6 +13,7 @@
 
 #include "base/file.h"
 #include "base/process.h"
+#include "fsbrowse/fsbrowse.h"
 #include "testsupport.h"
 
 namespace fsbrowse {
@@ -36,9 +37,18 @@ class FakePrograms {
     }
     return "<not started>";
   }
-  // Whether it was started by now (for a test that expects it was not, after
-  // giving it time).
+  // Whether it was started. Meant for after TriesOver(): a program a task
+  // started has then written its arguments.
   bool Started(const std::string& name) { return base::Exists(out.Join(name)); }
+  // Whether every background task started so far has ended, waited for up
+  // to 30 s: a task still running then fails the test that asked, so what
+  // was not started is known, never assumed after a pause.
+  static bool TriesOver() {
+    return testsupport::WaitUntil([] {
+      const BackgroundCount n = BackgroundTries();
+      return n.ended == n.started;
+    });
+  }
   testsupport::TempDir bin, out;
 };
 

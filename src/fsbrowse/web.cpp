@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cctype>
 #include <thread>
 
@@ -11,6 +12,8 @@ namespace {
 // A program still running after this long (a browser staying in the
 // foreground) counts as working.
 constexpr std::chrono::seconds kPatience{5};
+
+std::atomic<uint64_t> triesStarted{0}, triesEnded{0};
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -66,11 +69,20 @@ bool runHelper(const std::string& path, const std::vector<std::string>& args, bo
 }
 
 void tryInBackground(std::vector<helperCall> calls) {
+  triesStarted++;
   std::thread([calls = std::move(calls)] {
     for (const helperCall& c : calls) {
-      if (runHelper(c.path, c.args, c.ignoreExit, kPatience)) return;
+      if (runHelper(c.path, c.args, c.ignoreExit, kPatience)) break;
     }
+    triesEnded++;
   }).detach();
+}
+
+BackgroundCount BackgroundTries() {
+  // Ended first: a task ending between the two reads is counted as still
+  // running, never as ended before it started.
+  const uint64_t ended = triesEnded.load();
+  return {triesStarted.load(), ended};
 }
 
 bool OpenURL(std::string_view address) {

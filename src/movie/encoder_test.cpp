@@ -120,8 +120,17 @@ TEST(Probe, AHangingTrialIsKilledAtItsDeadline) {
   env.Set("TMPDIR", tmp.Path());
   // It would sleep for longer than a test may take.
   const std::string ffmpeg = FakeProgram(dir.Path(), "ffmpeg", "echo $$ >> " + dir.Join("pids") + "\nexec sleep 3000");
-  EXPECT_FALSE(trialEncode(ffmpeg, "libx264", 200ms));
-  for (const std::string& pid : Lines(dir.Join("pids"))) EXPECT_FALSE(testing::ProcessAlive(std::stoi(pid)));
+  // The fake has to say who it is before its deadline, or nothing below
+  // would be checked: a busy machine may kill it before its first line, so
+  // the deadline doubles until it did (200 ms is plenty on an idle one).
+  std::vector<std::string> pids;
+  for (auto deadline = 200ms; pids.empty(); deadline *= 2) {
+    ASSERT_LE(deadline, 25600ms) << "the fake never wrote its pid";
+    EXPECT_FALSE(trialEncode(ffmpeg, "libx264", deadline));
+    pids = Lines(dir.Join("pids"));
+  }
+  ASSERT_EQ(pids.size(), 1u) << "only the trial that lived long enough wrote";
+  EXPECT_FALSE(testing::ProcessAlive(std::stoi(pids[0])));
   EXPECT_EQ(testsupport::ListDir(tmp.Path()), std::vector<std::string>{});
   EXPECT_EQ(runningCount(), 0u);
 }

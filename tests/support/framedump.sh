@@ -6,8 +6,10 @@
 #                      and OUT (a folder under build/test-output/); traps EXIT
 #                      to end whatever fd_start started (and $xpid, an X server
 #                      of the script's own)
-#   fd_start CMD ARGS  starts the program in the background with the dump on,
-#                      its standard error kept; $pid is its process
+#   fd_start CMD ARGS  starts the program in the background with the dump on
+#                      (emptied first: a line of the run before would answer
+#                      a wait for this one), its standard error kept; $pid is
+#                      its process
 #   fd_window          waits for its window, mapped, focused and drawn
 # Every wait has a limit (FD_LIMIT seconds, 30 unless set, or the argument
 # given) and fails the script naming what it waited for: fail prints that,
@@ -191,6 +193,7 @@ fd_start() {
   # The X server answering first: one just started may not take clients yet.
   fd_poll "the X server on ${DISPLAY:-} answering" "$FD_LIMIT" xdotool getdisplaygeometry
   : >"$ERR"
+  : >"$D"
   "$@" 2>"$ERR" &
   pid=$!
 }

@@ -304,11 +304,19 @@ TEST_F(ExportApp, RevealTurnedOffStartsNothing) {
   Program("xdg-open");
   a->Config().SetRevealExports(false);
   a->adoptDocument(oneBlock());
+  const uint64_t before = fsbrowse::BackgroundTries().started;
   a->exportPNG();
   EXPECT_EQ(a->Status(), "wrote " + archived(".png"));
-  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(fsbrowse::BackgroundTries().started, before) << "no file manager was tried";
+  ASSERT_TRUE(TriesOver());
   EXPECT_FALSE(Started("dbus-send"));
   EXPECT_FALSE(Started("xdg-open"));
+  // The same export with the setting on does try, so the count above would
+  // have shown it.
+  a->Config().SetRevealExports(true);
+  a->exportPNG();
+  EXPECT_EQ(fsbrowse::BackgroundTries().started, before + 1);
+  EXPECT_NE(Args("dbus-send"), "<not started>");
 }
 
 TEST_F(ExportApp, ShowExportsFolderOpensTheFolder) {

@@ -244,6 +244,51 @@ TEST_F(Project, CommandLineFolderHoldingAProject) {
   EXPECT_TRUE(a->Scripted());
 }
 
+// Saved, then a stroke undone with Ctrl+Z: the status bar shows no unsaved
+// mark and quitting asks nothing. Ctrl+Y brings the mark back; a colour swap
+// (saved with the project but no undo step) keeps it through the undo.
+TEST_F(Project, UndoneBackToTheSaveNothingIsUnsaved) {
+  struct Case {
+    const char* name;
+    bool redo, swap, unsaved;
+  } cases[] = {
+      {"a stroke undone", false, false, false},
+      {"undone and redone", true, false, true},
+      {"the colours swapped, the stroke undone", false, true, true},
+  };
+  auto marked = [&] {
+    rl::ClearRecordedCalls();
+    a->frame();
+    bool star = false, shown = false;
+    for (const rl::Call& c : rl::RecordedCalls()) {
+      if (c.kind != rl::CallKind::Text) continue;
+      shown |= c.text.find(a->Status()) != std::string::npos;
+      star |= c.text.starts_with("* ");
+    }
+    EXPECT_TRUE(shown) << "the status line is drawn";
+    return star;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a = App::New("en", false);
+    a->Config().ConfirmQuit = false;
+    ASSERT_TRUE(a->UseProject(dir.Join("p")));
+    paint(1, 1, 2);
+    saveKey();
+    ASSERT_FALSE(marked());
+    paint(3, 3, 4, {20, 200, 40, 255});
+    EXPECT_TRUE(marked());
+    if (c.swap) Chord(*a, {rl::KEY_X});
+    Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_Z});
+    ASSERT_EQ(a->Doc().Layers[0]->Pixels[size_t(a->Doc().Index(3, 3))].a, 0) << "undone";
+    if (c.redo) Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_Y});
+    EXPECT_EQ(marked(), c.unsaved);
+    a->requestQuit();
+    EXPECT_EQ(a->QuitOpen(), c.unsaved);
+    EXPECT_EQ(a->Quitting(), !c.unsaved);
+  }
+}
+
 TEST_F(Project, QuitDialogSavesThenQuits) {
   // Answer 3 of the quit dialog, clicked: with a folder it saves and quits;
   // a failed save keeps the run.

@@ -464,6 +464,7 @@ TEST_F(Recorder, TheQuitStateAsksWhileATakeIsCapturedOrWritten) {
 }
 
 TEST_F(Recorder, RecordOnceRefusesWhatCannotBeScriptedAndRevealsNothing) {
+  const uint64_t tries = fsbrowse::BackgroundTries().started;
   Program("xdg-open");
   Program("gio");
   a->Config().SetRevealExports(true);
@@ -485,7 +486,10 @@ TEST_F(Recorder, RecordOnceRefusesWhatCannotBeScriptedAndRevealsNothing) {
   EXPECT_EQ(a->RecordRunReport(out, err), 0);
   EXPECT_EQ(out, "wrote " + exports() + "/" + archived(".gif") + "\n") << out;
   EXPECT_EQ(err, "");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The write was reported in the frame that ended it, where a reveal would
+  // have started its task.
+  EXPECT_EQ(fsbrowse::BackgroundTries().started, tries) << "a scripted run starts no desktop program";
+  ASSERT_TRUE(TriesOver());
   EXPECT_FALSE(Started("xdg-open"));
   EXPECT_FALSE(Started("gio"));
 }

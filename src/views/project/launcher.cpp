@@ -93,6 +93,14 @@ bool launcherReachable(std::span<const RecentEntry> recents, std::string_view di
   return false;
 }
 
+std::string_view launcherContinues(std::span<const RecentEntry> recents) {
+  return !recents.empty() && recents.front().Reachable ? std::string_view(recents.front().Dir) : std::string_view();
+}
+
+bool Launcher::pickedReachable(std::span<const RecentEntry> recents) const {
+  return !selected_.empty() && launcherReachable(recents, selected_);
+}
+
 void Launcher::Open(bool dontShow) {
   open_ = true;
   dontShow_ = dontShow;
@@ -159,11 +167,16 @@ void Launcher::drawProjects(ui::Context& ctx, std::span<const RecentEntry> recen
   const float w = st.rect.width;
   const rl::Rectangle title = st.Row(theme::RowH);
   ui::TextAtSize(title.x, textY(title), i18n::TV("OPEN A PROJECT"), kLabelSize, theme::Accent);
-  if (!recents.empty() && recents.front().Reachable) {
+  const bool offered = !launcherContinues(recents).empty();
+  if (offered) {
     const RecentEntry& last = recents.front();
     const rl::Rectangle b = st.Row(theme::WidgetH);
     const std::string_view label = ui::KeptText([&] { return i18n::Tf("Continue %q", last.Title); }, last.Title);
-    if (ctx.Button("launcher.last", b, label)) act.Open = last.Dir;
+    // What a returning user most likely wants, so Enter's answer, unless a
+    // project was picked in the list.
+    ui::ButtonOpts o;
+    o.Primary = !pickedReachable(recents);
+    if (ctx.ButtonOpts("launcher.last", b, label, o)) act.Open = last.Dir;
     const rl::Rectangle dir = st.Row(theme::RowH);
     ui::TextAtSize(dir.x, textY(dir), ui::Ellipsize(last.Dir, w), kLabelSize, theme::Dim);
     st.Skip(theme::Pad);
@@ -189,7 +202,7 @@ void Launcher::drawProjects(ui::Context& ctx, std::span<const RecentEntry> recen
   const rl::Rectangle buttons{list.x, list.y + list.height + theme::Gap, w, theme::WidgetH};
   const rl::Rectangle boxRow{list.x, buttons.y + theme::WidgetH + theme::Gap, w, theme::WidgetH};
   const rl::Rectangle status{list.x, boxRow.y + theme::WidgetH, w, theme::RowH};
-  const bool picked = !selected_.empty() && launcherReachable(recents, selected_);
+  const bool picked = pickedReachable(recents);
   ui::ButtonGroup g = ui::NewButtonGroup("launcher");
   {
     ui::ButtonOpts o;
@@ -212,7 +225,7 @@ void Launcher::drawProjects(ui::Context& ctx, std::span<const RecentEntry> recen
   }
   {
     ui::ButtonOpts o;
-    o.Primary = !picked;
+    o.Primary = !picked && !offered;
     o.Tip = i18n::TV("start somewhere new");
     bool* fresh = &act.NewProject;
     g.Button("new", i18n::TV("New project"), o, [fresh] { *fresh = true; });
@@ -246,12 +259,15 @@ LauncherAction Launcher::Draw(ui::Context& ctx, std::span<const RecentEntry> rec
   drawProjects(ctx, recents, right, act);
   if (ctx.Available("launcher")) {
     // Escape skips; Enter does what the primary button does: open the
-    // project picked above, else start a new one.
+    // project picked above, else continue the last one, else start a new
+    // one.
     if (modalCancel(ctx)) {
       act.Dismiss = true;
     } else if (modalAccept(ctx) && act.Open.empty() && !act.NewProject) {
-      if (!selected_.empty() && launcherReachable(recents, selected_)) {
+      if (pickedReachable(recents)) {
         act.Open = selected_;
+      } else if (const std::string_view last = launcherContinues(recents); !last.empty()) {
+        act.Open = last;
       } else {
         act.NewProject = true;
       }

@@ -53,6 +53,9 @@ std::array<std::string_view, 3> launcherCredits();
 
 // Whether the first entry with that folder is reachable; false when none.
 bool launcherReachable(std::span<const RecentEntry> recents, std::string_view dir);
+// The folder "Continue" opens: the newest entry's when it is reachable,
+// else empty (no Continue row).
+std::string_view launcherContinues(std::span<const RecentEntry> recents);
 
 class Launcher {
  public:
@@ -77,6 +80,8 @@ class Launcher {
   void drawIdentity(ui::Context& ctx, rl::Rectangle col, bool canOpenHome, LauncherAction& act);
   void drawProjects(ui::Context& ctx, std::span<const RecentEntry> recents, rl::Rectangle col,
                     LauncherAction& act);
+  // Whether a reachable project is picked in the list.
+  bool pickedReachable(std::span<const RecentEntry> recents) const;
   // The list's rows, remade only when the entries differ from what they
   // were made of.
   void syncRows(std::span<const RecentEntry> recents);

@@ -7,6 +7,7 @@
 
 #include "i18n/i18n.h"
 #include "keys/keys.h"
+#include "theme/theme.h"
 #include "ui/test_util.h"
 #include "views/setup/credits.h"
 
@@ -226,37 +227,62 @@ TEST_F(LauncherTest, LanguageButtonAsksForTheMenuAtItself) {
 }
 
 // Enter and the keypad's Enter do what the primary button does: open the
-// project picked in the list, or start a new one while none (or a missing
-// one) is picked. Escape in the same frame only skips.
+// project picked in the list; else continue the newest project when it can
+// be opened ("Continue" is then the primary button, not New project); else
+// start a new one. Escape in the same frame only skips.
 TEST_F(LauncherTest, TheAcceptKeysPressThePrimaryButton) {
-  recents = {{"/p/gone", "Gone", false}, {"/p/alpha", "Alpha", true}};
-  for (keys::Key k : {keys::KeyEnter, keys::KeyKpEnter}) {
-    SCOPED_TRACE(int(k));
-    l.Open(false);
-    input::Frame enter = At(0, 0);
-    enter.Pressed.Add(k);
-    LauncherAction a = Run(enter);
-    EXPECT_TRUE(a.NewProject) << "nothing picked: New project is the primary button";
-    EXPECT_TRUE(a.Open.empty());
-    Click("Gone");
-    a = Run(enter);
-    EXPECT_TRUE(a.NewProject) << "a missing project cannot be opened";
-    EXPECT_TRUE(a.Open.empty());
-    Click("Alpha");
-    a = Run(enter);
-    EXPECT_EQ(a.Open, "/p/alpha");
-    EXPECT_FALSE(a.NewProject);
-    input::Frame both = enter;
-    both.Pressed.Add(keys::KeyEscape);
-    a = Run(both);
-    EXPECT_TRUE(a.Dismiss);
-    EXPECT_TRUE(a.Open.empty());
-    EXPECT_FALSE(a.NewProject);
-    ctx.BeginWith(enter);
-    ctx.SetFrameLock("langmenu");
-    a = l.Draw(ctx, recents, kArea, true);
-    ctx.End();
-    EXPECT_TRUE(a.Open.empty()) << "the language menu over the card takes Enter";
+  const std::vector<RecentEntry> newestHere = {{"/p/alpha", "Alpha", true}, {"/p/gone", "Gone", false},
+                                               {"/p/beta", "Beta", true}};
+  const std::vector<RecentEntry> newestGone = {{"/p/gone", "Gone", false}, {"/p/alpha", "Alpha", true}};
+  struct Case {
+    const char* name;
+    std::vector<RecentEntry> recents;
+    const char* pick;     // the row clicked first, if any
+    const char* primary;  // the one button drawn as the primary one
+    std::string open;     // what Enter opens; empty: it starts a new project
+  };
+  const Case cases[] = {
+      {"no recent projects", {}, nullptr, "New project", ""},
+      {"the newest missing", newestGone, nullptr, "New project", ""},
+      {"the newest missing, a missing row picked", newestGone, "Gone", "New project", ""},
+      {"the newest project offered", newestHere, nullptr, "Continue \"Alpha\"", "/p/alpha"},
+      {"offered, a missing row picked", newestHere, "Gone", "Continue \"Alpha\"", "/p/alpha"},
+      {"offered, another project picked", newestHere, "Beta", "Open beta", "/p/beta"},
+      {"the newest project picked", newestHere, "Alpha", "Open alpha", "/p/alpha"},
+  };
+  const rl::Color primaryInk = theme::ButtonPrimaryControl(theme::State::Rest).Glyph;
+  ASSERT_NE(primaryInk, theme::ButtonControl(theme::State::Rest).Glyph) << "the primary button shows as one";
+  for (const Case& c : cases) {
+    for (keys::Key k : {keys::KeyEnter, keys::KeyKpEnter}) {
+      SCOPED_TRACE(std::string(c.name) + (k == keys::KeyEnter ? ", Enter" : ", keypad Enter"));
+      recents = c.recents;
+      l.Open(false);
+      Run(At(0, 0));
+      if (c.pick) Click(c.pick);
+      Run(At(0, 0));
+      std::vector<std::string> primaries;
+      for (const char* b : {"New project", "Browse...", "Skip", "Open", "Open alpha", "Open beta",
+                            "Continue \"Alpha\""})
+        for (const rl::Call& t : texts)
+          if (t.text == b && t.color == primaryInk) primaries.push_back(b);
+      EXPECT_EQ(primaries, std::vector<std::string>{c.primary});
+      input::Frame enter = At(0, 0);
+      enter.Pressed.Add(k);
+      LauncherAction a = Run(enter);
+      EXPECT_EQ(a.Open, c.open);
+      EXPECT_EQ(a.NewProject, c.open.empty());
+      input::Frame both = enter;
+      both.Pressed.Add(keys::KeyEscape);
+      a = Run(both);
+      EXPECT_TRUE(a.Dismiss);
+      EXPECT_TRUE(a.Open.empty());
+      EXPECT_FALSE(a.NewProject);
+      ctx.BeginWith(enter);
+      ctx.SetFrameLock("langmenu");
+      a = l.Draw(ctx, recents, kArea, true);
+      ctx.End();
+      EXPECT_TRUE(a.Open.empty() && !a.NewProject) << "the language menu over the card takes Enter";
+    }
   }
 }
 
