@@ -522,7 +522,8 @@ BENCHMARK(BM_PaintFrameFocus11)->Arg(0)->Arg(1)->ArgNames({"vector"})->Unit(benc
 // preview (paced) are counted apart. In the same run: the frame of the
 // window presented with nothing redrawn (an expose). Counters: the median
 // drag frame that rendered nothing, the median presented idle frame, their
-// ratio (goal <= 2), and the renders per frame.
+// ratio (goal <= 2), the renders per frame and the panes redrawn in a drag
+// frame that rendered nothing (the Vector pane alone: 1).
 void BM_VectorDragFrame(benchmark::State& state) {
   app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
   if (!a) return state.SkipWithError("no window: run under xvfb-run");
@@ -575,13 +576,16 @@ void BM_VectorDragFrame(benchmark::State& state) {
   rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
   a->frame();
   std::vector<double> quiet;
-  int64_t renders = 0;
+  int64_t renders = 0, redrawn = 0;
   int k = 0;
   for (auto _ : state) {
     const int64_t before = vec->Renders();
     rl::InjectMouseMove({at.x + float((k++ % 40) - 20), at.y});
     const double ms = timed([&] { a->frame(); });
-    if (vec->Renders() == before) quiet.push_back(ms);
+    if (vec->Renders() == before) {
+      quiet.push_back(ms);
+      redrawn += a->PanesRedrawn();
+    }
     renders += vec->Renders() - before;
   }
   rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
@@ -592,6 +596,7 @@ void BM_VectorDragFrame(benchmark::State& state) {
   state.counters["idle_ms"] = i;
   state.counters["ratio"] = i > 0 ? q / i : 0;
   state.counters["renders"] = benchmark::Counter(double(renders), benchmark::Counter::kAvgIterations);
+  state.counters["redrawn"] = quiet.empty() ? 0 : double(redrawn) / double(quiet.size());
   state.counters["cost_ms"] = vec->FollowCost() * 1000;
   a->Ctx().NoHover = true;
   a->adoptDocument(doc::New(32, 32));

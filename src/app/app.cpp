@@ -341,6 +341,8 @@ void App::worldNowInto(worldStamp& w) const {
   w.themeGen = uitheme::Generation();
   w.themeLibGen = themeLibGen_;
   w.cfgGen = cfgGen_;
+  // paneStamp takes it out for the panes that do not read the vector values.
+  w.vectorRev = vecRev_;
   w.status = status_;
   const ui::Tree& t = spaces_->All()[size_t(spaces_->ActiveIndex())].Tree;
   w.focused = t.Focused ? t.Focused->ID() : 0;

@@ -63,7 +63,8 @@ constexpr bool kindRowsInOrder(const Table& t) {
 // - setup/setup.cpp: its place among the SETUP group's tiles (setupPanes);
 // - app.cpp: drawn live every frame past the redraw memo, as the 3D views
 //   and the deck are (drawPaneThroughLayer, framePresents); a picture that
-//   reads more than the world stamp: paneStamp (vector/vectorpane.cpp);
+//   reads more than the world stamp, or the vector values: paneStamp
+//   (vector/vectorpane.cpp);
 // - views/dialogs/helptext.cpp: its help card (helpFor, by number);
 // - ui/workspaces.h: kPaneKinds, the count the split tree accepts.
 // The kind menu, the pane commands, -popout and the setup panel's other

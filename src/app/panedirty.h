@@ -22,6 +22,10 @@ struct worldStamp {
   uint64_t pasteRev = 0;  // moves, scales and turns of a floating paste
   uint64_t thumbsGen = 0;  // media thumbnails uploaded or released
   uint64_t themeLibGen = 0;  // user themes added, edited or removed
+  // The vector values (a Vector pane's sliders, its colours, a reset): left
+  // out (0) of the world a pane that does not read them is judged by
+  // (App::paneStamp), so that a slider dragged redraws no other pane.
+  uint64_t vectorRev = 0;
   friend bool operator==(const worldStamp&, const worldStamp&) = default;
 };
 

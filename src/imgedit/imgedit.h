@@ -112,5 +112,9 @@ std::pair<int, int> ClampOut(int w, int h, int longest);
 // Bilinear sampling works on premultiplied alpha and fades to transparent
 // at the picture's edge.
 base::Result<rl::Image> Render(const rl::Image* img, const Transform& t);
+// The same into out, whose buffer is reused when it has the room: a picture
+// resampled every frame (a recording) faults in no new memory. On failure
+// out is left as it was.
+base::Status RenderInto(const rl::Image* img, const Transform& t, rl::Image& out);
 
 }  // namespace imgedit

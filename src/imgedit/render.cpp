@@ -92,6 +92,12 @@ inline void Nearest(const uint8_t* px, int W, int H, double u, double v, uint8_t
 }  // namespace
 
 base::Result<rl::Image> Render(const rl::Image* img, const Transform& t) {
+  rl::Image out;
+  if (auto st = RenderInto(img, t, out); !st) return base::Fail(st.error());
+  return out;
+}
+
+base::Status RenderInto(const rl::Image* img, const Transform& t, rl::Image& out) {
   if (!img) return base::Fail("imgedit: there is no image to render");
   if (!img->Valid()) return base::Fail("imgedit: the source has no pixels in it");
   if (t.Crop.Empty()) return base::Fail("imgedit: the crop encloses nothing");
@@ -105,9 +111,9 @@ base::Result<rl::Image> Render(const rl::Image* img, const Transform& t) {
   auto [s, c] = SinCos(t.Angle);
   const double sx = t.Crop.W / t.OutW, sy = t.Crop.H / t.OutH;
 
-  rl::Image out;
   out.width = t.OutW;
   out.height = t.OutH;
+  // Every pixel is written below: a kept buffer's old pixels never show.
   out.data.resize(size_t(t.OutW) * size_t(t.OutH) * 4);
   const uint8_t* px = img->data.data();
   uint8_t* dst = out.data.data();
@@ -144,7 +150,7 @@ base::Result<rl::Image> Render(const rl::Image* img, const Transform& t) {
       }
     }
   }
-  return out;
+  return {};
 }
 
 }  // namespace imgedit

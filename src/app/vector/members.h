@@ -56,7 +56,8 @@
   lens lensNow();
   // The world as pane n is judged by: a drawn Vector pane sees the
   // document and the model only through its preview, so edits that do not
-  // make it render leave it as it was (valid until the next call).
+  // make it render leave it as it was; the vector values are seen only by
+  // the panes that read them (valid until the next call).
   const worldStamp& paneStamp(const ui::Node& n, const worldStamp& w);
 
  private:
@@ -73,5 +74,5 @@
   std::optional<std::string> heldVectorWrite_;   // an owner whose write waits for its gesture's end
   uint64_t vecOrthoRev_ = ~uint64_t(0);  // the revision vecOrtho_ was read at
   bool vecOrtho_ = false;
-  worldStamp vecStamp_;  // paneStamp's answer for a Vector pane
+  worldStamp vecStamp_;  // paneStamp's answer where it is not the world itself
   std::string vecPaneKey_;

@@ -49,6 +49,14 @@ lens App::lensNow() {
 }
 
 const worldStamp& App::paneStamp(const ui::Node& n, const worldStamp& w) {
+  // The vector values are read by the Vector pane and by the Recorder pane
+  // (whether the paper is opaque); no other pane sees them change.
+  if (n.Kind != kKindVector && n.Kind != kKindRecorder) {
+    if (w.vectorRev == 0) return w;
+    vecStamp_ = w;
+    vecStamp_.vectorRev = 0;
+    return vecStamp_;
+  }
   if (n.Kind != kKindVector) return w;
   auto* v = dynamic_cast<views::Vector*>(paneStates_.Find(n.ID(), kKindVector));
   if (!v || !v->drawn) return w;
@@ -182,7 +190,6 @@ void App::setVectorValue(std::string_view owner, std::string_view key, float v, 
   const std::string who(owner);
   vectorValues(who).Set(key, v);
   ++vecRev_;
-  ++cfgGen_;
   if (heldVectorWrite_ && *heldVectorWrite_ != who) flushVectorWrites(true);
   if (held) {
     heldVectorWrite_.emplace(who);
@@ -194,7 +201,6 @@ void App::setVectorValue(std::string_view owner, std::string_view key, float v, 
 
 void App::saveVectorValues(std::string_view owner) {
   ++vecRev_;
-  ++cfgGen_;
   const std::optional<vector::Values> saved = vector::Stored(vectorTable(owner), vectorValues(owner));
   const config::ValueMap want = saved ? config::ValueMap(saved->Map.begin(), saved->Map.end()) : config::ValueMap{};
   const std::optional<config::ValueMap> was = cfg_.VectorValues(owner);
@@ -207,7 +213,6 @@ void App::resetVectorValues() {
   vecValues_.clear();
   heldVectorWrite_.reset();
   ++vecRev_;
-  ++cfgGen_;
   bool changed = false;
   if (cfg_.VectorValues("common")) {
     cfg_.SetVectorValues("common", {});
@@ -238,7 +243,6 @@ void App::setVectorColor(rl::Color c) {
   if (sameColor(v.Color(p), toVec(c))) return;
   v.SetColor(vecColorKey_, toVec(c));
   ++vecRev_;
-  ++cfgGen_;
   if (heldVectorWrite_ && *heldVectorWrite_ != vecColorOwner_) flushVectorWrites(true);
   heldVectorWrite_.emplace(vecColorOwner_);
 }

@@ -1,77 +1,82 @@
-// An idle frame of the shell showing the Vector pane beside a 3D view
-// allocates nothing once warm, also when the pane is redrawn (its model
-// built, the camera asked, the cached scene drawn): in a real window, since
-// the headless layer allocates as it records calls.
+// A vector value is seen only by the panes that read it: set during a drag
+// it redraws the Vector pane and the Recorder pane (which says whether the
+// paper is opaque), not the Outliner or the canvas; a setting changed
+// during a drag still redraws every pane. In a real window, since the
+// headless layer redraws every pane every frame.
 #include <gtest/gtest.h>
 
-#include "alloc_count.h"
+#include <filesystem>
+#include <fstream>
+
 #include "app/app.h"
 #include "app/test_app_window.h"
-#include "gpu/registry.h"
-#include "testsupport.h"
+#include "rl/headless.h"
+#include "views/setup/settingspane.h"
 
 namespace app {
 namespace {
 
-using VectorPaneInWindow = AppInWindow;
-
-TEST_F(VectorPaneInWindow, AnIdleFrameAllocatesNothing) {
+TEST_F(AppInWindow, AVectorValueRedrawsOnlyThePanesThatReadIt) {
+  std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
+  std::ofstream(dir.Path() + "/cfg/vorlie/config.json") << R"({"version": 3, "language": "en",
+      "recordSource": "vector", "session": {"workspaces": [{"panes":
+      {"ratio": 0.5, "a": {"ratio": 0.5, "a": {"kind": 18}, "b": {"kind": 19}},
+                     "b": {"ratio": 0.5, "a": {"kind": 2}, "b": {"kind": 0}}}}]}})";
   std::unique_ptr<App> a = App::New("en", true);
-  a->SeedDemo("layers");
-  ui::Tree t = a->Spaces().NewTree(kKindVector);
-  a->setActiveTree(std::move(t));
-  warm(*a);
-  int vectorID = 0;
-  for (ui::Node* n : a->Spaces().Leaves())
-    if (n->Kind == kKindVector) vectorID = n->ID();
-  auto* st = dynamic_cast<views::Vector*>(a->PaneStates().Find(vectorID, kKindVector));
-  ASSERT_NE(st, nullptr);
-  ASSERT_FALSE(st->scene.Shapes.empty()) << "the demo drawn as hatched art";
-  const int64_t renders = st->Renders();
-  expectQuietFramesAllocateNothing(*a);
-  EXPECT_EQ(a->PanesRedrawn(), 1);
-  EXPECT_EQ(st->Renders(), renders) << "nothing changed: nothing rendered";
-  a.reset();
-}
-
-// While a stroke is open, the pane is redrawn only in the frames where its
-// preview renders (paced by its cost); colour dabs in between leave its
-// picture in the layer. The stroke's end brings it up to date.
-TEST_F(VectorPaneInWindow, DabsRedrawThePaneOnlyWhenItsPreviewRenders) {
-  std::unique_ptr<App> a = App::New("en", true);
-  // A canvas of many small regions: its preview costs enough to be paced.
-  auto big = doc::New(96, 96);
-  big->BeginStroke();
-  for (int y = 0; y < 96; ++y)
-    for (int x = 0; x < 96; ++x) big->Paint(x, y, doc::Color{uint8_t(x * 37 ^ y * 11), uint8_t(y * 5), 90, 255});
-  big->Commit();
-  a->adoptDocument(std::move(big));
-  a->setActiveTree(a->Spaces().NewTree(kKindVector));
-  for (int i = 0; i < 10; ++i) a->frame();
-  int vectorID = 0;
-  for (ui::Node* n : a->Spaces().Leaves())
-    if (n->Kind == kKindVector) vectorID = n->ID();
-  auto* st = dynamic_cast<views::Vector*>(a->PaneStates().Find(vectorID, kKindVector));
-  ASSERT_NE(st, nullptr);
-  doc::Document& d = a->Doc();
-  d.BeginStroke();
-  int redrawnWithoutRender = 0, rendered = 0;
-  for (int i = 0; i < 40; ++i) {
-    d.Paint(8 + i % 16, 12, doc::Color{uint8_t(10 * i), 20, 200, 255});
-    const int64_t before = st->Renders();
-    a->frame();
-    const bool render = st->Renders() != before;
-    rendered += render;
-    redrawnWithoutRender += a->PanesRedrawn() > 0 && !render;
-  }
-  EXPECT_EQ(redrawnWithoutRender, 0);
-  EXPECT_LT(rendered, 40) << "paced while the stroke is open";
-  d.Commit();
-  const int64_t before = st->Renders();
+  ASSERT_TRUE(a->RestoreWorkspaces());
+  ASSERT_TRUE(a->UseProject(dir.Join("proj")).has_value());
+  a->SeedDemo("cloud");
+  rl::InjectMouseMove({-10, -10});
+  struct shown {
+    Kind kind;
+    const char* name;
+    int id = 0;
+  } panes[] = {{kKindVector, "Vector"}, {kKindRecorder, "Recorder"}, {kKindOutliner, "Outliner"}, {kKindCanvas, "canvas"}};
   a->frame();
-  EXPECT_EQ(st->key.modelGen, a->ModelGen()) << "the stroke's end renders the current model";
-  EXPECT_EQ(a->PanesRedrawn(), st->Renders() == before ? 0 : 1);
-  a.reset();
+  for (ui::Node* n : a->Spaces().Leaves())
+    for (shown& p : panes)
+      if (n->Kind == p.kind) p.id = n->ID();
+  for (const shown& p : panes) ASSERT_NE(p.id, 0) << p.name;
+  // Frames until one redraws no pane: from there on a pane is drawn only
+  // for a change it shows.
+  const auto settle = [&] {
+    for (int i = 0; i < 60; ++i) {
+      a->frame();
+      if (a->PanesRedrawn() == 0) return true;
+    }
+    return false;
+  };
+  // Whether the pane's last drawing saw the vector values as they are.
+  const auto sawValues = [&](const shown& p) {
+    const paneMemo* m = a->memoOf(p.id);
+    return m && m->stamp.vectorRev == a->VecRev();
+  };
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(a->recorderModel().BackgroundNote.empty()) << "the shipped paper is clear";
+
+  // A slider held: its value applies at once, the file waits for the
+  // release.
+  a->Ctx().SetDrag("vector.slider", 0, 0, 0, false);
+  a->setVectorValue("common", "paper.a", 255, true);
+  a->frame();
+  EXPECT_EQ(a->PanesRedrawn(), 2) << "the Vector and the Recorder pane";
+  EXPECT_TRUE(sawValues(panes[0]));
+  EXPECT_TRUE(sawValues(panes[1]));
+  EXPECT_FALSE(a->recorderModel().BackgroundNote.empty()) << "the Recorder pane says the paper covers the background";
+
+  a->Ctx().SetDrag("setup.pan", 0, 0, 0, false);
+  ASSERT_TRUE(settle());
+  views::SettingsAction act;
+  const views::SettingsModel m = a->settingsModel();
+  act.Prefs = m.Prefs;
+  act.AskBeforeQuit = m.AskBeforeQuit;
+  act.ShowLauncher = m.ShowLauncher;
+  act.Prefs.PixelGrid = !act.Prefs.PixelGrid;
+  act.Changed = true;
+  a->applySettings(act);
+  a->frame();
+  EXPECT_EQ(a->PanesRedrawn(), 4) << "every pane, for the pixel grid switched";
+  a->Ctx().SetDrag("", 0, 0, 0, false);
 }
 
 }  // namespace

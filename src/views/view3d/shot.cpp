@@ -36,6 +36,16 @@ constexpr int kGlOne = 1, kGlSrcAlpha = 0x0302, kGlOneMinusSrcAlpha = 0x0303, kG
 // A failure in the user's language: it reaches the status line as it is.
 base::Error fail(std::string_view text) { return base::Error(i18n::T(text)); }
 
+// Blending kept the colours premultiplied over the transparent clear:
+// straightens the pixels of a row that are neither empty nor opaque.
+void straightenRow(uint8_t* p, int w) {
+  for (int i = 0; i < w; ++i, p += 4) {
+    const int a = p[3];
+    if (a == 0 || a == 255) continue;
+    for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::min(255, (p[c] * 255 + a / 2) / a));
+  }
+}
+
 }  // namespace
 
 ShotShape ParseShotShape(std::string_view key) {
@@ -110,14 +120,16 @@ base::Status ShotFilm::readBackInto() {
     return base::Fail(fail(i18n::Mark("the picture could not be read back off the graphics card")));
   if (full_.width != rw_ || full_.height != rh_ || !full_.Valid())
     return base::Fail(fail(i18n::Mark("the picture came back short")));
-  rl::ImageFlipVertical(&full_);
-  // Blending kept the colours premultiplied over the transparent clear:
-  // straighten the pixels that are neither empty nor opaque.
-  uint8_t* p = full_.data.data();
-  for (size_t i = 0, n = size_t(rw_) * size_t(rh_); i < n; ++i, p += 4) {
-    const int a = p[3];
-    if (a == 0 || a == 255) continue;
-    for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::min(255, (p[c] * 255 + a / 2) / a));
+  // Rows come bottom up: turned over in one pass with the straightening
+  // below, which works pixel by pixel.
+  const size_t stride = size_t(rw_) * 4;
+  uint8_t* px = full_.data.data();
+  for (int top = 0, bottom = rh_ - 1; top <= bottom; ++top, --bottom) {
+    uint8_t* a = px + size_t(top) * stride;
+    uint8_t* b = px + size_t(bottom) * stride;
+    if (a != b) std::swap_ranges(a, a + stride, b);
+    straightenRow(a, rw_);
+    if (a != b) straightenRow(b, rw_);
   }
   return {};
 }
@@ -148,9 +160,9 @@ base::Result<const rl::Image*> ShotFilm::render(int w, int h, const std::functio
   t.OutW = w;
   t.OutH = h;
   t.Smooth = true;
-  auto out = imgedit::Render(&full_, t);
-  if (!out) return base::Fail(out.error());
-  small_ = std::move(*out);
+  // Into the kept picture, as the read-back: a film taken every frame
+  // reuses its buffer.
+  if (auto st = imgedit::RenderInto(&full_, t, small_); !st) return base::Fail(st.error());
   bg.under(&small_);
   return &small_;
 }
