@@ -30,7 +30,7 @@
 #include "glyph/glyph.h"
 #include "media/media.h"
 #include "views/canvas/canvas.h"
-#include "views/project/dirpicker.h"
+#include "views/picker/dirpicker.h"
 #include "views/imageedit/imageedit.h"
 #include "views/recorder/recorderpane.h"
 #include "views/canvas/surface.h"
@@ -74,7 +74,7 @@ BENCHMARK(BM_PickerFrame)->Unit(benchmark::kMicrosecond);
 #include "doc/document.h"
 #include "media/media.h"
 #include "views/tools/tools.h"
-#include "views/tools/tools_gesture.h"
+#include "views/common/tools_gesture.h"
 #include "counted.h"
 
 namespace {

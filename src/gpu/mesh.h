@@ -18,7 +18,7 @@
 #include "gpu/style.h"
 #include "mesh/model.h"
 #include "rl/rl.h"
-#include "views/view3d/scene.h"
+#include "gpu/scene.h"
 
 namespace gpu {
 

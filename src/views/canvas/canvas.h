@@ -28,7 +28,7 @@
 #include "views/common/pane.h"
 #include "views/common/prefs.h"
 #include "views/common/viewport.h"
-#include "views/tools/tools_gesture.h"
+#include "views/common/tools_gesture.h"
 
 namespace glyph {
 class Font;

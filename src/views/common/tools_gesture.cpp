@@ -1,6 +1,6 @@
 // The Shapes gesture: the drag and polygon rules, regular ends and the
 // preview's cells.
-#include "views/tools/tools_gesture.h"
+#include "views/common/tools_gesture.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The Shapes gesture: regular ends, the drag and polygon rules, and the
 // preview's cells against what the document draws.
-#include "views/tools/tools_gesture.h"
+#include "views/common/tools_gesture.h"
 
 #include <gtest/gtest.h>
 

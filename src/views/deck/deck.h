@@ -22,9 +22,9 @@
 #include "ui/bar.h"
 #include "views/canvas/canvas_outline.h"
 #include "views/common/pane.h"
-#include "views/tools/tools_gesture.h"
+#include "views/common/tools_gesture.h"
 #include "views/view3d/orbit.h"
-#include "views/view3d/scene.h"
+#include "gpu/scene.h"
 
 namespace glyph {
 class Font;

@@ -1,4 +1,4 @@
-#include "views/palette/palette.h"
+#include "views/dialogs/commandpalette.h"
 
 #include "views/dialogs/modalkeys.h"
 

@@ -1,7 +1,7 @@
 // The command palette: rows and headings, steering by keys (headings
 // skipped, no wrap-around), accept and click on enabled and disabled rows,
 // and the panel's width.
-#include "views/palette/palette.h"
+#include "views/dialogs/commandpalette.h"
 
 #include "i18n/i18n.h"
 #include "keys/keys.h"

@@ -1,4 +1,4 @@
-#include "views/project/dirpicker.h"
+#include "views/picker/dirpicker.h"
 
 #include <unistd.h>
 

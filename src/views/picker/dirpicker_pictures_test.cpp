@@ -15,7 +15,7 @@
 #include "ui/context.h"
 #include "ui/device.h"
 #include "ui/font.h"
-#include "views/project/dirpicker.h"
+#include "views/picker/dirpicker.h"
 
 namespace views {
 namespace {

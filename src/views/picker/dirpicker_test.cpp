@@ -1,7 +1,7 @@
 // The in-app picker, driven headless: targets and notes per mode, listing
 // failures, sorting, the keys of the list, waiting for the system dialog,
 // the new-folder row, reopening, the sidebar and the preview.
-#include "views/project/dirpicker.h"
+#include "views/picker/dirpicker.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

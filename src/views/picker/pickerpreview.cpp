@@ -18,7 +18,7 @@
 #include "ui/draw.h"
 #include "ui/text.h"
 #include "views/media/mediathumbs.h"
-#include "views/project/dirpicker.h"
+#include "views/picker/dirpicker.h"
 
 namespace views {
 namespace {

@@ -12,7 +12,7 @@
 #include "ui/draw.h"
 #include "ui/section.h"
 #include "ui/text.h"
-#include "views/project/dirpicker.h"
+#include "views/picker/dirpicker.h"
 
 namespace views {
 namespace {

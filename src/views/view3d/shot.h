@@ -16,7 +16,7 @@
 #include "rl/core/types.h"
 #include "rl/rl.h"
 #include "views/view3d/backdrop.h"
-#include "views/view3d/scene.h"
+#include "gpu/scene.h"
 
 namespace vector {
 struct Scene;
