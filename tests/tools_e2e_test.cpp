@@ -44,34 +44,42 @@ std::string columnText(const std::string& png) {
   return all;
 }
 
-TEST(ToolsPaneShot, EachToolShowsItsCards) {
+// One tool in hand per run (each a test of its own, as a run and its
+// sixteen readings take long on a loaded machine).
+struct ToolCase {
+  const char* tool;
+  std::vector<std::string> want, never;
+};
+
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.tool; }
+
+class ToolsPaneCards : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(ToolsPaneCards, TheToolInHandShowsItsCards) {
   if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
-  struct Case {
-    const char* tool;
-    std::vector<std::string> want, never;
-  };
-  const Case cases[] = {
-      {"brush", {"BRUSH", "MIXING", "Intensity"}, {"BUCKET"}},
-      {"bucket", {"BUCKET", "Tolerance"}, {"BRUSH"}},
-      {"shapes", {"SHAPES", "THE EDGE", "Keep it regular"}, {"BRUSH"}},
-      {"flextrude", {"FLEXTRUDE", "Depth", "RAISE"}, {"BRUSH"}},
-      {"generator", {"GENERATOR", "COLOURS"}, {"BRUSH"}},
-  };
-  for (const Case& c : cases) {
-    testsupport::TempDir t;
-    const std::string png = t.Path() + "/shot.png";
-    const Outcome o = run(t, std::string("-layout full -tool ") + c.tool +
-                                 " -width 1280 -height 800 -theme organic -frames 10 -screenshot " + ShellQuote(png));
-    ASSERT_EQ(o.status, 0) << c.tool << ": " << o.err;
-    keep(std::string("tools-") + c.tool + ".png", png);
-    // A label wrapped over two lines reads as one.
-    std::string text = columnText(png);
-    std::replace_if(text.begin(), text.end(), [](char ch) { return ch == '\n'; }, ' ');
-    text.erase(std::unique(text.begin(), text.end(), [](char x, char y) { return x == ' ' && y == ' '; }), text.end());
-    for (const std::string& w : c.want) EXPECT_NE(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
-    for (const std::string& w : c.never) EXPECT_EQ(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
-  }
+  const ToolCase& c = GetParam();
+  testsupport::TempDir t;
+  const std::string png = t.Path() + "/shot.png";
+  const Outcome o = run(t, std::string("-layout full -tool ") + c.tool +
+                               " -width 1280 -height 800 -theme organic -frames 10 -screenshot " + ShellQuote(png));
+  ASSERT_EQ(o.status, 0) << c.tool << ": " << o.err;
+  keep(std::string("tools-") + c.tool + ".png", png);
+  // A label wrapped over two lines reads as one.
+  std::string text = columnText(png);
+  std::replace_if(text.begin(), text.end(), [](char ch) { return ch == '\n'; }, ' ');
+  text.erase(std::unique(text.begin(), text.end(), [](char x, char y) { return x == ' ' && y == ' '; }), text.end());
+  for (const std::string& w : c.want) EXPECT_NE(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
+  for (const std::string& w : c.never) EXPECT_EQ(text.find(w), std::string::npos) << c.tool << ": " << w << " in: " << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ToolsPaneCards,
+    ::testing::Values(ToolCase{"brush", {"BRUSH", "MIXING", "Intensity"}, {"BUCKET"}},
+                      ToolCase{"bucket", {"BUCKET", "Tolerance"}, {"BRUSH"}},
+                      ToolCase{"shapes", {"SHAPES", "THE EDGE", "Keep it regular"}, {"BRUSH"}},
+                      ToolCase{"flextrude", {"FLEXTRUDE", "Depth", "RAISE"}, {"BRUSH"}},
+                      ToolCase{"generator", {"GENERATOR", "COLOURS"}, {"BRUSH"}}),
+    [](const ::testing::TestParamInfo<ToolCase>& i) { return std::string(i.param.tool); });
 
 // The texture demo: the brush's TEXTURES card names the picture in hand and
 // shows the library's thumbnails, rendered and uploaded within the run.

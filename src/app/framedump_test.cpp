@@ -190,8 +190,9 @@ TEST_F(Dumped, TheLineNamesTheDialogTheFocusAndTheStatus) {
 
 // A script waits on the line's revision for any change the unsaved mark
 // counts: it rises with a bone deleted by the bones pane's Delete key (a
-// rig edit), its undo, a stroke and a layer chosen (saved without an undo
-// step), and stays while nothing changes.
+// rig edit), its undo (which brings back what was saved: the mark goes), a
+// stroke and a layer chosen (saved without an undo step), and stays while
+// nothing changes.
 TEST_F(Dumped, TheRevisionRisesWithEveryChangeTheUnsavedMarkCounts) {
   ui::Node& n = *a->Spaces().Panes().Leaves()[0];
   a->setKind(n, kKindBones);
@@ -215,33 +216,35 @@ TEST_F(Dumped, TheRevisionRisesWithEveryChangeTheUnsavedMarkCounts) {
   EXPECT_EQ(last()["status"].get<std::string>().rfind("* ", 0), std::string::npos) << "saved";
   struct Case {
     const char* name;
+    bool unsaved;
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"a bone deleted with the Delete key",
+      {"a bone deleted with the Delete key", true,
        [&] {
          bones->bones.Set(elbow);
          frameAt({5, 5}, false, rl::KEY_DELETE);
          ASSERT_EQ(a->Doc().Rig->Bone(elbow), nullptr);
        }},
-      {"its undo (Ctrl+Z)",
+      {"its undo (Ctrl+Z)", false,
        [&] {
          Chord(*a, {rl::KEY_LEFT_CONTROL, rl::KEY_Z});
          ASSERT_NE(a->Doc().Rig->Bone(elbow), nullptr);
        }},
-      {"a stroke",
+      {"a stroke", true,
        [&] {
          a->Doc().BeginStroke();
          a->Doc().Paint(3, 3, {9, 9, 9, 255});
          a->Doc().Commit();
        }},
-      {"another layer chosen", [&] { ASSERT_TRUE(a->Doc().ChooseActive(a->Doc().Active == 0 ? 1 : 0)); }},
+      {"another layer chosen", true, [&] { ASSERT_TRUE(a->Doc().ChooseActive(a->Doc().Active == 0 ? 1 : 0)); }},
   };
   for (const Case& c : cases) {
     c.change();
     const uint64_t now = rev();
     EXPECT_GT(now, was) << c.name;
-    EXPECT_EQ(last()["status"].get<std::string>().rfind("* ", 0), 0u) << c.name << ": shown unsaved";
+    EXPECT_EQ(last()["status"].get<std::string>().rfind("* ", 0) == 0, c.unsaved)
+        << c.name << (c.unsaved ? ": shown unsaved" : ": shown saved");
     was = now;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/test_app_window.h"
+#include "movie/test_fakes.h"
 #include "rl/headless.h"
 #include "views/setup/settingspane.h"
 
@@ -17,6 +18,9 @@ namespace app {
 namespace {
 
 TEST_F(AppInWindow, AVectorValueRedrawsOnlyThePanesThatReadIt) {
+  // The machine's encoder is not probed: a probe ending mid-test would
+  // change what the Recorder pane shows.
+  movie::testing::UseEncoder encoder{"/usr/bin/ffmpeg"};
   std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
   std::ofstream(dir.Path() + "/cfg/vorlie/config.json") << R"({"version": 3, "language": "en",
       "recordSource": "vector", "session": {"workspaces": [{"panes":
