@@ -2,36 +2,26 @@
 // The one application object of a run: owns the configuration, the
 // libraries, the document, the workspaces and the UI context, and runs the
 // frame loop.
-#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
-#include <set>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "app/idle.h"
 #include "app/kinds.h"
 #include "app/panebody.h"
-#include "app/popout.h"
-#include "app/recorder/recording.h"
 #include "app/panedirty.h"
+#include "app/popout.h"
 #include "app/uilayer.h"
 #include "config/config.h"
 #include "doc/document.h"
-#include "export/model.h"
-#include "export/targets.h"
-#include "generate/generate.h"
-#include "glyph/scan.h"
-#include "views/glyphs/fontpicker.h"
 #include "gpu/mesh.h"
-#include "gpu/registry.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "layout/layout.h"
@@ -44,51 +34,31 @@
 #include "ui/popup.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
-#include "vector/renderer.h"
-#include "userlib/filter.h"
-#include "userlib/meta.h"
-#include "mesh/model.h"
-#include "ui/popup.h"
-#include "views/canvas/axispanel.h"
-#include "views/bones/bones.h"
-#include "views/bones/reachpanel.h"
-#include "views/anim/anim.h"
-#include "views/anim/rig3d.h"
-#include "views/canvas/canvas.h"
-#include "views/canvas/canvaspopups.h"
-#include "views/dialogs/colorpicker.h"
-#include "views/picker/dirpicker.h"
-#include "views/export/exportpane.h"
-#include "views/view3d/orbit.h"
-#include "views/outliner/outliner.h"
-#include "views/dialogs/help.h"
-#include "views/imageedit/imageedit.h"
-#include "views/knife/knife.h"
-#include "views/project/launcher.h"
-#include "views/media/mediapane.h"
-#include "views/media/mediathumbs.h"
-#include "views/setup/setup.h"
-#include "views/setup/keyspane.h"
-#include "views/setup/layoutspane.h"
-#include "views/setup/settingspane.h"
-#include "views/setup/shaderpane.h"
-#include "views/vector/vectorpane.h"
-#include "views/dialogs/commandpalette.h"
-#include "views/palette/paletteinstall.h"
-#include "views/palette/palettepane.h"
 #include "views/common/prefs.h"
-#include "views/project/project.h"
+#include "views/dialogs/colorpicker.h"
+#include "views/dialogs/commandpalette.h"
 #include "views/dialogs/quitdialog.h"
-#include "views/recorder/recorderpane.h"
-#include "views/deck/deck.h"
-#include "views/tools/tools.h"
-#include "views/canvas/surface.h"
-#include "views/setup/themepane.h"
-#include "views/dialogs/unsaved.h"
 
-namespace flex {
-class Layout;
-}
+// What each pane family's members (spliced into the class below) use.
+#include "app/anim/uses.h"
+#include "app/bones/uses.h"
+#include "app/canvas/uses.h"
+#include "app/deck/uses.h"
+#include "app/dialogs/uses.h"
+#include "app/export/uses.h"
+#include "app/glyphs/uses.h"
+#include "app/imageedit/uses.h"
+#include "app/knife/uses.h"
+#include "app/library/uses.h"
+#include "app/media/uses.h"
+#include "app/outliner/uses.h"
+#include "app/palette/uses.h"
+#include "app/recorder/uses.h"
+#include "app/setup/uses.h"
+#include "app/tools/uses.h"
+#include "app/vector/uses.h"
+#include "app/view3d/uses.h"
+#include "app/project/uses.h"
 
 namespace app {
 
