@@ -22,7 +22,6 @@
 #include "config/config.h"
 #include "doc/document.h"
 #include "gpu/mesh.h"
-#include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "layout/layout.h"
 #include "media/library.h"
@@ -62,67 +61,10 @@
 
 namespace app {
 
-// The colour picker's target for a colour of a UI theme.
-inline constexpr views::ColorTarget kTargetTheme = 2;
-// The colour picker's target for what a recording sits on.
-inline constexpr views::ColorTarget kTargetRecord = 5;
-
-// The tag field's jobs: tag the items, untag them, respell a tag
-// everywhere, remove a tag from everything.
-inline constexpr int kTagJobTag = 0;
-inline constexpr int kTagJobUntag = 1;
-inline constexpr int kTagJobRespell = 2;
-inline constexpr int kTagJobDrop = 3;
-// Which library a tag job works on.
-enum class tagLibrary { None, Palettes, Media };
-
-// What the folder picker's answer is for (the picker job): a project to
-// open or create, a palette to import or export, a brush texture, a picture
-// for the canvas (on the active layer or a new one), a pack.
-inline constexpr int kJobOpenProject = 0;
-inline constexpr int kJobCreateProject = 1;
-inline constexpr int kJobImportPalette = 2;
-inline constexpr int kJobExportPalette = 3;
-inline constexpr int kJobAddTexture = 4;
-inline constexpr int kJobPlaceImage = 5;
-inline constexpr int kJobPlaceImageAsLayer = 6;
-inline constexpr int kJobPack = 7;
-inline constexpr int kJobImportTheme = 8;
-// The title of the system file dialog for a picker mode.
-std::string nativePickTitle(views::PickMode mode);
-
 // The key context a pane kind stands for: the canvas, the layer list and
 // the bones pane have their own; every other kind is global.
 keys::Context contextFor(Kind k);
 
-// Paints the disc of radius r around (cx, cy), one Paint per cell (the
-// brush size and the mirror axes apply), inside the caller's open stroke.
-void disc(doc::Document& d, int cx, int cy, int r, doc::Color c);
-
-// The top-left corner of a w x h help card: right edges lined up with the
-// anchor's, the card hanging below it, or standing on it when above.
-rl::Vector2 helpAnchor(rl::Rectangle anchor, bool above, float w, float h);
-
-// What every export without a project folder answers. Recognised by its
-// kind (which wrapping keeps), never by its text.
-inline constexpr std::string_view kNoProjectText = i18n::Mark("save the project first — its exports live in its folder");
-inline const base::Error errNoProject{std::string(kNoProjectText), base::ErrKind::NoProject};
-
-// The note on the encoder a window recording will use: empty until the
-// probe has answered, and when video is impossible. Never waits.
-std::string_view recordEncoderNote();
-
-// The footer's setup key's tooltip, with the "setup.open" key.
-std::string setupTip();
-// A stored pane tree as a thumbnail shape (null for none); retired and
-// unknown kinds show no icon.
-std::unique_ptr<views::LayoutShape> layoutShape(const config::PaneLayout* p);
-// Leaf panes of a stored tree, and over every workspace of a set (0 for
-// none).
-int countLeaves(const config::PaneLayout* n);
-int countPanes(const config::WorkspaceSet* set);
-// A layout as the Layout pane lists it.
-views::LayoutEntry layoutEntry(const layout::Layout& l);
 // The kinds of the SETUP group, settings first.
 std::vector<Kind> setupPanes();
 
@@ -379,25 +321,6 @@ class App {
   void SeedDemo(std::string_view name);
   // The names SeedDemo knows, "cloud" first.
   static std::span<const std::string_view> DemoNames();
-  // ---- where projects live: prompts, save as, create, open picked (lifecycle.cpp) ----
-  void SaveProjectAs();
-  // The picker in new-project mode under browseStart (made when missing).
-  void newProjectPrompt(std::string_view title);
-  std::string suggestedProjectName() const;
-  // The folder holding the project's folder, else the configuration's start parent.
-  std::string browseStart() const;
-  void browseForProject();
-  void openPickedProject(std::string_view path);
-  // The status of a project that would not open: its folder, then why.
-  void reportOpenFailure(std::string_view folder, const base::Error& e);
-  void createPickedProject(std::string_view folder);
-  base::Status createProject(std::string_view folder, std::string_view title);
-  // A new document of the same size and growth, without a folder, and the
-  // prompt asking where it goes.
-  void newDocument();
-  // -show-picker and -show-new-project.
-  void ShowPicker() { browseForProject(); }
-  void ShowNewProject();
  private:
   App() = default;
   bool settling() const;
@@ -544,19 +467,6 @@ class App {
 #include "app/view3d/members.h"
 #include "app/project/members.h"
 };
-
-// The parameter list of an owner of vector values: the common table for
-// "common", else the style's own.
-std::vector<vector::Param> vectorTable(std::string_view owner);
-// The first row of the owner's table with that key, and whether there is one.
-std::pair<vector::Param, bool> vectorParam(std::string_view owner, std::string_view key);
-
-// The shot camera at start: a fresh orbit's angles (yaw 35, pitch 25),
-// framed on the bounds when there are any (then true).
-std::pair<views::OrbitAngles, bool> defaultShotAngles(rl::Vector3 min, rl::Vector3 max, bool have);
-
-// The stored form of a tree's description (the same record).
-ui::Spec specToLayout(const ui::Spec& s);
 
 // Calls fn on every leaf under root, in order, without allocating.
 template <class Fn>

@@ -20,9 +20,10 @@ namespace {
 constexpr float kRenameMinW = 200;
 constexpr std::string_view kRenameID = "status.ws.rename";
 
-}  // namespace
-
+// The stored form of a tree's description (the same record).
 ui::Spec specToLayout(const ui::Spec& s) { return s; }
+
+}  // namespace
 
 void App::capturePaneOptions() {
   for (const ui::Workspace& w : spaces_->All()) {

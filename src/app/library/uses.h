@@ -3,6 +3,7 @@
 // members.h, spliced inside the class, cannot include).
 #include <span>
 
+#include "app/library/tagfield.h"
 #include "palette/library.h"
 #include "ui/popup.h"
 #include "userlib/filter.h"
