@@ -79,8 +79,6 @@ class App {
   // ---- start-up setters ----
   void ShowRedraw(bool on) { showRedraw_ = on; }
   void SetName(std::string_view name);
-  bool UseTheme(std::string_view id);
-  std::vector<std::string> ThemeNames() const;
   bool UseBuiltinLayout(std::string_view id);
   bool UseTool(std::string_view name);
   void ShowWorkspaces(int n);
@@ -92,9 +90,6 @@ class App {
   // One turn of the loop: a frame, counted; false when a screenshot run is
   // done (its failure in shot); an inert frame is followed by a nap on m.
   bool turn(const Machine& m, base::Status& shot);
-  // Opens the quit dialog, or ends the run after this frame when nothing is
-  // at stake and the user asked not to be asked.
-  void requestQuit();
   // Ends the run after this frame without asking (tests).
   void endAfterFrame() { quit_ = true; }
   void saveConfig();
@@ -183,7 +178,6 @@ class App {
   bool installWorkspaceSet(const config::WorkspaceSet& set);
   void setActiveTree(ui::Tree t);
   void chooseLanguage(std::string_view lang);
-  void useSavedTheme();
   void restoreShaderValues();
   // Hands the program's web page to the system's opener and says so.
   void openHome();
@@ -394,8 +388,7 @@ class App {
   app::popout popout_;
   views::ColorPicker picker_;
 
-  // ---- the project folder, the copy buffer and the demo artwork ----
-  void buildLibraries();
+  // ---- the demo artwork (demo.cpp) ----
   void seedCloud();
   void seedLayers();
   void seedMirror();
@@ -405,12 +398,10 @@ class App {
   void seedDeck();
   void seedTexture();
   void seedRig();
-  std::string projectDir_;
-  bool projectReadOnly_ = false;
-  std::string lastWrite_;
-  std::shared_ptr<doc::Clip> clip_;  // outlives every document of the run
+  // ---- the libraries ----
   std::unique_ptr<palette::Library> palettes_;
   std::unique_ptr<media::Library> media_;
+
   // ---- pane operations (paneops.cpp) ----
   // Records follow what a pane shows when a split or a drop moves it to a
   // leaf of another id, and go with panes that are gone.

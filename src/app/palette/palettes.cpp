@@ -29,17 +29,6 @@ const std::vector<std::string>& importExts() {
 
 // ---- models ----
 
-userlib::ProjectRefs App::projectRefs() const {
-  userlib::ProjectRefs r;
-  if (!doc_) return r;
-  r.Tags = doc_->PinnedTags;
-  r.Items = doc_->PinnedItems;
-  r.UsedIDs = doc_->UsedMediaIDs();
-  for (std::string& id : doc_->UsedPaletteIDs()) r.UsedIDs.push_back(std::move(id));
-  if (!doc_->PaletteID.empty()) r.UsedIDs.push_back(doc_->PaletteID);
-  return r;
-}
-
 std::vector<palette::Item*> App::paletteItems(const userlib::Filter& f) const {
   return palettes_->Filtered(f, projectRefs());
 }

@@ -107,6 +107,12 @@
   void SetNativeRunner(nativeRunner r) { nativeRunner_ = std::move(r); }
 
  private:
+  // The palette and media libraries of the configuration folder.
+  void buildLibraries();
+  // ---- the project folder (project.cpp) ----
+  std::string projectDir_;
+  bool projectReadOnly_ = false;
+  std::string lastWrite_;
   // ---- recents and the launcher (launcher.cpp) ----
   std::vector<views::RecentEntry> recents_;
   views::Launcher launcher_;
