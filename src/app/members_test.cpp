@@ -21,19 +21,22 @@ namespace app {
 namespace {
 
 // The member a line of code defines, or "" when it defines none: a
-// definition starts at the line's first column and names App::member( before
-// any parenthesis, brace, assignment or end of statement.
+// definition starts at the line's first column, with App::member( or its
+// return type and then App::member( (no statement keyword, brace, assignment
+// or end of statement before it).
 std::string definedMember(const std::string& line) {
-  static const std::regex def(R"(^[A-Za-z_][^({=;]*\bApp::(~?\w+)\s*\()");
+  static const std::regex def(
+      R"(^(?!(?:if|for|while|switch|return|else|case|do)\b)(?:[A-Za-z_](?:[^{=;()]|\(\))*?[\s>&*])?App::(~?\w+)\s*\()");
   std::smatch m;
   return std::regex_search(line, m, def) ? m[1].str() : "";
 }
 
 // The names a header declares as members: a name with its return type before
-// it on the same line, or the class's own special members.
+// it on the same line (a call in an inline body has none), or the class's own
+// special members.
 std::set<std::string> declaredMembers(const std::string& code) {
   static const std::regex decl(
-      R"(^(?!\s*(?:return|else)\b)\s*(?:(?:static|virtual|explicit|inline|constexpr)\s+)*[\w:<>,\s*&]*?[\w>*&]\s*[*&]?\s+(\w+)\s*\()");
+      R"(^(?!\s*(?:return|else)\b)\s*(?:(?:static|virtual|explicit|inline|constexpr)\s+)*(?:[\w:<>,\s*&]|\(\))*?[\w>*&]\s*[*&]?\s+(\w+)\s*\()");
   static const std::regex special(R"(^\s*(~?App)\s*\()");
   std::set<std::string> names;
   size_t from = 0;
@@ -58,6 +61,7 @@ TEST(Members, PatternsTellDefinitionsFromUses) {
       {"App::paneAt App::findPane(Kind k) const {", "findPane"},
       {"const std::array<App::colorRoute, 7>& App::colorRoutes() {", "colorRoutes"},
       {"App::~App() { shutdown(); }", "~App"},
+      {"std::function<void()> App::commandHandler(std::string_view id) {", "commandHandler"},
       {"  requestQuit();", ""},
       {"  App::SetRebuildClockForTesting(nullptr);", ""},
       {"auto a = App::New(\"en\", true);", ""},
@@ -72,6 +76,7 @@ TEST(Members, PatternsTellDefinitionsFromUses) {
   ~App();
   const std::vector<views::RecentEntry>& Recents() const { return recents_; }
   std::pair<vector::Camera, bool> vectorCamera();
+  std::function<void()> commandHandler(std::string_view id);
   base::Result<std::string> SaveProjectTo();
   views::Orbit* orbitOf(int paneID);
   // void commentedOut();
@@ -81,7 +86,7 @@ TEST(Members, PatternsTellDefinitionsFromUses) {
   }
 )"));
   const std::set<std::string> want = {"ShowPicker", "New",           "~App",      "Recents",
-                                      "vectorCamera", "SaveProjectTo", "orbitOf", "hasQueuedWork"};
+                                      "vectorCamera", "commandHandler", "SaveProjectTo", "orbitOf", "hasQueuedWork"};
   EXPECT_EQ(got, want);
 }
 
