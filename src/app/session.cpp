@@ -20,9 +20,6 @@ namespace {
 constexpr float kRenameMinW = 200;
 constexpr std::string_view kRenameID = "status.ws.rename";
 
-// The stored form of a tree's description (the same record).
-ui::Spec specToLayout(const ui::Spec& s) { return s; }
-
 }  // namespace
 
 void App::capturePaneOptions() {
