@@ -2,37 +2,26 @@
 // The one application object of a run: owns the configuration, the
 // libraries, the document, the workspaces and the UI context, and runs the
 // frame loop.
-#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
-#include <set>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "app/idle.h"
 #include "app/kinds.h"
 #include "app/panebody.h"
-#include "app/popout.h"
-#include "app/recorder/recording.h"
 #include "app/panedirty.h"
+#include "app/popout.h"
 #include "app/uilayer.h"
 #include "config/config.h"
 #include "doc/document.h"
-#include "export/model.h"
-#include "export/targets.h"
-#include "generate/generate.h"
-#include "glyph/scan.h"
-#include "views/glyphs/fontpicker.h"
 #include "gpu/mesh.h"
-#include "gpu/registry.h"
-#include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "layout/layout.h"
 #include "media/library.h"
@@ -44,115 +33,38 @@
 #include "ui/popup.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
-#include "vector/renderer.h"
-#include "userlib/filter.h"
-#include "userlib/meta.h"
-#include "mesh/model.h"
-#include "ui/popup.h"
-#include "views/canvas/axispanel.h"
-#include "views/bones/bones.h"
-#include "views/bones/reachpanel.h"
-#include "views/anim/anim.h"
-#include "views/anim/rig3d.h"
-#include "views/canvas/canvas.h"
-#include "views/canvas/canvaspopups.h"
-#include "views/dialogs/colorpicker.h"
-#include "views/picker/dirpicker.h"
-#include "views/export/exportpane.h"
-#include "views/view3d/orbit.h"
-#include "views/outliner/outliner.h"
-#include "views/dialogs/help.h"
-#include "views/imageedit/imageedit.h"
-#include "views/knife/knife.h"
-#include "views/project/launcher.h"
-#include "views/media/mediapane.h"
-#include "views/media/mediathumbs.h"
-#include "views/setup/setup.h"
-#include "views/setup/keyspane.h"
-#include "views/setup/layoutspane.h"
-#include "views/setup/settingspane.h"
-#include "views/setup/shaderpane.h"
-#include "views/vector/vectorpane.h"
-#include "views/dialogs/commandpalette.h"
-#include "views/palette/paletteinstall.h"
-#include "views/palette/palettepane.h"
 #include "views/common/prefs.h"
-#include "views/project/project.h"
+#include "views/dialogs/colorpicker.h"
+#include "views/dialogs/commandpalette.h"
 #include "views/dialogs/quitdialog.h"
-#include "views/recorder/recorderpane.h"
-#include "views/deck/deck.h"
-#include "views/tools/tools.h"
-#include "views/canvas/surface.h"
-#include "views/setup/themepane.h"
-#include "views/dialogs/unsaved.h"
 
-namespace flex {
-class Layout;
-}
+// What each pane family's members (spliced into the class below) use.
+#include "app/anim/uses.h"
+#include "app/bones/uses.h"
+#include "app/canvas/uses.h"
+#include "app/deck/uses.h"
+#include "app/dialogs/uses.h"
+#include "app/export/uses.h"
+#include "app/glyphs/uses.h"
+#include "app/imageedit/uses.h"
+#include "app/knife/uses.h"
+#include "app/library/uses.h"
+#include "app/media/uses.h"
+#include "app/outliner/uses.h"
+#include "app/palette/uses.h"
+#include "app/recorder/uses.h"
+#include "app/setup/uses.h"
+#include "app/tools/uses.h"
+#include "app/vector/uses.h"
+#include "app/view3d/uses.h"
+#include "app/project/uses.h"
 
 namespace app {
-
-// The colour picker's target for a colour of a UI theme.
-inline constexpr views::ColorTarget kTargetTheme = 2;
-// The colour picker's target for what a recording sits on.
-inline constexpr views::ColorTarget kTargetRecord = 5;
-
-// The tag field's jobs: tag the items, untag them, respell a tag
-// everywhere, remove a tag from everything.
-inline constexpr int kTagJobTag = 0;
-inline constexpr int kTagJobUntag = 1;
-inline constexpr int kTagJobRespell = 2;
-inline constexpr int kTagJobDrop = 3;
-// Which library a tag job works on.
-enum class tagLibrary { None, Palettes, Media };
-
-// What the folder picker's answer is for (the picker job): a project to
-// open or create, a palette to import or export, a brush texture, a picture
-// for the canvas (on the active layer or a new one), a pack.
-inline constexpr int kJobOpenProject = 0;
-inline constexpr int kJobCreateProject = 1;
-inline constexpr int kJobImportPalette = 2;
-inline constexpr int kJobExportPalette = 3;
-inline constexpr int kJobAddTexture = 4;
-inline constexpr int kJobPlaceImage = 5;
-inline constexpr int kJobPlaceImageAsLayer = 6;
-inline constexpr int kJobPack = 7;
-inline constexpr int kJobImportTheme = 8;
-// The title of the system file dialog for a picker mode.
-std::string nativePickTitle(views::PickMode mode);
 
 // The key context a pane kind stands for: the canvas, the layer list and
 // the bones pane have their own; every other kind is global.
 keys::Context contextFor(Kind k);
 
-// Paints the disc of radius r around (cx, cy), one Paint per cell (the
-// brush size and the mirror axes apply), inside the caller's open stroke.
-void disc(doc::Document& d, int cx, int cy, int r, doc::Color c);
-
-// The top-left corner of a w x h help card: right edges lined up with the
-// anchor's, the card hanging below it, or standing on it when above.
-rl::Vector2 helpAnchor(rl::Rectangle anchor, bool above, float w, float h);
-
-// What every export without a project folder answers. Recognised by its
-// kind (which wrapping keeps), never by its text.
-inline constexpr std::string_view kNoProjectText = i18n::Mark("save the project first — its exports live in its folder");
-inline const base::Error errNoProject{std::string(kNoProjectText), base::ErrKind::NoProject};
-
-// The note on the encoder a window recording will use: empty until the
-// probe has answered, and when video is impossible. Never waits.
-std::string_view recordEncoderNote();
-
-// The footer's setup key's tooltip, with the "setup.open" key.
-std::string setupTip();
-// A stored pane tree as a thumbnail shape (null for none); retired and
-// unknown kinds show no icon.
-std::unique_ptr<views::LayoutShape> layoutShape(const config::PaneLayout* p);
-// Leaf panes of a stored tree, and over every workspace of a set (0 for
-// none).
-int countLeaves(const config::PaneLayout* n);
-int countPanes(const config::WorkspaceSet* set);
-// A layout as the Layout pane lists it.
-views::LayoutEntry layoutEntry(const layout::Layout& l);
 // The kinds of the SETUP group, settings first.
 std::vector<Kind> setupPanes();
 
@@ -167,8 +79,6 @@ class App {
   // ---- start-up setters ----
   void ShowRedraw(bool on) { showRedraw_ = on; }
   void SetName(std::string_view name);
-  bool UseTheme(std::string_view id);
-  std::vector<std::string> ThemeNames() const;
   bool UseBuiltinLayout(std::string_view id);
   bool UseTool(std::string_view name);
   void ShowWorkspaces(int n);
@@ -180,9 +90,6 @@ class App {
   // One turn of the loop: a frame, counted; false when a screenshot run is
   // done (its failure in shot); an inert frame is followed by a nap on m.
   bool turn(const Machine& m, base::Status& shot);
-  // Opens the quit dialog, or ends the run after this frame when nothing is
-  // at stake and the user asked not to be asked.
-  void requestQuit();
   // Ends the run after this frame without asking (tests).
   void endAfterFrame() { quit_ = true; }
   void saveConfig();
@@ -271,7 +178,6 @@ class App {
   bool installWorkspaceSet(const config::WorkspaceSet& set);
   void setActiveTree(ui::Tree t);
   void chooseLanguage(std::string_view lang);
-  void useSavedTheme();
   void restoreShaderValues();
   // Hands the program's web page to the system's opener and says so.
   void openHome();
@@ -409,25 +315,6 @@ class App {
   void SeedDemo(std::string_view name);
   // The names SeedDemo knows, "cloud" first.
   static std::span<const std::string_view> DemoNames();
-  // ---- where projects live: prompts, save as, create, open picked (lifecycle.cpp) ----
-  void SaveProjectAs();
-  // The picker in new-project mode under browseStart (made when missing).
-  void newProjectPrompt(std::string_view title);
-  std::string suggestedProjectName() const;
-  // The folder holding the project's folder, else the configuration's start parent.
-  std::string browseStart() const;
-  void browseForProject();
-  void openPickedProject(std::string_view path);
-  // The status of a project that would not open: its folder, then why.
-  void reportOpenFailure(std::string_view folder, const base::Error& e);
-  void createPickedProject(std::string_view folder);
-  base::Status createProject(std::string_view folder, std::string_view title);
-  // A new document of the same size and growth, without a folder, and the
-  // prompt asking where it goes.
-  void newDocument();
-  // -show-picker and -show-new-project.
-  void ShowPicker() { browseForProject(); }
-  void ShowNewProject();
  private:
   App() = default;
   bool settling() const;
@@ -501,8 +388,7 @@ class App {
   app::popout popout_;
   views::ColorPicker picker_;
 
-  // ---- the project folder, the copy buffer and the demo artwork ----
-  void buildLibraries();
+  // ---- the demo artwork (demo.cpp) ----
   void seedCloud();
   void seedLayers();
   void seedMirror();
@@ -512,12 +398,10 @@ class App {
   void seedDeck();
   void seedTexture();
   void seedRig();
-  std::string projectDir_;
-  bool projectReadOnly_ = false;
-  std::string lastWrite_;
-  std::shared_ptr<doc::Clip> clip_;  // outlives every document of the run
+  // ---- the libraries ----
   std::unique_ptr<palette::Library> palettes_;
   std::unique_ptr<media::Library> media_;
+
   // ---- pane operations (paneops.cpp) ----
   // Records follow what a pane shows when a split or a drop moves it to a
   // leaf of another id, and go with panes that are gone.
@@ -574,19 +458,6 @@ class App {
 #include "app/view3d/members.h"
 #include "app/project/members.h"
 };
-
-// The parameter list of an owner of vector values: the common table for
-// "common", else the style's own.
-std::vector<vector::Param> vectorTable(std::string_view owner);
-// The first row of the owner's table with that key, and whether there is one.
-std::pair<vector::Param, bool> vectorParam(std::string_view owner, std::string_view key);
-
-// The shot camera at start: a fresh orbit's angles (yaw 35, pitch 25),
-// framed on the bounds when there are any (then true).
-std::pair<views::OrbitAngles, bool> defaultShotAngles(rl::Vector3 min, rl::Vector3 max, bool have);
-
-// The stored form of a tree's description (the same record).
-ui::Spec specToLayout(const ui::Spec& s);
 
 // Calls fn on every leaf under root, in order, without allocating.
 template <class Fn>

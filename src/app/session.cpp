@@ -22,8 +22,6 @@ constexpr std::string_view kRenameID = "status.ws.rename";
 
 }  // namespace
 
-ui::Spec specToLayout(const ui::Spec& s) { return s; }
-
 void App::capturePaneOptions() {
   for (const ui::Workspace& w : spaces_->All()) {
     eachLeaf(w.Tree.Root.get(), [&](ui::Node* n) {

@@ -1,3 +1,4 @@
+#include "app/setup/setup.h"
 #include "app/statusbar.h"
 
 #include <algorithm>

@@ -13,41 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/test_source.h"
+
 namespace app {
 namespace {
-
-// The source with comments blanked and every string or character literal
-// emptied ("" and ''), so that neither hides or fakes code.
-std::string codeOnly(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    if (s.substr(i, 2) == "//") {
-      while (i < s.size() && s[i] != '\n') ++i;
-    } else if (s.substr(i, 2) == "/*") {
-      const size_t end = s.find("*/", i + 2);
-      i = end == std::string_view::npos ? s.size() : end + 2;
-      out += ' ';
-    } else if (s.substr(i, 2) == "R\"") {
-      const size_t open = s.find('(', i);
-      const std::string close = ")" + std::string(s.substr(i + 2, open - i - 2)) + "\"";
-      const size_t end = s.find(close, open);
-      i = end == std::string_view::npos ? s.size() : end + close.size();
-      out += "\"\"";
-    } else if (s[i] == '"' || s[i] == '\'') {
-      const char q = s[i];
-      for (++i; i < s.size() && s[i] != q; ++i)
-        if (s[i] == '\\') ++i;
-      ++i;
-      out += q;
-      out += q;
-    } else {
-      out += s[i++];
-    }
-  }
-  return out;
-}
 
 bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 

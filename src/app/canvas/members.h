@@ -48,6 +48,8 @@
   views::InsertPanel& InsertPanelState() { return insertPanel_; }
 
  private:
+  // ---- the copy buffer (clipboard.cpp) ----
+  std::shared_ptr<doc::Clip> clip_;  // outlives every document of the run
   // ---- the canvas popups (canvaspanels.cpp) ----
   views::AxisPanel axisPanel_;
   views::CanvasOptions canvasOptions_;

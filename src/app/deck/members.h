@@ -7,16 +7,6 @@
   // Where the deck's cards stand: the model's place, or the document's
   // before there is a model.
   mesh::Place deckPlace() const;
-  void resolveRim(int paneID, const views::OrbitAction& act);
-  void paintRim(doc::Color c, const mesh::Hit& hit);
-  void endRimStroke();
-  void drawRimHighlight();
-  // Ends a stroke whose pane was not drawn this frame.
-  void endOrphanRimStroke();
-  bool RimStroke() const { return rimStroke_; }
-  bool RimHasHit() const { return rimHasHit_; }
-  int RimPane() const { return rimPane_; }
-  const mesh::Hit& RimHit() const { return rimHit_; }
   const ui::Menu& PresetMenu() const { return presetMenu_; }
 
   // Set by "deckdrag": the next layer deck starts a drag of the active layer.

@@ -1,6 +1,7 @@
 // The help cards in the application: which card is open, where it stands,
 // and its frame (rebuilt, refitted to its content and anchor, drawn).
 #include "app/app.h"
+#include "app/dialogs/help.h"
 #include "views/dialogs/help.h"
 
 namespace app {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/dialogs/help.h"
 #include "app/test_app.h"
 #include "i18n/i18n.h"
 #include "rl/headless.h"

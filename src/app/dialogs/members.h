@@ -67,6 +67,9 @@
   bool LangMenuOpen() const { return langMenu_.popup().IsOpen(); }
 
   // ---- the quit guard (guards.cpp) ----
+  // Opens the quit dialog, or ends the run after this frame when nothing is
+  // at stake and the user asked not to be asked.
+  void requestQuit();
   views::QuitState quitState() const;
   void ShowQuit();
   bool QuitOpen() const { return quitting_.IsOpen(); }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/app.h"
+#include "app/export/export.h"
 #include "app/failure.h"
 #include "base/file.h"
 #include "export/formats.h"

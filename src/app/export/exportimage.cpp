@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/app.h"
+#include "app/export/export.h"
 #include "export/pictures.h"
 #include "gpu/style.h"
 #include "i18n/i18n.h"

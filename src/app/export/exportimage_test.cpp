@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/export/export.h"
 #include "app/test_app.h"
 #include "export/fixture_test.h"
 #include "fsbrowse/testing_test.h"

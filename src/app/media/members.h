@@ -6,6 +6,8 @@
   // pixels or of writing its use time (both already in the status).
   base::Status pickMedia(std::string_view id);
   // ---- media for the texture brush (media.cpp) ----
+  // The library's brush pictures, the project's and the recently used first.
+  std::vector<media::Item> brushTextures() const;
   // Writes the item's use time; a failure becomes the status.
   base::Status noteMediaUsed(std::string_view id);
   // Removes the picture from the library, then from the brush when it held

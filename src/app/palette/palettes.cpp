@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/failure.h"
+#include "app/project/picker.h"
 #include "base/file.h"
 #include "base/textcase.h"
 #include "i18n/i18n.h"
@@ -27,17 +28,6 @@ const std::vector<std::string>& importExts() {
 }  // namespace
 
 // ---- models ----
-
-userlib::ProjectRefs App::projectRefs() const {
-  userlib::ProjectRefs r;
-  if (!doc_) return r;
-  r.Tags = doc_->PinnedTags;
-  r.Items = doc_->PinnedItems;
-  r.UsedIDs = doc_->UsedMediaIDs();
-  for (std::string& id : doc_->UsedPaletteIDs()) r.UsedIDs.push_back(std::move(id));
-  if (!doc_->PaletteID.empty()) r.UsedIDs.push_back(doc_->PaletteID);
-  return r;
-}
 
 std::vector<palette::Item*> App::paletteItems(const userlib::Filter& f) const {
   return palettes_->Filtered(f, projectRefs());

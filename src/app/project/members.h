@@ -1,8 +1,29 @@
-// app::App's members for the project folder, the Project pane, the launcher,
-// packing and the folder picker (project.cpp, projectpane.cpp, launcher.cpp,
-// pack.cpp, picker.cpp). Included by app/app.h inside the class, after the
-// shell's own members: not a header of its own.
+// app::App's members for the project folder, where projects live, the
+// Project pane, the launcher, packing and the folder picker (project.cpp,
+// lifecycle.cpp, projectpane.cpp, launcher.cpp, pack.cpp, picker.cpp).
+// Included by app/app.h inside the class, after the shell's own members: not
+// a header of its own.
  public:
+  // ---- where projects live: prompts, save as, create, open picked (lifecycle.cpp) ----
+  void SaveProjectAs();
+  // The picker in new-project mode under browseStart (made when missing).
+  void newProjectPrompt(std::string_view title);
+  std::string suggestedProjectName() const;
+  // The folder holding the project's folder, else the configuration's start parent.
+  std::string browseStart() const;
+  void browseForProject();
+  void openPickedProject(std::string_view path);
+  // The status of a project that would not open: its folder, then why.
+  void reportOpenFailure(std::string_view folder, const base::Error& e);
+  void createPickedProject(std::string_view folder);
+  base::Status createProject(std::string_view folder, std::string_view title);
+  // A new document of the same size and growth, without a folder, and the
+  // prompt asking where it goes.
+  void newDocument();
+  // -show-picker and -show-new-project.
+  void ShowPicker() { browseForProject(); }
+  void ShowNewProject();
+
   // ---- recents and the launcher (launcher.cpp) ----
   // Rebuilds the recent-projects list from the configuration; a snapshot
   // until the next rebuild.
@@ -86,6 +107,12 @@
   void SetNativeRunner(nativeRunner r) { nativeRunner_ = std::move(r); }
 
  private:
+  // The palette and media libraries of the configuration folder.
+  void buildLibraries();
+  // ---- the project folder (project.cpp) ----
+  std::string projectDir_;
+  bool projectReadOnly_ = false;
+  std::string lastWrite_;
   // ---- recents and the launcher (launcher.cpp) ----
   std::vector<views::RecentEntry> recents_;
   views::Launcher launcher_;

@@ -3,15 +3,20 @@
 // dialog, which runs in one background task and answers through a one-slot
 // queue that the frame looks into without waiting.
 #include "app/app.h"
+#include "app/project/picker.h"
 #include "fsbrowse/fsbrowse.h"
 #include "i18n/i18n.h"
 
 namespace app {
+namespace {
 
+// The title of the system file dialog for a picker mode.
 std::string nativePickTitle(views::PickMode mode) {
   if (mode == views::PickFile) return i18n::Tf("Choose a file — %s", "Vorlie");
   return i18n::Tf("Choose a folder — %s", "Vorlie");
 }
+
+}  // namespace
 
 views::PickerModel App::pickerModel() const {
   views::PickerModel m;

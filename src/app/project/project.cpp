@@ -31,6 +31,17 @@ void App::buildLibraries() {
   media_ = std::make_unique<media::Library>(media::New());
 }
 
+userlib::ProjectRefs App::projectRefs() const {
+  userlib::ProjectRefs r;
+  if (!doc_) return r;
+  r.Tags = doc_->PinnedTags;
+  r.Items = doc_->PinnedItems;
+  r.UsedIDs = doc_->UsedMediaIDs();
+  for (std::string& id : doc_->UsedPaletteIDs()) r.UsedIDs.push_back(std::move(id));
+  if (!doc_->PaletteID.empty()) r.UsedIDs.push_back(doc_->PaletteID);
+  return r;
+}
+
 void App::adoptDocument(std::unique_ptr<doc::Document> d) {
   // A capture of the old document ends with it. The canvas keys its
   // picture by the document's serial, so it notices the new document by

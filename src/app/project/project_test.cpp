@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/app.h"
+#include "app/project/picker.h"
 #include "app/test_app.h"
 #include "base/file.h"
 #include "i18n/i18n.h"

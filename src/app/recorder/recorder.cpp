@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app/app.h"
+#include "app/export/export.h"
 #include "app/failure.h"
 #include "base/file.h"
 #include "gpu/pose.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/recorder/recorderpane.h"
 #include "i18n/i18n.h"
 #include "movie/encoder.h"
 
@@ -13,6 +14,8 @@ namespace app {
 
 namespace {
 
+// The colour picker's target for what a recording sits on.
+constexpr views::ColorTarget kTargetRecord = 5;
 // The most loops, and the longest recording in seconds.
 constexpr int kMostLoops = 16;
 constexpr float kLongestSecs = 20;

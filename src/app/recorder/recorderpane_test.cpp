@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recorder/recorderpane.h"
 #include "app/test_config.h"
 #include "base/file.h"
 #include "movie/encoder.h"

@@ -4,6 +4,7 @@
 // belongs to the capture, and a new map is installed at the start of the
 // next frame, never under a frame that uses the old one.
 #include "app/app.h"
+#include "i18n/i18n.h"
 #include "ui/draw.h"
 #include "views/setup/keyspane.h"
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/layouts.h"
+#include "app/setup/setup.h"
 #include "app/test_config.h"
 #include "base/file.h"
 #include "i18n/i18n.h"

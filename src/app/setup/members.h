@@ -24,6 +24,12 @@
   bool shaderMenuOpen() const;
 
   // ---- UI themes and the Appearance pane (themes.cpp) ----
+  // Wears the theme of that id for this run; false when there is none.
+  bool UseTheme(std::string_view id);
+  // The ids of the built-in themes, then of the user's.
+  std::vector<std::string> ThemeNames() const;
+  // Wears the configuration's theme, else the fresh one.
+  void useSavedTheme();
   // Wears t and remembers it as the configuration's theme (written only
   // when that changes); null does nothing.
   void applyTheme(const uitheme::Theme* t);

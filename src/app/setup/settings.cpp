@@ -4,6 +4,7 @@
 // written once, when it is let go (or at shutdown). A scripted run writes
 // nothing and says so.
 #include "app/app.h"
+#include "i18n/i18n.h"
 
 #include "ui/deco.h"
 #include "ui/draw.h"

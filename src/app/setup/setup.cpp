@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/layouts.h"
+#include "app/setup/setup.h"
 #include "i18n/i18n.h"
 #include "ui/keyroles.h"
 

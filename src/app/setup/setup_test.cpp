@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/layouts.h"
+#include "app/setup/setup.h"
 #include "app/test_app.h"
 #include "i18n/i18n.h"
 #include "rl/headless.h"

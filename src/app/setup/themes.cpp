@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/failure.h"
+#include "app/project/picker.h"
 #include "base/file.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"
@@ -26,6 +27,8 @@ namespace app {
 
 namespace {
 
+// The colour picker's target for a colour of a UI theme.
+constexpr views::ColorTarget kTargetTheme = 2;
 // The theme worn when the saved one is gone, and after the worn one is
 // deleted.
 constexpr std::string_view kFallbackTheme = uitheme::kFreshID;

@@ -12,7 +12,6 @@
   // Raises the marked Flextrude cells into a new layer "raised" as one undo
   // step; false (no step, no message) when nothing can be raised.
   bool raiseFlextrude();
-  std::vector<media::Item> brushTextures() const;
   // ---- the Generator's settings (generate.cpp) ----
   // The generator in use: the document tool's, else the configuration's
   // (grass for an id that names none).

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/app.h"
+#include "app/project/picker.h"
 #include "app/test_app.h"
 #include "doc/document.h"
 

@@ -5,6 +5,7 @@
 // click, a typed value or a switch at once; a slider drag or the picker's
 // colour in memory every frame and on disk once, when the gesture ends.
 #include "app/app.h"
+#include "app/vector/vector.h"
 
 #include <charconv>
 #include <utility>

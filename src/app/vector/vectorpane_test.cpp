@@ -10,6 +10,7 @@
 
 #include "app/inputowner.h"
 #include "app/test_config.h"
+#include "app/vector/vector.h"
 #include "base/file.h"
 #include "export/fixture_test.h"
 #include "vector/styles.h"

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/app.h"
+#include "app/vector/vector.h"
 #include "export/pictures.h"
 #include "i18n/i18n.h"
 #include "vector/layout.h"

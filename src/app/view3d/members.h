@@ -2,7 +2,7 @@
 // rim.cpp). Included by app/app.h inside the class, after the shell's own
 // members: not a header of its own.
  public:
-  // ---- the 3D view (view3d.cpp) and side-wall painting (rim.cpp) ----
+  // ---- the 3D view (view3d.cpp) ----
   void drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Rectangle r);
   // What the model view of pane paneID shows, as a cache key of its picture.
   uint64_t view3DSceneKey(int paneID) const;
@@ -39,6 +39,18 @@
   bool liveWantsFrames() const;
   // The reason a 3D pane's picture button gives, kept in its orbit.
   void setWhyNoShot(views::Orbit& o) const;
+
+  // ---- side-wall painting (rim.cpp) ----
+  void resolveRim(int paneID, const views::OrbitAction& act);
+  void paintRim(doc::Color c, const mesh::Hit& hit);
+  void endRimStroke();
+  void drawRimHighlight();
+  // Ends a stroke whose pane was not drawn this frame.
+  void endOrphanRimStroke();
+  bool RimStroke() const { return rimStroke_; }
+  bool RimHasHit() const { return rimHasHit_; }
+  int RimPane() const { return rimPane_; }
+  const mesh::Hit& RimHit() const { return rimHit_; }
 
  private:
   // ---- the 3D view's fields (view3d.cpp, rim.cpp) ----
