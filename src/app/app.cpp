@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/failure.h"
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 
 #include <chrono>
 #include <functional>

@@ -10,6 +10,10 @@ must name one its own package depends on, directly or through others (a test
 file may also use its package's TEST_DEPS). Files in a folder that no package
 owns are not checked.
 
+Inside the view side (src/views/<family>/), no two families may include each
+other both ways: a piece both need moves down into a family they share
+(common/). Tests are free to drive several families.
+
 Usage: layers.py <source root>   (the folder holding src/ and cmake/)
 Prints each fault on a line of its own and exits 1 when there is any.
 """
@@ -20,7 +24,7 @@ from collections import defaultdict
 
 KEYWORDS = {"DEPS", "TEST_DEPS", "LABEL", "DIR", "RECURSE", "WINDOW_TESTS"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-FAMILY_ROOTS = ()
+FAMILY_ROOTS = ("views",)
 
 
 def calls(text, name):
@@ -166,7 +170,7 @@ def main():
     faults = check(sys.argv[1])
     for f in faults:
         print(f)
-    print(f"{len(faults)} fault(s)" if faults else "no include runs against the package graph")
+    print(f"{len(faults)} fault(s)" if faults else "every include follows the package graph; no two view families tie both ways")
     return 1 if faults else 0
 
 
