@@ -77,7 +77,8 @@ void BM_OrbitDraw(benchmark::State& state) {
                  " " + std::string(gpu::Key(gpu::ModelStyle(state.range(2)))));
 }
 BENCHMARK(BM_OrbitDraw)
-    ->ArgsProduct({{0, 1}, {views::kGroundNone, views::kGroundDelicate, views::kGroundRetro, views::kGroundSurface}, {0, 3}})
+    ->ArgsProduct(
+        {{0, 1}, {views::kGroundNone, views::kGroundDelicate, views::kGroundRetro, views::kGroundSurface}, {0, 3}})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench::MinOf);
 

@@ -170,7 +170,10 @@ def main():
     faults = check(sys.argv[1])
     for f in faults:
         print(f)
-    print(f"{len(faults)} fault(s)" if faults else "every include follows the package graph; no two view families tie both ways")
+    if faults:
+        print(f"{len(faults)} fault(s)")
+    else:
+        print("every include follows the package graph; no two view families tie both ways")
     return 1 if faults else 0
 
 

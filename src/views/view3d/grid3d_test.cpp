@@ -66,7 +66,9 @@ class GroundParams : public ::testing::Test {
 
 TEST_F(GroundParams, EachStyleFillsTheTable) {
   gridParams p;
-  for (GridStyle s : {kGroundNone, kGroundMist, kGroundSmoke, -1, kGridStyles}) EXPECT_FALSE(gridParamsFor(s, gridLookFor(s), 0, &p)) << s;
+  for (GridStyle s : {kGroundNone, kGroundMist, kGroundSmoke, -1, kGridStyles}) {
+    EXPECT_FALSE(gridParamsFor(s, gridLookFor(s), 0, &p)) << s;
+  }
 
   ASSERT_TRUE(gridParamsFor(kGroundDelicate, gridLookFor(kGroundDelicate), 7, &p));
   EXPECT_EQ(p.MinorAlpha, 0.20f);
@@ -123,7 +125,8 @@ TEST_F(GroundParams, EachRowIsTunedByARegisteredShaderAndMovesAsItsRowSays) {
   };
   for (const c& k : {c{kGroundNone, 50, false}, c{kGroundDelicate, 50, false}, c{kGroundRetro, 0, true},
                      c{kGroundSurface, 0, true}, c{kGroundMist, 0, false}, c{kGroundMist, 1, true},
-                     c{kGroundSmoke, 0, false}, c{kGroundSmoke, 1, true}, c{-1, 50, false}, c{kGridStyles, 50, false}}) {
+                     c{kGroundSmoke, 0, false}, c{kGroundSmoke, 1, true}, c{-1, 50, false},
+                     c{kGridStyles, 50, false}}) {
     gpu::SetParam("mist", "speed", k.speed);
     gpu::SetParam("smoke", "speed", k.speed);
     EXPECT_EQ(groundMoves(k.s), k.moves) << k.s << " at speed " << k.speed;
