@@ -77,7 +77,8 @@ void BM_OrbitDraw(benchmark::State& state) {
                  " " + std::string(gpu::Key(gpu::ModelStyle(state.range(2)))));
 }
 BENCHMARK(BM_OrbitDraw)
-    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}, {0, 3}})
+    ->ArgsProduct(
+        {{0, 1}, {views::kGroundNone, views::kGroundDelicate, views::kGroundRetro, views::kGroundSurface}, {0, 3}})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench::MinOf);
 
@@ -105,14 +106,14 @@ BENCHMARK(BM_RimPick)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->ComputeS
 // flat model style. A frame fits 60 Hz at 16.7 ms.
 void BM_Mist(benchmark::State& state) {
   gpu::ClearStoreForTesting();
-  orbitFrames(state, *bench::WorstCase(), 4, 0);
+  orbitFrames(state, *bench::WorstCase(), views::kGroundMist, 0);
 }
 BENCHMARK(BM_Mist)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_Smoke(benchmark::State& state) {
   gpu::ClearStoreForTesting();
   gpu::SetParam("smoke", "quality", float(state.range(0)));
-  orbitFrames(state, *bench::WorstCase(), 5, 0);
+  orbitFrames(state, *bench::WorstCase(), views::kGroundSmoke, 0);
   gpu::ClearStoreForTesting();
 }
 BENCHMARK(BM_Smoke)->Arg(16)->Arg(72)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
@@ -132,7 +133,7 @@ struct deckBench {
 
   deckBench() {
     d->PixelsPerUnit = 16;
-    dk->orbit.Prefs.Grid3D = 1;
+    dk->orbit.Prefs.Grid3D = views::kGroundDelicate;
     for (int i = 0; i < 3; ++i) frame(at(640, 420));
   }
   ~deckBench() { dk->Unload(); }
@@ -253,7 +254,7 @@ void BM_OrbitVsFloor(benchmark::State& state) {
   gpu::Mesh gm;
   gm.Update(m);
   views::Orbit o = views::NewOrbit(0);
-  o.Prefs.Grid3D = 1;
+  o.Prefs.Grid3D = views::kGroundDelicate;
   o.Prefs.ModelStyle = 0;
   o.Recenter(&gm);
   ui::Context ctx;
@@ -602,9 +603,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  views::UnloadGridShader();
-  views::UnloadMistShader();
-  views::UnloadSmokeShader();
+  views::UnloadGroundShaders();
   gpu::UnloadShaders();
   ui::UnloadFonts();
   rl::CloseWindow();

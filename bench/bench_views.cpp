@@ -1192,7 +1192,7 @@ BENCHMARK(BM_LayoutPaneIdle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Com
 // ---- the Glyphs pane and the font picker ----------------------------------------------
 
 #include "views/glyphs/fontpicker.h"
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 #include "views/glyphs/glyphspane.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/failure.h"
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 
 #include <chrono>
 #include <functional>
@@ -25,8 +25,6 @@
 #include "ui/text.h"
 #include "uitheme/uitheme.h"
 #include "views/view3d/grid3d.h"
-#include "views/view3d/mist.h"
-#include "views/view3d/smoke.h"
 #include "views/common/pane.h"
 
 namespace app {
@@ -776,9 +774,7 @@ void App::shutdown() {
   closeMediaThumbs();
   // The UI layer joins here.
   gpu::UnloadShaders();
-  views::UnloadGridShader();
-  views::UnloadMistShader();
-  views::UnloadSmokeShader();
+  views::UnloadGroundShaders();
   views::UnloadGlyphAtlases();
   // The image editor goes while the graphics context is alive.
   imgEdit_.Close();

@@ -37,20 +37,20 @@ std::array<rl::Rectangle, 7> paneControlSlots(rl::Rectangle r) {
   return s;
 }
 
-Icon chevronFor(const Node& n, bool open, Icon up, Icon down, Icon left, Icon right) {
-  const auto [dir, first] = n.FoldTarget();
+Icon chevronFor(std::pair<int, bool> target, bool open, Icon up, Icon down, Icon left, Icon right) {
+  const auto [dir, first] = target;
   if (dir == 1) return open ? up : down;
   return open == first ? left : right;
 }
 
-std::string_view whyNoFold(const Node& n) {
-  if (!n.parent) return i18n::TV("the only pane has nowhere to fold to");
-  if (!n.CanCollapse()) return i18n::TV("the last open pane has to stay open");
+std::string_view whyNoFold(const FoldPlan& plan) {
+  if (plan.Lone) return i18n::TV("the only pane has nowhere to fold to");
+  if (!plan.CanFold) return i18n::TV("the last open pane has to stay open");
   return {};
 }
 
-std::pair<std::string_view, std::string_view> stripWords(const Node& strip) {
-  if (strip.FoldTarget().first == 0) return {i18n::TV("column"), i18n::TV("rail")};
+std::pair<std::string_view, std::string_view> stripWords(const FoldPlan& plan) {
+  if (plan.StripTarget.first == 0) return {i18n::TV("column"), i18n::TV("rail")};
   return {i18n::TV("row"), i18n::TV("band")};
 }
 
@@ -66,10 +66,10 @@ float paneChipW(std::string_view title, Icon icon, float room) {
 
 // ---- buttons ------------------------------------------------------------------------
 
-void stripButton(Context& ctx, Node& n, Node& strip, rl::Rectangle r, PaneEvents& ev) {
+void stripButton(Context& ctx, const Node& n, const FoldPlan& plan, rl::Rectangle r, PaneEvents& ev) {
   const chromeID id("strip", n);
-  const auto [noun, foldedNoun] = stripWords(strip);
-  const bool all = folded(&strip);
+  const auto [noun, foldedNoun] = stripWords(plan);
+  const bool all = plan.StripFolded;
   // The formatted texts are made only while the button is under the pointer,
   // and kept while it rests there.
   std::string_view note, why;
@@ -84,22 +84,23 @@ void stripButton(Context& ctx, Node& n, Node& strip, rl::Rectangle r, PaneEvents
                       [noun = noun] { return i18n::Tf("folding this %s would leave nothing open", noun); });
   }
   IconOpts o;
-  o.Disabled = !n.CanFoldStrip();
+  o.Disabled = !plan.CanFoldStrip;
   o.Label = all ? i18n::TV("Expand the block") : i18n::TV("Fold the block");
   o.Tip = note;
   o.Why = why;
-  const Icon icon = chevronFor(strip, !all, IconDoubleUp, IconDoubleDown, IconDoubleLeft, IconDoubleRight);
+  const Icon icon = chevronFor(plan.StripTarget, !all, IconDoubleUp, IconDoubleDown, IconDoubleLeft, IconDoubleRight);
   if (ctx.PaneButtonOpts(id, r, icon, theme::KeyTintFold(), o)) ev.FoldStrip = true;
 }
 
-rl::Rectangle paneControls(Context& ctx, Node& n, PaneEvents& ev, rl::Rectangle r, bool open) {
+rl::Rectangle paneControls(Context& ctx, const Node& n, const FoldPlan& plan, PaneEvents& ev, rl::Rectangle r,
+                           bool open) {
   const std::array<rl::Rectangle, 7> slots = paneControlSlots(r);
-  Node* strip = n.StripRoot();
+  const bool strip = plan.Strip != nullptr;
   rl::Rectangle title = slots[6];
   if (!strip) title.width = std::max(0.0f, r.width - 5 * kPaneButtonW);
   const rl::Rectangle helpSlot = slots[strip ? 0 : 1];
 
-  if (strip) stripButton(ctx, n, *strip, slots[1], ev);
+  if (strip) stripButton(ctx, n, plan, slots[1], ev);
 
   ev.HelpRect = helpSlot;
   if (ctx.PaneButtonOpts(chromeID("help", n), helpSlot, IconHelp, theme::KeyTintHelp(),
@@ -111,11 +112,12 @@ rl::Rectangle paneControls(Context& ctx, Node& n, PaneEvents& ev, rl::Rectangle 
     ev.Close = true;
   }
   IconOpts fold;
-  fold.Disabled = !n.CanCollapse();
+  fold.Disabled = !plan.CanFold;
   fold.Label = open ? i18n::TV("Fold pane") : i18n::TV("Unfold pane");
   fold.Tip = open ? i18n::TV("it becomes a strip, keeping everything it holds") : i18n::TV("back to its full size");
-  fold.Why = whyNoFold(n);
-  const Icon chevron = chevronFor(n, open, IconChevronUp, IconChevronDown, IconChevronLeft, IconChevronRight);
+  fold.Why = whyNoFold(plan);
+  const Icon chevron =
+      chevronFor(plan.Target, open, IconChevronUp, IconChevronDown, IconChevronLeft, IconChevronRight);
   if (ctx.PaneButtonOpts(chromeID("fold", n), slots[4], chevron, theme::KeyTintFold(), fold)) ev.Fold = true;
   if (ctx.PaneButtonOpts(chromeID("splitv", n), slots[3], IconSplitStacked, theme::KeyTintSplit(),
                          {false, i18n::TV("Split top / bottom"), i18n::TV("the new pane goes below"), {}})) {
@@ -155,16 +157,16 @@ gripState gripInput(Context& ctx, std::string_view id, rl::Rectangle r, bool can
   return g;
 }
 
-std::pair<bool, bool> paneGrip(Context& ctx, Node& n, rl::Rectangle r, bool vertical) {
+std::pair<bool, bool> paneGrip(Context& ctx, const Node& n, const FoldPlan& plan, rl::Rectangle r, bool vertical) {
   if (r.width < 6 || r.height < 6) return {};
   const chromeID id("grip", n);
-  if (!n.parent && !ctx.LonePaneMovable()) {
+  if (plan.Lone && !ctx.LonePaneMovable()) {
     ctx.hover(id, r);
     drawGripDots(r, theme::GripDots(theme::State::Inert), vertical);
     ctx.Tooltip(id, i18n::TV("the only pane has nowhere to move to"));
     return {};
   }
-  const bool canFold = n.CanCollapse();
+  const bool canFold = plan.CanFold;
   const gripState g = gripInput(ctx, id, r, canFold);
   rl::Color dots = theme::GripDots(theme::State::Rest);
   if (g.hot || g.active) {
@@ -177,18 +179,18 @@ std::pair<bool, bool> paneGrip(Context& ctx, Node& n, rl::Rectangle r, bool vert
   return {g.drag, g.fold};
 }
 
-void titleAndGrip(Context& ctx, Node& n, std::string_view title, Icon icon, bool focused, PaneEvents& ev,
-                  rl::Rectangle t) {
+void titleAndGrip(Context& ctx, const Node& n, const FoldPlan& plan, std::string_view title, Icon icon,
+                  bool focused, PaneEvents& ev, rl::Rectangle t) {
   const float cw = paneChipW(title, icon, t.width);
   if (titleChip(ctx, n, {t.x, t.y, cw, t.height}, title, icon, focused)) ev.KindMenu = true;
-  const auto [drag, fold] = paneGrip(ctx, n, {t.x + cw, t.y, std::max(0.0f, t.width - cw), t.height}, false);
+  const auto [drag, fold] = paneGrip(ctx, n, plan, {t.x + cw, t.y, std::max(0.0f, t.width - cw), t.height}, false);
   ev.Drag |= drag;
   ev.Fold |= fold;
 }
 
 // ---- folded panes ---------------------------------------------------------------------------
 
-rl::Rectangle railControls(Context& ctx, Node& n, PaneEvents& ev, rl::Rectangle r) {
+rl::Rectangle railControls(Context& ctx, const Node& n, const FoldPlan& plan, PaneEvents& ev, rl::Rectangle r) {
   const float b = std::min(r.width, theme::TitleBarH);
   float cursor = r.y;
   const auto place = [&](rl::Rectangle& out) {
@@ -198,11 +200,10 @@ rl::Rectangle railControls(Context& ctx, Node& n, PaneEvents& ev, rl::Rectangle 
     return true;
   };
   rl::Rectangle slot;
-  Node* strip = n.StripRoot();
   int k = 2;
-  if (strip && r.height >= 13 + 3 * b) {
+  if (plan.Strip && r.height >= 13 + 3 * b) {
     k = 3;
-    if (place(slot)) stripButton(ctx, n, *strip, slot, ev);
+    if (place(slot)) stripButton(ctx, n, plan, slot, ev);
   }
   if (r.height >= 39 + float(2 + k) * b) {
     if (place(slot) &&
@@ -216,8 +217,9 @@ rl::Rectangle railControls(Context& ctx, Node& n, PaneEvents& ev, rl::Rectangle 
     }
   }
   if (place(slot)) {
-    IconOpts expand{!n.CanCollapse(), {}, i18n::TV("Expand this pane"), whyNoFold(n)};
-    const Icon chevron = chevronFor(n, false, IconChevronUp, IconChevronDown, IconChevronLeft, IconChevronRight);
+    IconOpts expand{!plan.CanFold, {}, i18n::TV("Expand this pane"), whyNoFold(plan)};
+    const Icon chevron =
+        chevronFor(plan.Target, false, IconChevronUp, IconChevronDown, IconChevronLeft, IconChevronRight);
     if (ctx.PaneButtonOpts(chromeID("fold", n), slot, chevron, theme::KeyTintFold(), expand)) ev.Fold = true;
   }
   if (place(slot) && ctx.PaneButtonOpts(chromeID("close", n), slot, IconClose, theme::KeyTintClose(),
@@ -253,21 +255,22 @@ void railChip(Context& ctx, const Node& n, rl::Rectangle rest, std::string_view 
 
 }  // namespace
 
-PaneEvents collapsedHeader(Context& ctx, Node& n, std::string_view title, Icon icon, bool focused) {
+PaneEvents collapsedHeader(Context& ctx, const Node& n, const FoldPlan& plan, std::string_view title, Icon icon,
+                           bool focused) {
   PaneEvents ev;
   const rl::Rectangle r = n.Rect;
   Fill(r, theme::HeaderFill(focused));
-  if (n.FoldTarget().first == 1) {  // a band
+  if (plan.Target.first == 1) {  // a band
     if (focused) Fill({r.x, r.y, r.width, 2}, theme::Accent);
-    const rl::Rectangle t = paneControls(ctx, n, ev, {r.x, r.y, r.width, theme::TitleBarH}, false);
-    titleAndGrip(ctx, n, title, icon, focused, ev, t);
+    const rl::Rectangle t = paneControls(ctx, n, plan, ev, {r.x, r.y, r.width, theme::TitleBarH}, false);
+    titleAndGrip(ctx, n, plan, title, icon, focused, ev, t);
     return ev;
   }
   if (focused) Fill({r.x, r.y, 2, r.height}, theme::Accent);  // a rail
-  rl::Rectangle rest = railControls(ctx, n, ev, r);
+  rl::Rectangle rest = railControls(ctx, n, plan, ev, r);
   if (rest.height > 76) {
     const float h = std::min(24.0f, rest.height);
-    const auto [drag, fold] = paneGrip(ctx, n, {rest.x, rest.y, rest.width, h}, true);
+    const auto [drag, fold] = paneGrip(ctx, n, plan, {rest.x, rest.y, rest.width, h}, true);
     ev.Drag |= drag;
     ev.Fold |= fold;
     rest.y += h;
@@ -286,17 +289,18 @@ std::pair<PaneEvents, rl::Rectangle> PaneHeader(Context& ctx, Node& n, std::stri
   PaneEvents ev;
   const rl::Rectangle r{n.Rect.x, n.Rect.y, std::max(0.0f, n.Rect.width), std::max(0.0f, n.Rect.height)};
   if (r.width <= 0 || r.height <= 0) return {ev, {}};
+  const FoldPlan plan = n.PlanFold();
   ctx.Surface(r, [&] {
     if (n.Collapsed) {
-      ev = collapsedHeader(ctx, n, title, icon, focused);
+      ev = collapsedHeader(ctx, n, plan, title, icon, focused);
       return;
     }
     const rl::Rectangle header{r.x, r.y, r.width, theme::TitleBarH};
     Fill(header, theme::HeaderFill(focused));
     if (focused) Fill({r.x, r.y, r.width, 2}, theme::Accent);
     Fill({r.x, r.y + theme::TitleBarH - 1, r.width, 1}, theme::Divider);
-    const rl::Rectangle t = paneControls(ctx, n, ev, header, true);
-    titleAndGrip(ctx, n, title, icon, focused, ev, t);
+    const rl::Rectangle t = paneControls(ctx, n, plan, ev, header, true);
+    titleAndGrip(ctx, n, plan, title, icon, focused, ev, t);
   });
   if (n.Collapsed) return {ev, {}};
   return {ev, {r.x, r.y + theme::TitleBarH, r.width, std::max(0.0f, r.height - theme::TitleBarH)}};

@@ -6,7 +6,9 @@
 // changes nothing itself: the shell carries the requests out.
 //
 // Every part is clipped to the pane and hit-tested only inside it, so a
-// narrow pane's buttons never reach into its neighbour. Main thread only.
+// narrow pane's buttons never reach into its neighbour. The tree is asked
+// once per draw for the pane's fold plan (ui::FoldPlan), which every part
+// reads. Main thread only.
 #include <array>
 #include <string_view>
 #include <utility>
@@ -44,21 +46,24 @@ std::pair<PaneEvents, rl::Rectangle> PaneHeader(Context& ctx, Node& n, std::stri
 // right), then the rest of r (slot 6, width clamped at 0).
 std::array<rl::Rectangle, 7> paneControlSlots(rl::Rectangle r);
 // The right-hand buttons of a header or band; returns the title rectangle.
-rl::Rectangle paneControls(Context& ctx, Node& n, PaneEvents& ev, rl::Rectangle r, bool open);
-// The fold chevron: up or down for a band, left or right for a rail.
-Icon chevronFor(const Node& n, bool open, Icon up, Icon down, Icon left, Icon right);
+rl::Rectangle paneControls(Context& ctx, const Node& n, const FoldPlan& plan, PaneEvents& ev, rl::Rectangle r,
+                           bool open);
+// The fold chevron for a fold target (Node::FoldTarget): up or down for a
+// band, left or right for a rail.
+Icon chevronFor(std::pair<int, bool> target, bool open, Icon up, Icon down, Icon left, Icon right);
 // Why a pane cannot fold (translated), or empty.
-std::string_view whyNoFold(const Node& n);
-// The strip's (noun, folded noun), translated: column and rail, or row and band.
-std::pair<std::string_view, std::string_view> stripWords(const Node& strip);
+std::string_view whyNoFold(const FoldPlan& plan);
+// The strip's (noun, folded noun), translated: column and rail, or row and
+// band. For a pane with a strip.
+std::pair<std::string_view, std::string_view> stripWords(const FoldPlan& plan);
 // The grip's tooltip, translated.
 std::string_view gripTip(bool canFold, bool folded);
 // The kind chip's width: the select chip's width plus its 3-px inset, at
 // most room (and at least 0).
 float paneChipW(std::string_view title, Icon icon, float room);
 
-void titleAndGrip(Context& ctx, Node& n, std::string_view title, Icon icon, bool focused, PaneEvents& ev,
-                  rl::Rectangle t);
+void titleAndGrip(Context& ctx, const Node& n, const FoldPlan& plan, std::string_view title, Icon icon,
+                  bool focused, PaneEvents& ev, rl::Rectangle t);
 bool titleChip(Context& ctx, const Node& n, rl::Rectangle r, std::string_view title, Icon icon, bool focused);
 
 struct gripState {
@@ -70,12 +75,14 @@ struct gripState {
 gripState gripInput(Context& ctx, std::string_view id, rl::Rectangle r, bool canFold);
 // (drag, fold); nothing for a grip under 6 x 6 px or a lone pane that may
 // not move.
-std::pair<bool, bool> paneGrip(Context& ctx, Node& n, rl::Rectangle r, bool vertical);
-void stripButton(Context& ctx, Node& n, Node& strip, rl::Rectangle r, PaneEvents& ev);
+std::pair<bool, bool> paneGrip(Context& ctx, const Node& n, const FoldPlan& plan, rl::Rectangle r, bool vertical);
+// For a pane with a strip.
+void stripButton(Context& ctx, const Node& n, const FoldPlan& plan, rl::Rectangle r, PaneEvents& ev);
 
-PaneEvents collapsedHeader(Context& ctx, Node& n, std::string_view title, Icon icon, bool focused);
+PaneEvents collapsedHeader(Context& ctx, const Node& n, const FoldPlan& plan, std::string_view title, Icon icon,
+                           bool focused);
 // A rail's buttons from the top of r, each min(r.width, titleBarH) square,
 // as many as fit; returns what is left below them.
-rl::Rectangle railControls(Context& ctx, Node& n, PaneEvents& ev, rl::Rectangle r);
+rl::Rectangle railControls(Context& ctx, const Node& n, const FoldPlan& plan, PaneEvents& ev, rl::Rectangle r);
 
 }  // namespace ui

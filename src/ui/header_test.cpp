@@ -99,10 +99,10 @@ TEST_F(Header, EachButtonReportsItsRequest) {
 
 TEST_F(Header, FoldIsRefusedWithItsReason) {
   Use(Leaf(1), {0, 0, 400, 300});
-  EXPECT_EQ(whyNoFold(*Pane(0)), "the only pane has nowhere to fold to");
+  EXPECT_EQ(whyNoFold(Pane(0)->PlanFold()), "the only pane has nowhere to fold to");
   Use(Split(1, 0.5f, Leaf(1, 0, true), Leaf(2)), {0, 0, 400, 300});
-  EXPECT_EQ(whyNoFold(*Pane(1)), "the last open pane has to stay open");
-  EXPECT_EQ(whyNoFold(*Pane(0)), "");
+  EXPECT_EQ(whyNoFold(Pane(1)->PlanFold()), "the last open pane has to stay open");
+  EXPECT_EQ(whyNoFold(Pane(0)->PlanFold()), "");
   const rl::Rectangle r = Pane(1)->Rect;
   const float x = r.x + r.width - 52 + 13, y = r.y + 15;
   Draw(Press(x, y));

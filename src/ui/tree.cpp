@@ -74,10 +74,13 @@ Node* Node::StripRoot() {
   return n->parent && !n->IsLeaf() ? n : nullptr;
 }
 
-bool Node::CanFoldStrip() {
-  Node* s = StripRoot();
-  return s && (folded(s) || !foldedWithBlock(root(), s));
-}
+namespace {
+
+bool stripFoldable(Node* root, Node* s) { return s && (folded(s) || !foldedWithBlock(root, s)); }
+
+}  // namespace
+
+bool Node::CanFoldStrip() { return stripFoldable(root(), StripRoot()); }
 
 std::pair<int, bool> Node::FoldTarget() const {
   if (!parent) return {1, true};
@@ -88,6 +91,20 @@ std::pair<int, bool> Node::FoldTarget() const {
     p = p->parent;
   }
   return {norm(p->Dir), c == p->A.get()};
+}
+
+FoldPlan Node::PlanFold() {
+  FoldPlan p;
+  p.Lone = !parent;
+  p.CanFold = CanCollapse();
+  p.Target = FoldTarget();
+  p.Strip = StripRoot();
+  if (p.Strip) {
+    p.StripFolded = folded(p.Strip);
+    p.CanFoldStrip = stripFoldable(root(), p.Strip);
+    p.StripTarget = p.Strip->FoldTarget();
+  }
+  return p;
 }
 
 bool folded(const Node* n) {

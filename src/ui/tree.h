@@ -76,6 +76,20 @@ class PaneState {
   std::unique_ptr<base> p_;
 };
 
+struct Node;
+
+// What a pane's fold controls show, asked of the tree once per draw of its
+// header.
+struct FoldPlan {
+  bool Lone = true;                       // no parent: nowhere to fold to
+  bool CanFold = false;                   // Node::CanCollapse
+  std::pair<int, bool> Target{1, true};   // Node::FoldTarget
+  Node* Strip = nullptr;                  // Node::StripRoot
+  bool StripFolded = false;               // folded(Strip)
+  bool CanFoldStrip = false;              // Node::CanFoldStrip
+  std::pair<int, bool> StripTarget{1, true};  // Strip->FoldTarget()
+};
+
 struct Node {
   Node* parent = nullptr;  // empty for a root and for a detached node
   int id = 0;
@@ -111,6 +125,8 @@ struct Node {
   // The split that absorbs this node's fold: its direction and whether the
   // folding part is that split's A.
   std::pair<int, bool> FoldTarget() const;
+  // All of the above at once, for one draw of the header.
+  FoldPlan PlanFold();
 };
 
 // Folded tests: a leaf by its flag, an inner node when both sides are.

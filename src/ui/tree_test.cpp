@@ -151,6 +151,22 @@ TEST(SplitTree, FoldingRules) {
   Node* one = row->A.get();
   Node* three = row->B->B.get();
   Node* four = t.Root->B.get();
+  // The header's one question per draw answers as the single ones do.
+  const auto planAgrees = [&](std::string_view state) {
+    for (Node* n : t.Leaves()) {
+      SCOPED_TRACE(std::string(state) + ", pane " + std::to_string(n->id));
+      const FoldPlan p = n->PlanFold();
+      EXPECT_EQ(p.Lone, n->parent == nullptr);
+      EXPECT_EQ(p.CanFold, n->CanCollapse());
+      EXPECT_EQ(p.Target, n->FoldTarget());
+      EXPECT_EQ(p.Strip, n->StripRoot());
+      EXPECT_EQ(p.CanFoldStrip, n->CanFoldStrip());
+      if (!p.Strip) continue;
+      EXPECT_EQ(p.StripFolded, folded(p.Strip));
+      EXPECT_EQ(p.StripTarget, p.Strip->FoldTarget());
+    }
+  };
+  planAgrees("all open");
   EXPECT_EQ(one->StripRoot(), row);
   EXPECT_EQ(three->StripRoot(), row);
   EXPECT_EQ(four->StripRoot(), nullptr);  // its strip is the whole tree
@@ -176,9 +192,11 @@ TEST(SplitTree, FoldingRules) {
   EXPECT_TRUE(row->Folded());
   EXPECT_FALSE(four->CanCollapse());
   EXPECT_TRUE(one->CanFoldStrip());  // already all folded
+  planAgrees("the row folded");
   row->SetFolded(false);
   row->B->SetFolded(true);
   EXPECT_EQ(one->FoldTarget(), std::make_pair(1, true));
+  planAgrees("two of the row folded");
 }
 
 TEST(SplitTree, SpecsAreCheckedWhole) {

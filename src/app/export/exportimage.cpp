@@ -64,7 +64,7 @@ void App::writeViewPNG(const exporter::Targets& t, const pendingImage& p) {
   std::tie(o.W, o.H) = views::ShotSize(views::ParseShotShape(cfg_.ShotShape3D()), cfg_.ImageSizePx(), p.viewW,
                                        p.viewH);
   o.Style = int(gpu::ParseModelStyle(cfg_.Model3D()));
-  o.Grid = 0;
+  o.Grid = views::kGroundNone;
   o.Secs = 0;
   o.Bg.Cell = 0;
   o.Bg.Tone = cfg_.ShotTransparentOn() ? rl::Color{0, 0, 0, 0} : theme::Bg;

@@ -13,7 +13,7 @@
 #include "config/config.h"
 #include "glyph/scan.h"
 #include "i18n/i18n.h"
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 #include "views/glyphs/glyphspane.h"
 
 namespace app {

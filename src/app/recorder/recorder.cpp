@@ -112,8 +112,8 @@ views::RecordPlan App::recordPlan() const {
 }
 
 int App::recordGrid() {
-  if (const views::Orbit* o = orbitInWorkspace(); o && !o->ShowGrid) return 0;
-  return int(views::ParseGridStyle(cfg_.Grid3D()));
+  if (const views::Orbit* o = orbitInWorkspace(); o && !o->ShowGrid) return views::kGroundNone;
+  return views::ParseGridStyle(cfg_.Grid3D());
 }
 
 std::pair<int, int> App::recordShotSizeIn(views::RecordSource src, int viewW, int viewH) const {

@@ -31,7 +31,7 @@ struct recording {
   bool fit = false;
   views::RecordMotion motion;
   int style = 0;  // gpu::ModelStyle
-  int grid = 0;   // views::GridStyle; 0 draws no ground
+  views::GridStyle grid = views::kGroundNone;
   views::Backdrop bg;
   std::string rend;  // the vector renderer's id
   int i = 0;         // frames taken (window: sent)

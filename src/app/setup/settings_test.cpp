@@ -128,7 +128,7 @@ TEST_F(SettingsShell, GroundAndModelSettersStoreEveryIndexAndIgnoreTheRest) {
   if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is not installed";
   start(false);
   const std::string_view grounds[] = {"none", "delicate", "retro", "surface", "mist", "smoke"};
-  for (int i = 0; i < 6; ++i) {
+  for (views::GridStyle i = views::kGroundNone; i < views::kGridStyles; ++i) {
     a->setGridStyle(i);
     EXPECT_EQ(jq(".gridStyle3d"), "\"" + std::string(grounds[i]) + "\"\n");
     EXPECT_EQ(a->Status(), "3D grid: " + views::GridStyleNames()[size_t(i)]);

@@ -59,8 +59,9 @@ TEST_F(View3D, PreferencesReadTheStoredStylesAndFallBack) {
     views::GridStyle g;
     int32_t m;
   };
-  for (const c& k : {c{"retro", "lampula", 2, 3}, c{"none", "golden-pellam", 0, 2}, c{"smoke", "marshmallow", 5, 1},
-                     c{"lava", "chrome", 1, 0}, c{"", "", 1, 0}}) {
+  for (const c& k : {c{"retro", "lampula", views::kGroundRetro, 3}, c{"none", "golden-pellam", views::kGroundNone, 2},
+                     c{"smoke", "marshmallow", views::kGroundSmoke, 1}, c{"lava", "chrome", views::kGroundDelicate, 0},
+                     c{"", "", views::kGroundDelicate, 0}}) {
     writeCfg(R"({"version": 3, "gridStyle3d": ")" + k.grid + R"(", "modelStyle3d": ")" + k.model + R"("})");
     auto a = App::New("en", true);
     EXPECT_EQ(a->prefs().Grid3D, k.g) << k.grid;
@@ -70,7 +71,7 @@ TEST_F(View3D, PreferencesReadTheStoredStylesAndFallBack) {
 
 TEST_F(View3D, StylesChosenFromTheMenusAreStoredAndSaid) {
   auto a = App::New("en", false);
-  a->setGridStyle(2);
+  a->setGridStyle(views::kGroundRetro);
   EXPECT_EQ(a->Config().Grid3D(), "retro");
   EXPECT_EQ(a->Status(), "3D grid: Retro-future");
   EXPECT_TRUE(std::filesystem::exists(cfgFile()));
@@ -78,7 +79,7 @@ TEST_F(View3D, StylesChosenFromTheMenusAreStoredAndSaid) {
   a->setModelStyle(3);
   EXPECT_EQ(a->Config().Model3D(), "lampula");
   EXPECT_EQ(a->Status(), before);  // no status for the model style
-  a->setGridStyle(6);
+  a->setGridStyle(views::kGridStyles);
   a->setGridStyle(-1);
   a->setModelStyle(4);
   EXPECT_EQ(a->Config().Grid3D(), "retro");

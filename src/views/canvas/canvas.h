@@ -23,12 +23,12 @@
 #include "rl/core/types.h"
 #include "ui/bar.h"
 #include "ui/context.h"
-#include "views/canvas/canvas_outline.h"
 #include "views/canvas/surface.h"
+#include "views/common/mark.h"
 #include "views/common/pane.h"
 #include "views/common/prefs.h"
-#include "views/common/viewport.h"
 #include "views/common/tools_gesture.h"
+#include "views/common/viewport.h"
 
 namespace glyph {
 class Font;
@@ -36,7 +36,7 @@ class Font;
 
 namespace views {
 
-struct GenerateModel;  // views/tools.h
+struct GenerateModel;  // views/tools/tools.h
 
 // The Glyph Stamp placement: the glyph lands where the press began, one
 // release later.
@@ -75,11 +75,6 @@ struct CanvasAction {
   doc::Color PickedColour;
 };
 
-// The colour a painting press applies: transparent while "mouse.erase" is
-// armed (or without a document), the secondary colour while
-// "mouse.secondColour" is armed, else the primary.
-doc::Color brushColour(const doc::Document* d);
-
 // The stencil of the Glyph Stamp's glyph at a size: the font's mask of it
 // cut at the tool's weight, kept for the same face, glyph, size and weight.
 // Empty without a stamp font or a glyph in hand.
@@ -89,10 +84,6 @@ const doc::Stencil& glyphStencil(const glyph::Font* font, const doc::Tool& tool,
 // while the gesture stays open, let go once it ends.
 void settlePrim(ui::Context& ctx, std::string_view id, doc::Document& d, PrimGesture& g, doc::Color primary,
                 doc::Color secondary);
-// The letter height at which the glyph in hand fills the canvas's width and
-// max(height, 4) without spilling over an edge; max(height, 4) without a
-// font or a glyph.
-int fitStampSize(const glyph::Font* font, const doc::Document& d);
 // The points sown along from → to, one every spacing cells of path length
 // (spacing below 1 counts as 1), carry being the length walked since the
 // last point; answers the points and the new carry.

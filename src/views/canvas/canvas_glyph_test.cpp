@@ -10,8 +10,8 @@
 
 #include "doc/test_util.h"
 #include "glyph/glyph.h"
-#include "views/canvas/canvas_outline.h"
 #include "views/canvas/canvas_test_util.h"
+#include "views/common/mark.h"
 
 namespace views {
 namespace {

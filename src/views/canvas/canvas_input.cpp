@@ -44,11 +44,6 @@ bool rolePressed(const ui::Context& ctx, std::string_view role) {
   return false;
 }
 
-doc::Color brushColour(const doc::Document* d) {
-  if (!d || ui::RoleArmedNow("mouse.erase")) return {};
-  return d->SlotColor(PickSlot());
-}
-
 const doc::Stencil& glyphStencil(const glyph::Font* font, const doc::Tool& tool, int size) {
   static const doc::Stencil none;
   if (!font || tool.Glyph == 0) return none;
@@ -73,12 +68,6 @@ const doc::Stencil& glyphStencil(const glyph::Font* font, const doc::Tool& tool,
     memo.valid = true;
   }
   return memo.st;
-}
-
-int fitStampSize(const glyph::Font* font, const doc::Document& d) {
-  const int h = std::max(d.H, 4);
-  if (!font || d.Tool.Glyph == 0) return h;
-  return font->FitHeight(char32_t(d.Tool.Glyph), d.W, h);
 }
 
 GlyphGesture glyphInput(GlyphGesture g, doc::Point cell, bool pressed, bool held, bool released) {

@@ -11,7 +11,7 @@
 #include "doc/document.h"
 #include "generate/generate.h"
 #include "views/canvas/canvas.h"
-#include "views/canvas/canvas_outline.h"
+#include "views/common/mark.h"
 #include "views/common/pane.h"
 #include "views/tools/tools.h"
 

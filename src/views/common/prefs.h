@@ -5,9 +5,16 @@
 
 namespace views {
 
-// An index into the six ground styles of the 3D panes (0 none, 1 delicate,
-// 2 retro, 3 surface, 4 mist, 5 smoke).
+// One of the ground styles of the 3D panes, by its number (the configuration
+// stores the style's key, see views/view3d/grid3d.h).
 using GridStyle = int;
+inline constexpr GridStyle kGroundNone = 0;
+inline constexpr GridStyle kGroundDelicate = 1;
+inline constexpr GridStyle kGroundRetro = 2;
+inline constexpr GridStyle kGroundSurface = 3;
+inline constexpr GridStyle kGroundMist = 4;
+inline constexpr GridStyle kGroundSmoke = 5;
+inline constexpr int kGridStyles = kGroundSmoke + 1;
 
 struct Prefs {
   bool InvertZoom = false;
@@ -15,7 +22,7 @@ struct Prefs {
   float PanSpeed = 0;  // screen pixels a wheel detent pans; 0 or less is 56
   bool PixelGrid = true;
   bool SmoothPatterns = false;
-  GridStyle Grid3D = 1;
+  GridStyle Grid3D = kGroundDelicate;
   int32_t ModelStyle = 0;  // a gpu::ModelStyle, 0 to 3
   bool ShowFPS = false;
   bool ShowModelStats = false;
@@ -25,7 +32,7 @@ struct Prefs {
   float panScale(bool precise) const { return precise ? panSpeed() * 10 / 56 : panSpeed(); }
   float zoomSign() const { return InvertZoom ? -1.0f : 1.0f; }
   float panSign() const { return InvertPan ? -1.0f : 1.0f; }
-  GridStyle grid3D() const { return Grid3D >= 0 && Grid3D < 6 ? Grid3D : 1; }
+  GridStyle grid3D() const { return Grid3D >= kGroundNone && Grid3D < kGridStyles ? Grid3D : kGroundDelicate; }
   int32_t modelStyle() const { return ModelStyle >= 0 && ModelStyle < 4 ? ModelStyle : 0; }
 };
 

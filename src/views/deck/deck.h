@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "doc/document.h"
+#include "gpu/scene.h"
 #include "keys/keys.h"
 #include "mesh/geom.h"
 #include "rl/rl.h"
 #include "ui/bar.h"
-#include "views/canvas/canvas_outline.h"
+#include "views/common/mark.h"
 #include "views/common/pane.h"
 #include "views/common/tools_gesture.h"
 #include "views/view3d/orbit.h"
-#include "gpu/scene.h"
 
 namespace glyph {
 class Font;

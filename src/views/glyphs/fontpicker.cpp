@@ -13,7 +13,7 @@
 #include "ui/scratch.h"
 #include "ui/text.h"
 #include "views/common/forms.h"
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 
 namespace views {
 

@@ -11,7 +11,7 @@
 #include "rl/headless.h"
 #include "theme/theme.h"
 #include "ui/test_util.h"
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 
 namespace views {
 namespace {

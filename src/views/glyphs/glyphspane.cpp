@@ -17,7 +17,7 @@
 #include "ui/text.h"
 #include "views/common/cellgrid.h"
 #include "views/common/filterbar.h"
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 #include "views/tools/tools_cards.h"
 
 namespace views {

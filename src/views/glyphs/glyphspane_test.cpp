@@ -12,7 +12,7 @@
 #include "keys/keys.h"
 #include "rl/headless.h"
 #include "ui/test_util.h"
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 
 namespace views {
 namespace {

@@ -76,7 +76,10 @@ TEST_F(SettingsPaneTest, TheControlsShowTheStoredValues) {
     const char* name;
     int grid;
     std::string_view shows;
-  } cases[] = {{"retro", 2, "Retro-future"}, {"mist", 4, "Mist"}, {"unknown", 9, "Delicate"}, {"negative", -3, "Delicate"}};
+  } cases[] = {{"retro", kGroundRetro, "Retro-future"},
+               {"mist", kGroundMist, "Mist"},
+               {"unknown", 9, "Delicate"},
+               {"negative", -3, "Delicate"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m.Prefs.Grid3D = c.grid;

@@ -28,7 +28,7 @@ struct MenuGroup;
 
 namespace views {
 
-struct glyphAtlas;  // views/glyphatlas.h
+struct glyphAtlas;  // views/common/glyphatlas.h
 
 // ---- shared pieces ----
 // id + part, composed on the stack.

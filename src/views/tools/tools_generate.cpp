@@ -31,9 +31,8 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/toggles.h"
-#include "views/canvas/canvas.h"
-#include "views/canvas/canvas_outline.h"
 #include "views/common/forms.h"
+#include "views/common/mark.h"
 #include "views/tools/tools_cards.h"
 
 namespace views {

@@ -19,9 +19,9 @@
 #include "ui/keyroles.h"
 #include "ui/scratch.h"
 #include "ui/text.h"
-#include "views/canvas/canvas.h"
 #include "views/common/cellgrid.h"
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
+#include "views/common/mark.h"
 #include "views/tools/tools_cards.h"
 
 namespace views {

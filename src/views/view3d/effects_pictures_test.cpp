@@ -31,7 +31,7 @@ TEST_F(EffectPictures, MistTakesItsColourStaysUnderItsHeightAndInsideItsRim) {
   gpu::SetParam("mist", "height", 3);
   gpu::SetParam("mist", "speed", 0);
   // From the side at the stack's height: all of it under the middle line.
-  const rl::Image side = draw(4, 5, camera({0, 3, 20}, {0, 3, 0}));
+  const rl::Image side = draw(kGroundMist, 5, camera({0, 3, 20}, {0, 3, 0}));
   keep(side, "mist_side.png");
   int fog = 0;
   for (int y = 0; y < kSide; ++y)
@@ -51,7 +51,7 @@ TEST_F(EffectPictures, MistTakesItsColourStaysUnderItsHeightAndInsideItsRim) {
   // From straight above (90 degrees): a layer at height y spans world
   // radius (30 - y) * r for the pixel at normalised radius r; past world
   // radius 14 there is no fog.
-  const rl::Image top = draw(4, 5, camera({0, 30, 0}, {0, 0, 0}, 90));
+  const rl::Image top = draw(kGroundMist, 5, camera({0, 30, 0}, {0, 0, 0}, 90));
   keep(top, "mist_top.png");
   int inside = 0;
   for (int y = 0; y < kSide; ++y)
@@ -70,8 +70,8 @@ TEST_F(EffectPictures, MistDoesNotJumpWhenItsDriftWraps) {
   gpu::SetParam("mist", "intensity", 100);
   const double wrap = 8 / 0.055;  // bank A passes 8 (s = t at speed 100)
   const rl::Camera3D cam = camera({0, 2.5f, 6}, {0, 0, 0});
-  const rl::Image before = draw(4, wrap - 0.002, cam), after = draw(4, wrap + 0.002, cam),
-                  earlier = draw(4, wrap - 6, cam);
+  const rl::Image before = draw(kGroundMist, wrap - 0.002, cam), after = draw(kGroundMist, wrap + 0.002, cam),
+                  earlier = draw(kGroundMist, wrap - 6, cam);
   keep(before, "mist_before_wrap.png");
   keep(after, "mist_after_wrap.png");
   EXPECT_LT(differing(before, after), kSide * kSide / 200);
@@ -84,7 +84,7 @@ TEST_F(EffectPictures, SmokeWithoutAModelKeepsItsColumnAndItsOpacityAtAnyQuality
   gpu::SetParam("smoke", "speed", 0);
   // From straight above: the column's top (y = 0.6) is 9.4 away; the
   // radius 1.6 reaches 1.6 / (9.4 tan 22.5°) of the half width.
-  const rl::Image top = draw(5, 0, camera({0, 10, 0}, {0, 0, 0}), false, smokeRadiusOf(nullptr));
+  const rl::Image top = draw(kGroundSmoke, 0, camera({0, 10, 0}, {0, 0, 0}), false, smokeRadiusOf(nullptr));
   keep(top, "smoke_top.png");
   const float rim = 1.6f / (9.4f * std::tan(22.5f * rl::DEG2RAD));
   int column = 0;
@@ -105,9 +105,9 @@ TEST_F(EffectPictures, SmokeWithoutAModelKeepsItsColumnAndItsOpacityAtAnyQuality
   };
   const rl::Camera3D cam = camera({0, 1.5f, 6}, {0, 0, 0});
   gpu::SetParam("smoke", "quality", 16);
-  const rl::Image q16 = draw(5, 0, cam);
+  const rl::Image q16 = draw(kGroundSmoke, 0, cam);
   gpu::SetParam("smoke", "quality", 72);
-  const rl::Image q72 = draw(5, 0, cam);
+  const rl::Image q72 = draw(kGroundSmoke, 0, cam);
   keep(q16, "smoke_q16.png");
   keep(q72, "smoke_q72.png");
   ASSERT_GT(mean(q16), 0);
@@ -118,7 +118,7 @@ TEST_F(EffectPictures, MistAndSmokeAroundAModelForAPersonToLookAt) {
   const rl::Camera3D cam = camera({2.2f, 2.0f, 4.5f}, {0, 0.4f, 0});
   gpu::SetParam("smoke", "intensity", 30);
   gpu::SetParam("mist", "intensity", 90);
-  const rl::Image mist = draw(4, 12, cam, true), smoke = draw(5, 12, cam, true, 2.0f);
+  const rl::Image mist = draw(kGroundMist, 12, cam, true), smoke = draw(kGroundSmoke, 12, cam, true, 2.0f);
   rl::Image both = rl::GenImageColor(2 * kSide, kSide, rl::BLACK);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {

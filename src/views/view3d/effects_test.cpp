@@ -192,7 +192,7 @@ class EffectDraw : public ui::testing::UiTest {
 
 TEST_F(EffectDraw, MistDrawsSixLayersFarthestFirstAndSmokeOneQuadPerSlice) {
   rl::ClearRecordedCalls();
-  drawGrid3D(4, gridLookFor(4), 3, {0, 5, 6}, 0);
+  drawGrid3D(kGroundMist, gridLookFor(kGroundMist), 3, {0, 5, 6}, 0);
   auto meshes = CallsOf(rl::CallKind::Mesh);
   ASSERT_EQ(meshes.size(), 6u);
   const auto ys = mistLayerYs(0.4f);
@@ -203,7 +203,7 @@ TEST_F(EffectDraw, MistDrawsSixLayersFarthestFirstAndSmokeOneQuadPerSlice) {
   for (float q : {16.0f, 72.0f}) {
     gpu::SetParam("smoke", "quality", q);
     rl::ClearRecordedCalls();
-    drawGrid3D(5, gridLookFor(5), 3, {0, 2, 6}, 2.5f);
+    drawGrid3D(kGroundSmoke, gridLookFor(kGroundSmoke), 3, {0, 2, 6}, 2.5f);
     EXPECT_EQ(CallsOf(rl::CallKind::Mesh).size(), size_t(q));
   }
   // The eye inside the column and exactly on its axis: finite matrices.
@@ -219,8 +219,8 @@ TEST_F(EffectDraw, MistDrawsSixLayersFarthestFirstAndSmokeOneQuadPerSlice) {
   EXPECT_FALSE(ensureMistShader());
   EXPECT_FALSE(ensureSmokeShader());
   rl::ClearRecordedCalls();
-  drawGrid3D(4, gridLookFor(4), 3, {0, 5, 6}, 0);
-  drawGrid3D(5, gridLookFor(5), 3, {0, 5, 6}, 0);
+  drawGrid3D(kGroundMist, gridLookFor(kGroundMist), 3, {0, 5, 6}, 0);
+  drawGrid3D(kGroundSmoke, gridLookFor(kGroundSmoke), 3, {0, 5, 6}, 0);
   EXPECT_TRUE(CallsOf(rl::CallKind::Mesh).empty());
 }
 
@@ -232,8 +232,8 @@ TEST_F(EffectDraw, ProgramsThatDoNotBuildWarnOnceAndDrawNothing) {
   rl::SetTraceLogLevel(rl::LOG_WARNING);
   rl::ClearRecordedCalls();
   for (int i = 0; i < 3; ++i) {
-    drawGrid3D(4, gridLookFor(4), i, {0, 3, 6}, 0);
-    drawGrid3D(5, gridLookFor(5), i, {0, 3, 6}, 1.6f);
+    drawGrid3D(kGroundMist, gridLookFor(kGroundMist), i, {0, 3, 6}, 0);
+    drawGrid3D(kGroundSmoke, gridLookFor(kGroundSmoke), i, {0, 3, 6}, 1.6f);
   }
   rl::SetTraceLogLevel(rl::LOG_ERROR);
   const std::string err = testing::internal::GetCapturedStderr();

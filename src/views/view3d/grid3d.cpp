@@ -19,18 +19,29 @@ namespace views {
 
 namespace {
 
-struct styleRow {
-  std::string_view key, name, note;
-};
+void drawGridGround(GridStyle s, const gridLook& look, double t, rl::Vector3 eye, float smokeRadius);
+void drawMistGround(GridStyle, const gridLook&, double t, rl::Vector3 eye, float) { drawMist3D(t, eye); }
+void drawSmokeGround(GridStyle, const gridLook&, double t, rl::Vector3 eye, float R) { drawSmoke3D(t, eye, R); }
 
-constexpr std::array<styleRow, kGridStyles> kStyles = {{
-    {"none", i18n::Mark("No grid"), i18n::Mark("just the model, and nothing under it")},
-    {"delicate", i18n::Mark("Delicate"), i18n::Mark("a soft grid that stays out of the artwork's way")},
-    {"retro", i18n::Mark("Retro-future"), i18n::Mark("an animated grid with a neon glow")},
-    {"surface", i18n::Mark("Retro surface"), i18n::Mark("the same grid on a solid floor of low-poly facets")},
-    {"mist", i18n::Mark("Mist"), i18n::Mark("drifting banks of fog, reaching the model's feet")},
-    {"smoke", i18n::Mark("Smoke"), i18n::Mark("a churning column of smoke around the model")},
+using Motion = Ground::Motion;
+
+constexpr std::array<Ground, kGridStyles> kGrounds = {{
+    {"none", i18n::Mark("No grid"), i18n::Mark("just the model, and nothing under it"), "", false, Motion::Still,
+     nullptr, nullptr},
+    {"delicate", i18n::Mark("Delicate"), i18n::Mark("a soft grid that stays out of the artwork's way"),
+     "grid-delicate", true, Motion::Still, drawGridGround, UnloadGridShader},
+    {"retro", i18n::Mark("Retro-future"), i18n::Mark("an animated grid with a neon glow"), "grid-retro", true,
+     Motion::Always, drawGridGround, UnloadGridShader},
+    {"surface", i18n::Mark("Retro surface"), i18n::Mark("the same grid on a solid floor of low-poly facets"),
+     "grid-surface", true, Motion::Always, drawGridGround, UnloadGridShader},
+    {"mist", i18n::Mark("Mist"), i18n::Mark("drifting banks of fog, reaching the model's feet"), "mist", false,
+     Motion::WhileSpeed, drawMistGround, UnloadMistShader},
+    {"smoke", i18n::Mark("Smoke"), i18n::Mark("a churning column of smoke around the model"), "smoke", false,
+     Motion::WhileSpeed, drawSmokeGround, UnloadSmokeShader},
 }};
+static_assert(kGrounds[kGroundNone].Key == "none" && kGrounds[kGroundDelicate].Key == "delicate" &&
+              kGrounds[kGroundRetro].Key == "retro" && kGrounds[kGroundSurface].Key == "surface" &&
+              kGrounds[kGroundMist].Key == "mist" && kGrounds[kGroundSmoke].Key == "smoke");
 
 bool inRange(GridStyle s) { return s >= 0 && s < kGridStyles; }
 
@@ -44,39 +55,46 @@ double fmodPos(double a, double m) {
 
 }  // namespace
 
-std::string_view GridStyleKey(GridStyle s) { return kStyles[size_t(inRange(s) ? s : 1)].key; }
+const Ground& GroundOf(GridStyle s) { return kGrounds[size_t(inRange(s) ? s : kGroundDelicate)]; }
+
+std::string_view GridStyleKey(GridStyle s) { return GroundOf(s).Key; }
 
 GridStyle ParseGridStyle(std::string_view text) {
-  for (size_t i = 0; i < kStyles.size(); ++i)
-    if (kStyles[i].key == text) return GridStyle(i);
-  return 1;
+  for (size_t i = 0; i < kGrounds.size(); ++i)
+    if (kGrounds[i].Key == text) return GridStyle(i);
+  return kGroundDelicate;
 }
 
 std::vector<std::string> GridStyleNames() {
   std::vector<std::string> out;
-  out.reserve(kStyles.size());
-  for (const styleRow& s : kStyles) out.push_back(i18n::T(s.name));
+  out.reserve(kGrounds.size());
+  for (const Ground& g : kGrounds) out.push_back(i18n::T(g.Name));
   return out;
 }
 
-std::string_view gridStyleName(GridStyle s) { return i18n::TV(kStyles[size_t(inRange(s) ? s : 1)].name); }
+std::string_view gridStyleName(GridStyle s) { return i18n::TV(GroundOf(s).Name); }
 
-std::string GridStyleNote(GridStyle s) { return i18n::T(kStyles[size_t(inRange(s) ? s : 2)].note); }
+std::string GridStyleNote(GridStyle s) { return i18n::T(kGrounds[size_t(inRange(s) ? s : kGroundRetro)].Note); }
 
 std::string_view gridShaderID(GridStyle s) {
-  switch (s) {
-    case 1: return "grid-delicate";
-    case 2: return "grid-retro";
-    case 3: return "grid-surface";
-    default: return {};
-  }
+  const Ground& g = GroundOf(s);
+  return inRange(s) && g.GridProgram ? g.Shader : std::string_view{};
 }
 
 bool groundMoves(GridStyle s) {
-  if (s == 2 || s == 3) return true;
-  if (s == 4) return gpu::ParamValueOf("mist", "speed") > 0;
-  if (s == 5) return gpu::ParamValueOf("smoke", "speed") > 0;
+  if (!inRange(s)) return false;
+  const Ground& g = GroundOf(s);
+  switch (g.Moves) {
+    case Motion::Still: return false;
+    case Motion::Always: return true;
+    case Motion::WhileSpeed: return gpu::ParamValueOf(g.Shader, "speed") > 0;
+  }
   return false;
+}
+
+void UnloadGroundShaders() {
+  for (const Ground& g : kGrounds)
+    if (g.Unload) g.Unload();
 }
 
 gridLook gridLookFor(GridStyle s) {
@@ -109,7 +127,7 @@ double smoothstep(double e0, double e1, double x) {
 double gridFloorOpacity(double y, double a) { return smoothstep(-(2 * a + 0.35), 0.35, y); }
 
 bool gridParamsFor(GridStyle s, const gridLook& look, double t, gridParams* out) {
-  if (s < 1 || s > 3) return false;
+  if (gridShaderID(s).empty()) return false;
   gridParams p;
   p.Color = look.Color;
   p.MinorHalfPx = 0.85f * look.LineWidth;
@@ -117,7 +135,7 @@ bool gridParamsFor(GridStyle s, const gridLook& look, double t, gridParams* out)
   p.MajorGlowPx = 3.5f;
   p.MinorGlowPx = 1.4f;
   p.Strength = look.Brightness;
-  if (s == 1) {
+  if (s == kGroundDelicate) {
     p.MinorAlpha = 0.20f;
     p.MajorAlpha = 0.40f;
     p.Pulse = 1;
@@ -138,7 +156,7 @@ bool gridParamsFor(GridStyle s, const gridLook& look, double t, gridParams* out)
     p.Crossing = 0.5f;
     p.ScanStrength = 0.12f;
     p.FadePow = 0.6f;
-    p.Floor = s == 3;
+    p.Floor = s == kGroundSurface;
     p.Terrain = p.Floor || p.WaveAmp > 0;
     if (look.NoLines) p.MinorAlpha = p.MajorAlpha = p.MinorHalo = p.Crossing = 0;
   }
@@ -234,10 +252,15 @@ void drawGridTerrain(const gridParams& p, float floorOpacity) {
 }  // namespace
 
 void drawGrid3D(GridStyle s, const gridLook& look, double t, rl::Vector3 eye, float smokeRadius) {
+  GPU().lastMesh = 0;
+  if (!inRange(s)) return;
+  if (const Ground& row = GroundOf(s); row.Draw) row.Draw(s, look, t, eye, smokeRadius);
+}
+
+namespace {
+
+void drawGridGround(GridStyle s, const gridLook& look, double t, rl::Vector3 eye, float) {
   gridGPU& g = GPU();
-  g.lastMesh = 0;
-  if (s == 4) return drawMist3D(t, eye);
-  if (s == 5) return drawSmoke3D(t, eye, smokeRadius);
   gridParams p;
   if (!gridParamsFor(s, look, t, &p)) return;
   if (!ensureGridShader()) return;
@@ -266,5 +289,7 @@ void drawGrid3D(GridStyle s, const gridLook& look, double t, rl::Vector3 eye, fl
   }
   rl::rlEnableBackfaceCulling();
 }
+
+}  // namespace
 
 }  // namespace views

@@ -19,7 +19,7 @@ class GroundPictures : public testing::GroundPicturesBase {
 TEST_F(GroundPictures, TheDriftWrapsWithoutAJump) {
   gpu::SetParam("grid-retro", "wave", 50);  // the swell too
   const double wrap = 5 / 0.28;
-  for (GridStyle s : {2, 3}) {
+  for (GridStyle s : {kGroundRetro, kGroundSurface}) {
     SCOPED_TRACE(s);
     const rl::Image before = draw(s, wrap - 0.002), after = draw(s, wrap + 0.002), earlier = draw(s, wrap - 1.5);
     keep(before, "ground" + std::to_string(s) + "_before_wrap.png");

@@ -22,18 +22,19 @@ TEST(GroundStyles, KeysParseAndUnknownTextIsDelicate) {
     std::string_view text;
     GridStyle want;
   };
-  for (const c& k : {c{"none", 0}, c{"delicate", 1}, c{"retro", 2}, c{"surface", 3}, c{"mist", 4}, c{"smoke", 5},
-                     c{"", 1}, c{"Retro", 1}, c{"lava", 1}}) {
+  for (const c& k : {c{"none", kGroundNone}, c{"delicate", kGroundDelicate}, c{"retro", kGroundRetro},
+                     c{"surface", kGroundSurface}, c{"mist", kGroundMist}, c{"smoke", kGroundSmoke},
+                     c{"", kGroundDelicate}, c{"Retro", kGroundDelicate}, c{"lava", kGroundDelicate}}) {
     EXPECT_EQ(ParseGridStyle(k.text), k.want) << k.text;
   }
   for (GridStyle s = 0; s < kGridStyles; ++s) EXPECT_EQ(ParseGridStyle(GridStyleKey(s)), s);
-  EXPECT_EQ(GridStyleNames()[2], "Retro-future");
-  EXPECT_EQ(GridStyleNote(9), GridStyleNote(2));
-  EXPECT_EQ(gridShaderID(0), "");
-  EXPECT_EQ(gridShaderID(3), "grid-surface");
+  EXPECT_EQ(GridStyleNames()[kGroundRetro], "Retro-future");
+  EXPECT_EQ(GridStyleNote(9), GridStyleNote(kGroundRetro));
+  EXPECT_EQ(gridShaderID(kGroundNone), "");
+  EXPECT_EQ(gridShaderID(kGroundSurface), "grid-surface");
   Prefs p;
   p.Grid3D = 9;
-  EXPECT_EQ(p.grid3D(), 1);
+  EXPECT_EQ(p.grid3D(), kGroundDelicate);
 }
 
 TEST(GroundStyles, TimeFunctionsWrapOnExactPeriods) {
@@ -65,39 +66,71 @@ class GroundParams : public ::testing::Test {
 
 TEST_F(GroundParams, EachStyleFillsTheTable) {
   gridParams p;
-  for (GridStyle s : {0, 4, 5, -1, 6}) EXPECT_FALSE(gridParamsFor(s, gridLookFor(s), 0, &p)) << s;
+  for (GridStyle s : {kGroundNone, kGroundMist, kGroundSmoke, -1, kGridStyles}) {
+    EXPECT_FALSE(gridParamsFor(s, gridLookFor(s), 0, &p)) << s;
+  }
 
-  ASSERT_TRUE(gridParamsFor(1, gridLookFor(1), 7, &p));
+  ASSERT_TRUE(gridParamsFor(kGroundDelicate, gridLookFor(kGroundDelicate), 7, &p));
   EXPECT_EQ(p.MinorAlpha, 0.20f);
   EXPECT_EQ(p.Drift, 0);
   EXPECT_EQ(p.Pulse, 1);
   EXPECT_FALSE(p.Terrain);
   EXPECT_FLOAT_EQ(p.Strength, 1.0f);  // brightness 100
 
-  const gridLook retro = gridLookFor(2);
+  const gridLook retro = gridLookFor(kGroundRetro);
   EXPECT_EQ(retro.Wave, 0);
   EXPECT_FALSE(retro.NoLines);
-  ASSERT_TRUE(gridParamsFor(2, retro, 1, &p));
+  ASSERT_TRUE(gridParamsFor(kGroundRetro, retro, 1, &p));
   EXPECT_EQ(p.MajorAlpha, 0.85f);
   EXPECT_FLOAT_EQ(p.Drift, 0.28f);
   EXPECT_FALSE(p.Terrain);  // no swell: the flat quad
   EXPECT_FLOAT_EQ(p.MinorHalfPx, 0.85f * 0.4f);
 
   gpu::SetParam("grid-retro", "wave", 50);
-  ASSERT_TRUE(gridParamsFor(2, gridLookFor(2), 1, &p));
+  ASSERT_TRUE(gridParamsFor(kGroundRetro, gridLookFor(kGroundRetro), 1, &p));
   EXPECT_TRUE(p.Terrain);
   EXPECT_FALSE(p.Floor);
   EXPECT_FLOAT_EQ(p.WaveAmp, 3 * 0.5f * 0.2f);
 
-  ASSERT_TRUE(gridParamsFor(3, gridLookFor(3), 1, &p));
+  ASSERT_TRUE(gridParamsFor(kGroundSurface, gridLookFor(kGroundSurface), 1, &p));
   EXPECT_TRUE(p.Terrain && p.Floor);
   EXPECT_GT(p.MinorAlpha, 0);
   gpu::SetParamOn("grid-surface", "lines", false);
-  const gridLook bare = gridLookFor(3);
+  const gridLook bare = gridLookFor(kGroundSurface);
   EXPECT_TRUE(bare.NoLines);
-  ASSERT_TRUE(gridParamsFor(3, bare, 1, &p));
+  ASSERT_TRUE(gridParamsFor(kGroundSurface, bare, 1, &p));
   EXPECT_EQ(p.MinorAlpha + p.MajorAlpha + p.MinorHalo + p.Crossing, 0);
   EXPECT_TRUE(p.Floor);
+}
+
+TEST_F(GroundParams, EachRowIsTunedByARegisteredShaderAndMovesAsItsRowSays) {
+  for (GridStyle s = kGroundNone; s < kGridStyles; ++s) {
+    const Ground& g = GroundOf(s);
+    SCOPED_TRACE(g.Key);
+    EXPECT_EQ(ParseGridStyle(g.Key), s);
+    EXPECT_EQ(g.Draw == nullptr, s == kGroundNone);
+    if (s == kGroundNone) continue;
+    ASSERT_NE(gpu::Shader(g.Shader), nullptr);
+    if (g.Moves == Ground::Motion::WhileSpeed) {
+      EXPECT_NE(gpu::ParamOf(g.Shader, "speed"), nullptr);
+    }
+  }
+  EXPECT_EQ(&GroundOf(-1), &GroundOf(kGroundDelicate));
+  EXPECT_EQ(&GroundOf(kGridStyles), &GroundOf(kGroundDelicate));
+
+  struct c {
+    GridStyle s;
+    float speed;  // of mist and smoke
+    bool moves;
+  };
+  for (const c& k : {c{kGroundNone, 50, false}, c{kGroundDelicate, 50, false}, c{kGroundRetro, 0, true},
+                     c{kGroundSurface, 0, true}, c{kGroundMist, 0, false}, c{kGroundMist, 1, true},
+                     c{kGroundSmoke, 0, false}, c{kGroundSmoke, 1, true}, c{-1, 50, false},
+                     c{kGridStyles, 50, false}}) {
+    gpu::SetParam("mist", "speed", k.speed);
+    gpu::SetParam("smoke", "speed", k.speed);
+    EXPECT_EQ(groundMoves(k.s), k.moves) << k.s << " at speed " << k.speed;
+  }
 }
 
 class GroundDraw : public ui::testing::UiTest {
@@ -117,19 +150,19 @@ class GroundDraw : public ui::testing::UiTest {
 
 TEST_F(GroundDraw, RetroDrawsTheQuadWithoutSwellAndTheFloorWithIt) {
   rl::ClearRecordedCalls();
-  drawGrid3D(2, gridLookFor(2), 0, {0, 3, 6}, 0);
+  drawGrid3D(kGroundRetro, gridLookFor(kGroundRetro), 0, {0, 3, 6}, 0);
   EXPECT_EQ(LastGridMeshForTesting(), 1);
   auto meshes = CallsOf(rl::CallKind::Mesh);
   ASSERT_EQ(meshes.size(), 1u);
   EXPECT_EQ(meshes[0].segments, 4);  // one quad
   gpu::SetParam("grid-retro", "wave", 10);
   rl::ClearRecordedCalls();
-  drawGrid3D(2, gridLookFor(2), 0, {0, 3, 6}, 0);
+  drawGrid3D(kGroundRetro, gridLookFor(kGroundRetro), 0, {0, 3, 6}, 0);
   EXPECT_EQ(LastGridMeshForTesting(), 2);
   meshes = CallsOf(rl::CallKind::Mesh);
   ASSERT_EQ(meshes.size(), 1u);
   EXPECT_EQ(meshes[0].segments, 33 * 33);
-  for (GridStyle s : {0, 4, 5}) {
+  for (GridStyle s : {kGroundNone, kGroundMist, kGroundSmoke}) {
     drawGrid3D(s, gridLookFor(s), 0, {0, 3, 6}, 0);
     EXPECT_EQ(LastGridMeshForTesting(), 0);
   }
@@ -139,8 +172,8 @@ TEST_F(GroundDraw, AProgramThatDoesNotBuildWarnsOnceAndDrawsNothing) {
   SetGridSourceForTesting("#version 330\nvoid main() {}\n", "#version 330\nvoid main() {}\n");
   testing::internal::CaptureStderr();
   rl::SetTraceLogLevel(rl::LOG_WARNING);
-  drawGrid3D(1, gridLookFor(1), 0, {0, 3, 6}, 0);
-  drawGrid3D(1, gridLookFor(1), 0, {0, 3, 6}, 0);
+  drawGrid3D(kGroundDelicate, gridLookFor(kGroundDelicate), 0, {0, 3, 6}, 0);
+  drawGrid3D(kGroundDelicate, gridLookFor(kGroundDelicate), 0, {0, 3, 6}, 0);
   rl::SetTraceLogLevel(rl::LOG_ERROR);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(LastGridMeshForTesting(), 0);

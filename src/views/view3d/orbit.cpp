@@ -344,9 +344,9 @@ namespace {
 // What a still ground's picture depends on: the grid's look, or the mist's
 // or the smoke's parameters in row order (a colour as its three channels).
 std::array<float, 8> lookValues(GridStyle g) {
-  if (g == 4 || g == 5) {
+  if (const Ground& row = GroundOf(g); !row.GridProgram && !row.Shader.empty()) {
     std::array<float, 8> v{};
-    const gpu::ShaderInfo* info = gpu::Shader(g == 4 ? "mist" : "smoke");
+    const gpu::ShaderInfo* info = gpu::Shader(row.Shader);
     size_t n = 0;
     auto put = [&](float x) {
       if (n < v.size()) v[n++] = x;

@@ -188,7 +188,7 @@ struct Orbit : PaneState, PaneResources, CameraPane {
     uint64_t scene = 0;
     rl::Camera3D cam;
     int32_t model = 0;
-    GridStyle grid = 0;
+    GridStyle grid = kGroundNone;
     bool showGrid = false;
     std::array<float, 8> look{};
     rl::Color bg{};

@@ -413,17 +413,17 @@ TEST_F(OrbitPicture, AStillPictureIsKeptUntilSomethingInItChanges) {
   EXPECT_TRUE(drew());
   o.SceneKey = 8;
   EXPECT_TRUE(drew());
-  o.Prefs.Grid3D = 0;
+  o.Prefs.Grid3D = kGroundNone;
   EXPECT_TRUE(drew());
   EXPECT_FALSE(drew());
   o.Prefs.ModelStyle = 1;  // a shaded style may be tuned at any time
   EXPECT_TRUE(drew());
   EXPECT_TRUE(drew());
   o.Prefs.ModelStyle = 0;
-  o.Prefs.Grid3D = 2;  // the neon grid moves with time
+  o.Prefs.Grid3D = kGroundRetro;  // the neon grid moves with time
   EXPECT_TRUE(drew());
   EXPECT_TRUE(drew());
-  o.Prefs.Grid3D = 1;
+  o.Prefs.Grid3D = kGroundDelicate;
   drew();
   theme::Bg.r ^= 1;
   EXPECT_TRUE(drew()) << "another theme";

@@ -177,10 +177,7 @@ base::Result<const rl::Image*> RasterViewInto(ShotFilm& film, Scene* scene, cons
       [&](rl::Rectangle) {
         rl::BeginMode3D(cam);
         scene->DrawScene(cam, gpu::ModelStyle(o.Style), o.Secs);
-        if (o.Grid != 0) {
-          const GridStyle g = GridStyle(o.Grid);
-          drawGrid3D(g, gridLookFor(g), o.Secs, cam.position, smokeRadiusOf(scene));
-        }
+        if (o.Grid != kGroundNone) drawGrid3D(o.Grid, gridLookFor(o.Grid), o.Secs, cam.position, smokeRadiusOf(scene));
         rl::EndMode3D();
       },
       o.Bg);

@@ -15,6 +15,7 @@
 #include "rl/core/image.h"
 #include "rl/core/types.h"
 #include "rl/rl.h"
+#include "views/common/prefs.h"
 #include "views/view3d/backdrop.h"
 #include "gpu/scene.h"
 
@@ -58,7 +59,7 @@ inline constexpr int kMaxShotSide = 8192;
 struct ShotOpts {
   int W = 0, H = 0;
   int Style = 0;  // gpu::ModelStyle
-  int Grid = 0;   // views::GridStyle; 0 draws no ground
+  GridStyle Grid = kGroundNone;
   double Secs = 0;
   Backdrop Bg;
 };

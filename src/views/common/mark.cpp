@@ -1,6 +1,10 @@
-#include "views/canvas/canvas_outline.h"
+#include "views/common/mark.h"
 
 #include <algorithm>
+
+#include "glyph/glyph.h"
+#include "ui/keyroles.h"
+#include "views/common/pickslot.h"
 
 namespace views {
 
@@ -56,6 +60,17 @@ void footprintOutline(std::vector<cellEdge>* buf, int size, doc::BrushShape shap
 void stencilOutline(std::vector<cellEdge>* buf, const doc::Stencil& s) {
   if (s.Empty()) return;
   maskOutline(buf, s.W, s.H, [&](int x, int y) { return s.At(x, y); });
+}
+
+int fitStampSize(const glyph::Font* font, const doc::Document& d) {
+  const int h = std::max(d.H, 4);
+  if (!font || d.Tool.Glyph == 0) return h;
+  return font->FitHeight(char32_t(d.Tool.Glyph), d.W, h);
+}
+
+doc::Color brushColour(const doc::Document* d) {
+  if (!d || ui::RoleArmedNow("mouse.erase")) return {};
+  return d->SlotColor(PickSlot());
 }
 
 }  // namespace views

@@ -1,14 +1,19 @@
 #pragma once
 // The mark of the drawing tools: its size for the tool in hand, its change
-// by a step, and the outlines of cell masks (brush footprints, glyph
-// stencils) as unit edges with outward normals, which the 2D canvas and the
-// 3D layer deck draw under the pointer.
+// by a step, the colour a press applies, and the outlines of cell masks
+// (brush footprints, glyph stencils) as unit edges with outward normals,
+// which the 2D canvas and the 3D layer deck draw under the pointer. The
+// Tools pane reads the same sizes and colour.
 #include <utility>
 #include <vector>
 
 #include "doc/document.h"
 #include "doc/sprite.h"
 #include "doc/tool.h"
+
+namespace glyph {
+class Font;
+}
 
 namespace views {
 
@@ -35,6 +40,15 @@ int MarkSize(const doc::Document& d);
 bool ResizeMark(doc::Document& d, int delta);
 // (size, shape) of the cursor's footprint: the Generator's is square.
 std::pair<int, doc::BrushShape> cursorFootprint(const doc::Document& d);
+// The letter height at which the glyph in hand fills the canvas's width and
+// max(height, 4) without spilling over an edge; max(height, 4) without a
+// font or a glyph.
+int fitStampSize(const glyph::Font* font, const doc::Document& d);
+
+// The colour a painting press applies: transparent while "mouse.erase" is
+// armed (or without a document), the secondary colour while
+// "mouse.secondColour" is armed, else the primary.
+doc::Color brushColour(const doc::Document* d);
 
 // Appends to *buf the outline of the cells of a w × h mask for which
 // test(x, y) holds: rows in order, each cell's sides top, bottom, left,

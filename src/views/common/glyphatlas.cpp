@@ -1,4 +1,4 @@
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 
 #include <algorithm>
 #include <numeric>

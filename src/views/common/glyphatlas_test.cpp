@@ -2,7 +2,7 @@
 // the cell size and layout, a glyph copied one to one, hits and builds,
 // eviction, drawing into a rectangle and the refusal of textures above the
 // GPU's limit.
-#include "views/glyphs/glyphatlas.h"
+#include "views/common/glyphatlas.h"
 
 #include <gtest/gtest.h>
 

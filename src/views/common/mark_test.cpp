@@ -1,7 +1,7 @@
 // Mark sizes by tool and the outlines of footprints, masks and stencils,
 // the latter checked against an edge set built another way: every pair of
 // 4-neighbours that differ, and the mask's border.
-#include "views/canvas/canvas_outline.h"
+#include "views/common/mark.h"
 
 #include <gtest/gtest.h>
 
