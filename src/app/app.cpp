@@ -8,6 +8,7 @@
 
 #include "app/framedump.h"
 #include "app/inputowner.h"
+#include "app/kindrow.h"
 #include "app/kinds.h"
 #include "app/starttimes.h"
 #include "fsbrowse/fsbrowse.h"
@@ -556,9 +557,9 @@ void App::keepPaneCursor(const ui::Node& n) {
 
 void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area,
                                bool layerOn, bool forced) {
-  // The 3D view, the layer deck and the rig view are drawn straight to the
-  // window every frame, never kept in a memo.
-  if (n.Kind == kKindView3D || n.Kind == kKindDeck || n.Kind == kKindRig3D) {
+  // Live kinds (the 3D view, the layer deck, the rig view) are drawn
+  // straight to the window every frame, never kept in a memo.
+  if (kindLiveOf(n.Kind) != kindLive::Memo) {
     livePaneOnScreen_ = true;
     drawPane(n, area);
     return;
@@ -681,11 +682,12 @@ bool App::framePresents() {
   // differ.
   const lens l = lensNow();
   for (const ui::Node* n : leaves_) {
-    if (n->Kind == kKindView3D || n->Kind == kKindRig3D) {
+    const kindLive live = kindLiveOf(n->Kind);
+    if (live == kindLive::Picture) {
       if (liveWantsFrames() || livePictureDue(*n)) return true;
       continue;
     }
-    if (n->Kind == kKindDeck) {
+    if (live == kindLive::Always) {
       // What it shows changes with the document (the stamp), the pointer
       // or its own gestures.
       if (liveWantsFrames()) return true;

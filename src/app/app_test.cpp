@@ -29,10 +29,12 @@ TEST(Kinds, Table) {
     std::string_view slug, name;
     int icon;
   } cases[] = {
-      {0, "canvas2d", "2D Canvas", 67}, {1, "view3d", "3D View", 68},   {2, "outliner", "Outliner", 69},
-      {9, "layout", "Layouts", 53},     {13, "theme", "Appearance", 71}, {17, "choose", "Choose", 20},
-      {21, "rig3d", "Rig 3D", 116},     {22, "animation", "Animation", 109},
-      {3, "", "?", 0},                  {-1, "", "?", 0},                 {23, "", "?", 0},
+      {kKindCanvas, "canvas2d", "2D Canvas", 67},  {kKindView3D, "view3d", "3D View", 68},
+      {kKindOutliner, "outliner", "Outliner", 69}, {kKindLayout, "layout", "Layouts", 53},
+      {kKindTheme, "theme", "Appearance", 71},     {kKindChoose, "choose", "Choose", 20},
+      {kKindRig3D, "rig3d", "Rig 3D", 116},        {kKindAnim, "animation", "Animation", 109},
+      {kKindRetired, "", "?", 0},                  {-1, "", "?", 0},
+      {kKinds, "", "?", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.k);
@@ -49,11 +51,11 @@ TEST(Kinds, Table) {
     }
   EXPECT_FALSE(kindFromSlug(""));
   EXPECT_FALSE(kindFromSlug("nope"));
-  EXPECT_EQ(migrateRetiredKind(3), 17);
-  EXPECT_EQ(migrateRetiredKind(5), 5);
+  EXPECT_EQ(migrateRetiredKind(kKindRetired), kKindChoose);
+  EXPECT_EQ(migrateRetiredKind(kKindProject), kKindProject);
   EXPECT_EQ(migrateRetiredKind(40), 40);
   i18n::Set("de");
-  EXPECT_EQ(kindName(0), "2D-Leinwand");
+  EXPECT_EQ(kindName(kKindCanvas), "2D-Leinwand");
   i18n::Set("en");
 }
 
@@ -63,22 +65,30 @@ TEST(Kinds, GroupsNeverOfferRetiredOrChoose) {
   int total = 0;
   for (const auto& g : groups) {
     names.push_back(g.Name);
-    for (int i = 0; i < g.Count; ++i) {
-      EXPECT_NE(g.Kinds[size_t(i)], 3);
-      EXPECT_NE(g.Kinds[size_t(i)], kKindChoose);
-      EXPECT_TRUE(knownKind(g.Kinds[size_t(i)]));
+    for (const Kind k : g.Kinds) {
+      EXPECT_NE(k, kKindRetired);
+      EXPECT_NE(k, kKindChoose);
+      EXPECT_TRUE(knownKind(k));
     }
-    total += g.Count;
+    total += int(g.Kinds.size());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ARTWORK", "LAYERS", "PAINTING", "SETUP"}));
   EXPECT_EQ(total, 21);  // every kind but the retired one and the choose card
+  // Each group in its menu order.
+  const std::vector<std::vector<Kind>> order = {
+      {kKindCanvas, kKindView3D, kKindVector, kKindDeck, kKindBones, kKindRig3D, kKindAnim, kKindRecorder},
+      {kKindOutliner},
+      {kKindTools, kKindPalette, kKindMedia, kKindGlyphs},
+      {kKindProject, kKindExport, kKindLayout, kKindTheme, kKindShaders, kKindSettings, kKindKeys, kKindCredits}};
+  ASSERT_EQ(groups.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(groups[i].Kinds, order[i]) << groups[i].Name;
 
-  for (Kind current : {0, 13, 3, 17, 23}) {
+  for (Kind current : {kKindCanvas, kKindTheme, kKindRetired, kKindChoose, kKinds}) {
     int marked = 0, rows = 0;
     for (const ui::MenuGroup& g : kindMenuGroups(current)) {
       for (const ui::MenuItem& it : g.Items) {
         ++rows;
-        EXPECT_NE(it.ID, 3);
+        EXPECT_NE(it.ID, kKindRetired);
         EXPECT_NE(it.ID, kKindChoose);
         EXPECT_EQ(it.Label, kindName(it.ID));
         EXPECT_EQ(it.Icon, kindIcon(it.ID));
@@ -119,9 +129,9 @@ TEST(Layouts, ToSpecMigratesRetiredKinds) {
   p.Dir = 1;
   p.Ratio = 0.3f;
   p.A = std::make_unique<config::PaneLayout>();
-  p.A->Kind = 3;
+  p.A->Kind = kKindRetired;
   p.B = std::make_unique<config::PaneLayout>();
-  p.B->Kind = 4;
+  p.B->Kind = kKindPalette;
   p.B->Collapsed = true;
   ui::Spec s = layoutToSpec(p);
   EXPECT_EQ(s.A->Kind, 17);
@@ -430,7 +440,7 @@ TEST_F(AppTest, ModelSyncKinds) {
   a->UseBuiltinLayout("default");
   EXPECT_EQ(a->syncKind(), 2) << "new views start from a fresh model";
   a->syncModel();
-  a->setActiveTree(a->Spaces().NewTree(1));
+  a->setActiveTree(a->Spaces().NewTree(kKindView3D));
   EXPECT_EQ(a->syncKind(), 2);
 }
 

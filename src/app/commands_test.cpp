@@ -222,7 +222,9 @@ TEST_F(Commands, QuitDialogAnswers) {
 }
 
 TEST(ContextFor, Kinds) {
-  const std::pair<Kind, int> cases[] = {{0, 1}, {2, 2}, {20, 5}, {1, 0}, {17, 0}};
+  const std::pair<Kind, int> cases[] = {{kKindCanvas, keys::CtxCanvas2D}, {kKindOutliner, keys::CtxOutliner},
+                                        {kKindBones, keys::CtxBones},    {kKindView3D, keys::CtxGlobal},
+                                        {kKindChoose, keys::CtxGlobal},  {-1, keys::CtxGlobal}};
   for (auto [k, want] : cases) EXPECT_EQ(int(contextFor(k)), want) << k;
 }
 

@@ -355,7 +355,7 @@ TEST_F(InertFrames, TheSelectionBarShowsAfterADragEnds) {
   std::string turns;
   for (const std::string& t : log) turns += "\n  " + t;
   EXPECT_GT(inert, 0) << "the last turns:" << turns;
-  const auto* st = dynamic_cast<const views::Canvas*>(a->PaneStates().Find(canvas->ID(), 0));
+  const auto* st = dynamic_cast<const views::Canvas*>(a->PaneStates().Find(canvas->ID(), kKindCanvas));
   ASSERT_NE(st, nullptr);
   ASSERT_TRUE(st->selBar.show) << "the paste floats and no grip is dragged";
   bool bar = false;

@@ -45,35 +45,27 @@ inline constexpr Kind kKindRig3D = 21;
 inline constexpr Kind kKindAnim = 22;
 inline constexpr int kKinds = 23;
 
-// Whether a table with one row per slot (each row's member kind) lists the
-// kinds in slot order; the tables indexed by kind assert it.
-template <class Table>
-constexpr bool kindRowsInOrder(const Table& t) {
-  for (size_t i = 0; i < t.size(); ++i)
-    if (t[i].kind != Kind(i)) return false;
-  return t.size() == size_t(kKinds);
-}
+// Every slot's row (kindrow.h), each defined in the folder of the family
+// that shows it; the retired slot and the choose card are the shell's own
+// (panebody.cpp). A new kind takes the next slot above, its row here, and
+// its row's definition in its family's kind.cpp; the display name is a
+// catalog key in every locale. The kind menu, the pane commands, -popout,
+// the setup panel, the help cards, the popped-out panel and the redraw memo
+// take every fact of a kind from its row.
+struct kindRow;
+extern const kindRow kCanvasRow, kView3DRow, kOutlinerRow, kRetiredRow, kPaletteRow, kProjectRow, kDeckRow,
+    kSettingsRow, kToolsRow, kLayoutRow, kMediaRow, kKeysRow, kGlyphsRow, kThemeRow, kShadersRow, kExportRow,
+    kCreditsRow, kChooseRow, kVectorRow, kRecorderRow, kBonesRow, kRig3DRow, kAnimRow;
+inline constexpr std::array<const kindRow*, kKinds> kKindRows{
+    &kCanvasRow, &kView3DRow,  &kOutlinerRow, &kRetiredRow, &kPaletteRow, &kProjectRow,  &kDeckRow,   &kSettingsRow,
+    &kToolsRow,  &kLayoutRow,  &kMediaRow,    &kKeysRow,    &kGlyphsRow,  &kThemeRow,    &kShadersRow, &kExportRow,
+    &kCreditsRow, &kChooseRow, &kVectorRow,   &kRecorderRow, &kBonesRow,  &kRig3DRow,    &kAnimRow,
+};
 
-// A new kind joins these tables (each is indexed or switched by kind):
-// - kinds.cpp: its slug, display name, icon (kTable) and menu group
-//   (kindGroups); the name is a catalog key in every locale;
-// - panebody.cpp: its state (newState), its body and action (drawPaneBody);
-// - popout.cpp: its popped-out size (kSizes);
-// - shortcuts.cpp: its key context (contextFor), when not the global one;
-// - setup/setup.cpp: its place among the SETUP group's tiles (setupPanes);
-// - app.cpp: drawn live every frame past the redraw memo, as the 3D views
-//   and the deck are (drawPaneThroughLayer, framePresents); a picture that
-//   reads more than the world stamp, or the vector values: paneStamp
-//   (vector/vectorpane.cpp);
-// - views/dialogs/helptext.cpp: its help card (helpFor, by number);
-// - ui/workspaces.h: kPaneKinds, the count the split tree accepts.
-// The kind menu, the pane commands, -popout and the setup panel's other
-// lists take every known kind from here without a table of their own.
-
+// A group of the kind menu: its translated name and its kinds in menu order.
 struct kindGroup {
   std::string Name;  // translated
-  std::array<Kind, 8> Kinds{};
-  int Count = 0;
+  std::vector<Kind> Kinds;
 };
 
 // 0 <= k < 23 and not retired.
@@ -88,7 +80,7 @@ ui::Icon kindIcon(Kind k);
 // Retired kinds become the choose card; others pass unchanged.
 Kind migrateRetiredKind(Kind k);
 // The four menu groups, names translated.
-std::array<kindGroup, 4> kindGroups();
+std::vector<kindGroup> kindGroups();
 // The kind menu: one group per kind group, one row per kind; the current
 // kind's row is marked (23 marks none).
 std::vector<ui::MenuGroup> kindMenuGroups(Kind current);

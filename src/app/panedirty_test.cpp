@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "app/kinds.h"
+
 namespace app {
 namespace {
 
@@ -16,7 +18,7 @@ struct Fixture {
   Fixture() {
     memo.stamp = stamp;
     memo.rect = now.rect = {10, 20, 300, 200};
-    memo.kind = now.kind = 4;
+    memo.kind = now.kind = kKindPalette;
     memo.mouse = now.mouse = {900, 900};
     memo.at = 100;
     now.frameNo = 101;
@@ -44,7 +46,7 @@ TEST(PaneDirty, EachRuleAlone) {
       {"a floating paste moved", [](Fixture&, bool&, worldStamp& s) { ++s.pasteRev; }},
       {"the workspace", [](Fixture&, bool&, worldStamp& s) { s.space = 1; }},
       {"the rectangle", [](Fixture& f, bool&, worldStamp&) { f.now.rect.width += 0.5f; }},
-      {"the kind", [](Fixture& f, bool&, worldStamp&) { f.now.kind = 5; }},
+      {"the kind", [](Fixture& f, bool&, worldStamp&) { f.now.kind = kKindProject; }},
       {"folded", [](Fixture& f, bool&, worldStamp&) { f.now.collapsed = true; }},
       {"30 frames", [](Fixture& f, bool&, worldStamp&) { f.now.frameNo = 130; }},
       {"busy when drawn", [](Fixture& f, bool&, worldStamp&) { f.memo.busy = true; }},

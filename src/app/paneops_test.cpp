@@ -101,11 +101,11 @@ TEST_F(PaneOps, KindMenuFromTheHeaderAndFromAnEmptyWorkspace) {
   EXPECT_FLOAT_EQ(a->KindMenu().popup.Rect().y, 80);
   views::PaneState* view = recordOf(n);
   a->kindPicked(1);  // the kind it shows: nothing, the record kept
-  EXPECT_EQ(a->PaneStates().Find(n->ID(), 1), view);
+  EXPECT_EQ(a->PaneStates().Find(n->ID(), kKindView3D), view);
   a->actOnPaneEvents(*n, ev, kArea);
   a->kindPicked(kKindCredits);
   EXPECT_EQ(n->Kind, kKindCredits);
-  EXPECT_EQ(a->PaneStates().Find(n->ID(), 1), nullptr) << "the old kind's record is released";
+  EXPECT_EQ(a->PaneStates().Find(n->ID(), kKindView3D), nullptr) << "the old kind's record is released";
   a->kindPicked(4);  // the target was cleared by the answer
   EXPECT_EQ(n->Kind, kKindCredits);
 

@@ -1,50 +1,11 @@
 #include "app/popout.h"
 
-#include <array>
-
 #include "app/app.h"
+#include "app/kindrow.h"
 #include "base/sprintf.h"
 #include "ui/draw.h"
 
 namespace app {
-
-namespace {
-
-struct popoutSize {
-  Kind kind;
-  float w, h, fracW, fracH;
-};
-
-// One row per slot, in slot order.
-constexpr std::array<popoutSize, kKinds> kSizes{{
-    {kKindCanvas, 1000, 700, 0.7f, 0.8f},
-    {kKindView3D, 1000, 700, 0.7f, 0.8f},
-    {kKindOutliner, 460, 620, 0, 0.7f},
-    {kKindRetired, 0, 0, 0, 0},
-    {kKindPalette, 620, 560, 0, 0.8f},
-    {kKindProject, 720, 620, 0, 0.8f},
-    {kKindDeck, 1000, 700, 0.7f, 0.8f},
-    {kKindSettings, 760, 640, 0, 0.75f},
-    {kKindTools, 620, 640, 0, 0.75f},
-    {kKindLayout, 720, 680, 0, 0.8f},
-    {kKindMedia, 860, 640, 0.6f, 0.75f},
-    {kKindKeys, 820, 680, 0.55f, 0.8f},
-    {kKindGlyphs, 820, 680, 0.55f, 0.8f},
-    {kKindTheme, 780, 680, 0, 0.8f},
-    {kKindShaders, 700, 640, 0, 0.75f},
-    {kKindExport, 620, 520, 0, 0.7f},
-    {kKindCredits, 640, 640, 0, 0.75f},
-    {kKindChoose, 420, 200, 0, 0},
-    {kKindVector, 1000, 700, 0.7f, 0.8f},
-    {kKindRecorder, 620, 660, 0, 0.75f},
-    {kKindBones, 820, 640, 0.7f, 0.8f},
-    {kKindRig3D, 760, 640, 0.7f, 0.8f},
-    {kKindAnim, 820, 300, 0.8f, 0.7f},
-}};
-
-static_assert(kindRowsInOrder(kSizes), "kSizes lists the kinds in slot order");
-
-}  // namespace
 
 void popout::Show(ui::Workspaces& ws, app::Kind k, paneStates& states) {
   if (IsOpen() && kind_ == k) return;
@@ -61,7 +22,7 @@ void popout::Close(paneStates& states) {
 
 ui::ModalSpec popoutSpec(app::Kind k, std::string_view title) {
   if (!knownKind(k)) return {};
-  const popoutSize& s = kSizes[size_t(k)];
+  const popoutSize& s = kindRowOf(k)->popout;
   ui::ModalSpec m;
   m.Title = title;
   m.W = s.w;

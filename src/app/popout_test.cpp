@@ -29,20 +29,20 @@ TEST_F(Popout, TheSameKindKeepsItsLeafAndRecordAnotherReplacesThem) {
   ASSERT_TRUE(a->Popout().IsOpen());
   frameAt({10, 10});
   ui::Node* leaf = a->Popout().Node();
-  auto* st = dynamic_cast<views::CreditsState*>(a->PaneStates().For(leaf->ID(), 16));
+  auto* st = dynamic_cast<views::CreditsState*>(a->PaneStates().For(leaf->ID(), kKindCredits));
   ASSERT_NE(st, nullptr) << "drawn once: its record exists";
   st->scroll.off = 7;
   a->ShowPopout("credits");
   EXPECT_EQ(a->Popout().Node(), leaf);
-  EXPECT_EQ(dynamic_cast<views::CreditsState*>(a->PaneStates().For(leaf->ID(), 16))->scroll.off, 7);
+  EXPECT_EQ(dynamic_cast<views::CreditsState*>(a->PaneStates().For(leaf->ID(), kKindCredits))->scroll.off, 7);
   const size_t records = a->PaneStates().Size();
   const int oldID = leaf->ID();
   a->ShowPopout("keys");
-  EXPECT_EQ(a->Popout().Kind(), 11);
+  EXPECT_EQ(a->Popout().Kind(), kKindKeys);
   EXPECT_NE(a->Popout().Node()->ID(), oldID);
   EXPECT_EQ(a->PaneStates().Size(), records - 1) << "the credits record went with its pane";
   a->ShowPopout("nope");
-  EXPECT_EQ(a->Popout().Kind(), 11) << "an unknown name does nothing";
+  EXPECT_EQ(a->Popout().Kind(), kKindKeys) << "an unknown name does nothing";
 }
 
 TEST_F(Popout, APressInsideKeepsItAPressOutsideOrTheCancelKeyClosesIt) {
@@ -76,7 +76,10 @@ TEST(PopoutSpec, SizesByKind) {
   struct Case {
     Kind k;
     float w, h, fracW, fracH;
-  } cases[] = {{16, 640, 640, 0, 0.75f}, {1, 1000, 700, 0.7f, 0.8f}, {17, 420, 200, 0, 0}, {22, 820, 300, 0.8f, 0.7f}};
+  } cases[] = {{kKindCredits, 640, 640, 0, 0.75f},
+               {kKindView3D, 1000, 700, 0.7f, 0.8f},
+               {kKindChoose, 420, 200, 0, 0},
+               {kKindAnim, 820, 300, 0.8f, 0.7f}};
   for (const Case& c : cases) {
     const ui::ModalSpec s = popoutSpec(c.k, "t");
     EXPECT_EQ(s.W, c.w) << c.k;
@@ -85,8 +88,8 @@ TEST(PopoutSpec, SizesByKind) {
     EXPECT_EQ(s.FracH, c.fracH) << c.k;
     EXPECT_FALSE(s.Anchored);
   }
-  EXPECT_EQ(popoutSpec(3, "t").W, 0) << "the retired slot";
-  EXPECT_EQ(popoutSpec(23, "t").W, 0);
+  EXPECT_EQ(popoutSpec(kKindRetired, "t").W, 0) << "the retired slot";
+  EXPECT_EQ(popoutSpec(kKinds, "t").W, 0);
   EXPECT_EQ(popoutBodyID(42), "popout.view42");
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/inputowner.h"
+#include "app/kindrow.h"
 #include "i18n/i18n.h"
 #include "views/canvas/symmetrychip.h"
 #include "views/common/pane.h"
@@ -12,12 +13,8 @@
 namespace app {
 
 keys::Context contextFor(Kind k) {
-  switch (k) {
-    case kKindCanvas: return keys::Context(1);
-    case kKindOutliner: return keys::Context(2);
-    case kKindBones: return keys::Context(5);
-    default: return keys::Context(0);
-  }
+  const kindRow* row = kindRowOf(k);
+  return row ? row->context : keys::Context(keys::CtxGlobal);
 }
 
 bool App::floatOwnsTheKeyboard() const {

@@ -2,6 +2,7 @@
 // and its frame (rebuilt, refitted to its content and anchor, drawn).
 #include "app/app.h"
 #include "app/dialogs/help.h"
+#include "app/kindrow.h"
 #include "views/dialogs/help.h"
 
 namespace app {
@@ -12,8 +13,10 @@ rl::Vector2 helpAnchor(rl::Rectangle anchor, bool above, float w, float h) {
 
 views::HelpContent App::helpContent() const {
   if (helpKind_ == -1) return views::helpForApp();
+  const kindRow* row = knownKind(helpKind_) ? kindRowOf(helpKind_) : nullptr;
+  if (row && row->help) return row->help();
   views::HelpContent c;
-  if (!views::helpFor(helpKind_, &c)) c.Title = kindName(helpKind_);
+  c.Title = kindName(helpKind_);
   return c;
 }
 

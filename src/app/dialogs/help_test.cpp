@@ -83,17 +83,17 @@ TEST_F(Help, APaneHeadersControlOpensItsKindsCardBelowItInsideThePaneArea) {
   EXPECT_TRUE(drew("closer, or further away"));
   // The canvas card is taller than the pane area: its top stays inside,
   // nothing is cut.
-  a->openHelp(0, {600, 300, 26, 26}, false, {0, 0, 1280, 770});
+  a->openHelp(kKindCanvas, {600, 300, 26, 26}, false, {0, 0, 1280, 770});
   EXPECT_EQ(card().y, 0);
   EXPECT_EQ(card().height, views::HelpCardSize(a->helpContent()).y);
   EXPECT_GT(card().height, 770);
   // A control at the left edge: the card starts at x = 0 and passes it.
-  a->openHelp(7, {10, 30, 26, 26}, false, {0, 0, 1280, 770});
+  a->openHelp(kKindSettings, {10, 30, 26, 26}, false, {0, 0, 1280, 770});
   EXPECT_EQ(card().x, 0);
   EXPECT_EQ(card().y, 56);  // below the control
   EXPECT_EQ(card().width, 340);
   // The retired slot: its title alone.
-  a->openHelp(3, {10, 30, 26, 26}, false, {0, 0, 1280, 770});
+  a->openHelp(kKindRetired, {10, 30, 26, 26}, false, {0, 0, 1280, 770});
   EXPECT_EQ(card().height, theme::RowH + 2 * theme::Pad);
 }
 

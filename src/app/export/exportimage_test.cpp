@@ -96,7 +96,7 @@ TEST_F(Shots, TheShotCamera) {
   withProject();
   a->syncModel();
   // No 3D pane was ever shown: the start angles, framed on the model.
-  a->setActiveTree(a->Spaces().NewTree(15));
+  a->setActiveTree(a->Spaces().NewTree(kKindExport));
   App::shotView v = a->lookingThroughAnglesFrom(kKindView3D);
   EXPECT_FALSE(v.live);
   EXPECT_FLOAT_EQ(v.angles.Yaw, 35);
@@ -123,7 +123,7 @@ TEST_F(Shots, TheShotCamera) {
   EXPECT_GT(v.w, 0);
   EXPECT_TRUE(a->exportModel().Following);
   // The view goes: its angle is held.
-  a->setActiveTree(a->Spaces().NewTree(15));
+  a->setActiveTree(a->Spaces().NewTree(kKindExport));
   v = a->lookingThroughAnglesFrom(kKindView3D);
   EXPECT_FALSE(v.live);
   EXPECT_FLOAT_EQ(v.angles.Yaw, 80);

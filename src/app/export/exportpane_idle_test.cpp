@@ -22,7 +22,7 @@ TEST_F(ExportPaneInWindow, AnIdleFrameAllocatesNothing) {
   std::unique_ptr<App> a = App::New("en", true);
   ASSERT_TRUE(a->UseProject(dir.Join("proj")).has_value());
   a->SeedDemo("layers");
-  a->setActiveTree(a->Spaces().NewTree(15));
+  a->setActiveTree(a->Spaces().NewTree(kKindExport));
   warm(*a);
   {
     testsupport::AllocCounter count;

@@ -157,7 +157,7 @@ TEST_F(ExportPaneApp, TheMenus) {
 
 TEST_F(ExportPaneApp, TheModel) {
   // A workspace of one Export pane: no 3D view to follow.
-  a->setActiveTree(a->Spaces().NewTree(15));
+  a->setActiveTree(a->Spaces().NewTree(kKindExport));
   config::Config& c = a->Config();
   struct Case {
     int stored;

@@ -117,7 +117,7 @@ TEST_F(KnifeApp, EveryOverlayThatTakesTheKeyboardShutsIt) {
          x.ShowKeys();
          x.frame();
          x.frame();
-         x.eachPaneState<views::KeysState>(Kind(11), [](views::KeysState& s) { s.StartCapture("app.exportPNG"); });
+         x.eachPaneState<views::KeysState>(kKindKeys, [](views::KeysState& s) { s.StartCapture("app.exportPNG"); });
        }},
   };
   for (const row& r : rows) {

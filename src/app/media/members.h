@@ -48,6 +48,7 @@
   // "tool.texture": without a usable texture in the brush, the library's
   // first brush texture is picked.
   void equipTexture();
+  void drawMediaPane(std::string_view id, int paneID, views::MediaState& st, rl::Rectangle r);
 
  private:
   // The Media pane's list and model, per pane.
@@ -60,7 +61,6 @@
   };
   uint64_t mediaStamp() const;
   mediaView& mediaViewFor(int paneID, const userlib::Filter& f);
-  void drawMediaPane(std::string_view id, int paneID, views::MediaState& st, rl::Rectangle r);
   std::map<int, mediaView> mediaViews_;
   // ---- the thumbnails and the opener (media.cpp) ----
   void openMediaPane();

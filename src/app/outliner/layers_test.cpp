@@ -343,7 +343,7 @@ TEST_F(LayerActions, TheDeleteKeyInTheOutliner) {
   setStack(*a, {{"a", 2, 0}, {"b", 2, 2}}, 1);
   ASSERT_TRUE(a->UseBuiltinLayout("focus"));
   a->frame();
-  a->focusPane(2);
+  a->focusPane(kKindOutliner);
   a->frame();
   ASSERT_EQ(a->paneContext().v, keys::CtxOutliner);
   Chord(*a, {rl::KEY_DELETE});

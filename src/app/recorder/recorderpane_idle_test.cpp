@@ -31,7 +31,7 @@ TEST_F(RecorderPaneInWindow, AnIdleFrameAllocatesNothing) {
     a->SeedDemo("rig");
     a->Config().RecordSource = source;
     a->Config().RecordMP4 = true;
-    a->setActiveTree(a->Spaces().NewTree(19));
+    a->setActiveTree(a->Spaces().NewTree(kKindRecorder));
     warm(*a);
     {
       testsupport::AllocCounter count;
@@ -54,8 +54,8 @@ TEST_F(RecorderPaneInWindow, ACameraTakeRedrawsThePaneEveryFrame) {
   a->Config().RecordShape = "square";
   a->Config().RecordFPS = 10;
   a->Config().RecordSecs = 2;
-  ui::Tree t = a->Spaces().NewTree(0);
-  t.Split(t.Root.get(), 0, 19);
+  ui::Tree t = a->Spaces().NewTree(kKindCanvas);
+  t.Split(t.Root.get(), 0, kKindRecorder);
   a->setActiveTree(std::move(t));
   ASSERT_TRUE(a->UseProject(dir.Join("proj")).has_value());
   a->SeedDemo("cloud");

@@ -260,7 +260,7 @@ TEST_F(RecorderShell, APickOutlivesThePane) {
   if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is not installed";
   start(false);
   a->openRecordSizeMenu({100, 100, 80, 24});
-  a->setActiveTree(a->Spaces().NewTree(1));
+  a->setActiveTree(a->Spaces().NewTree(kKindView3D));
   a->frame();
   a->setRecordSize(0);
   EXPECT_EQ(jq(".recordSize"), "256\n");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/kindrow.h"
 #include "app/test_config.h"
 #include "base/file.h"
 #include "ui/keyroles.h"
@@ -145,8 +146,7 @@ TEST_F(KeysShell, WhileCapturingCtrlSIsCapturedAndDoesNotSave) {
 TEST_F(KeysShell, TheCanvasHelpCardShowsARebindingInTheNextFrame) {
   start(true);
   const auto shows = [](std::string_view text) {
-    views::HelpContent c;
-    EXPECT_TRUE(views::helpFor(0, &c));
+    const views::HelpContent c = kindRowOf(kKindCanvas)->help();
     for (const views::HelpKey& k : c.Keys)
       if (keys::SegsText(k.Keys) == text) return true;
     return false;

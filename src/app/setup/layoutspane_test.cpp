@@ -24,7 +24,7 @@ class LayoutShell : public ConfigShell {
   std::vector<views::LayoutState*> panes() {
     std::vector<views::LayoutState*> out;
     for (ui::Node* n : a->Spaces().Leaves())
-      if (auto* s = dynamic_cast<views::LayoutState*>(a->PaneStates().Find(n->ID(), 9))) out.push_back(s);
+      if (auto* s = dynamic_cast<views::LayoutState*>(a->PaneStates().Find(n->ID(), kKindLayout))) out.push_back(s);
     return out;
   }
   views::LayoutAction apply(std::string_view id, bool builtin) {

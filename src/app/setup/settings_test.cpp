@@ -181,7 +181,7 @@ TEST_F(SettingsShell, EveryOpenerReachesTheSetupPanes) {
     ASSERT_TRUE(a->Popout().IsOpen());
     EXPECT_EQ(a->Popout().Kind(), c.kind);
     EXPECT_TRUE(c.is(a->PaneStates().Find(a->Popout().Node()->ID(), c.kind)));
-    a->popOutPane(0);
+    a->popOutPane(kKindCanvas);
     a->frame();
     a->runCommand("pane." + std::string(c.slug) + ".split");
     a->frame();

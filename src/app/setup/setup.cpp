@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/kindrow.h"
 #include "app/layouts.h"
 #include "app/setup/setup.h"
 #include "i18n/i18n.h"
@@ -50,12 +51,13 @@ std::vector<Kind> setupPanes() {
   const std::string setup = i18n::T("SETUP");
   for (const kindGroup& g : kindGroups()) {
     if (g.Name != setup) continue;
-    const auto in = [&](Kind k) { return std::find(g.Kinds.begin(), g.Kinds.begin() + g.Count, k) != g.Kinds.begin() + g.Count; };
-    std::vector<Kind> out;
-    for (Kind k : {kKindSettings, kKindLayout, kKindProject, kKindExport, kKindTheme, kKindKeys, kKindShaders, kKindCredits})
-      if (in(k)) out.push_back(k);
-    for (int i = 0; i < g.Count; ++i)
-      if (std::find(out.begin(), out.end(), g.Kinds[size_t(i)]) == out.end()) out.push_back(g.Kinds[size_t(i)]);
+    // The kinds with a place among the tiles by that place, then the rest of
+    // the group in menu order.
+    std::vector<Kind> out = g.Kinds;
+    std::stable_sort(out.begin(), out.end(), [](Kind a, Kind b) {
+      const auto place = [](Kind k) { return unsigned(kindRowOf(k)->setupPlace); };  // -1 after every place
+      return place(a) < place(b);
+    });
     return out;
   }
   return {};

@@ -149,7 +149,7 @@ TEST_F(ShadersShell, MenuPicksReachThePaneThatAskedAndAreDroppedOnceItIsGone) {
 
   // The pane shows another kind now: the pick goes nowhere.
   for (ui::Node* n : a->Spaces().Leaves())
-    if (n->ID() == ids[1]) a->setKind(*n, 1);
+    if (n->ID() == ids[1]) a->setKind(*n, kKindView3D);
   a->frame();
   a->setShaderFromMenu(indexOf("mist"));
   EXPECT_EQ(pane(ids[0])->Selected(), "lampula");
@@ -213,7 +213,7 @@ TEST_F(ShadersShell, OpeningAndCancellingThePickerChangesNothing) {
 TEST_F(ShadersShell, AStillEffectRestsTheWindowAndFollowsEverySliderStep) {
   const std::vector<int> ids = panes();
   for (ui::Node* n : a->Spaces().Leaves())
-    if (n->ID() == ids[1]) a->setKind(*n, 1);
+    if (n->ID() == ids[1]) a->setKind(*n, kKindView3D);
   struct c {
     int style;
     std::string_view shader;

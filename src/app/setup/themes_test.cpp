@@ -279,7 +279,7 @@ TEST_F(ThemesShell, ThePickerAndTheRoleMenuActOnThePaneWhoseActionCameLast) {
   role.RolePickerAt = {20, 200, 180, 24};
   act(*pane(ids[1]), role);
   for (ui::Node* n : a->Spaces().Leaves())
-    if (n->ID() == ids[1]) a->setKind(*n, 1);
+    if (n->ID() == ids[1]) a->setKind(*n, kKindView3D);
   a->frame();
   a->setThemeColor("panel", {9, 9, 9, 255});
   a->stateRole(0);

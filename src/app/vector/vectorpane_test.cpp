@@ -209,7 +209,7 @@ TEST_F(VectorShell, MenuPicksSelectWriteAndAreDroppedWhenThePaneIsGone) {
   apply(pick);
   apply(choice);
   for (ui::Node* n : a->Spaces().Leaves())
-    if (n->Kind == kKindVector) a->setKind(*n, 1);
+    if (n->Kind == kKindVector) a->setKind(*n, kKindView3D);
   a->frame();
   a->setVectorFromMenu(3);
   EXPECT_EQ(jq(".vectorParams.common.hidden"), "3\n");
@@ -222,7 +222,7 @@ TEST_F(VectorShell, AStylePickAfterItsPaneClosedIsDropped) {
   pick.PickRenderer = true;
   apply(pick);
   for (ui::Node* n : a->Spaces().Leaves())
-    if (n->Kind == kKindVector) a->setKind(*n, 1);
+    if (n->Kind == kKindVector) a->setKind(*n, kKindView3D);
   a->frame();
   a->setVectorFromMenu(5);
   EXPECT_EQ(jq("has(\"vectorRenderer\")"), "false\n");

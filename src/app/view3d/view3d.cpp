@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/kindrow.h"
 #include "i18n/i18n.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
@@ -53,8 +54,9 @@ uint64_t App::view3DSceneKey(int paneID) const {
 }
 
 views::Orbit* App::orbitOf(int paneID) {
-  for (Kind k : {Kind(kKindView3D), Kind(kKindDeck), Kind(kKindRig3D)}) {
-    if (auto* cp = dynamic_cast<views::CameraPane*>(paneStates_.Find(paneID, k))) return cp->Cam();
+  for (const kindRow* row : kKindRows) {
+    if (!row->camera) continue;
+    if (auto* cp = dynamic_cast<views::CameraPane*>(paneStates_.Find(paneID, row->kind))) return cp->Cam();
   }
   return nullptr;
 }

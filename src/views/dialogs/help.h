@@ -77,8 +77,29 @@ keys::Segs before(std::string_view word, const keys::Segs& a);
 
 // The application's own card.
 HelpContent helpForApp();
-// The card of pane kind k; false for the retired slot and unknown kinds,
-// whose card is their display name alone (the shell knows the names).
-bool helpFor(int kind, HelpContent* out);
+// One card per pane, each named by what it helps with; the shell picks a
+// pane's card by its kind.
+HelpContent helpCanvas2D();
+HelpContent helpView3D();
+HelpContent helpOutliner();
+HelpContent helpPalette();
+HelpContent helpProject();
+HelpContent helpLayerDeck();
+HelpContent helpSettings();
+HelpContent helpTools();
+HelpContent helpLayouts();
+HelpContent helpMedia();
+HelpContent helpKeys();
+HelpContent helpGlyphs();
+HelpContent helpAppearance();
+HelpContent helpShaders();
+HelpContent helpExport();
+HelpContent helpCredits();
+HelpContent helpChoose();
+HelpContent helpVector();
+HelpContent helpRecorder();
+HelpContent helpBones();
+HelpContent helpRig3D();
+HelpContent helpAnimation();
 
 }  // namespace views

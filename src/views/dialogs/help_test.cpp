@@ -139,12 +139,12 @@ std::string text(const keys::Segs& s) { return keys::SegsText(s); }
 TEST_F(HelpTest, RowsReadTheFramesKeyMap) {
   HelpContent c;
   // Before any key map, every key and gesture is the unbound mark.
-  ASSERT_TRUE(helpFor(0, &c));
+  c = helpCanvas2D();
   EXPECT_EQ(text(c.Keys[1].Keys), "—");
   EXPECT_EQ(text(c.Keys[0].Keys), "LMB") << "a plain button needs no map";
   keys::Map m = mapWith({{"select.cut", ""}});
   ui::SetKeymap(&m);
-  ASSERT_TRUE(helpFor(0, &c));
+  c = helpCanvas2D();
   ASSERT_EQ(c.Keys.size(), 20u);
   const keys::Segs& copyCut = c.Keys[12].Keys;
   ASSERT_EQ(copyCut.size(), 5u);
@@ -156,7 +156,7 @@ TEST_F(HelpTest, RowsReadTheFramesKeyMap) {
   EXPECT_EQ(text(c.Keys[8].Keys), "Shift+scroll");
   // A second-colour role on a plain button: nothing before the "+".
   m.WithMouse({{"mouse.secondColour", {keys::MouseBind{keys::Button(1), {}, {}}, {}}}});
-  ASSERT_TRUE(helpFor(0, &c));
+  c = helpCanvas2D();
   EXPECT_EQ(c.Keys[3].Keys.front(), keys::Text("+"));
   EXPECT_EQ(text(c.Keys[3].Keys), "+Alt+LMB");
   // Rebinding shows the next time the card is built.
@@ -167,36 +167,36 @@ TEST_F(HelpTest, RowsReadTheFramesKeyMap) {
   EXPECT_EQ(text(helpForApp().Keys[6].Keys), "Ctrl+1 … Ctrl+9");
 }
 
-TEST_F(HelpTest, EveryKindHasItsCardAndTheRetiredSlotNone) {
+TEST_F(HelpTest, EveryPaneHasItsCard) {
   keys::Map m = mapWith({});
   ui::SetKeymap(&m);
-  // Titles, paragraph counts and shortcut counts of the 23 slots.
+  // Titles, paragraph counts and shortcut counts of every pane's card.
   struct Want {
-    int kind;
+    HelpContent (*card)();
     const char* title;
     size_t paras, keys;
   };
-  const Want want[] = {{0, "2D Canvas", 1, 20}, {1, "3D View", 2, 6},     {2, "Outliner", 2, 5},
-                       {4, "Palette", 2, 2},    {5, "Project", 2, 1},     {6, "Layer Deck", 1, 5},
-                       {7, "Settings", 1, 0},   {8, "Tools", 1, 9},       {9, "Layouts", 1, 0},
-                       {10, "Media", 2, 3},     {11, "Keys", 1, 0},       {12, "Glyphs", 1, 0},
-                       {13, "Appearance", 1, 0}, {14, "Shaders", 1, 0},   {15, "Export", 2, 2},
-                       {16, "Credits", 1, 0},   {17, "Choose", 1, 0},     {18, "Vector", 2, 0},
-                       {19, "Recorder", 3, 0},  {20, "Bones", 3, 1},      {21, "Rig 3D", 2, 0},
-                       {22, "Animation", 3, 0}};
+  const Want want[] = {{helpCanvas2D, "2D Canvas", 1, 20}, {helpView3D, "3D View", 2, 6},
+                       {helpOutliner, "Outliner", 2, 5},   {helpPalette, "Palette", 2, 2},
+                       {helpProject, "Project", 2, 1},     {helpLayerDeck, "Layer Deck", 1, 5},
+                       {helpSettings, "Settings", 1, 0},   {helpTools, "Tools", 1, 9},
+                       {helpLayouts, "Layouts", 1, 0},     {helpMedia, "Media", 2, 3},
+                       {helpKeys, "Keys", 1, 0},           {helpGlyphs, "Glyphs", 1, 0},
+                       {helpAppearance, "Appearance", 1, 0}, {helpShaders, "Shaders", 1, 0},
+                       {helpExport, "Export", 2, 2},       {helpCredits, "Credits", 1, 0},
+                       {helpChoose, "Choose", 1, 0},       {helpVector, "Vector", 2, 0},
+                       {helpRecorder, "Recorder", 3, 0},   {helpBones, "Bones", 3, 1},
+                       {helpRig3D, "Rig 3D", 2, 0},        {helpAnimation, "Animation", 3, 0}};
   for (const Want& w : want) {
-    HelpContent c;
-    ASSERT_TRUE(helpFor(w.kind, &c)) << w.kind;
-    EXPECT_EQ(c.Title, w.title) << w.kind;
-    EXPECT_EQ(c.Paras.size(), w.paras) << w.kind;
-    EXPECT_EQ(c.Keys.size(), w.keys) << w.kind;
+    const HelpContent c = w.card();
+    EXPECT_EQ(c.Title, w.title);
+    EXPECT_EQ(c.Paras.size(), w.paras) << w.title;
+    EXPECT_EQ(c.Keys.size(), w.keys) << w.title;
     for (const HelpKey& k : c.Keys) {
-      EXPECT_FALSE(k.Keys.empty()) << w.kind << " " << k.What;
-      EXPECT_NE(keys::SegsText(k.Keys).find_first_not_of("— "), std::string::npos) << w.kind << " " << k.What;
+      EXPECT_FALSE(k.Keys.empty()) << w.title << " " << k.What;
+      EXPECT_NE(keys::SegsText(k.Keys).find_first_not_of("— "), std::string::npos) << w.title << " " << k.What;
     }
   }
-  HelpContent c;
-  for (int k : {3, -2, 23, 99}) EXPECT_FALSE(helpFor(k, &c)) << k;
   const HelpContent app = helpForApp();
   EXPECT_EQ(app.Title, "Vorlie");
   EXPECT_EQ(app.Keys.size(), 10u);
@@ -211,8 +211,7 @@ TEST_F(HelpTest, ALanguageChangeRetranslatesEverythingButTheProductName) {
   EXPECT_EQ(app.Title, "Vorlie");
   EXPECT_EQ(app.Keys[0].What, i18n::T("search every pane and command by name"));
   EXPECT_NE(app.Keys[0].What, "search every pane and command by name");
-  HelpContent c;
-  ASSERT_TRUE(helpFor(0, &c));
+  const HelpContent c = helpCanvas2D();
   EXPECT_EQ(text(c.Keys[7].Keys), i18n::T("scroll"));
   EXPECT_NE(i18n::T("scroll"), "scroll");
 }

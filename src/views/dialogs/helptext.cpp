@@ -47,7 +47,9 @@ HelpContent card(std::string_view title, std::initializer_list<std::string_view>
   return c;
 }
 
-HelpContent canvas2D() {
+}  // namespace
+
+HelpContent helpCanvas2D() {
   return card(
       i18n::Mark("2D Canvas"),
       {i18n::Mark("Where you draw, and where the model's shape comes from. A transparent pixel is not part of the volume, so "
@@ -79,7 +81,7 @@ HelpContent canvas2D() {
       });
 }
 
-HelpContent view3D() {
+HelpContent helpView3D() {
   return card(i18n::Mark("3D View"),
               {i18n::Mark("Your layers extruded into slabs, live. This is what an export writes."),
                i18n::Mark("The stepped-block key turns the model on its side: the layers become slices stacked upward, and the "
@@ -94,7 +96,7 @@ HelpContent view3D() {
               });
 }
 
-HelpContent outliner() {
+HelpContent helpOutliner() {
   return card(i18n::Mark("Outliner"),
               {i18n::Mark("The layer stack, top of the list first. Click a row to make it active, its name to rename it; the box "
                "is visibility and the S is solo."),
@@ -110,7 +112,7 @@ HelpContent outliner() {
               });
 }
 
-HelpContent palette() {
+HelpContent helpPalette() {
   return card(i18n::Mark("Palette"),
               {i18n::Mark("The two colours in hand, and the swatches to fill them from. Manage is your whole palette library."),
                i18n::Mark("Vorlie comes with a shelf of palettes, filed by tag. Install... browses them; the ones you keep are "
@@ -122,7 +124,7 @@ HelpContent palette() {
               });
 }
 
-HelpContent project() {
+HelpContent helpProject() {
   return card(i18n::Mark("Project"),
               {i18n::Mark("Which project you are working on, what it is called and where it lives. What comes out of it is the "
                "Export pane's."),
@@ -131,7 +133,7 @@ HelpContent project() {
               {row(hintKey("app.save"), i18n::Mark("save the project"))});
 }
 
-HelpContent layerDeck() {
+HelpContent helpLayerDeck() {
   return card(i18n::Mark("Layer Deck"),
               {i18n::Mark("The layer stack fanned out in 3D, one card per layer. For finding your way around a deep stack, and "
                "painting on a layer buried inside it.")},
@@ -144,7 +146,7 @@ HelpContent layerDeck() {
               });
 }
 
-HelpContent tools() {
+HelpContent helpTools() {
   return card(i18n::Mark("Tools"),
               {i18n::Mark("The tool in hand, and its settings. The rail down the left is what you draw with; the panel beside it "
                "belongs to whichever tool is lit.")},
@@ -161,7 +163,7 @@ HelpContent tools() {
               });
 }
 
-HelpContent media() {
+HelpContent helpMedia() {
   return card(i18n::Mark("Media"),
               {i18n::Mark("Your pictures: what a texture brush works from, references to draw beside, and sheets to lift pieces "
                "out of. They are yours rather than any one project's, so tags and the filter are how you find them."),
@@ -174,7 +176,7 @@ HelpContent media() {
               });
 }
 
-HelpContent exportCard() {
+HelpContent helpExport() {
   return card(i18n::Mark("Export"),
               {i18n::Mark("Everything that comes out of the drawing, one card per kind: the 3D model a game loads, the artwork, "
                "the line art and a photo of the 3D view. All land in the project's own folder, so it has to be saved "
@@ -187,7 +189,7 @@ HelpContent exportCard() {
               });
 }
 
-HelpContent bones() {
+HelpContent helpBones() {
   return card(i18n::Mark("Bones"),
               {i18n::Mark("A skeleton over the drawing. Each island the artwork decomposes into becomes a part, and a part "
                "follows whichever bone you put it under."),
@@ -197,8 +199,6 @@ HelpContent bones() {
                "grid; only the rig moves.")},
               {row(hintKey("rig.delete"), i18n::Mark("remove the bone or part in hand"))});
 }
-
-}  // namespace
 
 HelpContent helpForApp() {
   HelpContent c = card(
@@ -220,86 +220,79 @@ HelpContent helpForApp() {
   return c;
 }
 
-bool helpFor(int kind, HelpContent* out) {
-  HelpContent c;
-  switch (kind) {
-    case 0: c = canvas2D(); break;
-    case 1: c = view3D(); break;
-    case 2: c = outliner(); break;
-    case 4: c = palette(); break;
-    case 5: c = project(); break;
-    case 6: c = layerDeck(); break;
-    case 7:
-      c = card(i18n::Mark("Settings"), {i18n::Mark("Preferences that follow you between projects, and are no part of any drawing. They save "
-                            "the moment you change them.")});
-      break;
-    case 8: c = tools(); break;
-    case 9:
-      c = card(i18n::Mark("Layouts"), {i18n::Mark("A layout is every workspace saved under a name. Applying one replaces the lot, so it is how "
-                           "you switch between arrangements you have set up.")});
-      break;
-    case 10: c = media(); break;
-    case 11:
-      c = card(i18n::Mark("Keys"), {i18n::Mark("Every shortcut in the app, and the one place to change them. Click the keys beside a row and "
-                        "press what you would rather use.")});
-      break;
-    case 12:
-      c = card(i18n::Mark("Glyphs"), {i18n::Mark("Every character of every font on your machine. Click one to put it in the glyph stamp's "
-                          "hand, then press it into the canvas.")});
-      break;
-    case 13:
-      c = card(i18n::Mark("Appearance"), {i18n::Mark("How the interface itself is drawn — its colours, spacing and corners. It changes nothing "
-                              "in your artwork.")});
-      break;
-    case 14:
-      c = card(i18n::Mark("Shaders"), {i18n::Mark("The numbers behind the app's own shaders, lifted out where you can reach them. Nothing here "
-                           "touches your artwork.")});
-      break;
-    case 15: c = exportCard(); break;
-    case 16:
-      c = card(i18n::Mark("Credits"),
-               {i18n::Mark("Whose work is in this program, and under what terms. Everything you make with it is yours.")});
-      break;
-    case 17:
-      c = card(i18n::Mark("Choose"),
-               {i18n::Mark("A pane that has not been told what to show yet. Use the tab at its top left to pick a view.")});
-      break;
-    case 18:
-      c = card(i18n::Mark("Vector"),
-               {i18n::Mark("The model as line art, from whatever angle the 3D view in this workspace is set to. Orbit there and "
-                "the picture here follows."),
-                i18n::Mark("The page is always the canvas's shape. Pick how the shapes are drawn, what they are coloured, and "
-                "write it out as an .svg beside the other exports.")});
-      break;
-    case 19:
-      c = card(i18n::Mark("Recorder"),
-               {i18n::Mark("Turns the model on a turntable and writes the result as a file that plays. It starts from whatever "
-                "angle the 3D view in this workspace is set to, so line the shot up there first."),
-                i18n::Mark("It also films the canvas as you draw it, or the whole app window while you use it — that last one "
-                "runs until you stop it, and can be paused."),
-                i18n::Mark("A GIF needs nothing installed but cannot keep a fast rate. A video needs ffmpeg, and the switch says "
-                "so when there is none.")});
-      break;
-    case 20: c = bones(); break;
-    case 21:
-      c = card(i18n::Mark("Rig 3D"),
-               {i18n::Mark("The extruded model with the bones applied — what the pose actually does to the thing you will export."),
-                i18n::Mark("There is no at-rest switch: the 3D view already shows the model as designed, so put the two panes "
-                "side by side and you have both answers at once.")});
-      break;
-    case 22:
-      c = card(i18n::Mark("Animation"),
-               {i18n::Mark("A phrase is a loop of poses, and its timeline is ruled in bars and beats rather than frames. Set the "
-                "tempo, pose the bones, and pin what they are doing to the playhead."),
-                i18n::Mark("Dragging the playhead puts its pose on the rig, so a Bones or Rig 3D pane beside this one is the "
-                "preview — and an export writes whichever frame you are parked on."),
-                i18n::Mark("Keys snap to the grid, thirds included: a triplet is not a rounded eighth. Stop puts the playhead back "
-                "where it started, so listening to a loop costs you nothing.")});
-      break;
-    default: return false;
-  }
-  *out = std::move(c);
-  return true;
+HelpContent helpSettings() {
+  return card(i18n::Mark("Settings"), {i18n::Mark("Preferences that follow you between projects, and are no part of any drawing. They save "
+                           "the moment you change them.")});
+}
+
+HelpContent helpLayouts() {
+  return card(i18n::Mark("Layouts"), {i18n::Mark("A layout is every workspace saved under a name. Applying one replaces the lot, so it is how "
+                          "you switch between arrangements you have set up.")});
+}
+
+HelpContent helpKeys() {
+  return card(i18n::Mark("Keys"), {i18n::Mark("Every shortcut in the app, and the one place to change them. Click the keys beside a row and "
+                       "press what you would rather use.")});
+}
+
+HelpContent helpGlyphs() {
+  return card(i18n::Mark("Glyphs"), {i18n::Mark("Every character of every font on your machine. Click one to put it in the glyph stamp's "
+                         "hand, then press it into the canvas.")});
+}
+
+HelpContent helpAppearance() {
+  return card(i18n::Mark("Appearance"), {i18n::Mark("How the interface itself is drawn — its colours, spacing and corners. It changes nothing "
+                             "in your artwork.")});
+}
+
+HelpContent helpShaders() {
+  return card(i18n::Mark("Shaders"), {i18n::Mark("The numbers behind the app's own shaders, lifted out where you can reach them. Nothing here "
+                          "touches your artwork.")});
+}
+
+HelpContent helpCredits() {
+  return card(i18n::Mark("Credits"),
+              {i18n::Mark("Whose work is in this program, and under what terms. Everything you make with it is yours.")});
+}
+
+HelpContent helpChoose() {
+  return card(i18n::Mark("Choose"),
+              {i18n::Mark("A pane that has not been told what to show yet. Use the tab at its top left to pick a view.")});
+}
+
+HelpContent helpVector() {
+  return card(i18n::Mark("Vector"),
+              {i18n::Mark("The model as line art, from whatever angle the 3D view in this workspace is set to. Orbit there and "
+               "the picture here follows."),
+               i18n::Mark("The page is always the canvas's shape. Pick how the shapes are drawn, what they are coloured, and "
+               "write it out as an .svg beside the other exports.")});
+}
+
+HelpContent helpRecorder() {
+  return card(i18n::Mark("Recorder"),
+              {i18n::Mark("Turns the model on a turntable and writes the result as a file that plays. It starts from whatever "
+               "angle the 3D view in this workspace is set to, so line the shot up there first."),
+               i18n::Mark("It also films the canvas as you draw it, or the whole app window while you use it — that last one "
+               "runs until you stop it, and can be paused."),
+               i18n::Mark("A GIF needs nothing installed but cannot keep a fast rate. A video needs ffmpeg, and the switch says "
+               "so when there is none.")});
+}
+
+HelpContent helpRig3D() {
+  return card(i18n::Mark("Rig 3D"),
+              {i18n::Mark("The extruded model with the bones applied — what the pose actually does to the thing you will export."),
+               i18n::Mark("There is no at-rest switch: the 3D view already shows the model as designed, so put the two panes "
+               "side by side and you have both answers at once.")});
+}
+
+HelpContent helpAnimation() {
+  return card(i18n::Mark("Animation"),
+              {i18n::Mark("A phrase is a loop of poses, and its timeline is ruled in bars and beats rather than frames. Set the "
+               "tempo, pose the bones, and pin what they are doing to the playhead."),
+               i18n::Mark("Dragging the playhead puts its pose on the rig, so a Bones or Rig 3D pane beside this one is the "
+               "preview — and an export writes whichever frame you are parked on."),
+               i18n::Mark("Keys snap to the grid, thirds included: a triplet is not a rounded eighth. Stop puts the playhead back "
+               "where it started, so listening to a loop costs you nothing.")});
 }
 
 }  // namespace views

@@ -1,0 +1,39 @@
+// The rig view's and the Animation pane's kinds.
+#include "app/app.h"
+#include "app/kindrow.h"
+
+namespace app {
+
+constinit const kindRow kRig3DRow{
+    .kind = kKindRig3D,
+    .slug = "rig3d",
+    .name = i18n::Mark("Rig 3D"),
+    .icon = 116,
+    .menu = kindMenu::Artwork,
+    .menuPlace = 5,
+    .make = makeBy<views::NewRigView>,
+    .body = bodyAs<views::RigView,
+                   [](App& a, views::RigView& v, const paneCall& c) {
+                     if (c.made) a.frameIfModel(v.orbit);
+                     a.drawRigView(c.id, c.paneID, v, c.r);
+                   }>,
+    .popout = {760, 640, 0.7f, 0.8f},
+    .live = kindLive::Picture,
+    .camera = true,
+    .help = views::helpRig3D,
+};
+
+constinit const kindRow kAnimRow{
+    .kind = kKindAnim,
+    .slug = "animation",
+    .name = i18n::Mark("Animation"),
+    .icon = 109,
+    .menu = kindMenu::Artwork,
+    .menuPlace = 6,
+    .make = makeBy<views::NewAnim>,
+    .body = bodyAs<views::Anim, &App::drawAnimPane>,
+    .popout = {820, 300, 0.8f, 0.7f},
+    .help = views::helpAnimation,
+};
+
+}  // namespace app

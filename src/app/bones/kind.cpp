@@ -1,0 +1,21 @@
+// The Bones pane's kind.
+#include "app/app.h"
+#include "app/kindrow.h"
+
+namespace app {
+
+constinit const kindRow kBonesRow{
+    .kind = kKindBones,
+    .slug = "bones",
+    .name = i18n::Mark("Bones"),
+    .icon = 110,
+    .menu = kindMenu::Artwork,
+    .menuPlace = 4,
+    .make = makeBy<views::NewBones>,
+    .body = bodyAs<views::Bones, &App::drawBonesPane>,
+    .popout = {820, 640, 0.7f, 0.8f},
+    .context = keys::CtxBones,
+    .help = views::helpBones,
+};
+
+}  // namespace app

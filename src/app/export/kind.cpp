@@ -1,0 +1,32 @@
+// The Export pane's kind.
+#include "app/app.h"
+#include "app/kindrow.h"
+
+namespace app {
+
+namespace {
+
+void drawExport(App& a, views::Export& ex, const paneCall& c) {
+  const views::ExportModel m = a.exportModel();
+  views::ExportAction act;
+  ui::Clip(c.r, [&] { act = ex.Draw(a.Ctx(), c.id, c.r, a.Doc(), a.LastExport(), m); });
+  a.applyExport(act);
+}
+
+}  // namespace
+
+constinit const kindRow kExportRow{
+    .kind = kKindExport,
+    .slug = "export",
+    .name = i18n::Mark("Export"),
+    .icon = 92,
+    .menu = kindMenu::Setup,
+    .menuPlace = 1,
+    .make = makeBy<views::NewExport>,
+    .body = bodyAs<views::Export, drawExport>,
+    .popout = {620, 520, 0, 0.7f},
+    .setupPlace = 3,
+    .help = views::helpExport,
+};
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#pragma once
+// A pane kind's row: every fact the shell asks of a kind, in one record.
+// Each family fills in its kinds' rows in its own folder
+// (app/<family>/kind.cpp); kinds.h lists them in slot order and the shell
+// only dispatches through them (kindRowOf).
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+#include "app/kinds.h"
+#include "keys/keys.h"
+#include "rl/core/types.h"
+#include "ui/icons.h"
+#include "views/common/pane.h"
+#include "views/dialogs/help.h"
+
+namespace app {
+
+class App;
+
+// The kind menu's groups, in menu order; None keeps a kind off the menu.
+enum class kindMenu { None, Artwork, Layers, Painting, Setup };
+
+// How the shell draws a pane of the kind.
+enum class kindLive {
+  Memo,     // through the redraw memo, when its stamp or input says so
+  Always,   // straight to the window every frame
+  Picture,  // every frame too, and its kept picture tells when it is stale
+};
+
+// What a pane's body is drawn with.
+struct paneCall {
+  std::string_view id;  // the body's widget scope
+  int paneID = 0;
+  rl::Rectangle r{};
+  bool made = false;  // the pane's record was made for this draw
+};
+
+// The popped-out panel: its least size and the fractions of the pane area
+// it grows to.
+struct popoutSize {
+  float w = 0, h = 0, fracW = 0, fracH = 0;
+};
+
+struct kindRow {
+  Kind kind = 0;
+  std::string_view slug{};  // the written name (commands, -popout, layouts); empty when retired
+  std::string_view name{};  // the English display name, a catalog key
+  ui::Icon icon = 0;
+  kindMenu menu = kindMenu::None;
+  int menuPlace = 0;  // the order within its menu group
+  // The record a pane keeps between frames; null when it keeps none or its
+  // body makes it.
+  std::unique_ptr<views::PaneState> (*make)() = nullptr;
+  // Draws the body; false when st is not this kind's record (the shell then
+  // shows the kind's name). Null: the name alone.
+  bool (*body)(App& a, views::PaneState* st, const paneCall& c) = nullptr;
+  popoutSize popout{};
+  keys::Context context = keys::CtxGlobal;  // the keys that apply while it has the focus
+  kindLive live = kindLive::Memo;
+  bool camera = false;  // its record follows a camera (views::CameraPane)
+  int setupPlace = -1;  // its place among the setup panel's tiles; -1 none
+  views::HelpContent (*help)() = nullptr;  // null: a card with the name alone
+};
+
+// The row of slot k; null outside 0 to kKinds - 1.
+const kindRow* kindRowOf(Kind k);
+// How a pane of kind k is drawn; Memo for unknown kinds.
+kindLive kindLiveOf(Kind k);
+
+// A body entry over the kind's record type: a member App::draw…Pane taking
+// (id, record, rectangle) or (id, pane id, record, rectangle), or a
+// function (App&, record&, const paneCall&) where the call differs.
+template <class State, auto Draw>
+bool bodyAs(App& a, views::PaneState* st, const paneCall& c) {
+  auto* s = dynamic_cast<State*>(st);
+  if (!s) return false;
+  using D = decltype(Draw);
+  if constexpr (std::is_invocable_v<D, App&, std::string_view, int, State&, rl::Rectangle>) {
+    (a.*Draw)(c.id, c.paneID, *s, c.r);
+  } else if constexpr (std::is_invocable_v<D, App&, std::string_view, State&, rl::Rectangle>) {
+    (a.*Draw)(c.id, *s, c.r);
+  } else {
+    Draw(a, *s, c);
+  }
+  return true;
+}
+
+// A make entry: State made by default construction, or what New returns.
+template <class State>
+std::unique_ptr<views::PaneState> makeAs() {
+  return std::make_unique<State>();
+}
+template <auto New>
+std::unique_ptr<views::PaneState> makeBy() {
+  return New();
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+// The outliner's pane kind.
+#include "app/app.h"
+#include "app/kindrow.h"
+
+namespace app {
+
+namespace {
+
+void drawOutliner(App& a, views::Outliner& o, const paneCall& c) {
+  o.islandsGen = a.ModelGen();
+  const mesh::Model* m = a.Model();
+  const std::span<const doc::Island> islands = m ? std::span<const doc::Island>(m->Islands) : std::span<const doc::Island>();
+  views::OutlinerAction act;
+  ui::Clip(c.r, [&] { act = o.Draw(a.Ctx(), c.id, c.r, a.Doc(), islands); });
+  a.applyOutliner(act);
+}
+
+}  // namespace
+
+constinit const kindRow kOutlinerRow{
+    .kind = kKindOutliner,
+    .slug = "outliner",
+    .name = i18n::Mark("Outliner"),
+    .icon = 69,
+    .menu = kindMenu::Layers,
+    .make = makeBy<views::NewOutliner>,
+    .body = bodyAs<views::Outliner, drawOutliner>,
+    .popout = {460, 620, 0, 0.7f},
+    .context = keys::CtxOutliner,
+    .help = views::helpOutliner,
+};
+
+}  // namespace app

@@ -1,0 +1,20 @@
+// The palette's pane kind.
+#include "app/app.h"
+#include "app/kindrow.h"
+
+namespace app {
+
+constinit const kindRow kPaletteRow{
+    .kind = kKindPalette,
+    .slug = "palette",
+    .name = i18n::Mark("Palette"),
+    .icon = 70,
+    .menu = kindMenu::Painting,
+    .menuPlace = 1,
+    .make = makeAs<views::PaletteState>,
+    .body = bodyAs<views::PaletteState, &App::drawPalettePane>,
+    .popout = {620, 560, 0, 0.8f},
+    .help = views::helpPalette,
+};
+
+}  // namespace app

@@ -1,0 +1,29 @@
+// The project's pane kind.
+#include "app/app.h"
+#include "app/kindrow.h"
+
+namespace app {
+
+namespace {
+
+void drawProject(App& a, views::Project& p, const paneCall& c) {
+  ui::Clip(c.r, [&] { a.applyProject(p.Draw(a.Ctx(), c.id, c.r, a.Doc(), a.LastWrite(), a.projectModel())); });
+}
+
+}  // namespace
+
+constinit const kindRow kProjectRow{
+    .kind = kKindProject,
+    .slug = "project",
+    .name = i18n::Mark("Project"),
+    .icon = 49,
+    .menu = kindMenu::Setup,
+    .menuPlace = 0,
+    .make = makeBy<views::NewProject>,
+    .body = bodyAs<views::Project, drawProject>,
+    .popout = {720, 620, 0, 0.8f},
+    .setupPlace = 2,
+    .help = views::helpProject,
+};
+
+}  // namespace app

@@ -1,0 +1,31 @@
+// The Recorder pane's kind.
+#include "app/app.h"
+#include "app/kindrow.h"
+
+namespace app {
+
+namespace {
+
+void drawRecorder(App& a, views::Recorder& rc, const paneCall& c) {
+  const views::RecorderModel m = a.recorderModel();
+  views::RecorderAction act;
+  ui::Clip(c.r, [&] { act = rc.Draw(a.Ctx(), c.id, c.r, m); });
+  a.applyRecorder(act);
+}
+
+}  // namespace
+
+constinit const kindRow kRecorderRow{
+    .kind = kKindRecorder,
+    .slug = "recorder",
+    .name = i18n::Mark("Recorder"),
+    .icon = 79,
+    .menu = kindMenu::Artwork,
+    .menuPlace = 7,
+    .make = makeBy<views::NewRecorder>,
+    .body = bodyAs<views::Recorder, drawRecorder>,
+    .popout = {620, 660, 0, 0.75f},
+    .help = views::helpRecorder,
+};
+
+}  // namespace app
