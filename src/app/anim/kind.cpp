@@ -1,6 +1,7 @@
 // The rig view's and the Animation pane's kinds.
 #include "app/app.h"
 #include "app/kindrow.h"
+#include "i18n/i18n.h"
 
 namespace app {
 

@@ -1,6 +1,7 @@
 // The Bones pane's kind.
 #include "app/app.h"
 #include "app/kindrow.h"
+#include "i18n/i18n.h"
 
 namespace app {
 

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/kindrow.h"
 #include "fsbrowse/fsbrowse.h"
+#include "i18n/i18n.h"
 #include "views/setup/credits.h"
 
 namespace app {
