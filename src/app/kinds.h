@@ -19,7 +19,8 @@ using Kind = int;
 
 // Every slot by name. The numbers are stored in configuration files and
 // layouts: a slot keeps its number for good, and a new kind takes the next
-// free one. No other file writes a kind as a number.
+// free one. The shell and its tests write a kind by its name, never as a
+// number (the kinds test scans for it).
 inline constexpr Kind kKindCanvas = 0;
 inline constexpr Kind kKindView3D = 1;
 inline constexpr Kind kKindOutliner = 2;
