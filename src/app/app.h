@@ -81,7 +81,6 @@ class App {
   void SetName(std::string_view name);
   bool UseBuiltinLayout(std::string_view id);
   bool UseTool(std::string_view name);
-  void ShowWorkspaces(int n);
   void Screenshot(std::string path, int frames);
 
   // ---- the loop ----
@@ -198,28 +197,31 @@ class App {
   // Takes the cancel key for the popped-out pane (asked first among the
   // frame's shortcuts).
   bool popoutCancelling();
+  // The first pane of kind k popped out (a pane command).
+  void popOutPane(Kind k);
 
-  // ---- the command palette and its commands (commands.cpp) ----
+  // ---- what the families' members share (commands, paneops, menus) ----
+  // A pane found by kind: its workspace and node.
   struct paneAt {
     int workspace = -1;
     ui::Node* node = nullptr;
   };
-  void ShowCommands();
-  bool PaletteOpen() const { return palette_.IsOpen(); }
-  std::vector<command::Item> commands();
-  void runCommand(std::string_view id);
-  void dispatchCommand(std::string_view id);
-  std::function<void()> commandHandler(std::string_view id);
-  void processCommandPalette(rl::Rectangle screen);
-  std::string workspaceName(int i) const;
-  void switchWorkspace(int i);
-  void cycleWorkspace(int step);
-  void closeWorkspace();
-  paneAt findPane(Kind k) const;
-  void focusPane(Kind k);
-  void splitToPane(Kind k);
-  void paneInNewWorkspace(Kind k);
-  void popOutPane(Kind k);
+  // A split asked for while panes draw: the leaf (by pane id), the side the
+  // new pane goes (0 right, 1 below) and its kind.
+  struct splitReq {
+    int node = 0;
+    int dir = 1;
+    Kind kind = kKindChoose;
+  };
+  // A pane by id and kind, as menus and pickers remember it.
+  struct paneRef {
+    int id = 0;
+    Kind kind = 0;
+  };
+  // fn(T&) on the record of every pane of kind k in every workspace, then
+  // the popped-out pane's, when that record is a T.
+  template <class T, class Fn>
+  void eachPaneState(Kind k, Fn&& fn);
 
   // ---- global shortcuts (shortcuts.cpp) ----
   void handleKeys();
@@ -232,89 +234,9 @@ class App {
   void drawStatusBar(rl::Rectangle r);
   void drawStatusText(rl::Rectangle r, std::string_view t);
 
-  // ---- pane operations, the kind menu and pane records (paneops.cpp) ----
-  // A split asked for while panes draw: the leaf (by pane id), the side the
-  // new pane goes (0 right, 1 below) and its kind.
-  struct splitReq {
-    int node = 0;
-    int dir = 1;
-    Kind kind = kKindChoose;
-  };
-  // Acts on the first of a pane header's requests (drag, close, fold, strip
-  // fold, splits, help, kind menu).
-  void actOnPaneEvents(ui::Node& n, const ui::PaneEvents& ev, rl::Rectangle area);
-  // Requests carried out by applyPending; a second one of a kind in the same
-  // frame replaces the first.
-  void requestClose(int paneID) { pendingClose_ = paneID; }
-  void requestSplit(splitReq r) { pendingSplit_ = r; }
-  void requestSpaceClose(int i) { pendingSpaceClose_ = i; }
-  // A finished pane drag, kept by pane ids until the end of the frame.
-  void requestMove(const ui::Drop& d);
-  // Close, split, move, workspace close; the workspaces stored once when any
-  // of them changed something.
-  void applyPending();
-  // Same kind: nothing, the record kept; else the record is released and the
-  // view starts fresh.
-  void setKind(ui::Node& n, Kind k);
-  void openKindMenu(ui::Node& n);
-  void openKindMenuForEmpty(rl::Vector2 at, rl::Rectangle bounds);
-  bool KindMenuOpen() const { return kindMenu_.popup.IsOpen(); }
-  const ui::GroupMenu& KindMenu() const { return kindMenu_; }
-  // The kind menu's answer: the target pane changes kind, or the empty
-  // workspace gets its first pane.
-  void kindPicked(Kind k);
-  // Every menu of the shell, once a frame after the panes.
-  void processMenus(rl::Rectangle area);
-
-  // ---- pane records by kind (paneops.cpp) ----
-  // A pane by id and kind, as menus and pickers remember it.
-  struct paneRef {
-    int id = 0;
-    Kind kind = 0;
-  };
-  // Opens a view of kind k in the active workspace: focuses an open one
-  // (status text), roots an empty workspace, else queues a new pane, which
-  // lands at the end of the frame below the focused pane (or, with no pane
-  // focused, below the largest, which takes the focus as a first click
-  // would). Every call queued lands, the panes of one frame one below the
-  // other in the order asked; a kind asked twice lands once.
-  void showPane(Kind k, std::string_view status);
-  // Releases the records of every leaf of t.
-  void releaseTree(const ui::Tree& t);
-  // fn(T&) on the record of every pane of kind k in every workspace, then
-  // the popped-out pane's, when that record is a T.
-  template <class T, class Fn>
-  void eachPaneState(Kind k, Fn&& fn);
-
-  // ---- the stored workspaces and the workspace strip (session.cpp) ----
-  // The saved session installed; false (status says why when it was
-  // refused) leaves the running workspaces.
-  bool RestoreWorkspaces();
-  // The workspaces stored into the configuration and written (never in a
-  // scripted run).
-  void persistWorkspaces();
-  config::WorkspaceSet workspaceSet();
-  void capturePaneOptions();
-  rl::Rectangle workspaceStrip(rl::Rectangle bar) const;
-  void drawWorkspaceStrip(rl::Rectangle r);
-  void newWorkspace();
-  void openWorkspaceMenu(int i, rl::Vector2 at);
-  std::vector<std::string> workspaceMenuItems() const;
-  void processWorkspaceMenu();
-  void applyWorkspaceMenu(int row);
-  bool WorkspaceMenuOpen() const { return spaceMenu_.popup().IsOpen(); }
-  void renameWorkspacePrompt(int i);
-  void drawWorkspaceRename(rl::Rectangle r);
-  int Renaming() const { return spaceRenaming_; }
-  void drawEmptyWorkspace(rl::Rectangle r);
-
   palette::Library& Palettes() { return *palettes_; }
   media::Library& Media() { return *media_; }
-  // Fills the document with the named demo drawing ("cloud" for any name
-  // it does not know).
-  void SeedDemo(std::string_view name);
-  // The names SeedDemo knows, "cloud" first.
-  static std::span<const std::string_view> DemoNames();
+
  private:
   App() = default;
   bool settling() const;
@@ -388,52 +310,9 @@ class App {
   app::popout popout_;
   views::ColorPicker picker_;
 
-  // ---- the demo artwork (demo.cpp) ----
-  void seedCloud();
-  void seedLayers();
-  void seedMirror();
-  void seedClip();
-  void seedLasso();
-  void seedPalettes();
-  void seedDeck();
-  void seedTexture();
-  void seedRig();
   // ---- the libraries ----
   std::unique_ptr<palette::Library> palettes_;
   std::unique_ptr<media::Library> media_;
-
-  // ---- pane operations (paneops.cpp) ----
-  // Records follow what a pane shows when a split or a drop moves it to a
-  // leaf of another id, and go with panes that are gone.
-  void tagPaneRecords();
-  void followPaneRecords();
-  struct moveReq {
-    int src = 0, dst = 0;  // pane ids; dst 0 for none
-    ui::DropZone zone = ui::ZoneNone;
-    int to = 0;
-  };
-  int pendingClose_ = 0;  // pane id
-  std::optional<splitReq> pendingSplit_;
-  // The panes showPane queued, in order: the kind, and the id of a node of
-  // the workspace it opens in (ids stay with their nodes through splits).
-  struct showReq {
-    Kind kind = kKindChoose;
-    int near = 0;
-  };
-  std::vector<showReq> pendingShows_;
-  // Lands the queued panes; whether the trees changed.
-  bool landShownPanes();
-  std::optional<moveReq> pendingMove_;
-  int pendingSpaceClose_ = -1;
-  ui::GroupMenu kindMenu_;
-  int kindTarget_ = 0;  // pane id
-  bool kindForEmpty_ = false;
-
-  // ---- the workspace strip (session.cpp) ----
-  ui::Menu spaceMenu_;
-  std::vector<std::string> spaceMenuRows_;
-  int spaceTarget_ = 0;
-  int spaceRenaming_ = -1;
 
   rl::Rectangle paneArea_{};  // this frame's pane area
 
@@ -441,7 +320,9 @@ class App {
 #include "app/anim/members.h"
 #include "app/bones/members.h"
 #include "app/canvas/members.h"
+#include "app/commands/members.h"
 #include "app/deck/members.h"
+#include "app/demo/members.h"
 #include "app/dialogs/members.h"
 #include "app/export/members.h"
 #include "app/glyphs/members.h"
@@ -451,7 +332,9 @@ class App {
 #include "app/media/members.h"
 #include "app/outliner/members.h"
 #include "app/palette/members.h"
+#include "app/paneops/members.h"
 #include "app/recorder/members.h"
+#include "app/session/members.h"
 #include "app/setup/members.h"
 #include "app/tools/members.h"
 #include "app/vector/members.h"

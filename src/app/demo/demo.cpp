@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "app/demo.h"
+#include "app/demo/demo.h"
 #include "app/failure.h"
 #include "base/file.h"
 #include "i18n/i18n.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/demo.h"
+#include "app/demo/demo.h"
 #include "app/test_app.h"
 
 namespace app {
