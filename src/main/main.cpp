@@ -1,8 +1,6 @@
 // Vorlie: a pixel-art sprite editor that extrudes every drawing into a live
 // 3D model. The entry point: flags, the window, the application object and
 // the steps that shape the first frame, in a fixed order.
-#include <malloc.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,21 +11,11 @@
 #include "app/app.h"
 #include "app/starttimes.h"
 #include "main/flags.h"
+#include "main/memory.h"
 #include "main/startup.h"
 #include "rl/rl.h"
 
 namespace {
-
-// Loads, exports and model rebuilds free and allocate buffers of megabytes
-// over and over. By default glibc serves such sizes with fresh mappings and
-// hands freed memory back to the kernel, so every new buffer pays a page
-// fault on first touch of each page (tens of microseconds a page on some
-// virtual machines). Serving them from the heap and not trimming it keeps
-// freed memory in the process for the next buffer.
-void keepFreedMemory() {
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc accepts
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
-}
 
 int frameCap() {
   int rate = rl::GetMonitorRefreshRate(rl::GetCurrentMonitor());
@@ -54,7 +42,7 @@ int frameCap() {
 
 int main(int argc, char** argv) {
   app::StartMark("main");
-  keepFreedMemory();
+  startup::KeepFreedMemory();
   // A write past the file-size limit (ulimit -f) fails with its error and is
   // reported like any failed write, instead of ending the program unsaved.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -76,7 +64,10 @@ int main(int argc, char** argv) {
     // display at all writes the same files as one with a window.
     rl::InitHeadless(1280, 800);
   } else {
+    // The first frame's buffers are faulted in beside the window's start.
+    startup::HeapWarmer warm(startup::FirstFrameBytes(f.width > 0 ? f.width : 1280, f.height > 0 ? f.height : 800));
     rl::InitWindow(1280, 800, "Vorlie");
+    warm.Finish();
     if (!rl::IsWindowReady()) fail("cannot open the window: " + startup::WindowFailure(), 1);
     app::StartMark("window open");
   }
