@@ -21,7 +21,8 @@
 # fresh XDG folders: the medians and their ratio, for the whole run and for
 # its first presented frame; then the plain start's first frame with the
 # launcher against the floor. Once with an empty shader cache in every run,
-# once with a cache the runs share. Goals: under 1 % of a core idle, the
+# once with a cache the runs share (filled first by WARM_STARTS starts of
+# each kind, 5 by default). Goals: under 1 % of a core idle, the
 # first frames within 1.3 x the floor. The driver's shader cache is where
 # it would be for a user (under XDG_CACHE_HOME): MESA_SHADER_CACHE_DIR and
 # MESA_SHADER_CACHE_DISABLE are unset. IDLE_SECONDS=0 skips the idle cases.
@@ -108,7 +109,10 @@ marks() {
 # The start against the floor: whole processes in turn (floor, program,
 # floor, program ...) on this X server, each in XDG folders of its own. With
 # CACHE=fresh each run also starts with an empty shader cache; with
-# CACHE=warm every run shares one the first run filled.
+# CACHE=warm every run shares one that earlier starts filled. The software
+# renderer keys a few of its compiled programs by state that differs from
+# start to start, so its cache settles only after a few starts, as a user's
+# does: WARM_STARTS (5 by default) starts of each kind fill it first.
 pairs=${FIRST_PAIRS:-10}
 warm="$tmp/warm-cache"
 
@@ -203,8 +207,11 @@ if [ -x "$floor" ]; then
   CACHE=fresh against_floor
   rm -rf "$warm"
   CACHE=warm floor_run >/dev/null
-  CACHE=warm shot_run >/dev/null
-  echo " a shared shader cache, filled by a run before:"
+  for _ in $(seq "${WARM_STARTS:-5}"); do
+    CACHE=warm shot_run >/dev/null
+    CACHE=warm launcher_run >/dev/null
+  done
+  echo " a shared shader cache, filled by ${WARM_STARTS:-5} starts of each kind before:"
   CACHE=warm against_floor
 else
   echo "(no floor program at $floor: build the target glfloor)"
