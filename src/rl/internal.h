@@ -102,6 +102,9 @@ struct State {
   int fboW = 0, fboH = 0;      // size of the bound target
   unsigned snapFbo = 0, snapRbo = 0;  // the last finished frame
   int snapW = 0, snapH = 0;
+  unsigned liveFbo = 0, liveRbo = 0;  // the frame so far, resolved for a capture inside it
+  int liveW = 0, liveH = 0;
+  bool windowMultisampled = false;  // the window keeps several samples a pixel
   bool keepFrames = true;  // copy each finished frame for captures between frames
   bool snapValid = false;
   bool snapBroken = false;  // the driver cannot copy the window's frame

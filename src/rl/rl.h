@@ -575,8 +575,9 @@ uint64_t TexturePasses();
 void BeginPicturePrint(bool dry);
 uint64_t EndPicturePrint();
 // The finished frame: inside BeginDrawing/EndDrawing the back buffer as drawn
-// so far; between frames the last frame as it was just before its buffer
-// swap, or an empty image when frames are not kept.
+// so far (a multisampled window resolved, as it will be shown); between
+// frames the last frame as it was just before its buffer swap, or an empty
+// image when frames are not kept.
 // Rows top first, alpha 255. The size is the framebuffer's.
 Image LoadImageFromScreen();
 // The same into img, reusing its pixel storage (a capture every frame

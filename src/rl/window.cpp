@@ -52,42 +52,50 @@ void RefreshCallback(GLFWwindow*) {
   ++S().arrivals;
 }
 
-// Copies the back buffer into the snapshot framebuffer, so the frame can be
-// read after the swap.
-void Snapshot() {
+// Resolves the window's back buffer into a framebuffer of its own (made or
+// resized to the window as needed), as the swap resolves it for the screen:
+// every sample of a pixel averaged. False when the driver refuses.
+bool ResolveBack(unsigned& fbo, unsigned& rbo, int& fw, int& fh) {
   State& s = S();
   const int w = s.renderW, h = s.renderH;
-  if (w <= 0 || h <= 0) return;
-  if (s.snapFbo == 0 || s.snapW != w || s.snapH != h) {
-    if (s.snapFbo == 0) {
-      glGenFramebuffers(1, &s.snapFbo);
-      glGenRenderbuffers(1, &s.snapRbo);
+  if (fbo == 0 || fw != w || fh != h) {
+    if (fbo == 0) {
+      glGenFramebuffers(1, &fbo);
+      glGenRenderbuffers(1, &rbo);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, s.snapRbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, rbo);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.snapFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.snapRbo);
-    s.snapW = w;
-    s.snapH = h;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo);
+    fw = w;
+    fh = h;
   }
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
   if (scissor) glDisable(GL_SCISSOR_TEST);
   while (glGetError() != GL_NO_ERROR) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snapFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, s.boundFbo);
   if (scissor) glEnable(GL_SCISSOR_TEST);
   if (glGetError() != GL_NO_ERROR) {
     // Some drivers refuse to resolve a multisampled window of another pixel
-    // format; captures then read the front buffer after the swap instead.
-    TraceLog(LOG_DEBUG, "WINDOW: the frame cannot be kept for capture; reading the front buffer instead");
+    // format; captures then read the window's buffers as they are.
+    TraceLog(LOG_DEBUG, "WINDOW: the frame cannot be resolved for capture; reading the window's buffers instead");
     s.snapBroken = true;
     s.snapValid = false;
-    return;
+    return false;
   }
-  s.snapValid = true;
+  return true;
+}
+
+// Copies the back buffer into the snapshot framebuffer, so the frame can be
+// read after the swap.
+void Snapshot() {
+  State& s = S();
+  if (s.renderW <= 0 || s.renderH <= 0) return;
+  s.snapValid = ResolveBack(s.snapFbo, s.snapRbo, s.snapW, s.snapH);
 }
 
 void ShutdownGL() {
@@ -96,8 +104,10 @@ void ShutdownGL() {
   ShadersShutdown();
   BatchShutdown();
   if (s.mode == Mode::Window) {
-    if (s.snapFbo) glDeleteFramebuffers(1, &s.snapFbo);
-    if (s.snapRbo) glDeleteRenderbuffers(1, &s.snapRbo);
+    for (unsigned fbo : {s.snapFbo, s.liveFbo})
+      if (fbo) glDeleteFramebuffers(1, &fbo);
+    for (unsigned rbo : {s.snapRbo, s.liveRbo})
+      if (rbo) glDeleteRenderbuffers(1, &rbo);
   }
   TexturesShutdown();
 }
@@ -171,6 +181,9 @@ void InitWindow(int width, int height, std::string_view title) {
 
   TraceLog(LOG_INFO, "GL: %s, %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  GLint sampleBuffers = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  s.windowMultisampled = sampleBuffers > 0;
   BatchInit();
   ShadersInit();
   FontsInit();
@@ -548,11 +561,17 @@ bool LoadImageFromScreenInto(Image& img) {
   if (!s.drawing && !fromSnapshot && !s.snapBroken) return false;
   Flush();
   shape(w, h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fromSnapshot ? s.snapFbo : 0);
-  if (!fromSnapshot) glReadBuffer(s.drawing ? GL_BACK : GL_FRONT);
+  unsigned from = fromSnapshot ? s.snapFbo : 0;
+  // Inside the frame a multisampled window is read resolved, as it will be
+  // shown: read as it is, it gives one sample of each pixel and none of the
+  // smoothed edges.
+  if (s.drawing && s.windowMultisampled && !s.snapBroken && ResolveBack(s.liveFbo, s.liveRbo, s.liveW, s.liveH))
+    from = s.liveFbo;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  if (from == 0) glReadBuffer(s.drawing ? GL_BACK : GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.data.data());
-  if (!fromSnapshot) glReadBuffer(GL_BACK);
+  if (from == 0) glReadBuffer(GL_BACK);
   glBindFramebuffer(GL_FRAMEBUFFER, s.boundFbo);
   ImageFlipVertical(&img);  // GL rows run bottom-up
   for (size_t i = 3; i < img.data.size(); i += 4) img.data[i] = 255;

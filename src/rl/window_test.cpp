@@ -797,5 +797,24 @@ TEST_F(AppWindow, MultisampledFramesAreCapturedAndVsyncDoesNotStall) {
   EXPECT_EQ(GetImageColor(img, img.width - 3, img.height - 3), (Color{0, 0, 255, 255}));
 }
 
+// A capture inside the frame (a window recording takes one every frame)
+// shows what the window will show: the slanted edges smoothed over their
+// samples, not one sample of each pixel.
+TEST_F(AppWindow, ACaptureInsideTheFrameIsResolvedAsTheWindowShowsIt) {
+  KeepFramesForCapture(true);
+  BeginDrawing();
+  ClearBackground(Color{0, 0, 0, 255});
+  DrawTriangle({10, 10}, {20, 90}, {190, 60}, Color{255, 255, 255, 255});
+  const Image inside = LoadImageFromScreen();
+  EndDrawing();
+  const Image shown = LoadImageFromScreen();
+  ASSERT_TRUE(inside.Valid());
+  ASSERT_TRUE(shown.Valid());
+  int partial = 0;
+  for (size_t i = 0; i < shown.data.size(); i += 4) partial += shown.data[i] > 0 && shown.data[i] < 255;
+  if (partial == 0) GTEST_SKIP() << "this window has one sample a pixel";
+  EXPECT_EQ(inside.data, shown.data) << partial << " pixels of the shown frame are partly covered";
+}
+
 }  // namespace
 }  // namespace rl
