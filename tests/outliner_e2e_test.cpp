@@ -130,7 +130,7 @@ key Return
 click 795 283
 save renamed
 key Delete
-fd_wait "the status line saying deleted" '.status | contains("deleted 1 layers")'
+fd_wait "the status line saying deleted" '.status | contains("deleted 1 layer")'
 shot deleted
 click 880 171
 fd_keydown ctrl; click 880 255; fd_keyup ctrl

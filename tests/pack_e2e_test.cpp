@@ -35,7 +35,7 @@ TEST(PackProbe, PacksBesideTheProjectAndRefusesInsideIt) {
   EXPECT_NE(out.find("job 7\n"), std::string::npos) << out;
   EXPECT_NE(out.find("title PACK FOR SHARING\n"), std::string::npos) << out;
   EXPECT_NE(out.find("start " + t.Path() + "\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("status packed 2 files into out — 1 references could not be found"), std::string::npos) << out;
+  EXPECT_NE(out.find("status packed 2 files into out — 1 reference could not be found"), std::string::npos) << out;
   EXPECT_EQ(e2e::sh("find " + ShellQuote(t.Path() + "/out") + " -type l -o -type p"), "");
   EXPECT_EQ(e2e::sh("cmp " + ShellQuote(alpha + "/project.vorle") + " " + ShellQuote(t.Path() + "/out/alpha/project.vorle") +
                     " && echo same"),

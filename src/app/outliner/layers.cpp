@@ -80,7 +80,7 @@ void App::deleteSelectedLayers() {
   doc_->BeginStructural();
   const bool ok = doc_->RemoveSelectedLayers();
   doc_->Commit();
-  status_ = ok ? i18n::Tf("deleted %d layers", n) : i18n::T("a document keeps at least one layer — leave one unselected");
+  status_ = ok ? i18n::N("deleted %d layer", "deleted %d layers", n) : i18n::T("a document keeps at least one layer — leave one unselected");
 }
 
 std::vector<std::string> App::layerMenuRows() const {

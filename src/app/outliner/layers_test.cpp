@@ -121,7 +121,7 @@ TEST_F(LayerActions, EachActionItsStepsAndItsWords) {
        },
        "*b:2:2", 1, "deleted 2 layers"},
       {"one is counted too", {{"a", 2, 0}, {"b", 2, 2}}, 1, [](App& a) { a.deleteSelectedLayers(); }, "*a:2:0", 1,
-       "deleted 1 layers"},
+       "deleted 1 layer"},
       {"squash with fewer than two shown records nothing", {{"a", 2, 0}, {"b", 2, 2}}, 0,
        [](App& a) {
          a.Doc().ToggleLayerInSelection(1);
@@ -347,7 +347,7 @@ TEST_F(LayerActions, TheDeleteKeyInTheOutliner) {
   a->frame();
   ASSERT_EQ(a->paneContext().v, keys::CtxOutliner);
   Chord(*a, {rl::KEY_DELETE});
-  EXPECT_EQ(a->Status(), "deleted 1 layers");
+  EXPECT_EQ(a->Status(), "deleted 1 layer");
   EXPECT_EQ(stackOf(a->Doc()), "*a:2:0");
 }
 

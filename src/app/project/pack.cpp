@@ -209,11 +209,9 @@ void App::packProject(const std::string& dest) {
   const size_t missing =
       refs.Missing([this](std::string_view id) { return media_->Store().Has(id) || palettes_->Store().Has(id); })
           .size();
-  if (missing > 0) {
-    status_ = i18n::Tf("packed %d files into %s — %d references could not be found", count, name, int(missing));
-  } else {
-    status_ = i18n::Tf("packed %d files into %s", count, name);
-  }
+  status_ = i18n::N("packed %d file into %s", "packed %d files into %s", count, count, name);
+  if (missing > 0)
+    status_ += " — " + i18n::N("%d reference could not be found", "%d references could not be found", int64_t(missing));
 }
 
 }  // namespace app

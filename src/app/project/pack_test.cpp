@@ -235,7 +235,7 @@ TEST_F(Pack, LibraryItemsInTheProjectsScope) {
   EXPECT_FALSE(fs::exists(lib + "/media/" + twoID + ".meta.json"));
   EXPECT_FALSE(fs::exists(lib + "/media/" + threeID + ".png")) << "not the project's";
   EXPECT_TRUE(fs::exists(lib + "/palettes/" + palID + ".json"));
-  EXPECT_EQ(a->Status(), "packed " + std::to_string(filesIn(root + "/out")) + " files into out — 1 references could not be found");
+  EXPECT_EQ(a->Status(), "packed " + std::to_string(filesIn(root + "/out")) + " files into out — 1 reference could not be found");
 }
 
 TEST(PackCollision, AProjectFolderNamedLibraryKeepsItsOwnFiles) {
