@@ -46,6 +46,7 @@ constexpr Known kKnown[] = {
     i18n::Mark("there are no pixels to add"),
     i18n::Mark("%q could not be removed"),
     i18n::Mark("%s is not a regular file"),
+    i18n::Mark("%s is too large to read (%s, at most %s)"),
     i18n::Mark("%s is too large to be a theme"),
     i18n::Mark("%s is version %d, newer than this build understands (%d)"),
     i18n::Mark("a palette needs at least one colour"),

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "base/file.h"
@@ -88,6 +89,27 @@ TEST(Failure, KnownFailuresReadInTheUsersLanguage) {
     EXPECT_NE(userError(base::Error("userlib: the library is full (500 is the limit)")),
               "the library is full (500 is the limit)")
         << "translated";
+  }
+  i18n::Set("en");
+}
+
+// A file past a reader's limit, as the safe reader refuses it: the sentence
+// in the user's words, the sizes as the reader gave them.
+TEST(Failure, AFileTooLargeToReadReadsInEachLanguage) {
+  testsupport::TempDir dir("vorlie-failure-big");
+  const std::string path = dir.Join("big.json");
+  { std::ofstream(path) << std::string(5000, 'x'); }
+  const auto read = base::ReadFile(path, 4096);
+  ASSERT_FALSE(read.has_value());
+  i18n::Set("en");
+  const std::string english = userError(read.error());
+  EXPECT_EQ(english, path + " is too large to read (5000 bytes, at most 4 KiB)");
+  for (const char* lang : {"de", "es", "pl", "pt"}) {
+    SCOPED_TRACE(lang);
+    i18n::Set(lang);
+    EXPECT_EQ(userError(read.error()),
+              i18n::Tf("%s is too large to read (%s, at most %s)", path, "5000 bytes", "4 KiB"));
+    EXPECT_NE(userError(read.error()), english) << "translated";
   }
   i18n::Set("en");
 }
