@@ -73,8 +73,11 @@ FaceCache LoadFaceCache(const std::string& path, bool* tooLarge) {
 }
 
 base::Status SaveFaceCache(const std::string& path, const std::vector<FileFaces>& files) {
-  if (auto st = base::MakeDirs(base::DirName(path), 0755); !st)
-    return base::Fail(base::Sprintf("glyph: making the cache directory: %s", st.error().What()), st.error().kind);
+  if (auto st = base::MakeDirs(base::DirName(path), 0755); !st) {
+    base::Error e = st.error();  // its kind and the system's errno stay
+    e.msg = "glyph: making the cache directory: " + e.msg;
+    return base::Fail(std::move(e));
+  }
 
   base::Json j = base::Json::object();
   j["version"] = 1;
@@ -108,16 +111,17 @@ base::Status SaveFaceCache(const std::string& path, const std::vector<FileFaces>
                       base::ErrKind::TooLarge);
 
   const std::string tmp = path + ".tmp";
+  // The system's errno goes with the error, so the user reads its reason in
+  // their own words.
   auto fail = [&](const char* what, const std::string& name, int err) {
     ::unlink(tmp.c_str());
-    return base::Fail(base::Sprintf(what, name, base::ErrnoError("", err).What()), base::ErrnoError("", err).kind);
+    return base::Fail(base::ErrnoError(base::Sprintf(what, name), err));
   };
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     const int err = errno;
     // Nothing of ours to remove when the open itself failed.
-    return base::Fail(base::Sprintf("glyph: writing %s: %s", tmp, base::ErrnoError("", err).What()),
-                      base::ErrnoError("", err).kind);
+    return base::Fail(base::ErrnoError(base::Sprintf("glyph: writing %s", tmp), err));
   }
   const std::string& data = *bytes;
   size_t done = 0;
@@ -127,17 +131,17 @@ base::Status SaveFaceCache(const std::string& path, const std::vector<FileFaces>
     if (n <= 0) {
       const int err = n < 0 ? errno : EIO;
       ::close(fd);
-      return fail("glyph: writing %s: %s", tmp, err);
+      return fail("glyph: writing %s", tmp, err);
     }
     done += size_t(n);
   }
   if (::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
-    return fail("glyph: writing %s: %s", tmp, err);
+    return fail("glyph: writing %s", tmp, err);
   }
-  if (::close(fd) != 0) return fail("glyph: writing %s: %s", tmp, errno);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("glyph: replacing %s: %s", path, errno);
+  if (::close(fd) != 0) return fail("glyph: writing %s", tmp, errno);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("glyph: replacing %s", path, errno);
   return {};
 }
 

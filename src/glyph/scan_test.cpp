@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -491,6 +492,29 @@ TEST(FaceCache, ATimeBeyondTheYear9999LeavesOnlyThatFileOut) {
   EXPECT_EQ(c.Files[1].Path, fx.c);
   // The file left out is read again next time; the others are not.
   EXPECT_EQ(newScannerIn({fx.dir.Path()}, c).Progress(), std::make_pair(0, 1));
+}
+
+// A cache that cannot be written fails with the system's errno, so the
+// status line can give the reason in the user's words.
+TEST(FaceCache, AFailedSaveKeepsTheSystemsReason) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.Join("file")) << "x";
+  fs::create_directories(dir.Join("cache/fonts.json.tmp"));
+  const struct {
+    const char* name;
+    std::string path;
+    int sys;
+  } cases[] = {
+      {"a folder that cannot be made", dir.Join("file/sub/fonts.json"), ENOTDIR},
+      {"a temporary file that cannot be opened", dir.Join("cache/fonts.json"), EISDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const base::Status st = SaveFaceCache(c.path, {});
+    ASSERT_FALSE(st.has_value());
+    EXPECT_EQ(st.error().sys, c.sys) << st.error().What();
+    EXPECT_EQ(st.error().What().rfind("glyph: ", 0), 0u) << st.error().What();
+  }
 }
 
 }  // namespace
