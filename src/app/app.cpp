@@ -318,8 +318,9 @@ bool App::turn(const Machine& m, base::Status& shot) {
   }
   // -record leaves once its recording is written, failed or cancelled.
   if (leaveWhenRecorded_ && !rec_ && recWrite_.Absent()) return false;
-  // A blinking caret wakes the nap when it turns.
-  if (frameWasInert()) stats_.napAgainst(m, napLimitFor(ctx_.CaretFlipIn()));
+  // A blinking caret wakes the nap when it turns, and so does a tooltip
+  // that is to show or hide.
+  if (frameWasInert()) stats_.napAgainst(m, napLimitFor(firstDue(ctx_.CaretFlipIn(), ctx_.TipTurnIn())));
   return true;
 }
 
@@ -517,11 +518,15 @@ paneNow App::paneNowOf(const ui::Node& n) const {
                      dynamic_cast<const views::Recorder*>(paneStates_.Find(n.ID(), n.Kind)) != nullptr;
   if (const auto* f = dynamic_cast<const views::CameraFollower*>(paneStates_.Find(n.ID(), n.Kind)))
     p.followCost = f->FollowCost();
-  if (ctx_.EditingAny()) {
+  const bool tip = ctx_.TipPhase() >= 0;
+  if (ctx_.EditingAny() || tip) {
     const auto scopes = ui::PaneScopes(n.ID());
     std::array<std::string_view, ui::kPaneScopes> views;
     for (size_t i = 0; i < scopes.size(); ++i) views[i] = scopes[i];
     p.caret = ctx_.CaretPhaseIn(views);
+    // A tooltip of the pane's coming or going redraws it: the control asks
+    // for it as it is drawn.
+    p.tip = ctx_.TipPhaseIn(views);
   }
   return p;
 }
@@ -548,11 +553,20 @@ void App::notePaneDrawn(const ui::Node& n, const worldStamp& stamp, const lens& 
   m.at = frameNo_;
   m.drawnAt = ctx_.Frame().Time;
   m.caret = ctx_.CaretPhaseIn(views);
+  m.tip = ctx_.TipPhaseIn(views);
 }
 
 void App::keepPaneCursor(const ui::Node& n) {
   const paneMemo* m = memoOf(n.ID());
   if (m && m->cursor != 0 && ui::Inside(ctx_.Mouse, n.Rect)) ctx_.SetCursor(m->cursor);
+  // So does the tooltip one of its controls showed: the pane is not drawn
+  // again only to ask for it.
+  if (m && m->tip == 1) {
+    const auto scopes = ui::PaneScopes(n.ID());
+    std::array<std::string_view, ui::kPaneScopes> views;
+    for (size_t i = 0; i < scopes.size(); ++i) views[i] = scopes[i];
+    ctx_.KeepTip(views);
+  }
 }
 
 void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area,
@@ -650,7 +664,8 @@ bool App::frameWasInert() const {
   if (eventful_) return false;
   // The caret blinked while the frame was drawn: the next frame shows it.
   if (ctx_.CaretPhase() != shown_.caret) return false;
-  if (ctx_.Animating()) return false;
+  // A tooltip's timer is not: the nap ends when it turns (turn).
+  if (ctx_.Moving()) return false;
   return !hasQueuedWork();
 }
 
@@ -716,9 +731,11 @@ bool App::livePictureDue(const ui::Node& n) {
 
 void App::notePresented(bool presented, uint64_t texturePasses) {
   const std::string_view tip = ctx_.TipShown();
-  // Changed by itself, without input, a change of the window or the world
-  // or the caret blinking: it animates, and the next frame is presented too.
-  chromeMoving_ = chrome_ != lastChrome_ && !eventful_ && !worldMoved_ && seen_.caret == shown_.caret;
+  // Changed by itself, without input, a change of the window or the world,
+  // the caret blinking or a tooltip coming or going: it animates, and the
+  // next frame is presented too.
+  chromeMoving_ =
+      chrome_ != lastChrome_ && !eventful_ && !worldMoved_ && seen_.caret == shown_.caret && tip == shown_.tip;
   lastChrome_ = chrome_;
   if (presented) {
     seen_.tip.assign(tip);

@@ -61,6 +61,7 @@ void writeFrameDump(App& a, ui::FrameDump& d, const dumpedFrame& f) {
                              a.anyKeysCapturing(), open);
   h.focus = tree.Focused ? tree.Focused->ID() : 0;
   h.status = status;
+  h.tip = a.Ctx().TipShown();
   h.panes = panes;
   d.Write(h);
 }

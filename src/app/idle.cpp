@@ -12,6 +12,12 @@ std::chrono::milliseconds napLimitFor(double due) {
   return std::chrono::milliseconds(int64_t(std::ceil(due * 1000)) + 1);
 }
 
+double firstDue(double a, double b) {
+  if (!(a >= 0)) return b;
+  if (!(b >= 0)) return a;
+  return std::min(a, b);
+}
+
 void FrameStats::napAgainst(const Machine& m, std::chrono::milliseconds limit) {
   const auto deadline = m.now() + limit;
   while (m.now() < deadline) {

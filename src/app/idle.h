@@ -27,6 +27,8 @@ inline constexpr std::chrono::milliseconds kNapStep{8};
 // in `due` seconds (a caret blinking; < 0: nothing is due): the usual limit,
 // or up to just past that moment.
 std::chrono::milliseconds napLimitFor(double due);
+// The sooner of two such moments (< 0: not due).
+double firstDue(double a, double b);
 
 struct FrameStats {
   bool napped = false;

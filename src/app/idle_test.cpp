@@ -196,6 +196,64 @@ TEST_F(IdleLoop, ATooltipAfterASingleMoveOntoAHeaderButton) {
   EXPECT_TRUE(turn()) << "the window shows it";
 }
 
+// A tooltip costs the frames in which it comes and goes: once it shows, the
+// loop naps until it is due to hide, nothing is drawn again under it and no
+// frame is presented, and it still shows; it hides at its time (6 s after
+// it came) with one frame presented. On a button of a pane kept by its memo,
+// of a live 3D view, and of the status bar.
+TEST_F(IdleLoop, AShownTooltipCostsOnlyTheFramesItComesAndGoesIn) {
+  const auto closeOf = [&](bool live) {
+    for (ui::Node* n : a->Spaces().Leaves()) {
+      if ((n->Kind == kKindView3D) != live) continue;
+      const rl::Rectangle head{n->Rect.x, n->Rect.y, n->Rect.width, theme::TitleBarH};
+      const rl::Rectangle close = ui::paneControlSlots(head)[5];
+      return rl::Vector2{close.x + close.width / 2, close.y + close.height / 2};
+    }
+    return rl::Vector2{};
+  };
+  const struct {
+    const char* what;
+    rl::Vector2 at;
+  } spots[] = {
+      {"a pane's close button", closeOf(false)},
+      {"the 3D view's close button", closeOf(true)},
+      {"the status bar's setup key",
+       {float(rl::GetScreenWidth()) - theme::TitleBarH / 2, float(rl::GetScreenHeight()) - theme::TitleBarH / 2}},
+  };
+  for (const auto& spot : spots) {
+    SCOPED_TRACE(spot.what);
+    rl::InjectMouseMove(spot.at);
+    turn();
+    const double arrived = rl::GetTime();
+    for (int i = 0; i < 60 && a->Ctx().TipShown().empty(); ++i) turn();
+    ASSERT_FALSE(a->Ctx().TipShown().empty()) << "the tooltip never showed";
+    const double shown = rl::GetTime();
+    EXPECT_LT(shown - arrived, 0.45 + 0.1) << "right after its delay";
+    // From 1 s to 4 s after it showed.
+    while (rl::GetTime() < shown + 1) turn();
+    int p = 0, turns = 0, redrawn = 0;
+    while (rl::GetTime() < shown + 4) {
+      p += turn() ? 1 : 0;
+      ++turns;
+      redrawn += a->PanesRedrawn();
+      EXPECT_FALSE(a->Ctx().TipShown().empty()) << "still showing at " << rl::GetTime() - shown << " s";
+    }
+    EXPECT_EQ(p, 0) << "no frame presented while it rests";
+    EXPECT_EQ(redrawn, 0) << "no pane drawn again under it";
+    EXPECT_LE(turns, 8) << "the loop naps";
+    // It hides at its time, and the window shows that.
+    p = 0;
+    while (!a->Ctx().TipShown().empty() && rl::GetTime() < shown + 8) p += turn() ? 1 : 0;
+    EXPECT_TRUE(a->Ctx().TipShown().empty());
+    EXPECT_NEAR(rl::GetTime() - shown, 6.0, 0.1) << "hidden 6 s after it came";
+    p += presents(4);
+    EXPECT_GE(p, 1) << "the frame without it is shown";
+    EXPECT_LE(p, 2);
+    rl::InjectMouseMove(kRest);
+    for (int quiet = 0, i = 0; quiet < 3 && i < 30; ++i) quiet = turn() ? 0 : quiet + 1;
+  }
+}
+
 }  // namespace
 }  // namespace app
 
@@ -339,6 +397,22 @@ TEST_F(ShellInWindow, AnIdleShellFrameAllocatesNothing) {
       EXPECT_EQ(a->PanesRedrawn(), 5) << "the five panes beside the 3D view";
     }
   }
+  // The pointer resting on the canvas pane's close key until its tooltip
+  // shows: the frames that keep it over the pane allocate nothing either.
+  const rl::Rectangle head{canvas->Rect.x, canvas->Rect.y, canvas->Rect.width, theme::TitleBarH};
+  const rl::Rectangle close = ui::paneControlSlots(head)[5];
+  rl::InjectMouseMove({close.x + close.width / 2, close.y + close.height / 2});
+  for (int i = 0; i < 5000 && a->Ctx().TipShown().empty(); ++i) a->frame();
+  ASSERT_FALSE(a->Ctx().TipShown().empty());
+  frame(0);
+  frame(0);
+  {
+    testsupport::AllocCounter count;
+    for (int i = 0; i < 3; ++i) frame(0);
+    EXPECT_EQ(count.Allocations(), 0u) << "a tooltip kept over its pane";
+  }
+  EXPECT_FALSE(a->Ctx().TipShown().empty());
+  EXPECT_EQ(a->PanesRedrawn(), 0) << "nothing drawn again under it";
   a.reset();
   gpu::ClearStoreForTesting();
   for (auto st : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})

@@ -51,6 +51,9 @@ struct paneMemo {
   // The text caret's blink phase when an edited field of the pane's showed
   // it, -1 when none did.
   int64_t caret = -1;
+  // The tooltip timer's phase (ui::Context::TipPhaseIn) when the pointer
+  // rested on a control of the pane's that has a tooltip, -1 when not.
+  int tip = -1;
   // The fingerprint of the pane's picture in the layer (rl's picture
   // print), 0 when not known.
   uint64_t print = 0;
@@ -74,6 +77,7 @@ struct paneNow {
   double followCost = -1;    // the state's FollowCost, < 0 when it offers none
   bool filmedRecorder = false;
   int64_t caret = -1;        // the caret's blink phase when a field of the pane's is edited, else -1
+  int tip = -1;              // the tooltip timer's phase when the pointer rests on a control of the pane's, else -1
 };
 
 // Whether the pane must be drawn again this frame (memo null: never drawn).

@@ -65,6 +65,16 @@ TEST(PaneDirty, EachRuleAlone) {
          f.now.caret = 5;
        }},
       {"a field of it took the text edit", [](Fixture& f, bool&, worldStamp&) { f.now.caret = 0; }},
+      {"the tooltip of a control of it came",
+       [](Fixture& f, bool&, worldStamp&) {
+         f.memo.tip = 0;
+         f.now.tip = 1;
+       }},
+      {"the tooltip of a control of it went",
+       [](Fixture& f, bool&, worldStamp&) {
+         f.memo.tip = 1;
+         f.now.tip = 2;
+       }},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -98,6 +108,8 @@ TEST(PaneDirty, EachRuleAlone) {
   f.memo.hovered = true;
   f.memo.mouse = f.now.mouse = {50, 50};
   EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, {})) << "the pointer resting inside";
+  f.memo.tip = f.now.tip = 1;
+  EXPECT_FALSE(paneDirty(&f.memo, f.now, false, f.stamp, {})) << "its tooltip showing";
 }
 
 TEST(PaneDirty, FollowerPacedByItsCost) {

@@ -63,7 +63,10 @@ void Context::BeginWith(input::Frame frame) {
   router().Begin(std::move(frame), Keymap());
 
   hot_.clear();
+  // Swapped, not copied: an idle frame allocates nothing.
+  tipWas_.swap(tipUp_);
   tipUp_.clear();
+  tipAsked_.clear();
   wheelTaken_ = false;
   deferred_.clear();
   cursorWant_ = 0;
@@ -95,7 +98,11 @@ void Context::End() {
   if (hot_ != hoverID_ && (!hot_.empty() || MouseDelta.x != 0 || MouseDelta.y != 0)) {
     hoverID_ = hot_;
     hoverSince_ = now();
+    hoverTips_ = false;
   }
+  // A control that is not drawn (its pane kept) does not ask: what it asked
+  // before holds.
+  if (!hoverID_.empty() && tipAsked_ == hoverID_) hoverTips_ = true;
   if (cursorWant_ != cursorShown_) {
     cursorShown_ = cursorWant_;
     platform.SetMouseCursor(cursorWant_);
@@ -271,20 +278,10 @@ bool Context::Moving() const {
   return std::any_of(anim_.begin(), anim_.end(), [](const auto& e) { return e.second.moving; });
 }
 
-bool Context::Animating() const {
-  if (!hoverID_.empty() && now() - hoverSince_ < kTipDelay) return true;
-  if (!tipUp_.empty()) return true;
-  return Moving();
-}
-
 bool Context::Busy(std::span<const std::string_view> scopes) const {
   const auto in = [](const std::string& owner, std::string_view s) { return !owner.empty() && inScope(owner, s); };
   for (std::string_view s : scopes) {
-    if (in(active_, s) || in(grab_, s) || in(dragID_, s) || in(tipUp_, s)) return true;
-    if (in(hoverID_, s) && now() - hoverSince_ < kTipDelay) return true;
-    // The pointer arrived on this control in this frame: its tooltip timer
-    // starts at End, after the pane's memo is noted.
-    if (hot_ != hoverID_ && in(hot_, s)) return true;
+    if (in(active_, s) || in(grab_, s) || in(dragID_, s)) return true;
   }
   for (const auto& [key, a] : anim_) {
     if (!a.moving) continue;
@@ -293,6 +290,43 @@ bool Context::Busy(std::span<const std::string_view> scopes) const {
     }
   }
   return false;
+}
+
+Context::tipTimer Context::tipTimerNow() const {
+  if (NoTooltips) return {};
+  // End starts the timer over for a control the pointer arrived on in this
+  // frame, after the panes have been drawn and noted.
+  if (hot_ != hoverID_ && (!hot_.empty() || MouseDelta.x != 0 || MouseDelta.y != 0)) {
+    if (hot_.empty() || tipAsked_ != hot_) return {};
+    return {hot_, 0};
+  }
+  if (hoverID_.empty() || !(hoverTips_ || tipAsked_ == hoverID_)) return {};
+  const double rest = now() - hoverSince_;
+  return {hoverID_, rest < kTipDelay ? 0 : rest < kTipEnd ? 1 : 2, rest};
+}
+
+int Context::TipPhase() const { return tipTimerNow().phase; }
+
+int Context::TipPhaseIn(std::span<const std::string_view> scopes) const {
+  const tipTimer t = tipTimerNow();
+  if (t.phase < 0) return -1;
+  for (std::string_view s : scopes)
+    if (inScope(t.id, s)) return t.phase;
+  return -1;
+}
+
+double Context::TipTurnIn() const {
+  const tipTimer t = tipTimerNow();
+  if (t.phase == 0) return kTipDelay - t.rest;
+  if (t.phase == 1) return kTipEnd - t.rest;
+  return -1;
+}
+
+void Context::KeepTip(std::span<const std::string_view> scopes) {
+  if (!tipUp_.empty() || tipWas_.empty() || tipWas_ != hoverID_ || TipPhase() != 1) return;
+  if (std::none_of(scopes.begin(), scopes.end(), [&](std::string_view s) { return inScope(tipWas_, s); })) return;
+  tipUp_.assign(tipWas_);
+  Defer([this] { drawTip(tip_.box, tip_.shape, tip_.name, tip_.body); });
 }
 
 int64_t Context::CaretPhase() const {

@@ -185,10 +185,10 @@ class Context {
   rl::Rectangle easeRectExp(std::string_view key, rl::Rectangle r, float rate);
 
   // ---- pacing ----
-  bool Animating() const;
   // A press, grab or drag is held, or an eased value was left short of its
   // target: the next frame draws something new. A text edit alone is not
-  // moving: its caret changes only when it blinks (CaretPhase).
+  // moving: its caret changes only when it blinks (CaretPhase), nor is a
+  // tooltip's timer: it turns at TipTurnIn's times.
   bool Moving() const;
   // The blink of the edited text's caret: how many half periods have passed
   // since it restarted (the caret shows on even ones), -1 while no text is
@@ -202,11 +202,24 @@ class Context {
   bool EasedMoved() const { return easedMoved_; }
   // The control whose tooltip this frame shows, empty when none.
   std::string_view TipShown() const { return tipUp_; }
-  // Something of these scopes is live: held, dragged, a tooltip pending or
-  // shown (the pointer just arrived on a control of theirs, or rests there
-  // short of the delay), or an eased value moving. A text field being edited
-  // is not: its caret blinks at CaretPhaseIn's times.
+  // Something of these scopes is live: held, dragged, or an eased value
+  // moving. A text field being edited is not: its caret blinks at
+  // CaretPhaseIn's times; nor a tooltip: it comes and goes at TipPhaseIn's.
   bool Busy(std::span<const std::string_view> scopes) const;
+  // The tooltip timer of the control the pointer rests on, as it stands
+  // once this frame ends (a pointer arriving on a control starts it at End):
+  // 0 while its tooltip waits for the delay, 1 while it shows, 2 once it has
+  // hidden; -1 when the pointer rests on no control that has a tooltip, or
+  // tooltips are off. TipPhaseIn: the same when that control lies in one of
+  // these scopes, else -1. TipTurnIn: seconds until the phase turns next,
+  // -1 when it never will by itself.
+  int TipPhase() const;
+  int TipPhaseIn(std::span<const std::string_view> scopes) const;
+  double TipTurnIn() const;
+  // For a pane not drawn this frame, which would have drawn what it drew
+  // before: the tooltip of its control that showed in the last frame shows
+  // on, as long as the timer lets it.
+  void KeepTip(std::span<const std::string_view> scopes);
   bool Stirred() const { return dev_.Stirred(); }
 
   // ---- the live text edit ----
@@ -422,6 +435,13 @@ class Context {
   bool iconKey(std::string_view id, rl::Rectangle r, const painter& content, const IconOpts& o);
   bool onKey(std::string_view id, rl::Rectangle r, Icon icon, bool on, const IconOpts& o,
              theme::Control (*family)(theme::State), float radius);
+  // The tooltip timer as it stands once this frame ends (TipPhase).
+  struct tipTimer {
+    std::string_view id;
+    int phase = -1;
+    double rest = 0;  // seconds the pointer has rested on it
+  };
+  tipTimer tipTimerNow() const;
   animState* animEntry(std::string_view key, float target);
   double now() const;
   float step() const;
@@ -444,7 +464,13 @@ class Context {
   int clickRun_ = 0;
   std::string hoverID_;
   double hoverSince_ = 0;
+  // The hovered control has a tooltip (it asked for one while hot).
+  bool hoverTips_ = false;
+  // The control that asked for a tooltip this frame while hot, whether or
+  // not its delay had passed.
+  std::string tipAsked_;
   std::string tipUp_;
+  std::string tipWas_;  // tipUp_ of the frame before
   std::map<std::string, animState, std::less<>> anim_;
   uint64_t animFrame_ = 0;
   bool easedMoved_ = false;

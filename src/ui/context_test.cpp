@@ -239,7 +239,7 @@ TEST_F(Context_, EasingRules) {
   Frame(At(0, 0), [&] { ctx.ease("lin", 0, 0); });
   for (int i = 0; i < 5; ++i) Frame(At(0, 0), [&] { v = ctx.ease("lin", 100, 0); });
   EXPECT_EQ(v, 0) << "speed 0 never moves";
-  EXPECT_TRUE(ctx.Animating());
+  EXPECT_TRUE(ctx.Moving());
 
   // A long frame is capped at 1/30 s.
   testing::frameDt = 1;
@@ -262,7 +262,7 @@ TEST_F(Context_, EasingRules) {
   for (frames = 0; frames < 2000; ++frames) {
     Frame(At(0, 0), [&] { v = ctx.EaseSpring("spring", 100); });
     peak = std::max(peak, v);
-    if (!ctx.Animating()) break;
+    if (!ctx.Moving()) break;
   }
   EXPECT_GT(peak, 100.5f);
   EXPECT_EQ(v, 100);
@@ -314,30 +314,131 @@ TEST_F(Context_, WheelTakesTheLargerAxisAndTheVerticalOnATie) {
   }
 }
 
-TEST_F(Context_, BusyAndAnimatingFollowTheOwners) {
+TEST_F(Context_, BusyAndMovingFollowTheOwners) {
   const std::string_view pane[] = {"pane3"};
   rl::SetClock(100);
   Frame(At(500, 500), [] {});
   rl::SetClock(101);
   Frame(At(500, 500), [] {});
-  EXPECT_FALSE(ctx.Animating());
+  EXPECT_FALSE(ctx.Moving());
   EXPECT_FALSE(ctx.Busy(pane));
   Frame(Press(20, 20), [&] { ctx.press("pane3.button", kBox); });
   EXPECT_TRUE(ctx.Busy(pane));
-  EXPECT_TRUE(ctx.Animating());
+  EXPECT_TRUE(ctx.Moving());
   const std::string_view other[] = {"pane30", "pane"};
   EXPECT_FALSE(ctx.Busy(other));
   Frame(Release(20, 20), [&] { ctx.press("pane3.button", kBox); });
-  // Hovered, a tooltip pending: busy for the first 0.45 s.
-  EXPECT_TRUE(ctx.Busy(pane));
-  rl::SetClock(102);
-  EXPECT_FALSE(ctx.Busy(pane));
-  Frame(At(20, 20), [&] {
-    ctx.ease("pane3.fade", 0, 1);
-  });
+  EXPECT_FALSE(ctx.Busy(pane)) << "hovered, its tooltip pending: the timer is not a motion";
+  EXPECT_FALSE(ctx.Moving());
+  Frame(At(20, 20), [&] { ctx.ease("pane3.fade", 0, 1); });
   Frame(At(20, 20), [&] { ctx.ease("pane3.fade", 1, 1); });
   EXPECT_TRUE(ctx.Busy(pane));
   EXPECT_FALSE(ctx.Busy(other));
+}
+
+// The tooltip timer is read as a phase (pending, shown, hidden) and the time
+// to its next turn, so that a window at rest sleeps until the tooltip comes
+// or goes instead of drawing every frame in between.
+TEST_F(Context_, TheTooltipTimerTurnsAtItsDelayAndItsEnd) {
+  const std::string_view pane[] = {"pane3"};
+  const std::string_view other[] = {"pane4"};
+  const auto frame = [&](double t, input::Frame f, bool tip = true) {
+    rl::SetClock(t);
+    Frame(f, [&] {
+      ctx.HoverArea("pane3.key", kBox);
+      if (tip) ctx.Tooltip("pane3.key", "what the key does");
+    });
+  };
+  input::Frame enter = At(20, 20);
+  enter.Delta = {5, 0};
+  input::Frame rest = At(20, 20);
+  rest.Delta = {0, 0};
+  input::Frame away = At(300, 300);
+  away.Delta = {1, 1};
+  rl::SetClock(100);
+  Frame(At(300, 300), [] {});
+  EXPECT_EQ(ctx.TipPhase(), -1);
+  EXPECT_EQ(ctx.TipTurnIn(), -1);
+
+  // Arriving: while the frame is drawn the timer is already read as started.
+  rl::SetClock(100);
+  ctx.BeginWith(enter);
+  ctx.HoverArea("pane3.key", kBox);
+  ctx.Tooltip("pane3.key", "what the key does");
+  EXPECT_EQ(ctx.TipPhaseIn(pane), 0);
+  EXPECT_EQ(ctx.TipPhaseIn(other), -1);
+  ctx.End();
+  EXPECT_EQ(ctx.TipPhaseIn(pane), 0);
+  EXPECT_NEAR(ctx.TipTurnIn(), 0.45, 1e-9);
+  EXPECT_FALSE(ctx.Moving());
+
+  frame(100.2, rest);
+  EXPECT_EQ(ctx.TipPhase(), 0);
+  EXPECT_NEAR(ctx.TipTurnIn(), 0.25, 1e-9);
+  frame(100.45, rest);
+  EXPECT_EQ(ctx.TipPhase(), 1);
+  EXPECT_EQ(ctx.TipUp(), "pane3.key");
+  EXPECT_NEAR(ctx.TipTurnIn(), 6.0, 1e-9);
+  frame(106.45, rest);
+  EXPECT_EQ(ctx.TipPhase(), 2);
+  EXPECT_EQ(ctx.TipUp(), "");
+  EXPECT_EQ(ctx.TipTurnIn(), -1) << "hidden for good until the pointer moves";
+
+  // A control without a tooltip has no timer worth waking for.
+  frame(200, away, false);
+  frame(200, enter, false);
+  EXPECT_EQ(ctx.TipPhase(), -1);
+  frame(201, rest, false);
+  EXPECT_EQ(ctx.TipPhase(), -1);
+  EXPECT_EQ(ctx.TipTurnIn(), -1);
+
+  // Tooltips turned off (a scripted screenshot): no timer either.
+  ctx.NoTooltips = true;
+  frame(300, away);
+  frame(300, enter);
+  EXPECT_EQ(ctx.TipPhase(), -1);
+  ctx.NoTooltips = false;
+}
+
+// A pane that is not drawn again keeps the tooltip it showed, until the
+// timer hides it; it does not bring back one that was not showing.
+TEST_F(Context_, AKeptPaneKeepsItsTooltip) {
+  const std::string_view pane[] = {"pane3"};
+  const std::string_view other[] = {"pane4"};
+  input::Frame enter = At(20, 20);
+  enter.Delta = {5, 0};
+  input::Frame rest = At(20, 20);
+  rest.Delta = {0, 0};
+  const auto drawn = [&](double t, input::Frame f) {
+    rl::SetClock(t);
+    Frame(f, [&] {
+      ctx.HoverArea("pane3.key", kBox);
+      ctx.Tooltip("pane3.key", "what the key does");
+    });
+  };
+  const auto kept = [&](double t, std::span<const std::string_view> scopes) {
+    rl::SetClock(t);
+    int shown = 0;
+    ctx.BeginWith(rest);
+    ctx.KeepTip(scopes);
+    ctx.End();
+    shown = ctx.TipUp().empty() ? 0 : 1;
+    return shown;
+  };
+  rl::SetClock(100);
+  Frame(At(300, 300), [] {});
+  drawn(100, enter);
+  EXPECT_EQ(kept(100.3, pane), 0) << "pending: nothing to keep";
+  drawn(100.5, rest);
+  ASSERT_EQ(ctx.TipUp(), "pane3.key");
+  EXPECT_EQ(kept(101, other), 0) << "another pane's";
+  drawn(101.5, rest);
+  EXPECT_EQ(kept(102, pane), 1);
+  EXPECT_EQ(ctx.TipTitle(), "");
+  EXPECT_EQ(ctx.TipBody(), "what the key does");
+  EXPECT_EQ(kept(106, pane), 1);
+  EXPECT_EQ(kept(106.5, pane), 0) << "past its end";
+  EXPECT_EQ(kept(107, pane), 0);
 }
 
 }  // namespace

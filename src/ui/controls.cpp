@@ -112,7 +112,10 @@ void drawTip(rl::Rectangle box, const tipShape& s, std::string_view name, std::s
 }
 
 void Context::tooltip(std::string_view id, std::string_view name, std::string_view body) {
-  if ((name.empty() && body.empty()) || NoTooltips || !hovered(id)) return;
+  if ((name.empty() && body.empty()) || NoTooltips) return;
+  // Asked while hot: the timer is one that shows something when it turns.
+  if (hot_ == id) tipAsked_.assign(id);
+  if (!hovered(id)) return;
   tipUp_.assign(id);
   const float sw = float(rl::GetScreenWidth()), sh = float(rl::GetScreenHeight());
   const float pad = theme::Pad;

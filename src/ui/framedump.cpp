@@ -280,6 +280,8 @@ std::string FrameDump::Line(const DumpHeader& h) const {
   out += std::to_string(h.focus);
   out += ",\"status\":";
   jsonString(out, h.status);
+  out += ",\"tip\":";
+  jsonString(out, h.tip);
   out += ",\"panes\":[";
   for (size_t i = 0; i < h.panes.size(); ++i) {
     const DumpPaneShown& p = h.panes[i];

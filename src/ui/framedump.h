@@ -60,6 +60,7 @@ struct DumpHeader {
   std::string_view keyboard;  // the owner of the keys, ""
   int focus = 0;              // the focused pane's id, 0 when none
   std::string_view status;    // the status line's message, whole
+  std::string_view tip;       // the control whose tooltip shows, "" when none
   std::span<const DumpPaneShown> panes;
 };
 

@@ -221,6 +221,7 @@ TEST_F(Dump, TheLineIsJSONThatJqReads) {
   h.keyboard = "edit";
   h.focus = 4;
   h.status = "saved";
+  h.tip = "ok";
   h.rev = 9;
   h.panes = panes;
   ASSERT_TRUE(written.Write(h));
@@ -228,14 +229,15 @@ TEST_F(Dump, TheLineIsJSONThatJqReads) {
   ASSERT_TRUE(written.Write(h));
   SetDumping(&dump);
   std::string out;
-  ASSERT_EQ(testsupport::Run("jq -c '[.frame, .inputs, .rev, .modal, .keyboard, .focus, .status, .size, .panes[0].kind, "
+  ASSERT_EQ(testsupport::Run("jq -c '[.frame, .inputs, .rev, .modal, .keyboard, .focus, .status, .tip, .size, "
+                             ".panes[0].kind, "
                              ".panes[0].rect, (.items[] | select(.id == \"ok\") | [.kind, .text, .rect, .hot]), "
                              "(.items[] | select(.id == \"status.message\") | .text)]' " +
                                  testsupport::ShellQuote(file),
                              &out),
             0);
   const std::string line =
-      R"([%d,3,9,"quit","edit",4,"saved",[1280,800],"canvas2d",[0,0,640,770],["button","OK",[100,100,80,24],true],)"
+      R"([%d,3,9,"quit","edit",4,"saved","ok",[1280,800],"canvas2d",[0,0,640,770],["button","OK",[100,100,80,24],true],)"
       R"("a \"quoted\"\\ name\twith a tab"])";
   char first[400], second[400];
   std::snprintf(first, sizeof first, line.c_str(), 12);

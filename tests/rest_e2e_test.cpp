@@ -1,0 +1,119 @@
+// A start and a window at rest, end to end. The real program on an X server
+// of its own, the pointer resting on a control until its tooltip shows: from
+// then until the tooltip hides the picture does not change, so the program
+// presents no frame for it (the frame dump writes a line for each frame
+// presented; the lines written from 1 s to 4 s after the tooltip showed are
+// counted). And a start whose cache folder cannot be written still starts.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "e2e.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace e2e;
+using testsupport::ShellQuote;
+
+struct restCase {
+  const char* name;
+  const char* flags;  // the program's flags after the XDG folders
+  const char* point;  // shell steps that put the pointer on a control ("" leaves it where it is)
+};
+
+TEST(RestInput, ATooltipUpPresentsNoFrameWhileItRests) {
+  for (const char* tool : {"xdotool", "jq"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  testsupport::TempDir t;
+  // The server's pointer starts at the middle of its 1280 x 800 screen,
+  // where the Focus layout of a window that fills the screen has the
+  // Outliner's title button: the first case never moves it.
+  const restCase cases[] = {
+      {"the demo, pointer at the middle", "-demo cloud", ""},
+      {"the default layout, the 3D view's help key", "-layout default -demo cloud -width 1280 -height 800",
+       "fd_point \"the 3D view's help key\" 'inpane(\"view3d\") and (.id | startswith(\"help\"))'"},
+      {"an empty workspace, the setup key", "-workspaces 2 -width 1280 -height 800",
+       "fd_point \"the setup key\" '.id == \"status.setup\"'"},
+      {"an opened project, Focus, a pane's close key", "-layout focus -open $T/p -width 1280 -height 800",
+       "fd_point \"a pane's close key\" '.id | startswith(\"close\")'"},
+  };
+  std::string script = "export XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d LANG=C.UTF-8\n" +
+                       ShellQuote(kBin) + " -project $T/p -demo layers -save >/dev/null || fail 'the project saved'\n" +
+                       R"sh(
+presented() { grep -c '"presented":true' "$D"; }
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# rest NAME: waits for a tooltip, then counts the frames presented and the
+# processor ticks from 1 s to 4 s after it showed; the tooltip must still
+# show then (a line asked for by SIGUSR1 says so).
+rest() {
+  fd_wait "$1: a tooltip showing" '.tip != ""'
+  tip=$(fd_get .tip)
+  sleep 1
+  a=$(presented); c=$(ticks)
+  sleep 3
+  b=$(presented); e=$(ticks)
+  n=$(fd_frame); kill -USR1 "$pid"
+  fd_wait "$1: a line on request" ".frame > $n"
+  echo "case $1: $((b - a)) presented, $((e - c)) ticks, tip $tip, then $(fd_get .tip)"
+}
+)sh";
+  for (const restCase& c : cases) {
+    script += std::string("fd_start ") + ShellQuote(kBin) + " -no-launcher -theme organic " + c.flags + "\nfd_window\n" +
+              c.point + "\nrest " + ShellQuote(c.name) + "\n";
+    // The first case also waits for the tooltip to hide, at its time.
+    if (&c == &cases[0]) script += "fd_wait 'the tooltip hiding' '.tip == \"\"' 15\necho hidden\n";
+    script += "fd_end \"$pid\"; pid=\n";
+  }
+  const std::string out = runOnOwnServer(t, script);
+  const std::regex line("case ([^:]+): (\\d+) presented, (\\d+) ticks, tip (\\S+), then (\\S*)");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    SCOPED_TRACE(m[1].str());
+    ++seen;
+    EXPECT_LE(std::stoi(m[2].str()), 3) << "frames presented while the tooltip rests\n" << out;
+    EXPECT_EQ(m[5].str(), m[4].str()) << "the tooltip still shows 4 s after it came\n" << out;
+  }
+  EXPECT_EQ(seen, int(std::size(cases))) << out;
+  EXPECT_NE(out.find("hidden"), std::string::npos) << out;
+}
+
+// The cache folder (the driver's shader cache, the font and thumbnail
+// caches) cannot be written: the plain start shows its first frames all the
+// same. Root writes into a read-only folder, so the second case is a cache
+// path under a file, which no one can create.
+TEST(StartUp, AnUnwritableCacheFolderStillStarts) {
+  testsupport::TempDir t;
+  const std::string ro = t.Path() + "/ro", file = t.Path() + "/file";
+  std::filesystem::create_directories(ro);
+  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+  std::ofstream(file) << "x";
+  const struct {
+    const char* what;
+    std::string cache;
+  } cases[] = {{"a read-only folder", ro}, {"a path under a file", file + "/cache"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string png = t.Path() + "/shot.png";
+    std::filesystem::remove(png);
+    std::string err;
+    const int status = testsupport::Run(
+        "env XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/cfg") + " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/data") +
+            " XDG_CACHE_HOME=" + ShellQuote(c.cache) + " " + ShellQuote(kBin) +
+            " -width 1280 -height 800 -show-launcher -frames 3 -screenshot " + ShellQuote(png) + " 2>&1 >/dev/null",
+        &err);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_TRUE(std::filesystem::exists(png)) << err;
+  }
+  if (::geteuid() != 0) EXPECT_TRUE(testsupport::ListDir(ro).empty()) << "nothing written into it";
+  ::chmod(ro.c_str(), 0755);
+}
+
+}  // namespace
