@@ -5,26 +5,32 @@
 // the program's start is read as a ratio to the floor instead of as an
 // absolute time on a shared machine.
 //
-//   glfloor [WIDTH HEIGHT]   (1280 x 800 by default)
+//   glfloor [WIDTH HEIGHT [HOLD_MS]]   (1280 x 800 by default)
+//
+// HOLD_MS keeps the window shown that long after the swap, so that a timer
+// reading the screen from outside (firstpaint) sees it.
 //
 // Exit status 1 when the window cannot be opened.
 #include <epoxy/gl.h>
 // epoxy first: it replaces the system GL header GLFW would include.
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "rl/windowhints.h"
 
 int main(int argc, char** argv) {
-  int w = 1280, h = 800;
-  if (argc == 3) {
+  int w = 1280, h = 800, hold = 0;
+  if (argc >= 3) {
     w = std::atoi(argv[1]);
     h = std::atoi(argv[2]);
   }
-  if ((argc != 1 && argc != 3) || w <= 0 || h <= 0) {
-    std::fputs("usage: glfloor [WIDTH HEIGHT]\n", stderr);
+  if (argc == 4) hold = std::atoi(argv[3]);
+  if ((argc != 1 && argc != 3 && argc != 4) || w <= 0 || h <= 0 || hold < 0) {
+    std::fputs("usage: glfloor [WIDTH HEIGHT [HOLD_MS]]\n", stderr);
     return 2;
   }
   if (!glfwInit()) return 1;
@@ -41,6 +47,10 @@ int main(int argc, char** argv) {
   glClearColor(0.2f, 0.2f, 0.2f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glfwSwapBuffers(win);
+  if (hold > 0) {
+    glFinish();
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+  }
   glfwDestroyWindow(win);
   glfwTerminate();
   return 0;

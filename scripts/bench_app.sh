@@ -13,7 +13,9 @@
 #     dialog, the colour picker, and the pane kind menu (opened by a click
 #     on the left pane's title, where the pointer then rests).
 # Each case runs IDLE_RUNS times (3 by default): the minimum and the median
-# are printed.
+# are printed. Then a tooltip up: the pointer comes to rest on a control
+# (a pane's title button, the status bar's setup key) and the CPU share is
+# read from 1 s to 4 s after it stopped, while the tooltip shows (goal < 5 %).
 # Then the start against a floor: the bare-window program glfloor (a window
 # with the same context, one clear, one swap, out; built beside the
 # benchmarks, or FLOOR=path) and the program's -frames 1 -screenshot run,
@@ -25,7 +27,14 @@
 # each kind, 5 by default). Goals: under 1 % of a core idle, the
 # first frames within 1.3 x the floor. The driver's shader cache is where
 # it would be for a user (under XDG_CACHE_HOME): MESA_SHADER_CACHE_DIR and
-# MESA_SHADER_CACHE_DISABLE are unset. IDLE_SECONDS=0 skips the idle cases.
+# MESA_SHADER_CACHE_DISABLE are unset. IDLE_SECONDS=0 skips the idle cases,
+# FIRST_PAIRS=0 the program's own timing of its start.
+# First of the starts, the first paint as a user sees it: the outside timer
+# firstpaint (built beside the benchmarks, or PAINT=path) starts the floor
+# (holding its window 300 ms) and the plain start in turn, OUTSIDE_PAIRS
+# pairs (10 by default), and reads the screen every 2 ms until each window
+# shows: the medians and their ratio (goal <= 1.3), with the program's own
+# mark of the same runs; with an empty shader cache and with a shared one.
 set -euo pipefail
 bin=${1:-build/vorlie}
 secs=${IDLE_SECONDS:-30}
@@ -76,10 +85,35 @@ idle() {
   echo "scale=2; 100 * ($b - $a) / $hz / $secs" | bc
 }
 
-# runs ARGS...: the idle case run $runs times, as "min M, median D".
+# tip X Y ARGS...: CPU share from 1 s to 4 s after the pointer came to rest
+# on (X, Y), window coordinates, where a control shows its tooltip.
+tip() {
+  local x=$1 y=$2
+  shift 2
+  "$bin" -width 1280 -height 800 "$@" >/dev/null 2>&1 &
+  pid=$!
+  local wid
+  wid=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+  sleep 3
+  [ -n "$wid" ] && xdotool mousemove --window "$wid" "$x" "$y"
+  sleep 1
+  local a b
+  a=$(cpu "$pid")
+  sleep 3
+  b=$(cpu "$pid")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+  # The pointer leaves the control for the next run.
+  xdotool mousemove 0 0 || true
+  echo "scale=2; 100 * ($b - $a) / $hz / 3" | bc
+}
+
+# runs ARGS...: the idle case run $runs times, as "min M, median D" (with
+# RUN=tip, the tooltip case).
 runs() {
   local v=()
-  for _ in $(seq "$runs"); do v+=("$(idle "$@")"); done
+  for _ in $(seq "$runs"); do v+=("$(${RUN:-idle} "$@")"); done
   local s=($(printf '%s\n' "${v[@]}" | sort -n))
   echo "min ${s[0]}, median ${s[$((${#s[@]} / 2))]}"
 }
@@ -96,6 +130,11 @@ if [ "$secs" -gt 0 ]; then
   echo "  the quit dialog open:              $(runs 200 200 - -layout default -demo cloud -no-launcher -show-quit)"
   echo "  the colour picker open:            $(runs 200 200 - -layout default -demo cloud -no-launcher -show-wheel)"
   echo "  the pane kind menu open:           $(runs 120 12 click -layout default -demo cloud -no-launcher)"
+  if [ "$have_xdotool" = 1 ]; then
+    echo "a tooltip up, CPU from 1 s to 4 s after the pointer stopped, % of a core (goal < 5):"
+    echo "  a pane's title button:             $(RUN=tip runs 120 12 -layout default -demo cloud -no-launcher)"
+    echo "  the status bar's setup key:        $(RUN=tip runs 1265 785 -layout default -demo cloud -no-launcher)"
+  fi
 fi
 
 # The start-up's own timestamps (VORLIE_START_TIMES: milliseconds from just
@@ -175,6 +214,62 @@ median() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
+# The first paint seen from outside: firstpaint reads the screen every 2 ms
+# from the moment it starts the command until a window shows there. The
+# floor holds its window 300 ms after its one swap so that the timer sees
+# it; the program is the plain start (the launcher), ended once seen. Each
+# run also gives the program's own mark of its first frame with the
+# launcher, from the same start.
+paint=${PAINT:-$(dirname "$bin")/bench/firstpaint}
+
+# outside_floor: ms to the floor's first paint, seen from outside.
+outside_floor() {
+  local d ms
+  d=$(mktemp -d "$tmp/run.XXXXXX")
+  ms=$(env $(run_env "$d") "$paint" -- "$floor" 1280 800 300 2>/dev/null | sed -n 's/^first paint \([0-9.]*\) ms$/\1/p')
+  rm -rf "$d"
+  echo "${ms:-0}"
+}
+
+# outside_plain: "outside mark": ms to the plain start's first paint seen
+# from outside, and its own mark of the first frame with the launcher.
+outside_plain() {
+  local d ms mark
+  d=$(mktemp -d "$tmp/run.XXXXXX")
+  ms=$(env $(run_env "$d") "$paint" -mark VORLIE_START_TIMES -grace 300 -- "$bin" -width 1280 -height 800 2>"$d/err" |
+    sed -n 's/^first paint \([0-9.]*\) ms$/\1/p')
+  mark=$(sed -n 's/^start: \([0-9.]*\) ms first frame with the launcher$/\1/p' "$d/err")
+  rm -rf "$d"
+  echo "${ms:-0} ${mark:-0}"
+}
+
+# fstats V...: "min M, median D" of decimal numbers.
+fstats() {
+  local s=($(printf '%s\n' "$@" | sort -g))
+  echo "min ${s[0]} ms, median ${s[$((${#s[@]} / 2))]} ms"
+}
+fmedian() {
+  local s=($(printf '%s\n' "$@" | sort -g))
+  echo "${s[$((${#s[@]} / 2))]}"
+}
+
+outside() {
+  local fl=() pl=() mk=() o m
+  for _ in $(seq "${OUTSIDE_PAIRS:-10}"); do
+    fl+=("$(outside_floor)")
+    read -r o m <<<"$(outside_plain)"
+    pl+=("$o")
+    mk+=("$m")
+  done
+  local mf mp mm
+  mf=$(fmedian "${fl[@]}")
+  mp=$(fmedian "${pl[@]}")
+  mm=$(fmedian "${mk[@]}")
+  echo "  bare-window floor, first paint seen:    $(fstats "${fl[@]}")"
+  echo "  plain start, first paint seen:          $(fstats "${pl[@]}")   ratio $(ratio "$mp" "$mf") (goal <= 1.3)"
+  echo "  plain start, its own mark (launcher):   $(fstats "${mk[@]}")   ratio $(ratio "$mm" "$mf")"
+}
+
 against_floor() {
   local fl=() whole=() firsts=() lau=() w f
   for _ in $(seq "$pairs"); do
@@ -201,7 +296,23 @@ against_floor() {
   echo "  plain start, first frame with launcher: $(stats "${lau[@]}")   ratio $(ratio "$ml" "$mlf") (goal <= 1.3)"
 }
 
-if [ -x "$floor" ]; then
+if [ -x "$floor" ] && [ -x "$paint" ]; then
+  echo "first paint seen from outside ($paint), ${OUTSIDE_PAIRS:-10} pairs each, in turn:"
+  echo " every run with an empty shader cache:"
+  CACHE=fresh outside
+  rm -rf "$warm"
+  for _ in $(seq "${WARM_STARTS:-5}"); do
+    CACHE=warm outside_floor >/dev/null
+    CACHE=warm outside_plain >/dev/null
+  done
+  echo " a shared shader cache, filled by ${WARM_STARTS:-5} starts of each kind before:"
+  CACHE=warm outside
+  rm -rf "$warm"
+elif [ ! -x "$paint" ]; then
+  echo "(no outside timer at $paint: build the target firstpaint; it needs the X11 headers)"
+fi
+
+if [ "$pairs" -gt 0 ] && [ -x "$floor" ]; then
   echo "start against the bare-window floor ($floor), $pairs pairs each, in turn:"
   echo " every run with an empty shader cache:"
   CACHE=fresh against_floor
@@ -213,13 +324,13 @@ if [ -x "$floor" ]; then
   done
   echo " a shared shader cache, filled by ${WARM_STARTS:-5} starts of each kind before:"
   CACHE=warm against_floor
-else
+elif [ "$pairs" -gt 0 ]; then
   echo "(no floor program at $floor: build the target glfloor)"
 fi
 
 # The program's own start-up steps, each step's median over 10 runs.
 rm -rf "$tmp/cache"
-for i in $(seq 10); do marks; done | awk '{ms = $1; $1 = ""; sub(/^ /, ""); n[$0]++; v[$0, n[$0]] = ms; if (!($0 in o)) { o[$0] = ++k; s[k] = $0 } }
+[ "$pairs" -gt 0 ] && for i in $(seq 10); do marks; done | awk '{ms = $1; $1 = ""; sub(/^ /, ""); n[$0]++; v[$0, n[$0]] = ms; if (!($0 in o)) { o[$0] = ++k; s[k] = $0 } }
   END { for (i = 1; i <= k; i++) { m = s[i]; c = n[m]; delete a; for (j = 1; j <= c; j++) a[j] = v[m, j];
           for (j = 2; j <= c; j++) { x = a[j]; for (q = j - 1; q >= 1 && a[q] > x; q--) a[q + 1] = a[q]; a[q + 1] = x }
           printf "  %-32s median %6.1f ms, min %6.1f ms\n", m, a[int((c + 1) / 2)], a[1] } }'
