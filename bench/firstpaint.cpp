@@ -11,7 +11,7 @@
 // top-left corner (1280x800 by default, where a window opens on a screen
 // without a window manager), read once before the start: the first poll that
 // finds any of them changed is the first paint. -every is the poll's period
-// (2 ms by default), -limit the longest wait (60 s). With -mark, VAR is set
+// (5 ms by default), -limit the longest wait (60 s). With -mark, VAR is set
 // in the command's environment to the start's wall-clock time in
 // nanoseconds since 1970, so that the command can time its own steps from
 // the same start (the program's VORLIE_START_TIMES). The command's standard
@@ -36,6 +36,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,7 +83,7 @@ void end(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double every = 2, limit = 60, grace = 0;
+  double every = 5, limit = 60, grace = 0;
   int w = 1280, h = 800;
   const char* mark = nullptr;
   int i = 1;
@@ -120,11 +121,13 @@ int main(int argc, char** argv) {
   XGetWindowAttributes(d, root, &ra);
   w = std::min(w, ra.width);
   h = std::min(h, ra.height);
-  // Nine patches: the corners, the middles of the edges and the centre,
-  // inset from the area's edges.
+  // Three patches: the centre and two opposite corners, inset from the
+  // area's edges. Each costs a round trip to the server a poll: few, so
+  // that the timer takes little of the processors it measures on.
   std::vector<patch> patches;
-  for (int py : {kPatch, h / 2 - kPatch / 2, h - 2 * kPatch})
-    for (int px : {kPatch, w / 2 - kPatch / 2, w - 2 * kPatch}) patches.push_back({px, py, read(d, root, px, py)});
+  for (auto [px, py] : {std::pair{w / 2 - kPatch / 2, h / 2 - kPatch / 2}, std::pair{kPatch, kPatch},
+                        std::pair{w - 2 * kPatch, h - 2 * kPatch}})
+    patches.push_back({px, py, read(d, root, px, py)});
 
   const auto t0 = std::chrono::steady_clock::now();
   const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(

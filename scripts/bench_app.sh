@@ -32,7 +32,7 @@
 # First of the starts, the first paint as a user sees it: the outside timer
 # firstpaint (built beside the benchmarks, or PAINT=path) starts the floor
 # (holding its window 300 ms) and the plain start in turn, OUTSIDE_PAIRS
-# pairs (10 by default), and reads the screen every 2 ms until each window
+# pairs (10 by default), and reads the screen every 5 ms until each window
 # shows: the medians and their ratio (goal <= 1.3), with the program's own
 # mark of the same runs; with an empty shader cache and with a shared one.
 set -euo pipefail
@@ -85,17 +85,26 @@ idle() {
   echo "scale=2; 100 * ($b - $a) / $hz / $secs" | bc
 }
 
-# tip X Y ARGS...: CPU share from 1 s to 4 s after the pointer came to rest
-# on (X, Y), window coordinates, where a control shows its tooltip.
+# tip X Y ARGS...: CPU share from 1 s to 4 s after the tooltip of the
+# control at (X, Y), window coordinates, showed (the frame dump names it)
+# once the pointer came to rest there.
 tip() {
-  local x=$1 y=$2
+  local x=$1 y=$2 dump=$tmp/tip.jsonl
   shift 2
-  "$bin" -width 1280 -height 800 "$@" >/dev/null 2>&1 &
+  : >"$dump"
+  # The pointer starts on the status bar's message, off every control, so
+  # that the move below brings it onto the control afresh.
+  xdotool mousemove 640 785 || true
+  VORLIE_FRAME_DUMP=$dump "$bin" -width 1280 -height 800 "$@" >/dev/null 2>&1 &
   pid=$!
   local wid
   wid=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
   sleep 3
   [ -n "$wid" ] && xdotool mousemove --window "$wid" "$x" "$y"
+  for _ in $(seq 300); do
+    tail -n 1 "$dump" | grep -q '"tip":"[^"]' && break
+    sleep 0.05
+  done
   sleep 1
   local a b
   a=$(cpu "$pid")
@@ -104,8 +113,6 @@ tip() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
-  # The pointer leaves the control for the next run.
-  xdotool mousemove 0 0 || true
   echo "scale=2; 100 * ($b - $a) / $hz / 3" | bc
 }
 
@@ -214,7 +221,7 @@ median() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-# The first paint seen from outside: firstpaint reads the screen every 2 ms
+# The first paint seen from outside: firstpaint reads the screen every 5 ms
 # from the moment it starts the command until a window shows there. The
 # floor holds its window 300 ms after its one swap so that the timer sees
 # it; the program is the plain start (the launcher), ended once seen. Each

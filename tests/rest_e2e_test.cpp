@@ -25,8 +25,16 @@ using testsupport::ShellQuote;
 struct restCase {
   const char* name;
   const char* flags;  // the program's flags after the XDG folders
-  const char* point;  // shell steps that put the pointer on a control ("" leaves it where it is)
+  // Shell steps that put the pointer on a control once the window shows;
+  // "" leaves it where it is and waits for no more than the tooltip, so
+  // that the count starts soon after the tooltip came.
+  const char* point;
 };
+
+// At start the tooltip's timer runs from the first frame, so on a slow start
+// it may come late and hide before the count ends (as it always did); a
+// tooltip the pointer brought up at rest still shows at the end of it.
+bool stillUp(const restCase& c) { return *c.point != 0; }
 
 TEST(RestInput, ATooltipUpPresentsNoFrameWhileItRests) {
   for (const char* tool : {"xdotool", "jq"})
@@ -53,7 +61,7 @@ ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 # processor ticks from 1 s to 4 s after it showed; the tooltip must still
 # show then (a line asked for by SIGUSR1 says so).
 rest() {
-  fd_wait "$1: a tooltip showing" '.tip != ""'
+  fd_wait "$1: a tooltip showing" '(.tip // "") != ""'
   tip=$(fd_get .tip)
   sleep 1
   a=$(presented); c=$(ticks)
@@ -65,23 +73,22 @@ rest() {
 }
 )sh";
   for (const restCase& c : cases) {
-    script += std::string("fd_start ") + ShellQuote(kBin) + " -no-launcher -theme organic " + c.flags + "\nfd_window\n" +
-              c.point + "\nrest " + ShellQuote(c.name) + "\n";
+    script += std::string("fd_start ") + ShellQuote(kBin) + " -no-launcher -theme organic " + c.flags + "\n" +
+              (*c.point ? std::string("fd_window\n") + c.point : std::string()) + "\nrest " + ShellQuote(c.name) +
+              "\n";
     // The first case also waits for the tooltip to hide, at its time.
     if (&c == &cases[0]) script += "fd_wait 'the tooltip hiding' '.tip == \"\"' 15\necho hidden\n";
     script += "fd_end \"$pid\"; pid=\n";
   }
   const std::string out = runOnOwnServer(t, script);
-  const std::regex line("case ([^:]+): (\\d+) presented, (\\d+) ticks, tip (\\S+), then (\\S*)");
-  int seen = 0;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    SCOPED_TRACE(m[1].str());
-    ++seen;
-    EXPECT_LE(std::stoi(m[2].str()), 3) << "frames presented while the tooltip rests\n" << out;
-    EXPECT_EQ(m[5].str(), m[4].str()) << "the tooltip still shows 4 s after it came\n" << out;
+  for (const restCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::smatch m;
+    const std::regex line(std::string("case ") + c.name + ": (\\d+) presented, (\\d+) ticks, tip (\\S+), then (\\S*)");
+    ASSERT_TRUE(std::regex_search(out, m, line)) << out;
+    EXPECT_LE(std::stoi(m[1].str()), 3) << "frames presented while the tooltip rests\n" << out;
+    if (stillUp(c)) EXPECT_EQ(m[4].str(), m[3].str()) << "the tooltip still shows 4 s after it came\n" << out;
   }
-  EXPECT_EQ(seen, int(std::size(cases))) << out;
   EXPECT_NE(out.find("hidden"), std::string::npos) << out;
 }
 
