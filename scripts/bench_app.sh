@@ -210,13 +210,13 @@ launcher_run() {
   echo "${ms:-0}"
 }
 
-# stats V...: "min M, median D" of whole numbers.
+# stats V...: "min M, median D" of numbers in ms.
 stats() {
-  local s=($(printf '%s\n' "$@" | sort -n))
+  local s=($(printf '%s\n' "$@" | sort -g))
   echo "min ${s[0]} ms, median ${s[$((${#s[@]} / 2))]} ms"
 }
 median() {
-  local s=($(printf '%s\n' "$@" | sort -n))
+  local s=($(printf '%s\n' "$@" | sort -g))
   echo "${s[$((${#s[@]} / 2))]}"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
@@ -250,15 +250,6 @@ outside_plain() {
   echo "${ms:-0} ${mark:-0}"
 }
 
-# fstats V...: "min M, median D" of decimal numbers.
-fstats() {
-  local s=($(printf '%s\n' "$@" | sort -g))
-  echo "min ${s[0]} ms, median ${s[$((${#s[@]} / 2))]} ms"
-}
-fmedian() {
-  local s=($(printf '%s\n' "$@" | sort -g))
-  echo "${s[$((${#s[@]} / 2))]}"
-}
 
 outside() {
   local fl=() pl=() mk=() o m
@@ -269,12 +260,12 @@ outside() {
     mk+=("$m")
   done
   local mf mp mm
-  mf=$(fmedian "${fl[@]}")
-  mp=$(fmedian "${pl[@]}")
-  mm=$(fmedian "${mk[@]}")
-  echo "  bare-window floor, first paint seen:    $(fstats "${fl[@]}")"
-  echo "  plain start, first paint seen:          $(fstats "${pl[@]}")   ratio $(ratio "$mp" "$mf") (goal <= 1.3)"
-  echo "  plain start, its own mark (launcher):   $(fstats "${mk[@]}")   ratio $(ratio "$mm" "$mf")"
+  mf=$(median "${fl[@]}")
+  mp=$(median "${pl[@]}")
+  mm=$(median "${mk[@]}")
+  echo "  bare-window floor, first paint seen:    $(stats "${fl[@]}")"
+  echo "  plain start, first paint seen:          $(stats "${pl[@]}")   ratio $(ratio "$mp" "$mf") (goal <= 1.3)"
+  echo "  plain start, its own mark (launcher):   $(stats "${mk[@]}")   ratio $(ratio "$mm" "$mf")"
 }
 
 against_floor() {

@@ -87,7 +87,9 @@ rest() {
     const std::regex line(std::string("case ") + c.name + ": (\\d+) presented, (\\d+) ticks, tip (\\S+), then (\\S*)");
     ASSERT_TRUE(std::regex_search(out, m, line)) << out;
     EXPECT_LE(std::stoi(m[1].str()), 3) << "frames presented while the tooltip rests\n" << out;
-    if (stillUp(c)) EXPECT_EQ(m[4].str(), m[3].str()) << "the tooltip still shows 4 s after it came\n" << out;
+    if (stillUp(c)) {
+      EXPECT_EQ(m[4].str(), m[3].str()) << "the tooltip still shows 4 s after it came\n" << out;
+    }
   }
   EXPECT_NE(out.find("hidden"), std::string::npos) << out;
 }
@@ -119,7 +121,9 @@ TEST(StartUp, AnUnwritableCacheFolderStillStarts) {
     EXPECT_EQ(status, 0) << err;
     EXPECT_TRUE(std::filesystem::exists(png)) << err;
   }
-  if (::geteuid() != 0) EXPECT_TRUE(testsupport::ListDir(ro).empty()) << "nothing written into it";
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(testsupport::ListDir(ro).empty()) << "nothing written into it";
+  }
   ::chmod(ro.c_str(), 0755);
 }
 

@@ -503,6 +503,13 @@ void App::processModal(rl::Rectangle area) {
   }
 }
 
+namespace {
+// The phase of the tooltip timer as a pane sees it: the control it runs for
+// is under the pointer, so the pane holding the pointer is the one that
+// draws it (whatever the control's id).
+int tipPhaseOver(const ui::Context& c, rl::Rectangle r) { return ui::Inside(c.Mouse, r) ? c.TipPhase() : -1; }
+}  // namespace
+
 paneNow App::paneNowOf(const ui::Node& n) const {
   paneNow p;
   p.rect = n.Rect;
@@ -518,16 +525,13 @@ paneNow App::paneNowOf(const ui::Node& n) const {
                      dynamic_cast<const views::Recorder*>(paneStates_.Find(n.ID(), n.Kind)) != nullptr;
   if (const auto* f = dynamic_cast<const views::CameraFollower*>(paneStates_.Find(n.ID(), n.Kind)))
     p.followCost = f->FollowCost();
-  const bool tip = ctx_.TipPhase() >= 0;
-  if (ctx_.EditingAny() || tip) {
+  if (ctx_.EditingAny()) {
     const auto scopes = ui::PaneScopes(n.ID());
     std::array<std::string_view, ui::kPaneScopes> views;
     for (size_t i = 0; i < scopes.size(); ++i) views[i] = scopes[i];
     p.caret = ctx_.CaretPhaseIn(views);
-    // A tooltip of the pane's coming or going redraws it: the control asks
-    // for it as it is drawn.
-    p.tip = ctx_.TipPhaseIn(views);
   }
+  p.tip = tipPhaseOver(ctx_, n.Rect);
   return p;
 }
 
@@ -553,20 +557,15 @@ void App::notePaneDrawn(const ui::Node& n, const worldStamp& stamp, const lens& 
   m.at = frameNo_;
   m.drawnAt = ctx_.Frame().Time;
   m.caret = ctx_.CaretPhaseIn(views);
-  m.tip = ctx_.TipPhaseIn(views);
+  m.tip = tipPhaseOver(ctx_, n.Rect);
 }
 
 void App::keepPaneCursor(const ui::Node& n) {
   const paneMemo* m = memoOf(n.ID());
   if (m && m->cursor != 0 && ui::Inside(ctx_.Mouse, n.Rect)) ctx_.SetCursor(m->cursor);
-  // So does the tooltip one of its controls showed: the pane is not drawn
-  // again only to ask for it.
-  if (m && m->tip == 1) {
-    const auto scopes = ui::PaneScopes(n.ID());
-    std::array<std::string_view, ui::kPaneScopes> views;
-    for (size_t i = 0; i < scopes.size(); ++i) views[i] = scopes[i];
-    ctx_.KeepTip(views);
-  }
+  // So does the tooltip the control under the pointer showed: the pane is
+  // not drawn again only to ask for it.
+  if (m && m->tip == 1 && ui::Inside(ctx_.Mouse, n.Rect)) ctx_.KeepTip({});
 }
 
 void App::drawPaneThroughLayer(ui::Node& n, const worldStamp& stamp, const lens& l, rl::Rectangle area,
@@ -664,8 +663,9 @@ bool App::frameWasInert() const {
   if (eventful_) return false;
   // The caret blinked while the frame was drawn: the next frame shows it.
   if (ctx_.CaretPhase() != shown_.caret) return false;
-  // A tooltip's timer is not: the nap ends when it turns (turn).
-  if (ctx_.Moving()) return false;
+  // A tooltip's timer is not: the nap ends when it turns (turn), unless it
+  // turned while the frame was drawn.
+  if (ctx_.Moving() || ctx_.TipTurnIn() == 0) return false;
   return !hasQueuedWork();
 }
 

@@ -185,15 +185,15 @@ TEST_F(IdleLoop, ATooltipAfterASingleMoveOntoAHeaderButton) {
   turn();
   bool drawn = false;
   for (int i = 0; i < 90 && !drawn; ++i) {
-    turn();
+    const bool presented = turn();
     drawn = !a->Ctx().TipShown().empty();
     if (drawn) {
       EXPECT_GT(a->PanesRedrawn(), 0) << "drawn in a frame the memo let through";
       EXPECT_LT(rl::GetTime() - t0, 1.0) << "right after its delay";
+      EXPECT_TRUE(presented) << "the window shows it";
     }
   }
   ASSERT_TRUE(drawn) << "the tooltip never showed";
-  EXPECT_TRUE(turn()) << "the window shows it";
 }
 
 // A tooltip costs the frames in which it comes and goes: once it shows, the

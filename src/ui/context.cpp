@@ -317,6 +317,11 @@ int Context::TipPhaseIn(std::span<const std::string_view> scopes) const {
 
 double Context::TipTurnIn() const {
   const tipTimer t = tipTimerNow();
+  // Turned after this frame's input came, while the frame was drawn with the
+  // phase before: due at once.
+  const double drawn = Frame().Time - hoverSince_;
+  if (t.phase >= 0 && t.id == hoverID_ && drawn >= 0 && t.phase != (drawn < kTipDelay ? 0 : drawn < kTipEnd ? 1 : 2))
+    return 0;
   if (t.phase == 0) return kTipDelay - t.rest;
   if (t.phase == 1) return kTipEnd - t.rest;
   return -1;
@@ -324,7 +329,11 @@ double Context::TipTurnIn() const {
 
 void Context::KeepTip(std::span<const std::string_view> scopes) {
   if (!tipUp_.empty() || tipWas_.empty() || tipWas_ != hoverID_ || TipPhase() != 1) return;
-  if (std::none_of(scopes.begin(), scopes.end(), [&](std::string_view s) { return inScope(tipWas_, s); })) return;
+  // No scopes: the caller knows the control lies in its pane (the pointer
+  // rests there), whatever the control's id.
+  if (!scopes.empty() &&
+      std::none_of(scopes.begin(), scopes.end(), [&](std::string_view s) { return inScope(tipWas_, s); }))
+    return;
   tipUp_.assign(tipWas_);
   Defer([this] { drawTip(tip_.box, tip_.shape, tip_.name, tip_.body); });
 }

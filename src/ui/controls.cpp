@@ -115,7 +115,8 @@ void Context::tooltip(std::string_view id, std::string_view name, std::string_vi
   if ((name.empty() && body.empty()) || NoTooltips) return;
   // Asked while hot: the timer is one that shows something when it turns.
   if (hot_ == id) tipAsked_.assign(id);
-  if (!hovered(id)) return;
+  // Kept this frame (KeepTip) before the control asked again: drawn once.
+  if (!hovered(id) || tipUp_ == id) return;
   tipUp_.assign(id);
   const float sw = float(rl::GetScreenWidth()), sh = float(rl::GetScreenHeight());
   const float pad = theme::Pad;
