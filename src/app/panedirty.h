@@ -51,8 +51,8 @@ struct paneMemo {
   // The text caret's blink phase when an edited field of the pane's showed
   // it, -1 when none did.
   int64_t caret = -1;
-  // The tooltip timer's phase (ui::Context::TipPhaseIn) when the pointer
-  // rested on a control of the pane's that has a tooltip, -1 when not.
+  // The tooltip timer's phase (ui::Context::TipPhase) when the pointer
+  // rested in the pane on a control that has a tooltip, -1 when not.
   int tip = -1;
   // The fingerprint of the pane's picture in the layer (rl's picture
   // print), 0 when not known.

@@ -87,6 +87,7 @@ std::optional<Frame> Parse(std::string_view line) {
     f.pointer = get<std::string>(j, "pointer", "");
     f.keyboard = get<std::string>(j, "keyboard", "");
     f.status = get<std::string>(j, "status", "");
+    f.tip = get<std::string>(j, "tip", "");
     f.focus = get<int>(j, "focus", 0);
     for (const json& p : j.value("panes", json::array())) {
       Pane pane;

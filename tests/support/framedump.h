@@ -47,6 +47,7 @@
 //    "focus": 3,                the focused pane's id (0 when none)
 //    "status": "saved x",       the status line's message, whole (a "* " before
 //                               it while the project has unsaved changes)
+//    "tip": "kind3",            the control whose tooltip shows ("" when none)
 //    "panes": [{"id": 3, "kind": "canvas2d", "rect": [x, y, w, h],
 //               "redrawn": true}, ...]   the panes of the workspace on screen;
 //                               redrawn: drawn in this frame (else the items
@@ -124,7 +125,7 @@ struct Frame {
   int64_t inputs = 0, rev = 0, taken = -1;
   int width = 0, height = 0;
   double mouseX = 0, mouseY = 0;
-  std::string modal, pointer, keyboard, status;
+  std::string modal, pointer, keyboard, status, tip;
   int focus = 0;
   std::vector<Pane> panes;
   std::vector<Item> items;
