@@ -366,10 +366,14 @@ void BM_DeckVsCopyFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_DeckVsCopyFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
-// The picture a 1080 model recording takes every frame, on a kept film
-// (rendered supersampled, read back, straightened and smoothed down), against
-// its floor: the same model drawn in the same style into a 1080 x 1080
-// render texture and read back by one glReadPixels into a kept buffer.
+// The picture a model recording takes every frame at a long edge of
+// state.range(0), on a kept film (drawn at twice the size, smoothed down,
+// straightened and read back), against its floor: the same model drawn in
+// the same style into a render texture of twice the size, smoothed to the
+// picture's size by one linear blit of exactly half (each 2 x 2 block
+// averaged) and read back by one glReadPixels into a kept buffer. With
+// state.range(1) set the film smooths on the processor, as it does where
+// the driver cannot.
 void BM_RecordVsFloor(benchmark::State& state) {
   rl::KeepFramesForCapture(false);
   const mesh::Model m = mesh::Build(*bench::WorstCase());
@@ -379,11 +383,13 @@ void BM_RecordVsFloor(benchmark::State& state) {
   auto [lo, hi, ok] = gm.SceneBounds();
   if (ok) o.Frame(lo, hi);
   const rl::Camera3D cam = o.Camera();
-  const int L = 1080;
+  const int L = int(state.range(0));
   views::ShotFilm film;
+  film.SmoothOnProcessor(state.range(1) != 0);
   views::ShotOpts opts;
   opts.W = opts.H = L;
-  const rl::RenderTexture2D rt = rl::LoadRenderTexture(L, L);
+  const rl::RenderTexture2D big = rl::LoadRenderTexture(2 * L, 2 * L);
+  const rl::RenderTexture2D half = rl::LoadRenderTextureColorOnly(L, L);
   std::vector<uint8_t> px(size_t(L) * L * 4);
   bool failed = false;
   auto frame = [&] {
@@ -392,12 +398,16 @@ void BM_RecordVsFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(img);
   };
   auto floor = [&] {
-    rl::BeginTextureMode(rt);
+    rl::BeginTextureMode(big);
     rl::ClearBackground(rl::Color{0, 0, 0, 0});
     rl::BeginMode3D(cam);
     gm.DrawScene(cam, gpu::ModelStyle(opts.Style), 0);
     rl::EndMode3D();
     rl::rlDrawRenderBatchActive();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, big.id);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, half.id);
+    glBlitFramebuffer(0, 0, 2 * L, 2 * L, 0, 0, L, L, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, half.id);
     glReadPixels(0, 0, L, L, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     rl::EndTextureMode();
   };
@@ -405,12 +415,19 @@ void BM_RecordVsFloor(benchmark::State& state) {
   floor();
   againstFloor(state, frame, floor);
   if (failed) state.SkipWithError("the picture failed");
-  rl::UnloadRenderTexture(rt);
+  if (film.SmoothedOnProcessor()) state.SkipWithError("the driver could not smooth the picture");
+  rl::UnloadRenderTexture(half);
+  rl::UnloadRenderTexture(big);
   film.Unload();
   gm.Unload();
   rl::KeepFramesForCapture(true);
 }
-BENCHMARK(BM_RecordVsFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(BM_RecordVsFloor)
+    ->Args({1080, 0})
+    ->Args({512, 0})
+    ->Args({1080, 1})
+    ->Args({512, 1})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 

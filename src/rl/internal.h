@@ -199,6 +199,8 @@ void UseShaderForDraw(const float* mvp, const float* projection, const float* vi
 // To be called by anything else that changes the program in use or its
 // uniforms (uniform setters, direct mesh drawing).
 void ForgetShaderState();
+// Releases the picture halving's program (halve.cpp).
+void HalveShutdown();
 
 // ---- textures and fonts ----
 void TexturesShutdown();

@@ -156,6 +156,7 @@ void ShadersInit() {
 }
 
 void ShadersShutdown() {
+  HalveShutdown();
   Shaders& sh = Sh();
   if (HasGL()) {
     glUseProgram(0);

@@ -17,6 +17,7 @@
 #include "rl/headless.h"
 #include "rl/core/image.h"
 #include "rl/internal.h"
+#include "rl/readback.h"
 #include "rl/rl.h"
 #include "testsupport.h"
 
@@ -344,6 +345,46 @@ TEST_F(Window, RenderTextureCopiedBackWithANegativeHeightKeepsItsOrientation) {
   EXPECT_EQ(Px(img, 29, 19), BLUE);
   EXPECT_EQ(Px(img, 9, 5), kBg);  // outside the pane nothing was copied
   UnloadRenderTexture(layer);
+}
+
+// A premultiplied picture of 4 x 4 halved on the card: each pixel the
+// straight-alpha average of its 2 x 2 block, rounded half up, and the rows
+// turned over so the read starts with the picture's top row.
+TEST_F(Window, HalvingStraightensTheAverageOfEachBlockAndTurnsTheRowsOver) {
+  // The picture, top row first, premultiplied.
+  const Color kClear{0, 0, 0, 0};
+  const Color pic[4][4] = {
+      {{10, 20, 30, 255}, {40, 50, 60, 255}, {10, 0, 0, 255}, {11, 0, 0, 255}},
+      {{70, 80, 90, 255}, {100, 110, 121, 255}, {10, 0, 0, 255}, {11, 0, 0, 255}},
+      {{100, 50, 0, 128}, kClear, kClear, kClear},
+      {kClear, kClear, kClear, kClear}};
+  const RenderTexture2D from = LoadRenderTexture(4, 4), to = LoadRenderTextureColorOnly(2, 2);
+  ASSERT_NE(from.id, 0u);
+  ASSERT_NE(to.id, 0u);
+  std::vector<Color> texels;
+  for (int row = 3; row >= 0; --row)  // GL keeps the bottom row first
+    for (int x = 0; x < 4; ++x) texels.push_back(pic[row][x]);
+  UpdateTexture(from.texture, texels);
+  ASSERT_TRUE(CanHalveStraight());
+  ASSERT_TRUE(HalveStraight(from, to));
+  Image img;
+  ASSERT_TRUE(ReadRenderTextureInto(to, img));
+  ASSERT_EQ(img.width, 2);
+  ASSERT_EQ(img.height, 2);
+  EXPECT_EQ(Px(img, 0, 0), (Color{55, 65, 75, 255})) << "75.25 rounds down";
+  EXPECT_EQ(Px(img, 1, 0), (Color{11, 0, 0, 255})) << "10.5 rounds up";
+  // 100 * 255 / 128 = 199.2, 50 * 255 / 128 = 99.6; the alpha 128 / 4.
+  EXPECT_EQ(Px(img, 0, 1), (Color{199, 100, 0, 32}));
+  EXPECT_EQ(Px(img, 1, 1), kClear);
+  // Sizes that are not exactly double are refused, and so is everything
+  // once the driver refused.
+  EXPECT_FALSE(HalveStraight(to, from));
+  RefuseHalvingForTesting(true);
+  EXPECT_FALSE(CanHalveStraight());
+  EXPECT_FALSE(HalveStraight(from, to));
+  RefuseHalvingForTesting(false);
+  UnloadRenderTexture(to);
+  UnloadRenderTexture(from);
 }
 
 TEST_F(Window, ColourOnlyRenderTargetDrawsLikeOneWithDepth) {

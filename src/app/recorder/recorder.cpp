@@ -231,6 +231,12 @@ void App::stepRecording() {
   auto img = recordFrame(r, r.i);
   if (!img) return failRecording(img.error());
   if (base::Status st = r.out->Add(**img); !st) return failRecording(st.error());
+  // A driver that cannot smooth the frames leaves it to the processor,
+  // which is slower: said once a take.
+  if (!r.saidProcessorSmooths && r.shot.SmoothedOnProcessor()) {
+    r.saidProcessorSmooths = true;
+    status_ = i18n::T("the graphics driver cannot smooth the frames, so the processor does it, more slowly");
+  }
   ++r.i;
   r.lastRev = doc_->Rev();
   r.lastAt = ctx_.Frame().Time;

@@ -59,6 +59,7 @@ struct recording {
 
   views::CanvasFilm film;  // canvas
   views::ShotFilm shot;    // model, vector and phrase
+  bool saidProcessorSmooths = false;  // the status line said the driver cannot smooth
   uint64_t lastRev = 0;    // canvas: the document revision of the last frame
   double lastAt = 0;       // canvas: input-frame time of the last frame
 

@@ -94,7 +94,9 @@ void reuseNRGBA(rl::Image& img, int w, int h) {
 
 void ShotFilm::Unload() {
   if (target_.id != 0) rl::UnloadRenderTexture(target_);
+  if (half_.id != 0) rl::UnloadRenderTexture(half_);
   target_ = {};
+  half_ = {};
   rw_ = rh_ = 0;
   full_ = {};
   small_ = {};
@@ -150,6 +152,15 @@ base::Result<const rl::Image*> ShotFilm::render(int w, int h, const std::functio
   draw(rl::Rectangle{0, 0, float(tw), float(th)});
   rl::EndBlendMode();
   rl::EndTextureMode();
+  // Smoothed on the graphics card where it can; a driver that cannot
+  // leaves it to the processor, and the film says so.
+  const bool onCard = s == 2 && !processorOnly_;
+  if (onCard && rl::CanHalveStraight() && halveOnCard(w, h)) {
+    fellBack_ = false;
+    bg.under(&small_);
+    return &small_;
+  }
+  fellBack_ = onCard && (rl::HalvingRefused() || rl::CanHalveStraight());
   if (auto st = readBackInto(); !st) return base::Fail(st.error());
   if (s == 1) {
     bg.under(&full_);
@@ -165,6 +176,17 @@ base::Result<const rl::Image*> ShotFilm::render(int w, int h, const std::functio
   if (auto st = imgedit::RenderInto(&full_, t, small_); !st) return base::Fail(st.error());
   bg.under(&small_);
   return &small_;
+}
+
+bool ShotFilm::halveOnCard(int w, int h) {
+  if (half_.id != 0 && (half_.texture.width != w || half_.texture.height != h)) {
+    rl::UnloadRenderTexture(half_);
+    half_ = {};
+  }
+  if (half_.id == 0) half_ = rl::LoadRenderTextureColorOnly(w, h);
+  // The smoothing turns the rows over, so the read gives the top row
+  // first, straight alpha, as the processor's path leaves it.
+  return half_.id != 0 && rl::HalveStraight(target_, half_) && rl::ReadRenderTextureInto(half_, small_);
 }
 
 // ---- 3D view and line art ----

@@ -84,6 +84,12 @@ class ShotFilm {
   bool Holding() const { return target_.id != 0; }
   std::pair<int, int> TargetSize() const { return {rw_, rh_}; }
   unsigned TextureID() const { return target_.texture.id; }
+  // The last supersampled picture was smoothed on the processor because
+  // the graphics driver could not do it (never headless, never forced).
+  bool SmoothedOnProcessor() const { return fellBack_; }
+  // Smooths on the processor whatever the driver can, for tests comparing
+  // the two.
+  void SmoothOnProcessor(bool on) { processorOnly_ = on; }
 
   // Keeps or remakes the texture for a target of w × h.
   base::Status ensure(int w, int h);
@@ -91,10 +97,17 @@ class ShotFilm {
   base::Status readBackInto();
 
  private:
+  // Smooths the target down to w × h on the graphics card into small_;
+  // false when the driver cannot.
+  bool halveOnCard(int w, int h);
+
   rl::RenderTexture2D target_{};
   int rw_ = 0, rh_ = 0;
+  rl::RenderTexture2D half_{};  // the target smoothed to the picture's size
   rl::Image full_;
   rl::Image small_;
+  bool processorOnly_ = false;
+  bool fellBack_ = false;
 };
 
 // (Re)shapes img as a zeroed w × h RGBA image unless it already has that

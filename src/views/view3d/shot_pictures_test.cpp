@@ -5,7 +5,9 @@
 // The pictures are kept under build/test-output/views/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,7 @@
 #include "mesh/model.h"
 #include "rl/core/codecs.h"
 #include "rl/core/image.h"
+#include "rl/readback.h"
 #include "rl/rl.h"
 #include "rl/rl3d.h"
 #include "testsupport.h"
@@ -202,6 +205,131 @@ TEST_F(Films, AFilmKeepsItsTextureAndRetriesAfterARefusal) {
   EXPECT_EQ(px(**c, 0, 0).r, 255);
   EXPECT_EQ(px(**c, 8, 0).r, 200) << "cells aligned with the top-left corner";
   EXPECT_EQ(px(**c, 20, 20).b, 255);
+}
+
+// ---- smoothing on the card and on the processor ----
+
+// The largest difference of any byte of two pictures of one size, and how
+// many bytes differ.
+std::pair<int, size_t> apart(const rl::Image& a, const rl::Image& b) {
+  int most = 0;
+  size_t n = 0;
+  for (size_t i = 0; i < a.data.size() && i < b.data.size(); ++i) {
+    const int d = std::abs(int(a.data[i]) - int(b.data[i]));
+    most = std::max(most, d);
+    n += d != 0;
+  }
+  return {most, n};
+}
+
+// The same pictures smoothed on the graphics card and on the processor:
+// the worst-case model (every cell of four layers), turned so its edges
+// cross pixels, and half-transparent line art, on every kind of backdrop.
+// Opaque pixels come out as the same bytes. Where a pixel is partly
+// covered the two may be 1 level apart: the processor rounds each of the
+// four samples' straightened colours before averaging them (half a level
+// at most each), the card straightens their premultiplied sum once.
+TEST_F(Films, TheCardSmoothsAsTheProcessorDoes) {
+  auto d = doc::New(256, 256);
+  for (int k = 1; k < 4; ++k) d->AddLayer("l", 2);
+  for (int k = 0; k < 4; ++k) {
+    d->Layers[size_t(k)]->ZOffset = k;
+    for (size_t i = 0; i < d->Layers[size_t(k)]->Pixels.size(); ++i)
+      d->Layers[size_t(k)]->Pixels[i] = {uint8_t(i * 7 + k * 50), uint8_t(i / 256), uint8_t(i % 256), 255};
+  }
+  const mesh::Model m = mesh::Build(*d);
+  gpu::Mesh g;
+  g.Update(m);
+  Orbit o = NewOrbit(0);
+  auto [lo, hi, ok] = g.SceneBounds();
+  ASSERT_TRUE(ok);
+  o.Frame(lo, hi);
+  vector::Scene line;
+  line.W = line.H = 10;
+  line.Paper = {0, 0, 0, 0};
+  line.Shapes.push_back(square(1.3f, 1.7f, 8.2f, 6.1f, {255, 0, 0, 128}));
+  line.Shapes.push_back(square(3.1f, 3.3f, 9.6f, 9.2f, {20, 200, 90, 200}));
+  const Backdrop backdrops[] = {
+      {{0, 0, 0, 0}, 0, {}},                              // none
+      {{40, 44, 52, 255}, 0, {}},                          // a solid colour
+      {{255, 255, 255, 255}, 8, {200, 200, 200, 255}}};   // the checker
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{512, 512}, {301, 170}};
+  ShotFilm card, processor;
+  processor.SmoothOnProcessor(true);
+  for (const Backdrop& bg : backdrops) {
+    for (const Size& z : sizes) {
+      SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h) + " backdrop alpha " +
+                   std::to_string(bg.Tone.a) + " cell " + std::to_string(bg.Cell));
+      ShotOpts opts;
+      opts.W = z.w;
+      opts.H = z.h;
+      opts.Bg = bg;
+      const rl::Camera3D cam = o.Camera();
+      for (int what = 0; what < 2; ++what) {
+        auto a = what == 0 ? RasterViewInto(card, &g, cam, opts) : RasterVectorInto(card, line, z.w, z.h, bg);
+        ASSERT_TRUE(a.has_value()) << a.error().What();
+        EXPECT_FALSE(card.SmoothedOnProcessor());
+        const rl::Image onCard = **a;
+        auto b = what == 0 ? RasterViewInto(processor, &g, cam, opts)
+                           : RasterVectorInto(processor, line, z.w, z.h, bg);
+        ASSERT_TRUE(b.has_value()) << b.error().What();
+        EXPECT_FALSE(processor.SmoothedOnProcessor()) << "asked for, not fallen back to";
+        ASSERT_EQ(onCard.width, z.w);
+        ASSERT_EQ(onCard.height, z.h);
+        ASSERT_EQ((*b)->data.size(), onCard.data.size());
+        const auto [most, n] = apart(onCard, **b);
+        EXPECT_LE(most, 1) << (what == 0 ? "model" : "line art") << ": " << n << " bytes apart";
+        // Opaque pixels are the same bytes (under a checker, partly
+        // covered pixels come out opaque too, so they are not counted).
+        size_t opaqueApart = 0, partial = 0;
+        for (size_t i = 0; i < onCard.data.size() && !bg.Chequered(); i += 4) {
+          if (onCard.data[i + 3] != 255 || (*b)->data[i + 3] != 255) {
+            partial += onCard.data[i + 3] != 0;
+            continue;
+          }
+          opaqueApart += std::memcmp(&onCard.data[i], &(*b)->data[i], 4) != 0;
+        }
+        EXPECT_EQ(opaqueApart, 0u) << (what == 0 ? "model" : "line art");
+        if (what == 0 && bg.Tone.a == 0 && bg.Cell == 0 && z.w == 512) {
+          EXPECT_GT(partial, 100u) << "the model's edges are partly covered";
+          keep(onCard, "smoothed_on_card.png");
+          keep(**b, "smoothed_on_processor.png");
+        }
+      }
+    }
+  }
+  card.Unload();
+  processor.Unload();
+  g.Unload();
+}
+
+// A driver that cannot smooth on the card leaves it to the processor: the
+// picture is the same, and the film says it fell back.
+TEST_F(Films, ADriverThatCannotSmoothLeavesItToTheProcessor) {
+  vector::Scene s;
+  s.W = s.H = 4;
+  s.Paper = {255, 255, 255, 255};
+  s.Shapes.push_back(square(1, 1, 3, 3, {0, 0, 255, 255}));
+  ShotFilm film;
+  auto a = RasterVectorInto(film, s, 40, 30, Backdrop{});
+  ASSERT_TRUE(a.has_value());
+  EXPECT_FALSE(film.SmoothedOnProcessor());
+  const rl::Image onCard = **a;
+  rl::RefuseHalvingForTesting(true);
+  auto b = RasterVectorInto(film, s, 40, 30, Backdrop{});
+  const bool fellBack = film.SmoothedOnProcessor();
+  auto big = RasterVectorInto(film, s, 2100, 20, Backdrop{});
+  const bool bigFellBack = film.SmoothedOnProcessor();
+  rl::RefuseHalvingForTesting(false);
+  ASSERT_TRUE(b.has_value());
+  EXPECT_TRUE(fellBack);
+  EXPECT_LE(apart(onCard, **b).first, 1);
+  ASSERT_TRUE(big.has_value());
+  EXPECT_FALSE(bigFellBack) << "a picture too big to supersample is never smoothed";
+  film.Unload();
 }
 
 // ---- the page against rsvg-convert ----
