@@ -167,12 +167,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VORLIE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, xdg-utils")
+# The synopsis, then the long description: CPack indents its lines and
+# writes an empty one as Debian's " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "pixel-art sprite editor whose drawings become live 3D models
- Vorlie is a desktop editor for small pixel-art sprites: every cell you paint
- is extruded into a live 3D model beside the canvas. The model can be rigged
- and animated, rendered in flat vector styles, recorded as a GIF or MP4 and
- exported as glTF, OBJ, STL, a block-model file, PNG or SVG.
- .
- MP4 recordings need ffmpeg; opening the exports folder and the home page
- uses xdg-utils.")
+Vorlie is a desktop editor for small pixel-art sprites: every cell you paint
+is extruded into a live 3D model beside the canvas. The model can be rigged
+and animated, rendered in flat vector styles, recorded as a GIF or MP4 and
+exported as glTF, OBJ, STL, a block-model file, PNG or SVG.
+
+MP4 recordings need ffmpeg; opening the exports folder and the home page
+uses xdg-utils.")
 include(CPack)

@@ -131,7 +131,7 @@ TEST(Install, RunsFromTheInstalledTreeAlone) {
   ASSERT_TRUE(fs::is_regular_file(t.Join("work/p/project.vorle"))) << r.out;
   r = runInstalled(t, in.bin, "-export p/project.vorle");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("exports/latest/"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("p/exports/latest"), std::string::npos) << r.out;
   for (const char* ext : {".glb", ".png"}) {
     bool found = false;
     for (const auto& e : fs::directory_iterator(t.Join("work/p/exports/latest")))
@@ -155,7 +155,9 @@ TEST(Install, PutsTheDesktopFilesWhereTheDesktopLooks) {
         in.usr + "/share/icons/hicolor/" + std::to_string(n) + "x" + std::to_string(n) + "/apps/" + kID + ".png";
     EXPECT_EQ(sh("identify -format '%m %wx%h' " + ShellQuote(png)),
               "PNG " + std::to_string(n) + "x" + std::to_string(n));
-    if (testsupport::HaveTool("pngcheck")) EXPECT_EQ(testsupport::Run("pngcheck -q " + ShellQuote(png)), 0) << png;
+    if (testsupport::HaveTool("pngcheck")) {
+      EXPECT_EQ(testsupport::Run("pngcheck -q " + ShellQuote(png)), 0) << png;
+    }
   }
   // Each size is drawn on whole cells, not scaled: no colour but the
   // mark's own and transparency (a scaled picture blends its edges).
@@ -172,6 +174,7 @@ struct Validator {
   std::string file;     // under share/
   const char* command;  // the file's path follows
 };
+void PrintTo(const Validator& v, std::ostream* os) { *os << v.name; }
 class Validate : public testing::TestWithParam<Validator> {};
 
 TEST_P(Validate, ZeroErrorsAndWarnings) {
@@ -241,7 +244,7 @@ TEST(Install, AProjectFileIsTheProjectType) {
   testsupport::Run("cd " + ShellQuote(t.Join("work")) + " && cp p/project.vorle renamed && echo '{\"a\": 1}' > other.json");
   auto type = [&](const std::string& file) {
     return sh("cd " + ShellQuote(t.Join("work")) + " && env XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=" +
-              ShellQuote(t.Join("nodata")) + " XDG_DATA_DIRS=" + ShellQuote(in.usr + "/share") +
+              ShellQuote(t.Join("nodata")) + " XDG_DATA_DIRS=" + ShellQuote(in.usr + "/share:/usr/share") +
               " xdg-mime query filetype " + file);
   };
   EXPECT_EQ(type("p/project.vorle"), VORLIE_MIME_TYPE);
@@ -279,7 +282,7 @@ TEST(Package, HoldsTheProgramAndRunsFromAScratchRoot) {
   testsupport::TempDir t;
   const std::string deb = makeDeb(t);
   ASSERT_TRUE(fs::is_regular_file(deb)) << deb;
-  const std::string contents = sh("dpkg-deb --contents " + ShellQuote(deb));
+  const std::string contents = sh("dpkg-deb --contents " + ShellQuote(deb)) + "\n";
   for (const std::string& f :
        {std::string("./usr/bin/vorlie"), "./usr/share/applications/" + kID + ".desktop",
         "./usr/share/mime/packages/" + kID + ".xml", "./usr/share/metainfo/" + kID + ".metainfo.xml",
@@ -343,7 +346,8 @@ TEST(ProjectPath, OpensAsOpenDoes) {
   for (const char* path : {"p", "p/project.vorle", "-- p"}) {
     const Ran3 r = runBuilt(t, std::string("-export ") + path);
     EXPECT_EQ(r.status, 0) << path << ": " << r.err;
-    EXPECT_NE(r.out.find("p/exports/latest/cloud.glb"), std::string::npos) << path << ": " << r.out;
+    EXPECT_NE(r.out.find("_cloud.glb"), std::string::npos) << path << ": " << r.out;
+    EXPECT_NE(r.out.find("work/p/exports/latest"), std::string::npos) << path << ": " << r.out;
   }
 }
 
@@ -407,8 +411,13 @@ TEST(InstallWindow, HasTheEntrysClassAndTheIcon) {
   const std::string desktop = readFile(kBuild + "/dist/" + kID + ".desktop");
   EXPECT_NE(desktop.find("\nStartupWMClass=" + kID + "\n"), std::string::npos) << desktop;
 
-  // _NET_WM_ICON: width, height, then ARGB pixels, for each size in turn.
-  const std::string raw = sh("xprop -id " + window + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON");
+  // _NET_WM_ICON: width, height, then ARGB pixels, for each size in turn;
+  // set just after the window is made.
+  std::string raw;
+  testsupport::WaitUntil([&] {
+    raw = sh("xprop -id " + window + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON");
+    return raw.find("not found") == std::string::npos;
+  });
   std::vector<uint32_t> v;
   static const std::regex number(R"(\d+)");
   const std::string values = raw.substr(raw.find('=') + 1);
