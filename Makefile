@@ -8,7 +8,10 @@ JOBS ?= $(shell nproc)
 # display"); parallel tests leave it without clients many times a run.
 XVFB := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
 
-.PHONY: run test build deps test-deps asan bench fuzz clean
+# Where `make install` puts the program; DESTDIR, when set, is put in front.
+PREFIX ?= /usr/local
+
+.PHONY: run test build deps test-deps asan bench fuzz clean install uninstall package
 
 run: deps build
 	./build/vorlie $(ARGS)
@@ -59,6 +62,32 @@ fuzz: test-deps
 	  case $$n in fuzz_i18n) extra=src/i18n/locales;; fuzz_font|fuzz_glyph) extra=build-fuzz/seeds/fuzz_font;; *) extra=;; esac; \
 	  mkdir -p build-fuzz/corpus/$$n fuzz/corpus/$$n; \
 	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 build-fuzz/corpus/$$n fuzz/corpus/$$n $$extra || exit 1; done
+
+# The program and the desktop's files (entry, icons, MIME type, metadata,
+# manual page, completion), built alone, without the tests. Without DESTDIR
+# the desktop's MIME database is brought up to date, so that a project.vorle
+# opens with Vorlie at once.
+install: deps build/build.ninja
+	cmake --build build -j $(JOBS) --target vorlie dist
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
+	@cp build/install_manifest.txt build/installed_files.txt
+	@if [ -z "$(DESTDIR)" ] && command -v update-mime-database >/dev/null; then \
+	  update-mime-database "$(PREFIX)/share/mime"; fi
+
+# Removes what the last `make install` installed (its list is kept as
+# build/installed_files.txt: the tests' installs rewrite install_manifest.txt).
+uninstall:
+	@test -f build/installed_files.txt || { echo "uninstall: nothing was installed from this build"; exit 1; }
+	xargs -r -d '\n' rm -f -- < build/installed_files.txt
+	@rm -f build/installed_files.txt
+	@if [ -z "$(DESTDIR)" ] && command -v update-mime-database >/dev/null && [ -d "$(PREFIX)/share/mime" ]; then \
+	  update-mime-database "$(PREFIX)/share/mime"; fi
+
+# build/vorlie_<version>_<arch>.deb (CPack; cmake/Dist.cmake): install it with
+# apt install ./build/vorlie_<version>_<arch>.deb.
+package: deps build/build.ninja
+	cmake --build build -j $(JOBS) --target vorlie dist
+	cd build && cpack
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

@@ -1,6 +1,10 @@
 # Embedded data: files compiled into the binary as byte arrays.
 #
 #   vorlie_embed(<file>...)   files relative to the current package folder
+#   vorlie_embed_as(<key> <file>)   a file the build makes, under a key of its
+#                             own; called in the top folder, where the
+#                             table is built, so it may be a custom
+#                             command's output
 #
 # Each file's key is its path below src/ ("palette/builtins/x.json"). All
 # files of all packages go into one table in the library "embed", built by
@@ -9,12 +13,17 @@
 
 set(VORLIE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake)
 set_property(GLOBAL PROPERTY VORLIE_EMBED_FILES "")
+set_property(GLOBAL PROPERTY VORLIE_EMBED_MADE "")
 
 function(vorlie_embed)
   foreach(f IN LISTS ARGN)
     get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     set_property(GLOBAL APPEND PROPERTY VORLIE_EMBED_FILES ${abs})
   endforeach()
+endfunction()
+
+function(vorlie_embed_as key file)
+  set_property(GLOBAL APPEND PROPERTY VORLIE_EMBED_MADE "${key}|${file}")
 endfunction()
 
 function(vorlie_embed_finish)
@@ -29,6 +38,8 @@ function(vorlie_embed_finish)
     file(RELATIVE_PATH key ${src_root} ${abs})
     list(APPEND keys "${key}|${abs}")
   endforeach()
+  get_property(made GLOBAL PROPERTY VORLIE_EMBED_MADE)
+  list(APPEND keys ${made})
   list(SORT keys)
   list(REMOVE_DUPLICATES keys)
   set(i 0)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_pkgs=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config python3
   libglfw3-dev libepoxy-dev libfreetype-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev
   nlohmann-json3-dev libfmt-dev libssl-dev libutf8proc-dev
@@ -19,6 +19,7 @@ test_pkgs=(
   fonts-wqy-microhei fonts-urw-base35 fontconfig python3-fonttools
   python3-brotli
   tesseract-ocr tesseract-ocr-eng
+  desktop-file-utils appstream lintian shared-mime-info xdg-utils libglib2.0-bin man-db dpkg-dev
 )
 
 want=("${build_pkgs[@]}")

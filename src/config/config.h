@@ -12,13 +12,14 @@
 
 #include "base/error.h"
 #include "base/textcase.h"
+#include "base/version.h"
 #include "config/workspace.h"
 #include "keys/keys.h"
 
 namespace config {
 
 inline constexpr int kVersion = 3;
-inline constexpr std::string_view kAppVersion = "0.11.0";
+inline const std::string_view kAppVersion = base::Version();  // written beside the configuration
 
 // Name of the copy kept of a configuration file that could not be loaded,
 // made before the first write of the run replaces it.

@@ -10,8 +10,10 @@
 
 #include "app/app.h"
 #include "app/layouts.h"
+#include "base/version.h"
 #include "config/workspace.h"
 #include "doc/tool.h"
+#include "i18n/i18n.h"
 #include "palette/import.h"
 #include "uitheme/uitheme.h"
 
@@ -239,38 +241,64 @@ Parsed malformed(std::string message) {
 
 std::span<const FlagDef> FlagDefs() { return defs(); }
 
-std::string Usage() {
-  std::string u = "Usage of vorlie:\n";
+std::vector<UsageLine> UsageLines() {
+  std::vector<UsageLine> lines;
   Flags defaults;
   for (size_t i = 0; i < kFlags.size(); ++i) {
     const Entry& e = kFlags[i];
-    u += fmt::format("  -{}", e.def.name);
+    UsageLine l{e.def.name, {}, std::string(defs()[i].help)};
     std::string def;
     if (auto* s = std::get_if<std::string Flags::*>(&e.field)) {
-      u += " string";
+      l.type = "string";
       if (!(defaults.*(*s)).empty()) def = fmt::format("\"{}\"", defaults.*(*s));
     } else if (auto* n = std::get_if<int Flags::*>(&e.field)) {
-      u += " int";
+      l.type = "int";
       if (defaults.*(*n) != 0) def = std::to_string(defaults.*(*n));
     }
-    u += fmt::format("\n    \t{}", defs()[i].help);
-    if (!def.empty()) u += fmt::format(" (default {})", def);
-    u += "\n";
+    if (!def.empty()) l.help += fmt::format(" (default {})", def);
+    lines.push_back(std::move(l));
+  }
+  lines.push_back({"help", {}, "print this list and exit (also -h)"});
+  lines.push_back({"version", {}, "print the version and exit"});
+  return lines;
+}
+
+std::vector<std::string_view> FlagChoices(std::string_view flag) {
+  const Entry* e = find(flag);
+  if (!e || !e->names || e->exts) return {};
+  return e->names();
+}
+
+std::string Usage() {
+  std::string u =
+      "Usage of vorlie:\n"
+      "  vorlie [flags] [project]\n"
+      "  project: a project folder, or the project.vorle in one, to open as -open does.\n"
+      "  A flag takes one dash or two (-open or --open); the flags come before the project.\n";
+  for (const UsageLine& l : UsageLines()) {
+    u += fmt::format("  -{}", l.name);
+    if (!l.type.empty()) u += fmt::format(" {}", l.type);
+    u += fmt::format("\n    \t{}\n", l.help);
   }
   return u;
 }
 
 Parsed Parse(std::span<const std::string_view> args) {
   Parsed p;
+  std::vector<std::string> words;  // what follows the flags
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (a == "--") {
-      if (i + 1 < args.size()) return malformed(fmt::format("unexpected argument \"{}\": not a flag", args[i + 1]));
+      words.assign(args.begin() + i + 1, args.end());
       break;
     }
-    // A word that is not a flag would be ignored by a lenient parser, and
-    // "vorlie myproject/" would then start without the project.
-    if (a.size() < 2 || a[0] != '-') return malformed(fmt::format("unexpected argument \"{}\": not a flag", a));
+    // The first word that is not a flag ends the flags, as "--" does: it
+    // and everything after it name the project.
+    if (!a.starts_with('-')) {
+      words.assign(args.begin() + i, args.end());
+      break;
+    }
+    if (a.size() < 2) return malformed(fmt::format("unexpected argument \"{}\": not a flag", a));
     std::string_view body = a.substr(a[1] == '-' ? 2 : 1);
     if (body.empty() || body[0] == '-' || body[0] == '=') return malformed(fmt::format("bad flag syntax: {}", a));
     std::string_view name = body;
@@ -279,11 +307,11 @@ Parsed Parse(std::span<const std::string_view> args) {
       name = body.substr(0, eq);
       value = body.substr(eq + 1);
     }
-    if (name == "h" || name == "help") {
-      Parsed help;
-      help.status = 0;
-      help.out = Usage();
-      return help;
+    if (name == "h" || name == "help" || name == "version") {
+      Parsed answer;
+      answer.status = 0;
+      answer.out = name == "version" ? fmt::format("vorlie {}\n", base::Version()) : Usage();
+      return answer;
     }
     const Entry* e = find(name);
     if (!e) return malformed(fmt::format("flag provided but not defined: -{}", name));
@@ -298,7 +326,21 @@ Parsed Parse(std::span<const std::string_view> args) {
     if (std::string err = set(p.flags, *e, *value); !err.empty()) return malformed(err);
   }
   if (std::string err = checkRange(p.flags); !err.empty()) return malformed(err);
+  // The project path is another way to say -open: the same option, opened
+  // and refused by the same step.
+  if (!words.empty() && p.flags.open.empty()) {
+    p.flags.open = std::move(words.front());
+    words.erase(words.begin());
+  }
+  p.flags.extra = std::move(words);
   return p;
+}
+
+std::string ExtraWordsRefusal(const Flags& f) {
+  if (f.extra.empty()) return {};
+  const std::string& word = f.extra.front();
+  if (word.starts_with('-')) return i18n::Tf("%q comes after the project %q — put the flags before it", word, f.open);
+  return i18n::Tf("two projects given, %q and %q — open one at a time", f.open, word);
 }
 
 bool Scripted(const Flags& f) {

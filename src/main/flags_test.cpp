@@ -46,6 +46,49 @@ TEST(Flags, AcceptedForms) {
   }
 }
 
+// The words after the flags: the first names the project, as -open does
+// (a file manager's "Open with" passes it so); what follows it is kept for
+// start-up to refuse, since the flags end at the first word that is not one.
+TEST(Flags, ProjectPathAfterTheFlags) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string_view open;
+    std::vector<std::string> extra;
+    bool save;
+  } cases[] = {
+      {{"myproject/"}, "myproject/", {}, false},
+      {{"-save", "p/project.vorle"}, "p/project.vorle", {}, true},
+      {{"-save", "--", "-odd name"}, "-odd name", {}, true},
+      {{"-show-redraw", "false"}, "false", {}, false},
+      {{"-open", "a", "b"}, "a", {"b"}, false},
+      {{"a", "b", "c"}, "a", {"b", "c"}, false},
+      {{"a", "-save"}, "a", {"-save"}, false},
+      {{"-open", "a", "--"}, "a", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args[0]) + " " + std::string(c.args[1 % c.args.size()]));
+    Parsed p = parse(c.args);
+    ASSERT_LT(p.status, 0) << p.err;
+    EXPECT_EQ(p.flags.open, c.open);
+    EXPECT_EQ(p.flags.extra, c.extra);
+    EXPECT_EQ(p.flags.save, c.save);
+    EXPECT_EQ(ExtraWordsRefusal(p.flags).empty(), c.extra.empty());
+  }
+  EXPECT_EQ(ExtraWordsRefusal(parse({"-open", "a", "b"}).flags),
+            "two projects given, \"a\" and \"b\" — open one at a time");
+  EXPECT_EQ(ExtraWordsRefusal(parse({"a", "-save"}).flags),
+            "\"-save\" comes after the project \"a\" — put the flags before it");
+}
+
+TEST(Flags, VersionIsTheBuildsOne) {
+  for (std::string_view flag : {"-version", "--version"}) {
+    Parsed p = parse({"-frames=1", flag, "-bogus"});
+    EXPECT_EQ(p.status, 0) << flag;
+    EXPECT_EQ(p.out, "vorlie " VORLIE_VERSION "\n") << flag;
+    EXPECT_EQ(p.err, "");
+  }
+}
+
 TEST(Flags, HelpAndMalformed) {
   struct Case {
     std::vector<std::string_view> args;
@@ -61,10 +104,6 @@ TEST(Flags, HelpAndMalformed) {
       {{"-width", "9x"}, 2, "-width"},
       {{"-screenshot"}, 2, "flag needs an argument: -screenshot"},
       {{"-save=maybe"}, 2, "-save"},
-      // A stray word must not start the editor silently without it.
-      {{"myproject/"}, 2, "\"myproject/\""},
-      {{"-show-redraw", "false"}, 2, "\"false\""},
-      {{"--", "x"}, 2, "\"x\""},
       {{"---frames=1"}, 2, "bad flag syntax"},
       {{"-"}, 2, "\"-\""},
       // Sizes no window system opens end here, in our words, not in an X error.

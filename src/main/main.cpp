@@ -10,9 +10,12 @@
 
 #include "app/app.h"
 #include "app/starttimes.h"
+#include "base/version.h"
+#include "embed/embed.h"
 #include "main/flags.h"
 #include "main/memory.h"
 #include "main/startup.h"
+#include "rl/core/image.h"
 #include "rl/rl.h"
 
 namespace {
@@ -37,6 +40,16 @@ int frameCap() {
 }
 
 [[noreturn]] void fail(const std::string& line, int status) { leave({}, line, status); }
+
+// The window's icon: the mark in the sizes a title bar, a task bar and a
+// window switcher show, drawn for each size like the installed icons.
+void setWindowIcon() {
+  std::vector<rl::Image> icons;
+  for (std::string_view key : {"brand/icon-16.png", "brand/icon-32.png", "brand/icon-64.png"})
+    if (auto bytes = embed::Get(key))
+      if (auto im = rl::LoadImageFromMemory(".png", *bytes)) icons.push_back(std::move(*im));
+  rl::SetWindowIcons(icons);
+}
 
 }  // namespace
 
@@ -66,9 +79,12 @@ int main(int argc, char** argv) {
   } else {
     // The first frame's buffers are faulted in beside the window's start.
     startup::HeapWarmer warm(startup::FirstFrameBytes(f.width > 0 ? f.width : 1280, f.height > 0 ? f.height : 800));
+    // The class the desktop entry's StartupWMClass names.
+    rl::SetWindowClass("vorlie", base::AppID());
     rl::InitWindow(1280, 800, "Vorlie");
     warm.Finish();
     if (!rl::IsWindowReady()) fail("cannot open the window: " + startup::WindowFailure(), 1);
+    setWindowIcon();
     app::StartMark("window open");
   }
   startup::SizeWindow(f.width, f.height);

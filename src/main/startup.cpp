@@ -30,6 +30,8 @@ void SizeWindow(int width, int height) {
 }
 
 Stop Apply(app::App& a, const Flags& f) {
+  // Two projects on the command line: neither is opened, nothing is touched.
+  if (std::string why = ExtraWordsRefusal(f); !why.empty()) return {1, std::move(why)};
   a.ShowRedraw(f.showRedraw);
   if (auto st = a.UseProject(f.project); !st) return {1, "cannot use that project folder: " + st.error().What()};
   a.SetName(f.name);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/test_app.h"
+#include "i18n/i18n.h"
 #include "main/flags.h"
 #include "main/startup.h"
 
@@ -76,6 +77,24 @@ TEST_F(Names, AWrongPopoutIsRefusedWithThePaneNames) {
             "no pane called \"bogus\" — have: canvas2d, view3d, outliner, palette, project, layerdeck, settings, tools, "
             "layout, media, keys, glyphs, theme, shaders, export, credits, choose, vector, recorder, bones, rig3d, "
             "animation\n");
+}
+
+// Two projects on the command line (or a flag after the project) stop the
+// start-up before its first step, in the interface's language: no project
+// folder is taken, no name given, nothing opened.
+TEST_F(Names, TwoProjectsAreRefusedBeforeAnyStep) {
+  const std::vector<std::string_view> args{"-project", "fresh", "-name", "Renamed", "a", "b"};
+  const std::string title = a->Doc().Title;
+  Stop st = Apply(*a, Parse(args).flags);
+  EXPECT_EQ(st.status, 1);
+  EXPECT_EQ(st.message, "two projects given, \"a\" and \"b\" — open one at a time");
+  EXPECT_EQ(a->Doc().Title, title);
+  i18n::Set("de");
+  const std::vector<std::string_view> late{"a", "-save"};
+  st = Apply(*a, Parse(late).flags);
+  i18n::Set("en");
+  EXPECT_EQ(st.status, 1);
+  EXPECT_EQ(st.message, "\"-save\" steht hinter dem Projekt \"a\" — setze die Optionen davor");
 }
 
 }  // namespace

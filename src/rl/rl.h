@@ -336,6 +336,10 @@ inline constexpr int RL_FUNC_REVERSE_SUBTRACT = 0x800B;
 // ---------------------------------------------------------------- window
 
 void SetConfigFlags(unsigned int flags);  // before InitWindow
+// The window's class (X11's WM_CLASS: instance and class name), by which a
+// desktop ties the window to its launcher entry; before InitWindow. Unset,
+// GLFW takes the title for both.
+void SetWindowClass(std::string_view instance, std::string_view className);
 // Opens the window and its OpenGL 3.3 core context. Width or height 0 takes
 // the monitor's size. On failure a message is logged and IsWindowReady stays
 // false.
@@ -362,6 +366,9 @@ void ClearWindowState(unsigned int flags);
 bool IsWindowState(unsigned int flag);
 void SetWindowSize(int width, int height);  // logical pixels
 void SetWindowTitle(std::string_view title);
+// The window's icon, in several sizes: the window manager shows the one that
+// fits its task bar or title. Invalid images are skipped; no-op headless.
+void SetWindowIcons(std::span<const Image> images);
 int GetScreenWidth();   // logical pixels
 int GetScreenHeight();
 int GetRenderWidth();   // framebuffer pixels

@@ -121,6 +121,18 @@ using namespace detail;
 
 void SetConfigFlags(unsigned int flags) { S().configFlags = flags; }
 
+namespace {
+// Kept outside State, which a new window starts afresh.
+std::pair<std::string, std::string>& windowClass() {
+  static std::pair<std::string, std::string> c;
+  return c;
+}
+}  // namespace
+
+void SetWindowClass(std::string_view instance, std::string_view className) {
+  windowClass() = {std::string(instance), std::string(className)};
+}
+
 void InitWindow(int width, int height, std::string_view title) {
   State& s = S();
   if (s.mode != Mode::None) {
@@ -134,6 +146,10 @@ void InitWindow(int width, int height, std::string_view title) {
   }
   const unsigned f = s.configFlags;
   SetWindowHints(f);
+  if (const auto& [instance, className] = windowClass(); !className.empty()) {
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, instance.c_str());
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, className.c_str());
+  }
 
   GLFWmonitor* monitor = glfwGetPrimaryMonitor();
   const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
@@ -291,6 +307,14 @@ void SetWindowTitle(std::string_view title) {
   if (S().mode != Mode::Window) return;
   const std::string t(title);
   glfwSetWindowTitle(S().window, t.c_str());
+}
+
+void SetWindowIcons(std::span<const Image> images) {
+  if (S().mode != Mode::Window) return;
+  std::vector<GLFWimage> icons;
+  for (const Image& im : images)
+    if (im.Valid()) icons.push_back({im.width, im.height, const_cast<unsigned char*>(im.data.data())});
+  glfwSetWindowIcon(S().window, int(icons.size()), icons.empty() ? nullptr : icons.data());
 }
 
 int GetScreenWidth() { return S().screenW; }

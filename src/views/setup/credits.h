@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/version.h"
 #include "rl/core/types.h"
 #include "ui/scroll.h"
 #include "views/common/pane.h"
@@ -20,7 +21,7 @@ namespace views {
 // The program's web page.
 inline constexpr std::string_view kHomeURL = "https://vorlie.example";
 // The application card's title: name, two spaces, version.
-inline constexpr std::string_view kCreditsTitle = "Vorlie  0.11.0";
+inline const std::string kCreditsTitle = "Vorlie  " + std::string(base::Version());
 
 struct CreditsState : PaneState {
   PaneScroll scroll;  // the whole pane body

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "rl/core/types.h"
 #include "ui/icons.h"
 #include "views/setup/thumbs.h"
@@ -18,7 +19,7 @@ class Context;
 
 namespace views {
 
-inline constexpr std::string_view kSetupTitle = "Vorlie 0.11.0";  // the product and version, never translated
+inline const std::string kSetupTitle = "Vorlie " + std::string(base::Version());  // never translated
 inline constexpr float kTileSlide = 18;     // how far below its place a tile starts
 inline constexpr float kTileFollow = 0.35f;  // a tile starts once the one before is this far in
 
