@@ -1,8 +1,9 @@
 // No failure reaches the status line (or the panes' last-outcome lines) as a
 // library's raw error: every statement of the application that sets one of
 // them and names an error does so through userError, after a catalog text
-// of its own. Checked on the sources, statement by statement; the checker
-// itself is tried on small examples first.
+// of its own; no view shows an error's own text but through the shell's
+// words. Checked on the sources, statement by statement; the checkers
+// themselves are tried on small examples first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,6 +130,57 @@ TEST(StatusLine, NoLibraryErrorReachesItRaw) {
   }
   EXPECT_GT(files, 50) << "the application's sources were not found in " << dir;
   for (const std::string& f : found) ADD_FAILURE() << f;
+}
+
+// The views show a failure only through the words the shell hands them
+// (userError, as a Word function): the statements of code that take an
+// error's own text (What(), msg) but in such a function's fallback.
+std::vector<std::string> rawInViews(std::string_view code) {
+  std::vector<std::string> found;
+  for (std::string_view use : {".What()", "->What()", ".msg", "->msg"}) {
+    for (size_t at = code.find(use); at != std::string_view::npos; at = code.find(use, at + 1)) {
+      if (identChar(code[at + use.size()])) continue;
+      size_t b = code.find_last_of(";{}", at), e = code.find(';', at);
+      b = b == std::string_view::npos ? 0 : b + 1;
+      const std::string_view st = code.substr(b, (e == std::string_view::npos ? code.size() : e) - b);
+      if (st.find("Word") == std::string_view::npos)
+        found.emplace_back(st);
+    }
+  }
+  return found;
+}
+
+TEST(StatusLine, TheViewCheckerFindsRawErrors) {
+  const struct {
+    const char* code;
+    bool raw;
+  } cases[] = {
+      {R"(err_ = listed.error().What();)", true},
+      {R"(preview_.note = img.error().What();)", true},
+      {R"(return i18n::Tf("that name will not do: %s", st.error()->msg);)", true},
+      {R"(err_ = pickerWords(listed.error());)", false},
+      {R"(std::string pickerWords(const base::Error& e) { return gWord ? gWord(e) : e.What(); })", false},
+      {R"(return req.Word ? req.Word(e) : e.What();)", false},
+      {R"(UnsavedWhat What() const { return what_; })", false},
+      {R"(// err_ = e.What();)", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!rawInViews(codeOnly(c.code)).empty(), c.raw) << c.code;
+}
+
+TEST(StatusLine, NoViewShowsARawError) {
+  const std::filesystem::path dir = std::filesystem::path(VORLIE_SOURCE_DIR) / "src" / "views";
+  int files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    const bool source = name.ends_with(".cpp") || name.ends_with(".h");
+    if (!e.is_regular_file() || !source || name.ends_with("_test.cpp") || name.starts_with("test_")) continue;
+    std::ifstream in(e.path());
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    ++files;
+    for (const std::string& f : rawInViews(codeOnly(text)))
+      ADD_FAILURE() << std::filesystem::relative(e.path(), dir).string() << ": " << f;
+  }
+  EXPECT_GT(files, 50) << "the views' sources were not found in " << dir;
 }
 
 }  // namespace
