@@ -319,8 +319,11 @@ TEST_F(FailuresTheUserMeets, ReadInEachLanguage) {
        }},
       {"missing.gpl", "", [](const std::string& p) { return p + ": " + i18n::T("no such file or folder"); }},
   };
-  for (const auto& p : palettes)
-    if (p.name != "missing.gpl") ASSERT_TRUE(base::WriteFileAtomic(dir.Join(p.name), std::string_view(p.bytes)));
+  for (const auto& p : palettes) {
+    if (p.name != "missing.gpl") {
+      ASSERT_TRUE(base::WriteFileAtomic(dir.Join(p.name), std::string_view(p.bytes)));
+    }
+  }
 
   // A project whose folder cannot be written: its save fails.
   const std::string boat = dir.Join("boat"), file = boat + "/project.vorle";
