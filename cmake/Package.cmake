@@ -1,5 +1,5 @@
 # vorlie_package(<name> [DIR <folder>] [RECURSE] [DEPS <targets>...] [TEST_DEPS <targets>...] [LABEL <label>]
-#                [WINDOW_TESTS <regex>])
+#                [WINDOW_TESTS <regex>] [UBSAN_TESTS])
 #
 # Builds the library <name> from every .cpp file of the current folder (or of
 # DIR, relative to it; with RECURSE, of its subfolders too: a package kept in
@@ -9,8 +9,13 @@
 # The tests whose names ("Suite.Name") match WINDOW_TESTS open a window:
 # see vorlie_discover_tests. Test binaries also link the shared test helpers
 # (tests/support, target testsupport) and their main (target testmain).
+#
+# UBSAN_TESTS (for a package without window tests): in a build without
+# sanitizers, the package and its tests are built a second time with the undefined-behaviour sanitizer (the other
+# packages as they are), as <name>_test_ubsan, whose tests are named
+# "ubsan.<Suite.Name>" and carry the label ubsan too; see VORLIE_UBSAN_TESTS.
 function(vorlie_package name)
-  cmake_parse_arguments(P "RECURSE" "LABEL;DIR;WINDOW_TESTS" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(P "RECURSE;UBSAN_TESTS" "LABEL;DIR;WINDOW_TESTS" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(P_DIR)
     set(dir ${dir}/${P_DIR})
@@ -50,7 +55,39 @@ function(vorlie_package name)
       VORLIE_BINARY_DIR="${PROJECT_BINARY_DIR}")
     vorlie_discover_tests(${name}_test "${label}" WINDOW_TESTS "${P_WINDOW_TESTS}")
   endif()
+
+  if(P_UBSAN_TESTS AND P_WINDOW_TESTS)
+    message(FATAL_ERROR "${name}: UBSAN_TESTS is for packages without window tests")
+  endif()
+  if(P_UBSAN_TESTS AND srcs AND tests AND VORLIE_UBSAN_TESTS_ON)
+    add_library(${name}_ubsan STATIC ${srcs})
+    target_include_directories(${name}_ubsan PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name}_ubsan PUBLIC ${P_DEPS})
+    target_compile_options(${name}_ubsan PRIVATE ${VORLIE_UBSAN_FLAGS})
+    add_executable(${name}_test_ubsan ${tests})
+    target_compile_options(${name}_test_ubsan PRIVATE ${VORLIE_UBSAN_FLAGS})
+    target_link_options(${name}_test_ubsan PRIVATE -fsanitize=undefined)
+    target_link_libraries(${name}_test_ubsan PRIVATE ${name}_ubsan ${P_TEST_DEPS} testsupport GTest::gmock testmain)
+    target_compile_definitions(${name}_test_ubsan PRIVATE
+      VORLIE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      VORLIE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    vorlie_discover_tests(${name}_test_ubsan "${label};ubsan" PREFIX "ubsan.")
+  endif()
 endfunction()
+
+# The guard the sanitizer builds cannot be: make test builds the packages
+# that name UBSAN_TESTS (the document, whose every test makes documents,
+# and the project file that reads and writes them) with the
+# undefined-behaviour sanitizer too and runs their unit tests, so undefined
+# behaviour there (a memcpy from an empty vector's null data) fails the
+# ordinary test run and not only make asan. A build that is sanitized
+# already (the asan and fuzz presets) has no need of it.
+option(VORLIE_UBSAN_TESTS "Run the unit tests of a few packages under UBSan as well" ON)
+set(VORLIE_UBSAN_TESTS_ON OFF)
+if(VORLIE_UBSAN_TESTS AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(VORLIE_UBSAN_TESTS_ON ON)
+endif()
+set(VORLIE_UBSAN_FLAGS -fsanitize=undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
 # What a test may take, in seconds, and the processors a window test keeps
 # busy while it draws (the program on the software renderer and the X
@@ -63,7 +100,7 @@ set(VORLIE_UNIT_TEST_TIMEOUT 120 CACHE STRING "Seconds a unit test may take")
 set(VORLIE_WINDOW_TEST_TIMEOUT 300 CACHE STRING "Seconds a window test may take")
 set(VORLIE_WINDOW_TEST_PROCESSORS 2)
 
-# vorlie_discover_tests(<test target> <labels> [WINDOW_TESTS <regex>])
+# vorlie_discover_tests(<test target> <labels> [WINDOW_TESTS <regex>] [PREFIX <text>])
 #
 # Registers the GoogleTest cases of a test binary with CTest and gives every
 # one of them the labels (a list such as "rl;cli"). gtest_discover_tests
@@ -86,8 +123,8 @@ set(VORLIE_WINDOW_TEST_PROCESSORS 2)
 # workers spin while they wait, and with the suite running in parallel on a
 # busy machine one reading took many minutes instead of seconds.
 function(vorlie_discover_tests target labels)
-  cmake_parse_arguments(D "" "WINDOW_TESTS" "" ${ARGN})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  cmake_parse_arguments(D "" "WINDOW_TESTS;PREFIX" "" ${ARGN})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${D_PREFIX}")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
   file(WRITE ${script}
 "if(${target}_TESTS)

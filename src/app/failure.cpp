@@ -50,6 +50,12 @@ constexpr Known kKnown[] = {
     i18n::Mark("%s is too large to be a theme"),
     i18n::Mark("%s is version %d, newer than this build understands (%d)"),
     i18n::Mark("a palette needs at least one colour"),
+    // A palette file that does not import, as the importer words it.
+    i18n::Mark("%s: no colours found"),
+    i18n::Mark("%s: truncated: not even a header"),
+    i18n::Mark("%s: a line is longer than %d bytes"),
+    i18n::Mark("%s: this is an Aseprite sprite, not an Adobe swatch file — both use .ase. Export it from Aseprite as "
+               ".gpl, .pal or .hex"),
     i18n::Mark("the app no longer ships the palette %q came from"),
     i18n::Mark("nothing to export: the palette is empty"),
     i18n::Mark("no ffmpeg on this machine, so no video was written"),
@@ -58,6 +64,8 @@ constexpr Known kKnown[] = {
     i18n::Mark("no layout %q to rename"),
     i18n::Mark("no theme %q to update"),
     {i18n::Mark("reading %s: %s")},
+    i18n::Mark("writing %s: %s"),
+    i18n::Mark("creating the project folder: %s"),
     // Pictures that do not open, and what their decoders found.
     {i18n::Mark("cannot read %s: %s"), i18n::Mark("cannot read %s")},
     i18n::Mark("cannot read %s"),
@@ -137,8 +145,8 @@ constexpr Reason kReasons[] = {
 
 // The system calls base names before the path they failed on ("open
 // /a/b.json: …"): the user reads the path and the reason.
-constexpr std::string_view kCalls[] = {"open", "read", "stat", "create", "write", "remove", "mkdir", "sync", "lock",
-                                       "close"};
+constexpr std::string_view kCalls[] = {"open", "read",  "stat",  "create", "write",      "remove",
+                                       "mkdir", "sync", "lock", "close", "readdirent", "chmod"};
 
 // A package name and ": " at at; its length, 0 when there is none.
 size_t packageAt(std::string_view s, size_t at) {
@@ -259,9 +267,22 @@ const std::vector<std::string>& systemWords() {
   return words;
 }
 
+// Whether file is the temporary file of an atomic write (".<name>.tmp-" and
+// eight hexadecimal digits): a name the user never chose and never sees.
+bool isTemporaryName(std::string_view file) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr size_t kDigits = 8;
+  if (file.size() < 2 + kMark.size() + kDigits || file[0] != '.') return false;
+  const std::string_view digits = file.substr(file.size() - kDigits);
+  return file.substr(file.size() - kDigits - kMark.size(), kMark.size()) == kMark &&
+         digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 // head (the text before ": " and the reason) without the name of the system
 // call in its last part, and without that part when the part before it
-// names the same file already ("reading a.json: open /x/a.json").
+// names the same file already ("reading a.json: open /x/a.json") or it
+// names a temporary file the part before it stands for ("writing
+// /p/project.vorle: write /p/.project.vorle.tmp-1a2b3c4d").
 std::string withoutCall(std::string_view head) {
   const size_t cut = head.rfind(": ");
   const size_t at = cut == std::string_view::npos ? 0 : cut + 2;
@@ -270,6 +291,8 @@ std::string withoutCall(std::string_view head) {
     if (part.size() <= call.size() + 1 || !part.starts_with(call) || part[call.size()] != ' ') continue;
     const std::string_view path = part.substr(call.size() + 1);
     const std::string_view file = path.substr(path.rfind('/') + 1);
+    if (isTemporaryName(file) && before.size() > 2 && before.ends_with(": "))
+      return std::string(before.substr(0, before.size() - 2));
     for (std::string_view named : {path, file}) {
       if (!named.empty() && before.size() >= named.size() + 2 && before.ends_with(": ") &&
           before.substr(0, before.size() - 2).ends_with(named))

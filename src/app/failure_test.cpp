@@ -6,13 +6,16 @@
 #include "app/failure.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 
+#include "app/test_app.h"
 #include "base/file.h"
 #include "base/json.h"
 #include "base/sprintf.h"
@@ -23,6 +26,7 @@
 #include "layout/layout.h"
 #include "media/thumb.h"
 #include "project/file.h"
+#include "project/folder.h"
 #include "rl/core/image.h"
 #include "testsupport.h"
 
@@ -286,6 +290,127 @@ TEST(Failure, PicturesThatDoNotOpenReadInEachLanguage) {
     EXPECT_NE(userError(none.error()), says);
   }
   i18n::Set("en");
+}
+
+// What a user meets when something fails reads in their language, each
+// reason included: a palette file that does not import, a folder the
+// picker cannot read (and what the picker says a project is), a save that
+// fails (the project file named, never the temporary file beside it, and
+// the advice after it), and the mirror's count in its plural form. An
+// English reason left in any of them fails here.
+class FailuresTheUserMeets : public WithApp {};
+
+TEST_F(FailuresTheUserMeets, ReadInEachLanguage) {
+  // Palette files that do not import.
+  const std::string sprite = std::string("\x10\0\0\0\xE0\xA5", 6) + std::string(122, '\0');
+  const struct {
+    std::string name, bytes;
+    std::function<std::string(const std::string&)> reason;  // of the file's path
+  } palettes[] = {
+      {"empty.hex", "", [](const std::string&) { return i18n::Tf("%s: no colours found", "empty.hex"); }},
+      {"short.ase", "ASEF", [](const std::string&) { return i18n::Tf("%s: truncated: not even a header", "short.ase"); }},
+      {"long.gpl", "GIMP Palette\n" + std::string(70000, 'x') + "\n",
+       [](const std::string&) { return i18n::Tf("%s: a line is longer than %d bytes", "long.gpl", 65536); }},
+      {"sprite.ase", sprite,
+       [](const std::string&) {
+         return i18n::Tf("%s: this is an Aseprite sprite, not an Adobe swatch file — both use .ase. Export it from "
+                         "Aseprite as .gpl, .pal or .hex",
+                         "sprite.ase");
+       }},
+      {"missing.gpl", "", [](const std::string& p) { return p + ": " + i18n::T("no such file or folder"); }},
+  };
+  for (const auto& p : palettes) {
+    if (p.name != "missing.gpl") {
+      ASSERT_TRUE(base::WriteFileAtomic(dir.Join(p.name), std::string_view(p.bytes)));
+    }
+  }
+
+  // A project whose folder cannot be written: its save fails.
+  const std::string boat = dir.Join("boat"), file = boat + "/project.vorle";
+  ASSERT_TRUE(project::SaveTo(boat, *doc::New(4, 3)));
+  ASSERT_TRUE(a->OpenProject(boat));
+  ASSERT_EQ(::chmod(boat.c_str(), 0555), 0);
+  testsupport::NoPermissionOverride asAnyone;
+
+  std::map<std::string, std::vector<std::string>> shown;  // by language
+  for (const char* lang : {"en", "de", "es", "pl", "pt"}) {
+    SCOPED_TRACE(lang);
+    i18n::Set(lang);
+    std::vector<std::string>& out = shown[lang];
+    for (const auto& p : palettes) {
+      SCOPED_TRACE(p.name);
+      a->LoadPalette(dir.Join(p.name));
+      EXPECT_EQ(a->Status(), i18n::Tf("palette import failed: %s", p.reason(dir.Join(p.name))));
+      out.push_back(a->Status());
+    }
+
+    a->ShowPicker();
+    EXPECT_EQ(a->FolderPicker().Hint(), i18n::Tf("a project is any folder holding %s", "project.vorle"));
+    out.push_back(a->FolderPicker().Hint());
+    a->FolderPicker().goTo(dir.Join("nope"));
+    EXPECT_EQ(a->FolderPicker().Err(), dir.Join("nope") + ": " + i18n::T("no such file or folder"));
+    out.push_back(a->FolderPicker().Err());
+    a->FolderPicker().Close();
+
+    a->Doc().Paint(0, 0, {9, 9, 9, 255});
+    a->SaveProject();
+    EXPECT_EQ(a->Status(), i18n::Tf("save failed: %s", i18n::Tf("writing %s: %s", file, i18n::T("permission denied"))) +
+                               " — " + i18n::T("Save as... in the Project pane keeps your work in another folder"));
+    EXPECT_EQ(a->Status().find(".tmp-"), std::string::npos) << a->Status();
+    out.push_back(a->Status());
+
+    a->Doc().Sym.Clear();
+    for (int n : {1, 2}) {
+      a->cycleSymmetry();
+      EXPECT_EQ(a->Status(), i18n::N("mirror: %d axis", "mirror: %d axes", n));
+      out.push_back(a->Status());
+    }
+  }
+  EXPECT_EQ(shown["en"].end()[-2], "mirror: 1 axis");
+  EXPECT_EQ(shown["pl"].end()[-2], "lustro: 1 oś");
+  EXPECT_EQ(shown["pl"].back(), "lustro: 2 osie");
+  // No English reason, verb or count is left in another language's words.
+  const char* english[] = {"no colours", "truncated", "longer than", "Aseprite sprite", "No such", "no such",
+                           "writing", "ermission denied", "any folder", "axes", "axis"};
+  for (const char* lang : {"de", "es", "pl", "pt"}) {
+    SCOPED_TRACE(lang);
+    ASSERT_EQ(shown[lang].size(), shown["en"].size());
+    for (size_t i = 0; i < shown[lang].size(); ++i) {
+      const std::string& t = shown[lang][i];
+      EXPECT_NE(t, shown["en"][i]);
+      for (const char* e : english) EXPECT_EQ(t.find(e), std::string::npos) << e << " in " << t;
+    }
+  }
+  ASSERT_EQ(::chmod(boat.c_str(), 0755), 0);
+}
+
+// A failure longer than the status bar holds (a save refused, with the
+// advice after it) is cut in the bar and read whole in its tooltip.
+TEST_F(FailuresTheUserMeets, ALongFailureIsReadWholeInTheStatusBarsTooltip) {
+  const std::string boat = dir.Join("a folder with a rather long name for the status bar to hold"),
+                    file = boat + "/project.vorle";
+  ASSERT_TRUE(project::SaveTo(boat, *doc::New(4, 3)));
+  ASSERT_TRUE(a->OpenProject(boat));
+  ASSERT_EQ(::chmod(boat.c_str(), 0555), 0);
+  {
+    testsupport::NoPermissionOverride asAnyone;
+    i18n::Set("de");
+    a->Doc().Paint(0, 0, {9, 9, 9, 255});
+    a->SaveProject();
+  }
+  ASSERT_EQ(::chmod(boat.c_str(), 0755), 0);
+  const std::string said = a->Status();
+  ASSERT_TRUE(said.ends_with(i18n::T("Save as... in the Project pane keeps your work in another folder"))) << said;
+  rl::SetTargetFPS(30);  // each frame moves the headless clock by 1/30 s
+  rl::InjectMouseMove({640, 785});
+  int frames = 0;
+  for (; frames < 60 && a->Ctx().TipShown() != "status.message"; ++frames) a->frame();
+  ASSERT_EQ(a->Ctx().TipShown(), "status.message") << "after " << frames << " frames";
+  EXPECT_EQ(a->Ctx().TipBody(), said);
+  // A line the bar holds whole has no tooltip.
+  a->cycleSymmetry();
+  for (int i = 0; i < 30; ++i) a->frame();
+  EXPECT_EQ(a->Ctx().TipShown(), "");
 }
 
 }  // namespace

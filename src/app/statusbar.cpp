@@ -107,7 +107,14 @@ void App::drawStatusBar(rl::Rectangle r) {
   if (cfg_.RecordKeysInFooter) drawRecordKeys(l);
   {
     const ui::DumpName message("status.message");
-    drawStatusText(at("message"), doc_->Dirty() ? ui::KeepFrameText("* ", status_) : std::string_view(status_));
+    const rl::Rectangle r = at("message");
+    const std::string_view text = doc_->Dirty() ? ui::KeepFrameText("* ", status_) : std::string_view(status_);
+    drawStatusText(r, text);
+    // A line too long for the bar is read whole in its tooltip.
+    if (!text.empty() && ui::TextWidthAt(kStatusTextSize, text) > r.width - 2 * theme::Pad) {
+      ctx_.HoverArea("status.message", r);
+      ctx_.Tooltip("status.message", status_);
+    }
   }
   drawStatusText(at("stats"), stats);
   // The language button: a key-row rectangle in the cell inset by 2, at

@@ -1,8 +1,9 @@
 // No failure reaches the status line (or the panes' last-outcome lines) as a
 // library's raw error: every statement of the application that sets one of
 // them and names an error does so through userError, after a catalog text
-// of its own. Checked on the sources, statement by statement; the checker
-// itself is tried on small examples first.
+// of its own; no view shows an error's own text but through the shell's
+// words. Checked on the sources, statement by statement; the checkers
+// themselves are tried on small examples first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,47 +89,88 @@ std::vector<std::string> rawErrors(std::string_view code) {
   return found;
 }
 
-TEST(StatusLine, TheCheckerFindsRawErrors) {
+// The views show a failure only through the words the shell hands them
+// (userError, as a Word function): the statements of code that take an
+// error's own text (What(), msg) but in such a function's fallback.
+std::vector<std::string> rawInViews(std::string_view code) {
+  std::vector<std::string> found;
+  for (std::string_view use : {".What()", "->What()", ".msg", "->msg"}) {
+    for (size_t at = code.find(use); at != std::string_view::npos; at = code.find(use, at + 1)) {
+      if (identChar(code[at + use.size()])) continue;
+      size_t b = code.find_last_of(";{}", at), e = code.find(';', at);
+      b = b == std::string_view::npos ? 0 : b + 1;
+      const std::string_view st = code.substr(b, (e == std::string_view::npos ? code.size() : e) - b);
+      if (st.find("Word") == std::string_view::npos) found.emplace_back(st);
+    }
+  }
+  return found;
+}
+
+TEST(StatusLine, TheCheckersFindRawErrors) {
+  using checker = std::vector<std::string> (*)(std::string_view);
   const struct {
+    checker check;
     const char* code;
     bool raw;
   } cases[] = {
-      {R"(status_ = st.error().What();)", true},
-      {R"(status_ = r ? i18n::T("done") : r.error().What();)", true},
-      {R"(status_ = i18n::Tf("could not: %s", e.What());)", true},
-      {R"(lastRecord_ = w.msg;)", true},
-      {R"(a->status_ = userError(loaded.error());)", true},
-      {R"(status_ = i18n::Tf("x %s", r.error());)", true},
-      {R"(if (layouts_.Err()) status_ = *layouts_.Err();)", true},
-      {R"(status_ = i18n::Tf("could not: %s", userError(st.error()));)", false},
-      {R"(status_ += " — " + userError(used.error());)", false},
-      {R"(status_ = lastWrite_ = saveFailure(i18n::Mark("save failed: %s"), written.error());)", false},
-      {R"(status_ = r.Err ? i18n::T("ok") : i18n::Tf("stopped: %s", userError(r.Err.error()));)", false},
-      {R"(if (status_ == e.What()) return;)", false},
-      {R"(// status_ = e.What();)", false},
-      {R"(status_ = i18n::T("the file \"e.What()\" is fine");)", false},
-      {R"(m.Err = e.What();)", false},
+      {rawErrors, R"(status_ = st.error().What();)", true},
+      {rawErrors, R"(status_ = r ? i18n::T("done") : r.error().What();)", true},
+      {rawErrors, R"(status_ = i18n::Tf("could not: %s", e.What());)", true},
+      {rawErrors, R"(lastRecord_ = w.msg;)", true},
+      {rawErrors, R"(a->status_ = userError(loaded.error());)", true},
+      {rawErrors, R"(status_ = i18n::Tf("x %s", r.error());)", true},
+      {rawErrors, R"(if (layouts_.Err()) status_ = *layouts_.Err();)", true},
+      {rawErrors, R"(status_ = i18n::Tf("could not: %s", userError(st.error()));)", false},
+      {rawErrors, R"(status_ += " — " + userError(used.error());)", false},
+      {rawErrors, R"(status_ = lastWrite_ = saveFailure(i18n::Mark("save failed: %s"), written.error());)", false},
+      {rawErrors, R"(status_ = r.Err ? i18n::T("ok") : i18n::Tf("stopped: %s", userError(r.Err.error()));)", false},
+      {rawErrors, R"(if (status_ == e.What()) return;)", false},
+      {rawErrors, R"(// status_ = e.What();)", false},
+      {rawErrors, R"(status_ = i18n::T("the file \"e.What()\" is fine");)", false},
+      {rawErrors, R"(m.Err = e.What();)", false},
+      {rawInViews, R"(err_ = listed.error().What();)", true},
+      {rawInViews, R"(preview_.note = img.error().What();)", true},
+      {rawInViews, R"(return i18n::Tf("that name will not do: %s", st.error()->msg);)", true},
+      {rawInViews, R"(err_ = pickerWords(listed.error());)", false},
+      {rawInViews, R"(std::string pickerWords(const base::Error& e) { return gWord ? gWord(e) : e.What(); })", false},
+      {rawInViews, R"(return req.Word ? req.Word(e) : e.What();)", false},
+      {rawInViews, R"(UnsavedWhat What() const { return what_; })", false},
+      {rawInViews, R"(// err_ = e.What();)", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(!rawErrors(codeOnly(c.code)).empty(), c.raw) << c.code;
+  for (const auto& c : cases) EXPECT_EQ(!c.check(codeOnly(c.code)).empty(), c.raw) << c.code;
 }
 
-TEST(StatusLine, NoLibraryErrorReachesItRaw) {
-  const std::filesystem::path dir = std::filesystem::path(VORLIE_SOURCE_DIR) / "src" / "app";
-  int files = 0;
+// What check finds in each source of src/<folder> (its tests left out),
+// each after the file's path; how many files were read in *files.
+std::vector<std::string> checkSources(std::string_view folder, std::vector<std::string> (*check)(std::string_view),
+                                      int* files) {
+  const std::filesystem::path dir = std::filesystem::path(VORLIE_SOURCE_DIR) / "src" / folder;
   std::vector<std::string> found;
-  // The shell's files and every pane family's folder below it.
+  *files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     const bool source = name.ends_with(".cpp") || name.ends_with(".h");
     if (!e.is_regular_file() || !source || name.ends_with("_test.cpp") || name.starts_with("test_")) continue;
     std::ifstream in(e.path());
     const std::string text(std::istreambuf_iterator<char>(in), {});
-    ++files;
+    ++*files;
     const std::string where = std::filesystem::relative(e.path(), dir).string();
-    for (std::string& f : rawErrors(codeOnly(text))) found.push_back(where + ": " + f);
+    for (std::string& f : check(codeOnly(text))) found.push_back(where + ": " + f);
   }
-  EXPECT_GT(files, 50) << "the application's sources were not found in " << dir;
-  for (const std::string& f : found) ADD_FAILURE() << f;
+  return found;
+}
+
+TEST(StatusLine, NoLibraryErrorReachesItRaw) {
+  // The shell's files and every pane family's folder below it.
+  int files = 0;
+  for (const std::string& f : checkSources("app", rawErrors, &files)) ADD_FAILURE() << f;
+  EXPECT_GT(files, 50) << "the application's sources were not found";
+}
+
+TEST(StatusLine, NoViewShowsARawError) {
+  int files = 0;
+  for (const std::string& f : checkSources("views", rawInViews, &files)) ADD_FAILURE() << f;
+  EXPECT_GT(files, 50) << "the views' sources were not found";
 }
 
 }  // namespace

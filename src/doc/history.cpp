@@ -73,8 +73,10 @@ struct printer {
       std::memcpy(&v, b, 8);
       word(v);
     }
+    // An empty range may come with a null pointer (an empty vector's data),
+    // which memcpy must never be given, not even for 0 bytes.
     uint64_t tail = 0;
-    std::memcpy(&tail, b, n);
+    if (n > 0) std::memcpy(&tail, b, n);
     word(tail);
   }
   void text(std::string_view s) { bytes(s.data(), s.size()); }

@@ -1,10 +1,4 @@
 // The face cache file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <span>
 
 #include "base/file.h"
@@ -110,39 +104,13 @@ base::Status SaveFaceCache(const std::string& path, const std::vector<FileFaces>
                                     int64_t(bytes->size()), base::ByteSize(kFaceCacheLimit)),
                       base::ErrKind::TooLarge);
 
-  const std::string tmp = path + ".tmp";
-  // The system's errno goes with the error, so the user reads its reason in
-  // their own words.
-  auto fail = [&](const char* what, const std::string& name, int err) {
-    ::unlink(tmp.c_str());
-    return base::Fail(base::ErrnoError(base::Sprintf(what, name), err));
-  };
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int err = errno;
-    // Nothing of ours to remove when the open itself failed.
-    return base::Fail(base::ErrnoError(base::Sprintf("glyph: writing %s", tmp), err));
-  }
-  const std::string& data = *bytes;
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      return fail("glyph: writing %s", tmp, err);
-    }
-    done += size_t(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail("glyph: writing %s", tmp, err);
-  }
-  if (::close(fd) != 0) return fail("glyph: writing %s", tmp, errno);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("glyph: replacing %s", path, errno);
-  return {};
+  // Written as every file of ours is: a temporary file of its own beside
+  // the cache (two runs starting at once never write into one), renamed
+  // over it when whole. What a killed run left goes first. The system's
+  // errno stays with a failure, so the user reads its reason in their own
+  // words.
+  base::RemoveStaleTemporaries(path);
+  return base::WriteAtomicWorded(path, *bytes, "glyph: ");
 }
 
 }  // namespace glyph

@@ -2,10 +2,13 @@
 // jq and date reading the same files.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -408,24 +411,43 @@ TEST(FaceCache, FailedSavesLeaveWhatWasThere) {
   auto st = SaveFaceCache(folder, files);
   ASSERT_FALSE(st);
   EXPECT_TRUE(st.error().What().starts_with("glyph: replacing " + folder + ": ")) << st.error().What();
-  EXPECT_FALSE(base::Exists(folder + ".tmp"));
+  EXPECT_EQ(testsupport::ListDir(fx.dir.Join("out")), std::vector<std::string>{"fonts.json"});
   EXPECT_EQ(testsupport::ListDir(folder), std::vector<std::string>{"keep"});
-
-  // The temporary file cannot be made: the earlier cache stays.
-  const std::string cacheFile = fx.dir.Join("fonts.json");
-  ASSERT_TRUE(SaveFaceCache(cacheFile, files));
-  const std::string before = *base::ReadFileText(cacheFile);
-  fs::create_directories(cacheFile + ".tmp/x");
-  st = SaveFaceCache(cacheFile, {});
-  ASSERT_FALSE(st);
-  EXPECT_TRUE(st.error().What().starts_with("glyph: writing " + cacheFile + ".tmp: ")) << st.error().What();
-  EXPECT_EQ(*base::ReadFileText(cacheFile), before);
 
   // The folder cannot be made.
   std::ofstream(fx.dir.Join("plain")) << "x";
   st = SaveFaceCache(fx.dir.Join("plain/sub/fonts.json"), files);
   ASSERT_FALSE(st);
   EXPECT_TRUE(st.error().What().starts_with("glyph: making the cache directory: ")) << st.error().What();
+}
+
+// The cache goes through a temporary file of its own, as every file of ours
+// does: another run's write in flight (under the old fixed name, or under a
+// name of its own, locked) is left alone, and a temporary file a killed run
+// left is swept.
+TEST(FaceCache, ASaveWritesThroughATemporaryFileOfItsOwn) {
+  cacheFixture fx;
+  const auto files = ScanAll({fx.dir.Path()}).Cache();
+  testsupport::TempDir dir;
+  const std::string cacheFile = dir.Join("fonts.json");
+  const std::string fixed = dir.Join("fonts.json.tmp"), killed = dir.Join(".fonts.json.tmp-0badc0de"),
+                    live = dir.Join(".fonts.json.tmp-12345678");
+  for (const std::string& p : {fixed, killed, live}) std::ofstream(p) << "another run's bytes";
+  // Both older than a minute; only the killed run's has no lock.
+  const struct timeval old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimes(killed.c_str(), old), 0);
+  ASSERT_EQ(::utimes(live.c_str(), old), 0);
+  const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  ASSERT_TRUE(SaveFaceCache(cacheFile, files));
+  EXPECT_EQ(LoadFaceCache(cacheFile).Files.size(), files.size());
+  EXPECT_EQ(testsupport::ListDir(dir.Path()),
+            (std::vector<std::string>{".fonts.json.tmp-12345678", "fonts.json", "fonts.json.tmp"}));
+  EXPECT_EQ(*base::ReadFileText(fixed), "another run's bytes");
+  EXPECT_EQ(*base::ReadFileText(live), "another run's bytes");
+  ::close(held);
 }
 
 // The cache has a size limit of its own: a file up to it is read, one past
@@ -468,6 +490,7 @@ TEST(FaceCache, ALimitOfItsOwn) {
 
   // A cache whose text would pass the limit is refused before it is written.
   ASSERT_TRUE(SaveFaceCache(cacheFile, files));
+  const std::vector<std::string> before = testsupport::ListDir(fx.dir.Path());
   std::vector<FileFaces> huge = files;
   huge[0].Faces[0].Family = std::string(size_t(kFaceCacheLimit), 'x');
   const base::Status st = SaveFaceCache(cacheFile, huge);
@@ -476,7 +499,7 @@ TEST(FaceCache, ALimitOfItsOwn) {
   EXPECT_TRUE(st.error().What().starts_with("glyph: the font cache would take 167")) << st.error().What();
   EXPECT_TRUE(st.error().What().ends_with(" bytes, more than its limit of 16 MiB")) << st.error().What();
   EXPECT_EQ(*base::ReadFileText(cacheFile), good);
-  EXPECT_FALSE(base::Exists(cacheFile + ".tmp"));
+  EXPECT_EQ(testsupport::ListDir(fx.dir.Path()), before) << "no temporary file is left";
 }
 
 TEST(FaceCache, ATimeBeyondTheYear9999LeavesOnlyThatFileOut) {
@@ -499,14 +522,14 @@ TEST(FaceCache, ATimeBeyondTheYear9999LeavesOnlyThatFileOut) {
 TEST(FaceCache, AFailedSaveKeepsTheSystemsReason) {
   testsupport::TempDir dir;
   std::ofstream(dir.Join("file")) << "x";
-  fs::create_directories(dir.Join("cache/fonts.json.tmp"));
+  fs::create_directories(dir.Join("cache/fonts.json/x"));
   const struct {
     const char* name;
     std::string path;
     int sys;
   } cases[] = {
       {"a folder that cannot be made", dir.Join("file/sub/fonts.json"), ENOTDIR},
-      {"a temporary file that cannot be opened", dir.Join("cache/fonts.json"), EISDIR},
+      {"a cache that cannot be replaced", dir.Join("cache/fonts.json"), EISDIR},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,26 +61,73 @@ void FramesClaim::Release() {
 
 namespace {
 
-// Empties and removes the folder name of parent (its files only, through
-// the folder's descriptor; a folder inside it keeps it).
-bool removeFolder(int parent, const char* name) {
-  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
+// How deep a frames folder's own folders may go before the sweep gives up
+// on it (a writer makes none; each level holds a descriptor open).
+constexpr size_t kMaxDepth = 32;
+
+// Removes everything inside the folder open at fd (which it closes) but the
+// entry keep at its top: files and links are unlinked, folders emptied the
+// same way and removed. Nothing is followed: a link is removed, never what
+// it names. Whether all of it went.
+bool emptyFolder(int fd, std::string_view keep) {
+  struct level {
+    DIR* d;
+    std::string name;  // in the folder above
+  };
+  DIR* top = ::fdopendir(fd);
+  if (!top) {
     ::close(fd);
     return false;
   }
-  std::vector<std::string> names;
-  while (dirent* e = ::readdir(d)) {
+  std::vector<level> levels{{top, {}}};
+  bool whole = true;
+  while (!levels.empty()) {
+    const int at = ::dirfd(levels.back().d);
+    const dirent* e = ::readdir(levels.back().d);
+    if (!e) {
+      const std::string name = std::move(levels.back().name);
+      ::closedir(levels.back().d);
+      levels.pop_back();
+      if (!levels.empty() && ::unlinkat(::dirfd(levels.back().d), name.c_str(), AT_REMOVEDIR) != 0) whole = false;
+      continue;
+    }
     const std::string_view n(e->d_name);
-    if (n != "." && n != ".." && n != kFramesLock) names.emplace_back(n);
+    if (n == "." || n == ".." || (levels.size() == 1 && n == keep)) continue;
+    struct stat st {};
+    if (::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      whole = false;
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      if (::unlinkat(at, e->d_name, 0) != 0) whole = false;
+      continue;
+    }
+    const int sub = levels.size() < kMaxDepth
+                        ? ::openat(at, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                        : -1;
+    DIR* d = sub >= 0 ? ::fdopendir(sub) : nullptr;
+    if (!d) {
+      if (sub >= 0) ::close(sub);
+      whole = false;
+      continue;
+    }
+    levels.push_back({d, std::string(n)});
   }
-  for (const std::string& n : names) ::unlinkat(::dirfd(d), n.c_str(), 0);
-  // The lock file last, while it is still held.
-  ::unlinkat(::dirfd(d), kFramesLock, 0);
-  ::closedir(d);
-  return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+  return whole;
+}
+
+// Empties and removes the frames folder name of parent, whose lock the
+// caller holds. The lock file goes last, and only once everything else has
+// gone: a folder that could not be emptied keeps its lock file, so it is
+// never taken for a kept recording, and the next sweep tries again.
+bool removeFolder(int parent, const char* name) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const int again = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool whole = again >= 0 && emptyFolder(again, kFramesLock);
+  if (whole) ::unlinkat(fd, kFramesLock, 0);
+  ::close(fd);
+  return whole && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 bool isFramesName(std::string_view n) {
@@ -87,20 +135,20 @@ bool isFramesName(std::string_view n) {
   return n.size() > kSuffix.size() && n.substr(n.size() - kSuffix.size()) == kSuffix;
 }
 
-}  // namespace
-
-int sweepFrames(const std::string& folder) {
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return 0;
-  DIR* d = ::fdopendir(dfd);
+// sweepFrames for the folder open at dfd (which stays open).
+int sweepFramesAt(int dfd) {
+  const int listing = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return 0;
+  DIR* d = ::fdopendir(listing);
   if (!d) {
-    ::close(dfd);
+    ::close(listing);
     return 0;
   }
   std::vector<std::string> candidates;
   while (dirent* e = ::readdir(d)) {
     if (isFramesName(e->d_name)) candidates.emplace_back(e->d_name);
   }
+  ::closedir(d);
   const time_t now = ::time(nullptr);
   int removed = 0;
   for (const std::string& name : candidates) {
@@ -120,13 +168,55 @@ int sweepFrames(const std::string& folder) {
     if (::flock(lock, LOCK_EX | LOCK_NB) == 0 && removeFolder(dfd, name.c_str())) removed++;
     ::close(lock);
   }
-  ::closedir(d);
+  return removed;
+}
+
+// Both sweeps of the folder open at dfd. The temporary files are swept
+// through the descriptor's own name under /proc, which stands for the
+// folder that was opened, not for the path it was reached by.
+void sweepAt(int dfd) {
+  base::RemoveStaleTemporariesIn("/proc/self/fd/" + std::to_string(dfd));
+  sweepFramesAt(dfd);
+}
+
+}  // namespace
+
+int sweepFrames(const std::string& folder) {
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return 0;
+  const int removed = sweepFramesAt(dfd);
+  ::close(dfd);
   return removed;
 }
 
 void SweepLeftovers(const std::string& folder) {
-  base::RemoveStaleTemporariesIn(folder);
-  sweepFrames(folder);
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  sweepAt(dfd);
+  ::close(dfd);
+}
+
+void SweepLeftoversBelow(const std::string& root, const std::string& folder) {
+  const std::string top = base::CleanPath(root), inside = base::CleanPath(folder);
+  if (!inside.starts_with(top)) return;
+  const std::string_view rest = std::string_view(inside).substr(top.size());
+  if (!rest.empty() && rest[0] != '/' && !top.ends_with('/')) return;
+  int dfd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  // One name at a time, none of them a link.
+  size_t at = 0;
+  while (dfd >= 0 && at < rest.size()) {
+    const size_t slash = rest.find('/', at);
+    const std::string name(rest.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
+    at = slash == std::string_view::npos ? rest.size() : slash + 1;
+    if (name.empty() || name == ".") continue;
+    const int next = name == ".." ? -1 : ::openat(dfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(dfd);
+    dfd = next;
+  }
+  if (dfd < 0) return;
+  sweepAt(dfd);
+  ::close(dfd);
 }
 
 }  // namespace movie

@@ -38,15 +38,22 @@ class FramesClaim {
 };
 
 // Removes every frames folder in folder ("*.frames", not through a link)
-// whose lock file no writer holds, and an empty one without a lock file that
-// is older than a minute (a writer killed between making it and locking it).
-// A folder without a lock file that holds anything is a kept recording's and
-// stays. Returns how many were removed.
+// whose lock file no writer holds, with everything in it (its own folders
+// too; a link in it is removed, never followed), and an empty one without a
+// lock file that is older than a minute (a writer killed between making it
+// and locking it). A folder without a lock file that holds anything is a
+// kept recording's and stays; one that cannot be emptied keeps its lock
+// file for the next sweep. Returns how many were removed.
 int sweepFrames(const std::string& folder);
 
 // Everything killed recordings and exports left in folder: its frames
 // folders as sweepFrames takes them and the temporary files of atomic
 // writes that no write holds (base::RemoveStaleTemporariesIn).
 void SweepLeftovers(const std::string& folder);
+// The same for a folder inside root (a project's exports), reached from
+// root one name at a time without following a link: when any folder on the
+// way is a link (an exports folder that leads out of the project), nothing
+// is touched.
+void SweepLeftoversBelow(const std::string& root, const std::string& folder);
 
 }  // namespace movie

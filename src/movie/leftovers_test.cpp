@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,63 @@ TEST(Leftovers, KeptFramesOtherFoldersAndLinksStay) {
             (std::vector<std::string>{"elsewhere", "fresh.frames", "kept.frames", "link.frames", "photos"}));
   EXPECT_EQ(testsupport::ListDir(tmp.Join("kept.frames")), std::vector<std::string>{"00000.png"});
   EXPECT_TRUE(fs::exists(target + "/00000.png"));
+}
+
+// A killed writer's folder goes whole, folders inside it too; a link inside
+// it goes without what it names. One too deep to empty keeps its lock
+// file, so it is never taken for a kept recording.
+TEST(Leftovers, AKilledWritersFolderGoesWithItsOwnFolders) {
+  const testsupport::TempDir tmp("vorlie-leftovers");
+  const std::string dead = tmp.Join("a.frames"), deep = tmp.Join("deep.frames");
+  fs::create_directories(tmp.Join("outside/keep"));
+  std::ofstream(tmp.Join("outside/keep/file")) << "mine";
+  {
+    Writer w(dead), d(deep);
+    ASSERT_TRUE(w.Claimed());
+    ASSERT_TRUE(d.Claimed());
+    fs::create_directories(dead + "/sub/inner");
+    std::ofstream(dead + "/sub/inner/00001.png") << "frame";
+    fs::create_directory_symlink(tmp.Join("outside/keep"), dead + "/sub/link");
+    fs::create_directory_symlink(tmp.Join("outside"), dead + "/top-link");
+    std::string path = deep;
+    for (int i = 0; i < 40; ++i) path += "/d";
+    fs::create_directories(path);
+  }
+  EXPECT_EQ(sweepFrames(tmp.Path()), 1);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dead)));
+  EXPECT_EQ(testsupport::ListDir(tmp.Join("outside/keep")), std::vector<std::string>{"file"});
+  EXPECT_TRUE(fs::exists(deep + "/" + kFramesLock)) << "what cannot be emptied keeps its lock";
+  // Still a leftover to the next sweep, never a kept recording.
+  EXPECT_EQ(sweepFrames(tmp.Path()), 0);
+  EXPECT_TRUE(fs::exists(deep + "/" + kFramesLock));
+}
+
+// A project's exports are swept only inside the project: an exports folder
+// that is a link out of it is not acted through.
+TEST(Leftovers, TheSweepBelowAProjectFollowsNoLink) {
+  const testsupport::TempDir tmp("vorlie-leftovers");
+  const std::string inside = tmp.Join("p/exports/latest/a.frames"), outside = tmp.Join("elsewhere/latest/a.frames");
+  const std::string staleTmp = ".a.gif.tmp-0badc0de";
+  for (const std::string& dir : {inside, outside}) {
+    Writer w(dir);
+    ASSERT_TRUE(w.Claimed());
+    const std::string t = base::DirName(dir) + "/" + staleTmp;
+    std::ofstream(t) << "x";
+    age(t, 3600);
+  }
+  fs::create_directories(tmp.Join("q"));
+  fs::create_directory_symlink(tmp.Join("elsewhere"), tmp.Join("q/exports"));
+
+  SweepLeftoversBelow(tmp.Join("q"), tmp.Join("q/exports/latest"));
+  SweepLeftoversBelow(tmp.Join("q"), tmp.Join("q/exports"));
+  EXPECT_EQ(testsupport::ListDir(tmp.Join("elsewhere/latest")), (std::vector<std::string>{staleTmp, "a.frames"}));
+  // Nor a folder that is not inside the root at all.
+  SweepLeftoversBelow(tmp.Join("q"), tmp.Join("elsewhere/latest"));
+  SweepLeftoversBelow(tmp.Join("q"), tmp.Join("q/../elsewhere/latest"));
+  EXPECT_EQ(testsupport::ListDir(tmp.Join("elsewhere/latest")), (std::vector<std::string>{staleTmp, "a.frames"}));
+
+  SweepLeftoversBelow(tmp.Join("p") + "/", tmp.Join("p/exports/latest"));
+  EXPECT_EQ(testsupport::ListDir(tmp.Join("p/exports/latest")), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -599,7 +599,12 @@ base::Result<std::string> Save(const std::string& path, const doc::Document& d) 
   }
   base::RemoveStaleTemporaries(out);
   if (auto st = base::WriteFileAtomic(out, *text, 0644); !st) {
-    return base::Fail(base::Errorf("writing %s: %w", out, st.error()));
+    // Said of the project file alone: the temporary file beside it, and the
+    // step of the write that failed, mean nothing to the user. The
+    // system's reason stays.
+    const base::Error& e = st.error();
+    if (e.sys != 0) return base::Fail(base::Errorf("writing %s: %w", out, base::ErrnoError("", e.sys)));
+    return base::Fail(base::Errorf("writing %s: %w", out, e));
   }
   return out;
 }

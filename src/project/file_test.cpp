@@ -8,12 +8,12 @@
 #include <sys/time.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,29 +26,8 @@
 #include "base/test_hostile.h"
 #include "doc/document.h"
 #include "project/folder.h"
+#include "alloc_count.h"
 #include "testsupport.h"
-
-// Allocations here are all malloc'd and freed, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// The largest single allocation made while tracking is on: shows that a file
-// asking for a huge canvas is refused before anything of that size is made.
-namespace {
-std::atomic<bool> gTrack{false};
-std::atomic<size_t> gLargest{0};
-}  // namespace
-
-void* operator new(size_t n) {
-  if (gTrack.load(std::memory_order_relaxed)) {
-    size_t cur = gLargest.load(std::memory_order_relaxed);
-    while (n > cur && !gLargest.compare_exchange_weak(cur, n)) {
-    }
-  }
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace project {
 namespace {
@@ -660,13 +639,12 @@ TEST_F(SmallFiles, HugeCanvasIsRefusedBeforeAnythingOfItsSizeIsMade) {
   j["width"] = 100000;
   j["height"] = 100000;
   WriteText(Path("huge.vorle"), j.dump());
-  gLargest = 0;
-  gTrack = true;
+  testsupport::AllocCounter count;
   auto d = Load(Path("huge.vorle"));
-  gTrack = false;
+  const size_t largest = count.Largest();
   ASSERT_FALSE(d.has_value());
   EXPECT_EQ(d.error().What(), "huge.vorle: canvas is 100000x100000, larger than 256x256");
-  EXPECT_LT(gLargest.load(), size_t(1) << 20);
+  EXPECT_LT(largest, size_t(1) << 20);
 }
 
 TEST_F(SmallFiles, ManyLayersFromTinyPicturesAreRefusedBeforeAllocating) {
@@ -676,14 +654,13 @@ TEST_F(SmallFiles, ManyLayersFromTinyPicturesAreRefusedBeforeAllocating) {
   ordered_json j = {{"width", 256}, {"height", 256}, {"layers", ordered_json::array()}};
   const int64_t count = kMaxCells / (256 * 256) + 1;
   for (int64_t i = 0; i < count; i++) j["layers"].push_back({{"name", "l"}, {"pixels", big}});
-  gLargest = 0;
-  gTrack = true;
+  testsupport::AllocCounter allocs;
   auto d = LoadJson(j, "many.vorle");
-  gTrack = false;
+  const size_t largest = allocs.Largest();
   ASSERT_FALSE(d.has_value());
   EXPECT_EQ(d.error().What(), "many.vorle: " + std::to_string(count) + " layers of 256x256 cells are more than a project may hold");
   // The largest allocations are the file's own text and its parsed form.
-  EXPECT_LT(gLargest.load(), size_t(64) << 20);
+  EXPECT_LT(largest, size_t(64) << 20);
 }
 
 // A PNG of a w x h RGBA picture whose data holds one empty row: enough for
@@ -718,14 +695,13 @@ TEST_F(SmallFiles, LayerPictureFarLargerThanTheCanvasIsTheWrongSize) {
   j["width"] = 4;
   j["height"] = 3;
   j["layers"] = {{{"name", "sky"}, {"pixels", HeaderOnlyPng(60000, 60000)}}};
-  gLargest = 0;
-  gTrack = true;
+  testsupport::AllocCounter count;
   auto d = LoadJson(j, "big-layer.vorle");
-  gTrack = false;
+  const size_t largest = count.Largest();
   ASSERT_FALSE(d.has_value());
   EXPECT_EQ(d.error().What(), "big-layer.vorle: layer 0 (\"sky\"): layer image is 60000x60000, want 4x3");
   EXPECT_EQ(d.error().kind, base::ErrKind::Invalid);
-  EXPECT_LT(gLargest.load(), size_t(1) << 20);
+  EXPECT_LT(largest, size_t(1) << 20);
 }
 
 TEST_F(SmallFiles, DamagedTextIsRepairedAndTheCellsKept) {
@@ -1001,7 +977,10 @@ TEST_F(ProjectFile, FailedSaveLeavesThePreviousFileAsItWas) {
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldHandler);
   ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().What().rfind("writing " + file + ": ", 0), 0u) << r.error().What();
+  // Said of the project file, never of the temporary file beside it; the
+  // system's reason stays.
+  EXPECT_EQ(r.error().What(), "writing " + file + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(r.error().sys, EFBIG);
   EXPECT_EQ(ReadText(file), before);
   EXPECT_EQ(testsupport::ListDir(Path("keep")), std::vector<std::string>{"project.vorle"});
 
@@ -1015,7 +994,9 @@ TEST_F(ProjectFile, FailedSaveLeavesThePreviousFileAsItWas) {
   WriteText(Path("dir/project.vorle/inside"), "x");
   r = Save(Path("dir/project.vorle"), *good);
   ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().What(), "writing " + Path("dir/project.vorle") + ": " + std::strerror(EISDIR));
   EXPECT_EQ(ReadText(Path("dir/project.vorle/inside")), "x");
+  EXPECT_EQ(testsupport::ListDir(Path("dir")), std::vector<std::string>{"project.vorle"});
 }
 
 TEST_F(ProjectFile, LeftoversOfSavesCutShortAreRemovedByTheNextOpenOrSave) {

@@ -69,6 +69,14 @@ void Context::BeginWith(input::Frame frame) {
   tipAsked_.clear();
   wheelTaken_ = false;
   deferred_.clear();
+  // Room from the first frame on for what a tooltip coming up adds, so that
+  // it comes up, while the pointer rests, without allocating.
+  if (deferred_.capacity() < 32) {
+    deferred_.reserve(32);
+    tipUp_.reserve(64);
+    tip_.name.reserve(128);
+    tip_.body.reserve(512);
+  }
   cursorWant_ = 0;
   ResetFrameScratch();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alloc_count.h"
+#include "input/input.h"
 #include "ui/buttongroup.h"
 #include "ui/card.h"
 #include "ui/chips.h"
@@ -16,6 +17,7 @@
 #include "ui/scroll.h"
 #include "ui/select.h"
 #include "ui/context.h"
+#include "ui/device.h"
 #include "ui/ids.h"
 #include "ui/scratch.h"
 #include "ui/test_idle.h"
@@ -115,6 +117,57 @@ TEST_F(IdleFrames, SectionPanesAllocateNothing) {
   };
   testing::IdleAt(ctx, pane, {{-100, -100}, {200, 60}, {390, 140}, {390, 22}});
   EXPECT_EQ(clicks, 0);
+}
+
+// The pointer comes to rest on a row with a tooltip, and nothing else
+// happens: the frames before the tooltip, the one it comes up in, those
+// that show it and the one it goes in allocate nothing, even in the
+// context's first second (whether a run of frames holds the moment the
+// tooltip comes up depends only on how long the frames before it took).
+TEST_F(IdleFrames, ATooltipComingUpAndGoingAllocatesNothing) {
+  Context ctx;
+  double clock = 0;
+  const auto machineClock = platform.GetTime;
+  static double* now = nullptr;
+  now = &clock;
+  platform.GetTime = [] { return *now; };
+  const std::string_view tip = "Drag to reorder the layers, or drop a picture on one to add it";
+  const auto frame = [&] {
+    clock += 1.0 / 60;
+    input::Frame in;
+    in.Mouse = {200, 24};
+    rl::BeginDrawing();
+    rl::ClearBackground(theme::Bg);
+    ctx.BeginWith(in);
+    for (int i = 0; i < 4; ++i) {
+      IdBuf id("row");
+      id.Add(i);
+      const rl::Rectangle r{100, 20 + float(i) * 20, 300, 18};
+      (void)ctx.Clicked(id, r);
+      TextAt(r.x + 4, r.y, "A layer", theme::TextPrimary());
+      ctx.Tooltip(id, tip);
+    }
+    ctx.End();
+    rl::EndDrawing();
+  };
+  for (int i = 0; i < 5; ++i) frame();  // the pointer's first frames
+  ASSERT_TRUE(ctx.TipUp().empty());
+  // The text's own first drawing (its glyphs, the wrapping's buffers) is
+  // the process's, not the context's: done before counting.
+  rl::BeginDrawing();
+  Block({0, 0, 100, 400}, tip, theme::TextPrimary());
+  rl::EndDrawing();
+  bool came = false, went = false;
+  testsupport::AllocCounter count;
+  for (int i = 0; i < 8 * 60 && !went; ++i) {
+    frame();
+    came = came || !ctx.TipUp().empty();
+    went = came && ctx.TipUp().empty();
+  }
+  EXPECT_EQ(count.Allocations(), 0u);
+  EXPECT_TRUE(came);
+  EXPECT_TRUE(went);
+  platform.GetTime = machineClock;
 }
 
 }  // namespace

@@ -5,14 +5,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
 // Constant-initialised, so counting works during static initialisation too.
 constinit thread_local uint64_t allocations = 0;
+// The largest single allocation since the innermost AllocCounter began.
+constinit thread_local std::size_t largest = 0;
+
+void note(std::size_t n) {
+  ++allocations;
+  largest = std::max(largest, n);
+}
 
 void* Allocate(std::size_t n) {
-  ++allocations;
+  note(n);
   if (n == 0) n = 1;
   for (;;) {
     if (void* p = std::malloc(n)) return p;
@@ -23,7 +31,7 @@ void* Allocate(std::size_t n) {
 }
 
 void* AllocateAligned(std::size_t n, std::align_val_t al) {
-  ++allocations;
+  note(n);
   const std::size_t a = std::max(static_cast<std::size_t>(al), sizeof(void*));
   if (n == 0) n = 1;
   for (;;) {
@@ -40,6 +48,12 @@ void* AllocateAligned(std::size_t n, std::align_val_t al) {
 namespace testsupport {
 
 uint64_t ThreadAllocations() { return allocations; }
+
+AllocCounter::AllocCounter() : start_(allocations), outerLargest_(std::exchange(largest, 0)) {}
+
+AllocCounter::~AllocCounter() { largest = std::max(largest, outerLargest_); }
+
+std::size_t AllocCounter::Largest() const { return largest; }
 
 }  // namespace testsupport
 

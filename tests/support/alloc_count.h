@@ -7,6 +7,7 @@
 // each allocation of the calling thread and then use malloc and free. Link it
 // only into the test or benchmark binaries that count: nothing else changes
 // in them, but nothing else needs the counting either.
+#include <cstddef>
 #include <cstdint>
 
 namespace testsupport {
@@ -15,18 +16,29 @@ namespace testsupport {
 // thread has made since it started.
 uint64_t ThreadAllocations();
 
-// Counts the calling thread's allocations from its construction on:
+// Counts the calling thread's allocations from its construction on, and
+// the largest of them:
 //
 //   testsupport::AllocCounter count;
 //   solver.Solve(tree, 0, 0, 300, 200, layout);
 //   EXPECT_EQ(count.Allocations(), 0u);
+//
+// Counters nest: an inner one's allocations count in the outer one too (its
+// Largest is read while no inner counter lives).
 class AllocCounter {
  public:
-  AllocCounter() : start_(ThreadAllocations()) {}
+  AllocCounter();
+  ~AllocCounter();
+  AllocCounter(const AllocCounter&) = delete;
+  AllocCounter& operator=(const AllocCounter&) = delete;
+
   uint64_t Allocations() const { return ThreadAllocations() - start_; }
+  // The size of the largest single allocation, in bytes.
+  std::size_t Largest() const;
 
  private:
   uint64_t start_;
+  std::size_t outerLargest_;
 };
 
 }  // namespace testsupport

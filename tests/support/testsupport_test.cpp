@@ -18,8 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -355,6 +357,65 @@ TEST(AllocCounter, CountsEveryFormOnThisThreadOnly) {
   while (stage.load() == 1) std::this_thread::yield();
   EXPECT_EQ(mine.Allocations(), 0u);
   other.join();
+}
+
+// Replacing the global allocation functions is all or nothing: one file
+// replaces every form of operator new and delete (alloc_count.cpp). A test
+// that replaced only some (the plain new and delete, not the nothrow new a
+// sort takes its buffer from) hands memory to the wrong free, which the
+// address sanitizer refuses; so no other source replaces any.
+TEST(AllocCounter, IsTheOnlyReplacementOfTheAllocationFunctions) {
+  const std::regex definition(R"((^|[\n;}])\s*void\s*\*?\s*operator\s+(new|delete)\s*(\[\s*\])?\s*\()");
+  std::vector<std::string> found;
+  size_t files = 0;
+  for (const char* top : {"src", "tests", "bench", "fuzz"}) {
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(VORLIE_SOURCE_DIR) / top)) {
+      const std::string ext = e.path().extension().string();
+      if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      if (e.path().filename() == "alloc_count.cpp" || e.path().string().find("/fixtures/") != std::string::npos)
+        continue;
+      ++files;
+      std::ifstream in(e.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      if (text.find("operator") != std::string::npos && std::regex_search(text, definition))
+        found.push_back(e.path().string());
+    }
+  }
+  EXPECT_GT(files, 100u);
+  EXPECT_EQ(found, std::vector<std::string>{}) << "link alloccount instead (alloc_count.h)";
+  // The pattern finds a definition, not a call.
+  EXPECT_TRUE(std::regex_search(std::string("x;\nvoid* operator new(size_t n) {"), definition));
+  EXPECT_TRUE(std::regex_search(std::string("}\nvoid operator delete[](void* p) noexcept {}"), definition));
+  EXPECT_FALSE(std::regex_search(std::string("  void* p = ::operator new(8);"), definition));
+}
+
+// The largest single allocation of the thread since a counter began; a
+// counter inside another hands its largest on to the outer one.
+TEST(AllocCounter, KeepsTheLargestAllocationAndNests) {
+  AllocCounter outer;
+  void* mid = ::operator new(3000);
+  {
+    AllocCounter inner;
+    EXPECT_EQ(inner.Largest(), 0u);
+    void* small = ::operator new(100);
+    void* big = ::operator new[](5000, std::nothrow);
+    void* aligned = ::operator new(7000, std::align_val_t{64});
+    EXPECT_EQ(inner.Largest(), 7000u);
+    EXPECT_EQ(inner.Allocations(), 3u);
+    ::operator delete(small);
+    ::operator delete[](big, std::nothrow);
+    ::operator delete(aligned, std::align_val_t{64});
+  }
+  EXPECT_EQ(outer.Largest(), 7000u);
+  EXPECT_EQ(outer.Allocations(), 4u);
+  ::operator delete(mid);
+  {
+    AllocCounter later;
+    void* tiny = ::operator new(16);
+    EXPECT_EQ(later.Largest(), 16u);
+    ::operator delete(tiny);
+  }
+  EXPECT_EQ(outer.Largest(), 7000u);
 }
 
 }  // namespace

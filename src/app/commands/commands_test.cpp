@@ -134,7 +134,7 @@ TEST_F(Commands, GlobalShortcuts) {
   EXPECT_EQ(a->Doc().Secondary, primary);
   EXPECT_TRUE(a->Doc().Dirty());
   Chord(*a, {rl::KEY_M});
-  EXPECT_EQ(a->Status(), "mirror: 1 axes");
+  EXPECT_EQ(a->Status(), "mirror: 1 axis");
   EXPECT_EQ(a->Doc().Sym.Count(), 1);
 
   Chord(*a, {rl::KEY_G});

@@ -84,7 +84,7 @@ TEST_F(KnifeApp, TheKnifeKeyTogglesAndTheCycleKeyRunsOnce) {
   ASSERT_TRUE(a->KnifeOpen());
   key(rl::KEY_M);
   EXPECT_EQ(a->Doc().Sym.Count(), 1);  // not the shortcut as well
-  EXPECT_EQ(a->Status(), "mirror: 1 axes");
+  EXPECT_EQ(a->Status(), "mirror: 1 axis");
   key(rl::KEY_S);
   EXPECT_FALSE(a->KnifeOpen());
   key(rl::KEY_S);

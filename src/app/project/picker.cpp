@@ -3,9 +3,11 @@
 // dialog, which runs in one background task and answers through a one-slot
 // queue that the frame looks into without waiting.
 #include "app/app.h"
+#include "app/failure.h"
 #include "app/project/picker.h"
 #include "fsbrowse/fsbrowse.h"
 #include "i18n/i18n.h"
+#include "views/picker/words.h"
 
 namespace app {
 namespace {
@@ -23,6 +25,9 @@ views::PickerModel App::pickerModel() const {
   m.Recents = cfg_.Recents();
   m.SidebarW = cfg_.PickerSidebarWidth();
   std::tie(m.SortBy, m.SortDesc) = cfg_.PickerSortBy();
+  // Every opening comes through here: the picker says its failures in the
+  // user's words from the first on.
+  views::SetPickerWords(userError);
   return m;
 }
 

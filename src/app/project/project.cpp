@@ -83,10 +83,11 @@ base::Status App::OpenProject(std::string_view path) {
   doc_->MarkSaved();
   // What killed recordings and exports left (frames folders no running
   // recording holds, temporary files) goes now, not only when the next
-  // recording starts in the same folder.
+  // recording starts in the same folder; never through a link that leads
+  // out of the project.
   const project::Layout in{folder};
-  movie::SweepLeftovers(in.Exports());
-  movie::SweepLeftovers(in.Latest());
+  movie::SweepLeftoversBelow(folder, in.Exports());
+  movie::SweepLeftoversBelow(folder, in.Latest());
   adoptProjectDir(folder, doc_->Title);
   const int layers = int(doc_->Layers.size());
   status_ = i18n::N("opened %s — %dx%d, %d layer", "opened %s — %dx%d, %d layers", layers, doc_->Title, doc_->W,

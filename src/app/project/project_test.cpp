@@ -3,6 +3,7 @@
 // does to a floating paste and the undo history.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "project/folder.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
+#include "testsupport.h"
 
 namespace app {
 namespace {
@@ -227,6 +229,34 @@ TEST_F(Project, AReadOnlyProjectSaysSoAndASaveOffersSaveAs) {
   ASSERT_TRUE(a->OpenProject(folder));
   EXPECT_EQ(a->Status().find("read-only"), std::string::npos) << a->Status();
   EXPECT_FALSE(a->projectModel().ReadOnly);
+}
+
+// Opening a project clears what killed recordings and exports left in its
+// exports (a frames folder no writer holds, with a folder of its own inside,
+// and an unheld temporary file), and never acts through an exports folder
+// that is a link out of the project.
+TEST_F(Project, OpeningSweepsLeftoversInsideTheProjectOnly) {
+  const auto leave = [](const std::string& exports) {
+    fs::create_directories(exports + "/latest/a.frames/sub");
+    std::ofstream(exports + "/latest/a.frames/.writing") << "";
+    std::ofstream(exports + "/latest/a.frames/sub/00000.png") << "frame";
+    const std::string t = exports + "/.a.gif.tmp-0badc0de";
+    std::ofstream(t) << "half a file";
+    const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, t.c_str(), old, 0), 0);
+  };
+  const std::string mine = dir.Join("mine"), linked = dir.Join("linked"), elsewhere = dir.Join("elsewhere");
+  for (const std::string& p : {mine, linked}) ASSERT_TRUE(project::SaveTo(p, *doc::New(4, 3)));
+  leave(mine + "/exports");
+  leave(elsewhere);
+  fs::create_directory_symlink(elsewhere, linked + "/exports");
+
+  ASSERT_TRUE(a->OpenProject(mine));
+  EXPECT_EQ(testsupport::ListDir(mine + "/exports"), std::vector<std::string>{"latest"});
+  EXPECT_EQ(testsupport::ListDir(mine + "/exports/latest"), std::vector<std::string>{});
+  ASSERT_TRUE(a->OpenProject(linked));
+  EXPECT_EQ(testsupport::ListDir(elsewhere), (std::vector<std::string>{".a.gif.tmp-0badc0de", "latest"}));
+  EXPECT_EQ(testsupport::ListDir(elsewhere + "/latest/a.frames"), (std::vector<std::string>{".writing", "sub"}));
 }
 
 TEST_F(Project, CommandLineFolderHoldingAProject) {

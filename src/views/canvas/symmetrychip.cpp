@@ -14,7 +14,8 @@ float symmetryChipW() { return theme::RowH + theme::WidgetH; }
 std::string cycleMirror(doc::Document& d) {
   d.Sym.Cycle();
   d.TouchDisplay();
-  return i18n::Tf("mirror: %d axes", d.Sym.Count());
+  const int n = d.Sym.Count();
+  return i18n::N("mirror: %d axis", "mirror: %d axes", n);
 }
 
 void drawSymmetryAxes(const doc::Symmetry& s, rl::Rectangle r) {

@@ -306,7 +306,7 @@ TEST_F(Blades, TheMirrorCyclesOnItsKeyAndOnAClick) {
   m.Down.Add(keys::KeyA + 12);
   BladeAction a = Run(sb, m);
   EXPECT_EQ(d->Sym.Count(), 1);
-  EXPECT_EQ(a.Status, "mirror: 1 axes");
+  EXPECT_EQ(a.Status, "mirror: 1 axis");
   EXPECT_TRUE(Shows("1 axis"));
   const uint64_t rev = d->DisplayRev();
   a = Click(sb, {kR.x + 10, kR.y + 10});

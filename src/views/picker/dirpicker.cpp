@@ -19,6 +19,7 @@
 #include "ui/toggles.h"
 #include "views/common/forms.h"
 #include "views/dialogs/modalkeys.h"
+#include "views/picker/words.h"
 
 namespace views {
 namespace {
@@ -86,7 +87,7 @@ void DirPicker::OpenSave(std::string_view title, std::string_view hint, std::str
 void DirPicker::OpenProject(std::string_view start, const PickerModel& m) {
   reset(PickProject, start, m);
   title_ = i18n::T("OPEN A PROJECT");
-  hint_ = "a project is any folder holding project.vorle";
+  hint_ = i18n::Tf("a project is any folder holding %s", project::kFileName);
 }
 
 void DirPicker::OpenNewProject(std::string_view start, std::string_view title, std::string_view name,
@@ -138,6 +139,16 @@ std::string DirPicker::VisitedFor(std::string_view path) const {
   return base::DirName(base::CleanPath(path));
 }
 
+namespace {
+
+std::string (*gWord)(const base::Error&) = nullptr;
+
+}  // namespace
+
+void SetPickerWords(std::string (*word)(const base::Error&)) { gWord = word; }
+
+std::string pickerWords(const base::Error& e) { return gWord ? gWord(e) : e.What(); }
+
 // ---- listing ----
 
 void DirPicker::goTo(std::string_view folder) {
@@ -155,7 +166,7 @@ void DirPicker::goTo(std::string_view folder) {
       err_.clear();
       return;
     }
-    err_ = listed.error().What();
+    err_ = pickerWords(listed.error());
     if (path_.empty()) {
       path_ = dir;
       entries_.clear();
@@ -299,7 +310,7 @@ std::string DirPicker::notReadyNote() {
     case PickNewProject: {
       const std::string n(base::TrimSpace(name_));
       if (n.empty()) return i18n::T("type a name for the project below");
-      if (auto st = fsbrowse::ValidName(n); !st) return i18n::Tf("that name will not do: %s", st.error().What());
+      if (auto st = fsbrowse::ValidName(n); !st) return i18n::Tf("that name will not do: %s", pickerWords(st.error()));
       const newTargetState& t = refreshNewTarget(n);
       if (t.isProject) return i18n::Tf("%s/ already holds a project — pick another name", n);
       if (t.nonEmpty) return i18n::Tf("%s/ already has files in it — pick another name", n);
@@ -321,12 +332,12 @@ void DirPicker::create() {
     return;
   }
   if (auto st = fsbrowse::ValidName(n); !st) {
-    notice_ = i18n::Tf("cannot create that folder: %s", st.error().What());
+    notice_ = i18n::Tf("cannot create that folder: %s", pickerWords(st.error()));
     return;
   }
   const std::string dir = base::JoinPath(path_, n);
   if (auto st = fsbrowse::EnsureDir(dir); !st) {
-    notice_ = i18n::Tf("cannot create that folder: %s", st.error().What());
+    notice_ = i18n::Tf("cannot create that folder: %s", pickerWords(st.error()));
     return;
   }
   creating_ = false;

@@ -13,6 +13,7 @@
 #include "i18n/i18n.h"
 #include "rl/core/image.h"
 #include "theme/theme.h"
+#include "views/picker/words.h"
 #include "ui/buttons.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
@@ -116,7 +117,7 @@ void DirPicker::syncPreview(const std::string& path) {
   }
   auto img = decodePreview(path);
   if (!img) {
-    preview_.note = img.error().What();
+    preview_.note = pickerWords(img.error());
     return;
   }
   const int w = img->width, h = img->height;
