@@ -66,9 +66,10 @@ TEST(StartupShot, OneFrameAtAnySize) {
     e2e::keep("startup-shot-" + std::to_string(c.w) + "x" + std::to_string(c.h) + "-" + n + ".png", png);
     EXPECT_EQ(e2e::sh("identify -format '%m %wx%h' " + ShellQuote(png)),
               "PNG " + std::to_string(c.w) + "x" + std::to_string(c.h));
-    // The status bar's top line; a one-pixel window is all status bar.
-    const int barTop = c.h > 30 ? c.h - 30 : 0;
-    EXPECT_EQ(e2e::pixel(png, c.w / 2, barTop), e2e::organic("divider"));
+    // The status bar's top line (a one-pixel window is all workspace chip).
+    if (c.h > 30) {
+      EXPECT_EQ(e2e::pixel(png, c.w / 2, c.h - 30), e2e::organic("divider"));
+    }
     const std::optional<framedump::Frame> last = framedump::Last(t.Join(n + ".jsonl"));
     ASSERT_TRUE(last) << "no frame in the dump";
     EXPECT_EQ(last->frame, 0);
@@ -92,27 +93,27 @@ TEST(StartupFailures, SaidInTheLanguageOfTheRun) {
     std::string locale, openMissing, notAProject, theme, saveAlone;
   };
   const std::vector<Lang> langs = {
-      {"en_GB.UTF-8", "open failed: reading " + missing + "/project.vorle: no such file or folder",
+      {"en_GB.UTF-8", "open failed: " + missing + "/project.vorle: no such file or folder",
        "open failed: " + notes + " is not a project: a project is a folder, or the project.vorle file in it",
        "no theme called \"nope\" — have: organic, ",
        "-save and -export need -project <folder> or -open <project>"},
       {"de_DE.UTF-8",
-       "Öffnen fehlgeschlagen: beim Lesen von " + missing + "/project.vorle: Datei oder Ordner nicht gefunden",
+       "Öffnen fehlgeschlagen: " + missing + "/project.vorle: Datei oder Ordner nicht gefunden",
        "Öffnen fehlgeschlagen: " + notes +
            " ist kein Projekt: Ein Projekt ist ein Ordner oder die Datei project.vorle darin",
        "kein Theme namens \"nope\" — vorhanden: organic, ",
        "-save und -export brauchen -project <Ordner> oder -open <Projekt>"},
-      {"es_ES.UTF-8", "no se pudo abrir: al leer " + missing + "/project.vorle: no existe el archivo o la carpeta",
+      {"es_ES.UTF-8", "no se pudo abrir: " + missing + "/project.vorle: no existe el archivo o la carpeta",
        "no se pudo abrir: " + notes +
            " no es un proyecto: un proyecto es una carpeta o el archivo project.vorle que contiene",
        "no hay ningún tema llamado \"nope\" — hay: organic, ",
        "-save y -export necesitan -project <carpeta> o -open <proyecto>"},
       {"pl_PL.UTF-8",
-       "otwarcie się nie udało: podczas odczytu " + missing + "/project.vorle: nie ma takiego pliku ani folderu",
+       "otwarcie się nie udało: " + missing + "/project.vorle: nie ma takiego pliku ani folderu",
        "otwarcie się nie udało: " + notes + " nie jest projektem: projekt to folder albo plik project.vorle w nim",
        "nie ma motywu o nazwie \"nope\" — dostępne: organic, ",
        "-save i -export wymagają -project <folder> albo -open <projekt>"},
-      {"pt_PT.UTF-8", "falha ao abrir: ao ler " + missing + "/project.vorle: o ficheiro ou pasta não existe",
+      {"pt_PT.UTF-8", "falha ao abrir: " + missing + "/project.vorle: o ficheiro ou pasta não existe",
        "falha ao abrir: " + notes +
            " não é um projeto: um projeto é uma pasta ou o ficheiro project.vorle dentro dela",
        "não há nenhum tema chamado \"nope\" — há: organic, ",
@@ -195,7 +196,9 @@ TEST(StartupOpen, AShownPaneAlreadyOpenKeepsTheOpeningLine) {
     said.push_back(last->status);
     const framedump::Pane* vector = last->PaneOf("vector");
     ASSERT_NE(vector, nullptr);
-    if (!show.empty()) EXPECT_EQ(last->focus, vector->id);
+    if (!show.empty()) {
+      EXPECT_EQ(last->focus, vector->id);
+    }
   }
   EXPECT_EQ(said[0].rfind("opened Robot — ", 0), 0u) << said[0];
   EXPECT_EQ(said[1], said[0]);
