@@ -56,7 +56,8 @@ TEST(GlyphsShot, ThePaneShowsTheRememberedFace) {
                                "-screenshot " + ShellQuote(png));
   ASSERT_EQ(o.status, 0) << o.err;
   keep("glyphs-pane.png", png);
-  const std::string pane = ocrBlock(png, "255x180+0+235");
+  // The Glyphs pane takes half of the canvas, the largest pane of the layout.
+  const std::string pane = ocrBlock(png, "393x180+655+400");
   EXPECT_NE(pane.find("Rescan"), std::string::npos) << pane;
   EXPECT_NE(pane.find("FIND A GLYPH"), std::string::npos) << pane;
   EXPECT_NE(pane.find("DejaVu Sans"), std::string::npos) << pane;
@@ -65,8 +66,9 @@ TEST(GlyphsShot, ThePaneShowsTheRememberedFace) {
   EXPECT_FALSE(std::filesystem::exists(configPath(t) + ".tmp"));
 }
 
-// Canvas cell (x, y) of the 32 x 32 canvas shown at 9x in the full layout.
-std::string cell(int x, int y) { return std::to_string(509 + 9 * x + 4) + " " + std::to_string(416 + 9 * y + 4); }
+// Canvas cell (x, y) of the 32 x 32 canvas shown at 7x in the full layout,
+// beside the Glyphs pane that took half of it.
+std::string cell(int x, int y) { return std::to_string(344 + 7 * x + 3) + " " + std::to_string(427 + 7 * y + 3); }
 
 TEST(GlyphsInput, FoundStampedAndReadBack) {
   if (onOwnServer("VORLIE_GLYPHS_CHILD", "GlyphsInput.FoundStampedAndReadBack")) return;

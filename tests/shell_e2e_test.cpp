@@ -180,39 +180,50 @@ TEST(ShellLanguage, StatusBarFlag) {
 
 namespace {
 
-// Every -show-… flag given opens its pane, however many there are: the
-// frame dump's last frame holds each beside the layout's own panes, each
-// with room of its own, below the canvas the layout focuses in the order of
-// the flags.
-TEST(ShellOpeners, EveryShowFlagOpensItsPane) {
+// Every -show-… flag given opens its pane, however many there are, and
+// every pane stays usable: each takes half of the largest pane of its moment,
+// across its longer side, so five flags leave every pane of the canvas | 3D
+// layout and of the layout a fresh install opens on at least 120 px each
+// way on a 1280 x 800 window (halving the focused canvas again and again
+// left two flags 103 px each, five the last two 9 px tall). The frame
+// dump's rectangles say so, and that no two panes overlap.
+TEST(ShellOpeners, EveryShowFlagOpensAUsablePane) {
   testsupport::TempDir t;
-  const std::string png = t.Path() + "/shows.png", dump = t.Path() + "/dump.jsonl";
-  const e2e::Outcome o = e2e::run(t,
-                                  "-no-launcher -width 1280 -height 800 -theme organic -layout default -show-layouts "
-                                  "-show-bones -show-rig3d -show-anim -frames 10 -screenshot " +
-                                      ShellQuote(png),
-                                  "VORLIE_FRAME_DUMP=" + ShellQuote(dump));
-  ASSERT_EQ(o.status, 0) << o.err;
-  e2e::keep("shell-show-flags.png", png);
-  const std::optional<framedump::Frame> last = framedump::Last(dump);
-  ASSERT_TRUE(last);
-  std::vector<std::string> kinds;
-  for (const framedump::Pane& p : last->panes) {
-    kinds.push_back(p.kind);
-    EXPECT_GT(p.rect.w, 0) << p.kind;
-    EXPECT_GT(p.rect.h, 0) << p.kind;
-  }
-  std::sort(kinds.begin(), kinds.end());
-  EXPECT_EQ(kinds, (std::vector<std::string>{"animation", "bones", "canvas2d", "layout", "rig3d", "view3d"}));
-  const framedump::Pane* above = last->PaneOf("canvas2d");
-  ASSERT_NE(above, nullptr);
-  EXPECT_GE(above->rect.h, 300) << "the canvas keeps half its room";
-  for (const char* k : {"layout", "bones", "rig3d", "animation"}) {
-    const framedump::Pane* p = last->PaneOf(k);
-    ASSERT_NE(p, nullptr) << k;
-    EXPECT_EQ(p->rect.x, above->rect.x) << k;
-    EXPECT_GT(p->rect.y, above->rect.y) << k;
-    above = p;
+  const std::string five = " -show-layouts -show-vector -show-bones -show-rig3d -show-anim";
+  struct Case {
+    std::string name, layout;
+    std::vector<std::string> kinds;
+  } cases[] = {
+      {"default", "-layout default",
+       {"animation", "bones", "canvas2d", "layout", "rig3d", "vector", "view3d"}},
+      {"fresh", "",
+       {"animation", "bones", "canvas2d", "layout", "outliner", "palette", "rig3d", "tools", "vector", "view3d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string png = t.Path() + "/shows-" + c.name + ".png", dump = t.Path() + "/" + c.name + ".jsonl";
+    const e2e::Outcome o = e2e::run(t,
+                                    "-no-launcher -width 1280 -height 800 -theme organic " + c.layout + five +
+                                        " -frames 10 -screenshot " + ShellQuote(png),
+                                    "VORLIE_FRAME_DUMP=" + ShellQuote(dump));
+    ASSERT_EQ(o.status, 0) << o.err;
+    e2e::keep("shell-show-flags-" + c.name + ".png", png);
+    const std::optional<framedump::Frame> last = framedump::Last(dump);
+    ASSERT_TRUE(last);
+    std::vector<std::string> kinds;
+    for (const framedump::Pane& p : last->panes) {
+      kinds.push_back(p.kind);
+      EXPECT_GE(p.rect.w, 120) << p.kind;
+      EXPECT_GE(p.rect.h, 120) << p.kind;
+      for (const framedump::Pane& q : last->panes) {
+        if (q.id == p.id) continue;
+        const bool apart = p.rect.x + p.rect.w <= q.rect.x || q.rect.x + q.rect.w <= p.rect.x ||
+                           p.rect.y + p.rect.h <= q.rect.y || q.rect.y + q.rect.h <= p.rect.y;
+        EXPECT_TRUE(apart) << p.kind << " and " << q.kind << " overlap";
+      }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, c.kinds);
   }
 }
 

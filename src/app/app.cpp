@@ -306,6 +306,7 @@ bool App::turn(const Machine& m, base::Status& shot) {
   // The copy the screenshot reads after the swap (the resolved frame, as
   // shown) is made for the shot frame alone.
   if (!shotPath_.empty()) rl::KeepFramesForCapture(frameNo_ + 1 >= shotFrames_);
+  const int drawnW = rl::GetRenderWidth(), drawnH = rl::GetRenderHeight();
   frame();
   if (StartMarking() && presenting_) {
     if (frameNo_ == 0) StartMark("first presented frame");
@@ -313,6 +314,12 @@ bool App::turn(const Machine& m, base::Status& shot) {
   }
   ++frameNo_;
   if (!shotPath_.empty() && frameNo_ >= shotFrames_) {
+    // A window the window system resized only after the frame was drawn (a
+    // window manager's late answer to the size asked at start-up) is drawn
+    // again at its new size, a few times at most; the last kept frame is
+    // written in any case.
+    const bool resized = rl::GetRenderWidth() != drawnW || rl::GetRenderHeight() != drawnH;
+    if (resized && shotRedraws_++ < kShotRedraws) return true;
     if (base::Status st = rl::TakeScreenshot(shotPath_); !st) shot = st;
     return false;
   }

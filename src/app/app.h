@@ -266,6 +266,10 @@ class App {
   bool showRedraw_ = false;
   std::string shotPath_;
   int shotFrames_ = 1;
+  // Frames drawn again for a -screenshot because the window changed size
+  // after its frame, and how many may be.
+  int shotRedraws_ = 0;
+  static constexpr int kShotRedraws = 5;
   int64_t frameNo_ = 0;
   bool quit_ = false;
   FrameStats stats_;

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "app/starttimes.h"
 #include "base/version.h"
 #include "embed/embed.h"
 #include "main/flags.h"
 #include "main/memory.h"
+#include "i18n/i18n.h"
 #include "main/startup.h"
 #include "rl/core/image.h"
 #include "rl/rl.h"
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
   std::string recOut, recErr;
   const int recorded = a->RecordRunReport(recOut, recErr);
   rl::CloseWindow();
-  if (!run) fail("screenshot failed: " + run.error().What(), 1);
+  if (!run) fail(i18n::Tf("screenshot failed: %s", app::userError(run.error())), 1);
   // -record: what it wrote, its warnings, and whether it wrote anything.
   if (recorded >= 0) leave(recOut, recErr, recorded);
   return 0;

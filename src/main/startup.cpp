@@ -2,15 +2,43 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "app/kinds.h"
 #include "app/layouts.h"
+#include "base/file.h"
 #include "doc/tool.h"
+#include "i18n/i18n.h"
+#include "project/folder.h"
 #include "rl/rl.h"
 
 namespace startup {
+namespace {
+
+// A failure of a step, said in the language of the run, with the reason in
+// the user's words.
+std::string failed(std::string_view format, const base::Error& e) { return i18n::Tf(format, app::userError(e)); }
+
+// A name a flag does not know, with the names it does.
+template <typename Names>
+std::string unknown(std::string_view format, std::string_view name, const Names& names) {
+  return i18n::Tf(format, name, fmt::format("{}", fmt::join(names, ", "))) + "\n";
+}
+
+}  // namespace
+
+std::string NotAProject(std::string_view path) {
+  struct stat st {};
+  const std::string p(path);
+  if (p.empty() || ::stat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+  if (base::BaseName(base::CleanPath(p)) == project::kFileName) return {};
+  return i18n::Tf("%s is not a project: a project is a folder, or the project.vorle file in it", path);
+}
+
 std::string WindowFailure() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -33,51 +61,53 @@ Stop Apply(app::App& a, const Flags& f) {
   // Two projects on the command line: neither is opened, nothing is touched.
   if (std::string why = ExtraWordsRefusal(f); !why.empty()) return {1, std::move(why)};
   a.ShowRedraw(f.showRedraw);
-  if (auto st = a.UseProject(f.project); !st) return {1, "cannot use that project folder: " + st.error().What()};
-  a.SetName(f.name);
-  if (!f.theme.empty() && !a.UseTheme(f.theme)) {
-    std::string names = fmt::format("{}", fmt::join(a.ThemeNames(), ", "));
-    return {2, fmt::format("no theme called \"{}\" — have: {}\n", f.theme, names)};
-  }
+  if (auto st = a.UseProject(f.project); !st) return {1, failed(i18n::Mark("cannot use that project folder: %s"), st.error())};
+  if (!f.theme.empty() && !a.UseTheme(f.theme))
+    return {2, unknown(i18n::Mark("no theme called %q — have: %s"), f.theme, a.ThemeNames())};
   if (!f.popout.empty() && !app::kindFromSlug(f.popout)) {
     std::vector<std::string_view> slugs;
     for (app::Kind k = 0; k < app::kKinds; ++k)
       if (app::knownKind(k)) slugs.push_back(app::kindSlug(k));
-    return {1, fmt::format("no pane called \"{}\" — have: {}\n", f.popout, fmt::join(slugs, ", "))};
+    return {1, unknown(i18n::Mark("no pane called %q — have: %s"), f.popout, slugs)};
   }
   if (!f.layout.empty()) {
     if (!a.UseBuiltinLayout(f.layout))
-      return {1, fmt::format("no built-in layout called \"{}\" — have: {}\n", f.layout, fmt::join(app::builtinIDs(), ", "))};
+      return {1, unknown(i18n::Mark("no built-in layout called %q — have: %s"), f.layout, app::builtinIDs())};
   } else {
     a.RestoreWorkspaces();
   }
   if (!f.open.empty()) {
-    if (auto st = a.OpenProject(f.open); !st) return {1, "open failed: " + st.error().What()};
+    if (std::string why = NotAProject(f.open); !why.empty()) return {1, i18n::Tf("open failed: %s", why)};
+    if (auto st = a.OpenProject(f.open); !st) return {1, failed(i18n::Mark("open failed: %s"), st.error())};
   }
+  // After the open, so that the name is the opened project's new one, as it
+  // is for a project that -project opened.
+  a.SetName(f.name);
   // A palette that cannot be read is said in the status line; the run goes on.
   if (!f.palette.empty()) a.LoadPalette(f.palette);
   if (!f.demo.empty()) a.SeedDemo(f.demo);
-  if (!f.tool.empty() && !a.UseTool(f.tool))
-    return {1, fmt::format("no tool called \"{}\" — have: {}\n", f.tool, fmt::join(doc::ToolSlugs(), ", "))};
+  if (!f.tool.empty() && !a.UseTool(f.tool)) return {1, unknown(i18n::Mark("no tool called %q — have: %s"), f.tool, doc::ToolSlugs())};
   if (f.save || f.exportNow) {
-    if (f.project.empty() && f.open.empty()) return {1, "-save and -export need -project <folder> or -open <project>"};
+    if (f.project.empty() && f.open.empty())
+      return {1, i18n::T("-save and -export need -project <folder> or -open <project>")};
     // Headless: no frame is drawn; what was written goes to standard output.
     std::string wrote;
     if (f.save) {
       auto path = a.SaveProjectTo();
-      if (!path) return {1, "save failed: " + path.error().What()};
+      if (!path) return {1, failed(i18n::Mark("save failed: %s"), path.error())};
       wrote += "wrote " + *path + "\n";
     }
     std::string warnings;
     if (f.exportNow) {
       std::string report;
-      if (auto st = a.ExportOnce(report, warnings); !st) return {1, "export failed: " + st.error().What(), wrote};
+      if (auto st = a.ExportOnce(report, warnings); !st) return {1, failed(i18n::Mark("export failed: %s"), st.error()), wrote};
       wrote += report;
     }
     return {0, std::move(warnings), std::move(wrote)};
   }
   // The openers, in this order: panes land in the workspace the run starts
   // on, and the workspaces added last are empty.
+  a.BeginStartPanes();
   if (f.showHelp) a.ShowHelp();
   if (f.showKnife) a.ShowKnife();
   if (f.showPicker) a.ShowPicker();
@@ -106,7 +136,10 @@ Stop Apply(app::App& a, const Flags& f) {
   if (!f.screenshot.empty()) a.Screenshot(f.screenshot, f.frames);
   // After every other flag: it records what they set up.
   if (f.record)
-    if (auto st = a.RecordOnce(); !st) return {1, "cannot record: " + st.error().What()};
+    if (auto st = a.RecordOnce(); !st) return {1, failed(i18n::Mark("cannot record: %s"), st.error())};
+  // The panes asked for are in place before the first frame is laid out, so
+  // that it shows them.
+  a.LandStartPanes();
   return {};
 }
 

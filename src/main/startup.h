@@ -1,6 +1,7 @@
 #pragma once
 // The start-up steps after the window exists, in their fixed order.
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "main/flags.h"
@@ -22,6 +23,11 @@ struct Stop {
 
 // Steps 8 to 21 on a built application object.
 Stop Apply(app::App& a, const Flags& f);
+
+// What is wrong with a path -open names, in the language of the run: empty
+// for a folder, a project file, or a path that is not there (opening it says
+// why); else that a project is a folder or its project file.
+std::string NotAProject(std::string_view path);
 
 // Why the window could not be opened.
 std::string WindowFailure();

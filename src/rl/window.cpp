@@ -301,6 +301,17 @@ void SetWindowSize(int width, int height) {
   const double fx = s.screenW > 0 && ww > 0 ? double(ww) / s.screenW : 1.0;
   const double fy = s.screenH > 0 && wh > 0 ? double(wh) / s.screenH : 1.0;
   glfwSetWindowSize(s.window, int(std::lround(width * fx)), int(std::lround(height * fy)));
+  // The window system tells of the new size by an event, which the poll
+  // after the next frame would take in: that frame would be drawn, and kept
+  // for a capture, at the old size. Asking for the size is a round trip, so
+  // the server has made the change by then (a window manager may answer
+  // later; the event then says so as it always does).
+  int fw = 0, fh = 0;
+  glfwGetFramebufferSize(s.window, &fw, &fh);
+  if (fw > 0 && fh > 0 && (fw != s.renderW || fh != s.renderH)) {
+    UpdateSizes(fw, fh);
+    s.resizedPending = true;
+  }
 }
 
 void SetWindowTitle(std::string_view title) {
@@ -559,7 +570,10 @@ Image LoadImageFromScreen() {
 
 bool LoadImageFromScreenInto(Image& img) {
   State& s = S();
-  const int w = s.renderW, h = s.renderH;
+  // Between frames the kept copy is the frame as it was shown, at the size
+  // it was drawn, even when the window changed size since.
+  const bool fromSnapshot = s.mode == Mode::Window && !s.drawing && s.snapValid && s.snapW > 0 && s.snapH > 0;
+  const int w = fromSnapshot ? s.snapW : s.renderW, h = fromSnapshot ? s.snapH : s.renderH;
   auto shape = [&img](int iw, int ih) {
     img.width = iw;
     img.height = ih;
@@ -579,7 +593,6 @@ bool LoadImageFromScreenInto(Image& img) {
     return true;
   }
   if (s.mode != Mode::Window || w <= 0 || h <= 0) return false;
-  const bool fromSnapshot = !s.drawing && s.snapValid && s.snapW == w && s.snapH == h;
   // Between frames with no kept copy there is nothing trustworthy to read,
   // unless the driver could never copy (then the front buffer is the best).
   if (!s.drawing && !fromSnapshot && !s.snapBroken) return false;

@@ -838,6 +838,33 @@ TEST_F(AppWindow, MultisampledFramesAreCapturedAndVsyncDoesNotStall) {
   EXPECT_EQ(GetImageColor(img, img.width - 3, img.height - 3), (Color{0, 0, 255, 255}));
 }
 
+// The size asked for is the size the next frame is drawn and kept at, before
+// any poll takes in the window system's word of the change; a frame kept
+// before a later change of size is read back as it was drawn.
+TEST_F(AppWindow, ANewSizeIsTakenInByTheNextFrameAndItsCapture) {
+  KeepFramesForCapture(true);
+  SetWindowSize(150, 90);
+  EXPECT_EQ(GetScreenWidth(), 150);
+  EXPECT_EQ(GetScreenHeight(), 90);
+  BeginDrawing();
+  ClearBackground(Color{0, 0, 255, 255});
+  DrawRectangle(140, 80, 10, 10, kInk);
+  EndDrawing();
+  Image img = LoadImageFromScreen();
+  ASSERT_TRUE(img.Valid()) << "the kept frame has the window's size";
+  EXPECT_EQ(img.width, GetRenderWidth());
+  EXPECT_EQ(img.height, GetRenderHeight());
+  EXPECT_EQ(GetImageColor(img, img.width - 2, img.height - 2), kInk);
+  const int drawnW = img.width, drawnH = img.height;
+  SetWindowSize(120, 70);
+  img = LoadImageFromScreen();
+  ASSERT_TRUE(img.Valid()) << "the frame kept before the change";
+  EXPECT_EQ(img.width, drawnW);
+  EXPECT_EQ(img.height, drawnH);
+  EXPECT_EQ(GetImageColor(img, img.width - 2, img.height - 2), kInk);
+  SetWindowSize(200, 100);
+}
+
 // A capture inside the frame (a window recording takes one every frame)
 // shows what the window will show: the slanted edges smoothed over their
 // samples, not one sample of each pixel.

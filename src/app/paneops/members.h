@@ -37,6 +37,12 @@
   // would). Every call queued lands, the panes of one frame one below the
   // other in the order asked; a kind asked twice lands once.
   void showPane(Kind k, std::string_view status);
+  // The start-up's openers run between BeginStartPanes and LandStartPanes:
+  // a pane already open is focused and the status line keeps what the run
+  // opened with; each new one splits the largest pane of the moment across
+  // its longer side, and all of them land at once, before the first frame.
+  void BeginStartPanes() { startPanes_ = true; }
+  void LandStartPanes();
   // Releases the records of every leaf of t.
   void releaseTree(const ui::Tree& t);
 
@@ -58,7 +64,9 @@
   struct showReq {
     Kind kind = kKindChoose;
     int near = 0;
+    bool atStart = false;  // asked by the start-up's openers
   };
+  bool startPanes_ = false;
   std::vector<showReq> pendingShows_;
   // Lands the queued panes; whether the trees changed.
   bool landShownPanes();

@@ -229,7 +229,8 @@ void App::showPane(Kind k, std::string_view status) {
   if (ui::Node* open = leafOfKind(t, k)) {
     t.Focused = open;
     open->Collapsed = false;
-    status_ = status;
+    // At start-up the status line keeps what the run opened with.
+    if (!startPanes_) status_ = status;
     return;
   }
   if (!t.Root) {
@@ -237,7 +238,12 @@ void App::showPane(Kind k, std::string_view status) {
     persistWorkspaces();
     return;
   }
-  pendingShows_.push_back({k, (t.Focused ? t.Focused : t.Root.get())->ID()});
+  pendingShows_.push_back({k, (t.Focused ? t.Focused : t.Root.get())->ID(), startPanes_});
+}
+
+void App::LandStartPanes() {
+  startPanes_ = false;
+  applyPending();
 }
 
 bool App::landShownPanes() {
@@ -262,11 +268,21 @@ bool App::landShownPanes() {
     }
     // Asked twice, or opened meanwhile: it is there already.
     if (leafOfKind(*t, r.kind)) continue;
-    ui::Node* at = t == lastTree ? last : nullptr;
-    if (!at && t->Focused && t->Focused->IsLeaf() && t->holds(t->Focused)) at = t->Focused;
-    if (!at) t->Focused = at = largestLeaf(*t, area);
+    ui::Node* at = nullptr;
+    int dir = 1;
+    if (r.atStart) {
+      // Each takes half of the largest pane of the moment, across its longer
+      // side, as a first split by hand would: however many there are, the
+      // room is shared out instead of halved again and again in one place.
+      at = largestLeaf(*t, area);
+      dir = at->Rect.width > at->Rect.height ? 0 : 1;
+    } else {
+      at = t == lastTree ? last : nullptr;
+      if (!at && t->Focused && t->Focused->IsLeaf() && t->holds(t->Focused)) at = t->Focused;
+      if (!at) t->Focused = at = largestLeaf(*t, area);
+    }
     at->Collapsed = false;
-    if (ui::Node* made = t->Split(at, 1, r.kind)) {
+    if (ui::Node* made = t->Split(at, dir, r.kind)) {
       lastTree = t;
       last = made;
       changed = true;
