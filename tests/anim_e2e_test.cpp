@@ -234,4 +234,49 @@ shot stopped
   EXPECT_DOUBLE_EQ(f.json["accessors"][input]["max"][0].get<double>(), 45.0);
 }
 
+// Play, then Stop: the playhead goes back to where playing began (tick 0,
+// the rest pose of the phrase's first key) and the Rig 3D pane shows that
+// pose again, as the Bones pane in Pose mode does, not the pose where
+// playback stopped. Bones | Rig 3D over Animation, the phrase at 120 BPM.
+TEST(AnimInput, StopPutsTheRigViewBackWhereTheBonesPaneIs) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq"))
+    GTEST_SKIP() << "xdotool or jq is missing";
+  if (onOwnServer(kChild, "AnimInput.StopPutsTheRigViewBackWhereTheBonesPaneIs")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  for (const char* dir : {"/c/vorlie", "/cfg/vorlie"}) {
+    std::filesystem::create_directories(t.Path() + dir);
+    std::ofstream(t.Path() + dir + "/config.json")
+        << R"({"version": 3, "session": {"workspaces": [{"panes": )"
+        << R"({"dir":1,"ratio":0.6,"a":{"ratio":0.5,"a":{"kind":20},"b":{"kind":21}},"b":{"kind":22}}}]}})";
+  }
+  const std::string out = driveProject(t, R"sh(
+bar() { echo "inpane(\"animation\") and .kind != \"text\" and (.id | endswith(\".$1\"))"; }
+fd_click "Pose mode in the Bones pane" 'inpane("bones") and (.id | endswith(".pose"))'
+fd_wait "Pose mode on" 'any(.items[]; inpane("bones") and (.id | endswith(".pose")) and .on)'
+fd_move 640 785
+fd_settle "the panes at rest"
+shot rest
+fd_click "Play" "$(bar play)"
+fd_wait "playing" "any(.items[]; $(bar play) and .on)"
+f=$(fd_frame)
+fd_wait "ten frames played" ".frame > $f + 10"
+shot playing
+fd_click "Stop" "$(bar stop)"
+fd_wait "stopped at beat 1" "all(.items[]; ($(bar play) | not) or (.on | not)) and any(.items[]; inpane(\"animation\") and (.text | test(\"beat 1\")))"
+fd_move 640 785
+fd_settle "the panes after Stop"
+shot stopped
+)sh");
+  const std::string P = t.Path() + "/shot-";
+  ASSERT_TRUE(std::filesystem::exists(P + "stopped.png")) << out;
+  for (const char* s : {"rest", "playing", "stopped"}) keep(std::string("anim-stop-") + s + ".png", P + s + ".png");
+  // The Rig 3D pane (right of the Bones pane, under its header) and the
+  // Bones pane's drawing.
+  const std::string rig = "630x410+645+40", bones = "440x330+190+100";
+  EXPECT_GT(differing(P + "rest.png", P + "playing.png", rig), 100) << "the rig moved while it played";
+  EXPECT_LT(differing(P + "rest.png", P + "stopped.png", rig, "2%"), 20) << "the Rig 3D pane back at rest";
+  EXPECT_LT(differing(P + "rest.png", P + "stopped.png", bones, "2%"), 20) << "the Bones pane back at rest";
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -317,6 +318,54 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
     const exporter::testing::validation v = exporter::testing::validate(glb);
     EXPECT_EQ(v.errors, 0) << v.report;
   }
+}
+
+// The first bone made opens the bone list beside the work area: the drawing
+// stays where it is on screen, so the cells under the pointer stay under it
+// and the next drag starts where the eye says. A project of the rig demo's
+// drawing without any rig, a session of one Bones pane.
+TEST(BonesInput, TheFirstBoneLeavesTheDrawingInPlace) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
+  if (inParent("BonesInput.TheFirstBoneLeavesTheDrawingInPlace")) return;
+  testsupport::TempDir t;
+  writeFixture(t);
+  const std::string file = t.Path() + "/p/project.vorle";
+  ASSERT_EQ(testsupport::Run("jq 'del(.rig) | del(.anim)' " + ShellQuote(file) + " > " + ShellQuote(file + ".new") +
+                             " && mv " + ShellQuote(file + ".new") + " " + ShellQuote(file)),
+            0);
+  const std::string out = driveProject(t, R"sh(
+canvas='inpane("bones") and (.id | endswith(".canvas"))'
+fd_wait "the Bones pane's canvas" "any(.items[]; $canvas)"
+fd_settle "the pane fitted"
+cells() { fd_get "[.items[] | select($canvas)] | last | .rect | map(floor) | map(tostring) | join(\",\")"; }
+before=$(cells)
+echo "cells before: $before"
+set -- $(echo "$before" | tr ',' ' ')
+z=$(($3 / 32)); x=$(($1 + 12 * z + z / 2)); y=$(($2 + 2 * z + z / 2))
+rev=$(fd_rev)
+fd_move $x $y; fd_down 1; fd_move $((x + 3 * z)) $y; fd_move $((x + 6 * z)) $y; fd_up 1
+fd_edited "the first bone" $rev
+fd_wait "the bone list showing it" 'any(.items[]; inpane("bones") and (.text | test("bone 1")))'
+fd_settle "the list open"
+echo "cells after: $(cells)"
+shot first
+# The next drag, from the cell the first one started on, two rows down.
+rev=$(fd_rev)
+fd_move $x $((y + 2 * z)); fd_down 1; fd_move $x $((y + 5 * z)); fd_up 1
+fd_edited "the second bone" $rev
+save two
+)sh");
+  if (std::filesystem::exists(t.Path() + "/shot-first.png")) keep("bones-first-bone.png", t.Path() + "/shot-first.png");
+  const std::regex cells("cells before: (\\S+)\n[\\s\\S]*cells after: (\\S+)\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, cells)) << out;
+  EXPECT_EQ(m[1].str(), m[2].str()) << "the canvas's cells on screen, before and after the list opened";
+  // Both bones start where their drags did: the first on the cell (12, 2)
+  // at its middle, the second (a child of the first, in hand) two cells
+  // below the first's start.
+  EXPECT_EQ(jqSaved(t, "two", "[.rig.bones[] | [.rest.dx // 0, .rest.dy // 0] | map(. * 2 | round / 2)]"),
+            "[[12.5,2.5],[0,2]]")
+      << jqSaved(t, "two", ".rig.bones") << out;
 }
 
 // ---- a pose turn wherever the pane sits, under real input ----

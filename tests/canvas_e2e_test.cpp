@@ -1,9 +1,12 @@
 // The 2D canvas as the program draws it: the default layout's canvas pane
 // shows the document framed over the checkerboard, square cells at a whole
-// zoom, and the pane's own background around it.
+// zoom, and the pane's own background around it; under real input, a paste
+// one cell wide dragged from its centre.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -93,6 +96,76 @@ TEST(CanvasShot, EveryCellIsCrisp) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// ---- under real input (xdotool), on an X server of its own ----
+
+constexpr const char* kChild = "VORLIE_CANVAS_INPUT_CHILD";
+
+// A 6 x 1 line pasted and turned upright is one cell wide: at the zoom of a
+// narrow canvas pane (below 18 px a cell) the grips' bands would cover it
+// whole. Pressed at its centre it moves with the pointer by whole cells, its
+// size and turn kept. The line is the only colour #12AB34 on screen, so its
+// box is read from captures with ImageMagick.
+TEST(CanvasInput, AOneCellWidePasteDragsFromItsCentre) {
+  for (const char* tool : {"xdotool", "jq", "convert", "import"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  if (onOwnServer(kChild, "CanvasInput.AOneCellWidePasteDragsFromItsCentre")) return;
+  testsupport::TempDir t;
+  const std::string p = t.Path() + "/p";
+  ASSERT_EQ(run(t, "-project " + ShellQuote(p) + " -save").status, 0);
+  const std::string png = t.Path() + "/line.png", file = p + "/project.vorle";
+  ASSERT_EQ(testsupport::Run("convert -size 32x32 xc:none -fill '#12AB34' -draw 'rectangle 10,12 15,12' PNG32:" +
+                             ShellQuote(png) + " && jq --arg px \"$(base64 -w0 " + ShellQuote(png) +
+                             ")\" '.layers[0].pixels = $px' " + ShellQuote(file) + " > " + ShellQuote(file + ".new") +
+                             " && mv " + ShellQuote(file + ".new") + " " + ShellQuote(file)),
+            0);
+  // The canvas in a pane of 480 px beside the Outliner.
+  std::filesystem::create_directories(t.Path() + "/c/vorlie");
+  std::ofstream(t.Path() + "/c/vorlie/config.json")
+      << R"({"version": 3, "session": {"workspaces": [{"panes": {"ratio": 0.375, "a": {"kind": 0}, "b": {"kind": 2}}}]}})";
+  const std::string out = driveProject(t, R"sh(
+# The line's box on the canvas (the pane's left 470 px below its toolbar:
+# not the Outliner's thumbnail) in window pixels: "w h x y".
+inkbox() {
+  import -window root "$T/now.png" 2>/dev/null || return 1
+  convert "$T/now.png" -crop "470x560+$fd_wx+$((fd_wy + 100))" +repage -fill black +opaque '#12AB34' \
+    -fill white -opaque '#12AB34' -trim -format "%w %h %X %Y" info: | tr -d '+' |
+    { read w h x y; echo "$w $h $x $((y + 100))"; }
+}
+upright() { set -- $(inkbox); [ "$1" -lt "$2" ]; }
+fd_settle "the canvas shown"
+ctrl a
+fd_wait "the line selected" '.status | test("selected 6x1")'
+ctrl x
+fd_wait "the line cut" '.status | test("cut 6x1")'
+ctrl v
+fd_wait "the paste floating" '.status | test("drag the paste")'
+fd_click "Turn right" '.id | endswith(".turnright")'
+fd_poll "the paste turned upright" 30 upright
+fd_settle "the turned paste drawn"
+set -- $(inkbox)
+echo "turned: $*"
+w=$1; h=$2; cx=$(($3 + $1 / 2)); cy=$(($4 + $2 / 2)); z=$1
+fd_drag $cx $cy $((cx + 5 * z)) $((cy + 2 * z))
+fd_settle "the paste drawn where it went"
+echo "dragged: $(inkbox)"
+shot dragged
+)sh");
+  if (std::filesystem::exists(t.Path() + "/shot-dragged.png"))
+    keep("canvas-narrow-paste-dragged.png", t.Path() + "/shot-dragged.png");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(turned: (\d+) (\d+) (-?\d+) (-?\d+)\n)"))) << out;
+  const int w = std::stoi(m[1]), h = std::stoi(m[2]), x = std::stoi(m[3]), y = std::stoi(m[4]);
+  EXPECT_LT(w, 18) << "one cell below 18 px: " << out;
+  // Six cells tall, less what the grips at its ends cover.
+  EXPECT_GE(h, 6 * w - 8) << out;
+  EXPECT_LE(h, 6 * w) << out;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(dragged: (\d+) (\d+) (-?\d+) (-?\d+)\n)"))) << out;
+  EXPECT_EQ(std::stoi(m[1]), w) << "the size is kept: " << out;
+  EXPECT_EQ(std::stoi(m[2]), h) << out;
+  EXPECT_EQ(std::stoi(m[3]), x + 5 * w) << "five cells right: " << out;
+  EXPECT_EQ(std::stoi(m[4]), y + 2 * w) << "two cells down: " << out;
 }
 
 }  // namespace

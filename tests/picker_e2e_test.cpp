@@ -1,5 +1,6 @@
 // The folder picker from the command line: -show-picker opens it on the
-// start folder, naming the projects there, with the sidebar's places.
+// start folder, naming the projects there, with the sidebar's places; under
+// real input, a new user's first file browser opens at home.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -217,6 +218,37 @@ finish
 )sh", bin);
   e2e::keep("picker-no-dialog.png", shot);
   EXPECT_EQ(jq(".recentProjects[0].dir", e2e::configPath(t)), art) << "typing my and Enter opened it: " << out;
+}
+
+// A new user's first file browser (the Media pane's Add... tile) opens on the
+// nearest folder there is, home, listing what is there and no error: the
+// projects folder is not made before the first project.
+TEST(PickerInput, ANewUsersFirstBrowserOpensAtHome) {
+  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("convert")) {
+    GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
+  }
+  if (ranOnOwnServer("PickerInput.ANewUsersFirstBrowserOpensAtHome")) return;
+  testsupport::TempDir t;
+  const std::string home = t.Path() + "/home";
+  fs::create_directories(home);
+  ASSERT_EQ(testsupport::Run("convert -size 8x8 xc:orange " + ShellQuote(home + "/sunset.png")), 0);
+  const std::string shot = t.Path() + "/browser.png";
+  const std::string out = runInput(t, R"sh(
+start -show-media
+fd_click "the + tile (Add...) in the Media pane" '.id | endswith(".shelf.add")'
+fd_wait "the folder picker" '.modal == "folder"'
+fd_wait "the picture at home listed" 'any(.items[]; .text | test("sunset.png"))'
+fd_settle "the picker drawn"
+echo "path: $(fd_get '[.items[] | select(.id == "dirpicker.path")] | last | (.value // .text)')"
+echo "said: $(fd_get '[.items[] | select(.pane == 0 and .kind == "text") | .text] | join(" | ")')"
+fd_shot )sh" + ShellQuote(shot) + R"sh(
+finish
+)sh");
+  e2e::keep("picker-first-browser.png", shot);
+  EXPECT_NE(out.find("path: " + home + "\n"), std::string::npos) << out;
+  for (const char* error : {"cannot", "No such file", "does not exist"})
+    EXPECT_EQ(out.find(error), std::string::npos) << "no error shown: " << out;
+  EXPECT_FALSE(fs::exists(home + "/Vorlie")) << "the browser makes no folder";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Recordings from outside: -record with the stored settings, read back by
-// gifsicle and ffprobe, with and without ffmpeg on the program's PATH, its
-// refusals, and the status bar's record keys under real input filming the
-// window (then a second take dropped by quitting).
+// gifsicle and ffprobe (and the status line naming every file, from the
+// frame dump), with and without ffmpeg on the program's PATH, its refusals,
+// and the status bar's record keys under real input filming the window
+// (then a second take dropped by quitting).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,13 +23,14 @@ using testsupport::ShellQuote;
 constexpr const char* kChild = "VORLIE_RECORD_INPUT_CHILD";
 
 // Runs -record on t/p with config.json holding settings; path: the
-// program's PATH (empty: the test's own).
+// program's PATH (empty: the test's own). The frame dump goes to t/dump.jsonl.
 Ran record(const testsupport::TempDir& t, const std::string& settings, const std::string& args,
            const std::string& path = "") {
   fs::create_directories(t.Path() + "/c/vorlie");
   std::ofstream(t.Path() + "/c/vorlie/config.json") << "{\"revealExports\": false, " << settings << "}\n";
   const std::string errFile = t.Path() + "/stderr.txt";
   const std::string cmd = "cd " + ShellQuote(t.Path()) + " && env " + (path.empty() ? "" : "PATH=" + ShellQuote(path)) +
+                          " VORLIE_FRAME_DUMP=" + ShellQuote(t.Path() + "/dump.jsonl") +
                           " XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/c") + " XDG_CACHE_HOME=" +
                           ShellQuote(t.Path() + "/k") + " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/d") + " " +
                           ShellQuote(kBin) + " -no-launcher -width 1280 -height 800 " + args + " -record 2>" +
@@ -62,6 +64,11 @@ TEST(Record, AModelTurnsIntoALoopingGIFAndAnH264Video) {
   EXPECT_TRUE(std::regex_match(archive[0], std::regex(R"(\d{4}-\d\d-\d\d_\d{6}_untitled\.view\.gif)"))) << archive[0];
   EXPECT_EQ(entries(ex + "/latest"), (std::vector<std::string>{"untitled.view.gif", "untitled.view.mp4"}));
   EXPECT_EQ(r.out, "wrote " + ex + "/" + archive[0] + "\nwrote " + ex + "/" + archive[1] + "\n");
+  // The status line of the last frame names both files.
+  const std::optional<framedump::Frame> last = framedump::Last(t.Path() + "/dump.jsonl");
+  ASSERT_TRUE(last);
+  const std::string both = "wrote " + ex + "/" + archive[0] + " and " + archive[1];
+  EXPECT_TRUE(last->status.ends_with(both)) << last->status;
   EXPECT_EQ(readFile(ex + "/" + archive[0]), readFile(ex + "/latest/untitled.view.gif"));
 
   const std::string info = sh("gifsicle --info " + ShellQuote(ex + "/latest/untitled.view.gif"));

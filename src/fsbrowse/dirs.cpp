@@ -114,6 +114,16 @@ std::string StartDir() {
   return h.empty() ? "/" : h;
 }
 
+std::string NearestFolder(std::string_view path) {
+  if (path.empty()) return StartDir();
+  for (std::string p = base::CleanPath(path);;) {
+    if (base::IsDir(p)) return p;
+    const std::string up = base::DirName(p);
+    if (up == p) return StartDir();
+    p = up;
+  }
+}
+
 std::vector<Place> Roots() { return {{"/", "/"}}; }
 
 bool CanMakeDir(const std::string& folder) {

@@ -51,6 +51,11 @@ std::string Parent(std::string_view path);
 std::string Home();
 // The home folder, else "/".
 std::string StartDir();
+// The nearest folder of path that exists: path itself when it is a folder,
+// else its closest parent that is one; StartDir when none is (an empty or
+// relative path that leads nowhere). A browser opens there when the folder
+// it was meant for is not made yet.
+std::string NearestFolder(std::string_view path);
 // The roots of the file system: one, "/".
 std::vector<Place> Roots();
 

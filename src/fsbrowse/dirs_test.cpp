@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "base/file.h"
@@ -116,6 +117,28 @@ TEST(Paths, ParentStartAndRoots) {
   ASSERT_EQ(Roots().size(), 1u);
   EXPECT_EQ(Roots()[0].Label, "/");
   EXPECT_EQ(Roots()[0].Path, "/");
+}
+
+// A browser meant for a folder not made yet opens on the closest one that
+// is there: the folder itself, a parent, or home when nothing on the way is
+// a folder.
+TEST(Paths, NearestFolderIsTheClosestThatExists) {
+  testsupport::TempDir d;
+  std::filesystem::create_directories(d.Join("home/art"));
+  std::ofstream(d.Join("home/file")) << "x";
+  testsupport::ScopedEnv env;
+  env.Set("HOME", d.Join("home"));
+  const std::pair<std::string, std::string> cases[] = {
+      {d.Join("home/art"), d.Join("home/art")},
+      {d.Join("home/art/"), d.Join("home/art")},
+      {d.Join("home/Vorlie"), d.Join("home")},
+      {d.Join("home/art/not/yet/made"), d.Join("home/art")},
+      {d.Join("home/file"), d.Join("home")},
+      {d.Join("home/file/under"), d.Join("home")},
+      {"", d.Join("home")},
+      {"/", "/"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(NearestFolder(in), want) << in;
 }
 
 TEST(ValidName, FirstRuleDecides) {

@@ -18,9 +18,15 @@ std::string App::suggestedProjectName() const {
   return t.empty() ? i18n::T("untitled") : std::string(t);
 }
 
-std::string App::browseStart() const {
+std::string App::projectsParent() const {
   if (hasProject()) return base::DirName(projectDir_);
   return cfg_.StartParent();
+}
+
+std::string App::browseStart() const {
+  // Before the first project the projects folder is not made yet: a browser
+  // opens on the closest folder there is (home) rather than on an error.
+  return fsbrowse::NearestFolder(projectsParent());
 }
 
 void App::browseForProject() {
@@ -29,7 +35,7 @@ void App::browseForProject() {
 }
 
 void App::newProjectPrompt(std::string_view title) {
-  std::string parent = browseStart();
+  std::string parent = projectsParent();
   // The parent is made only when a project is created in it; one that never
   // could be (a file in its way) leaves the picker to find its own start.
   if (!fsbrowse::CanMakeDir(parent)) parent.clear();

@@ -6,10 +6,14 @@
  public:
   // ---- where projects live: prompts, save as, create, open picked (lifecycle.cpp) ----
   void SaveProjectAs();
-  // The picker in new-project mode under browseStart (made when missing).
+  // The picker in new-project mode under projectsParent (made when missing).
   void newProjectPrompt(std::string_view title);
   std::string suggestedProjectName() const;
-  // The folder holding the project's folder, else the configuration's start parent.
+  // The folder holding the project's folder, else the configuration's start
+  // parent (the projects folder, which may not be made yet).
+  std::string projectsParent() const;
+  // Where every other browser opens: the nearest folder of projectsParent
+  // that exists.
   std::string browseStart() const;
   void browseForProject();
   void openPickedProject(std::string_view path);
@@ -48,7 +52,6 @@
   // ---- packing for sharing (pack.cpp) ----
   // The picker asking where to pack (job 7), beside the project's folder.
   void openPackPicker();
-  std::string packStartDir() const;
   // The project folder as it is on disk and the library items it uses,
   // into dest (new or empty, outside the project); the outcome in the status.
   void packProject(const std::string& dest);

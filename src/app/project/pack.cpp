@@ -150,10 +150,6 @@ std::pair<int, base::Status> copyTree(const std::string& src, const std::string&
   return {count, base::Status{}};
 }
 
-std::string App::packStartDir() const {
-  if (hasProject()) return base::DirName(projectDir_);
-  return cfg_.StartParent();
-}
 
 void App::openPackPicker() {
   if (!hasProject()) {
@@ -162,7 +158,7 @@ void App::openPackPicker() {
   }
   pickerJob_ = kJobPack;
   dirPicker_.OpenTarget(i18n::T("PACK FOR SHARING"),
-                        i18n::T("a new, empty folder to put this project and everything it uses in"), packStartDir(),
+                        i18n::T("a new, empty folder to put this project and everything it uses in"), browseStart(),
                         pickerModel());
 }
 

@@ -24,6 +24,16 @@ namespace {
 constexpr std::string_view kWriting = i18n::Mark("writing the recording — this can take a while");
 constexpr std::string_view kNoVideo = i18n::Mark("the ffmpeg on this machine cannot write a video");
 
+// "wrote …" naming every file a recording wrote: the first with its whole
+// path when whole, the others (in the same folder) by their names.
+std::string wroteFiles(const std::vector<std::string>& paths, bool whole) {
+  const std::string first = whole ? paths.front() : base::BaseName(paths.front());
+  if (paths.size() == 1) return i18n::Tf("wrote %s", first);
+  std::string rest;
+  for (size_t i = 1; i < paths.size(); ++i) rest += (i > 1 ? ", " : "") + base::BaseName(paths[i]);
+  return i18n::Tf("wrote %s and %s", first, rest);
+}
+
 }  // namespace
 
 void recording::abandon() {
@@ -321,12 +331,11 @@ void App::stepRecordWrite() {
     lastRecord_ = status_;
   }
   if (res->Paths.empty()) return;
-  // The file is said and shown as an export is; the Export pane keeps its
-  // own line.
-  std::string exportLine = std::move(lastExport_);
-  afterExport(res->Paths.front());
-  lastRecord_ = std::move(lastExport_);
-  lastExport_ = std::move(exportLine);
+  // The files are said and shown as an export's is (every one: a GIF and
+  // its video); the Export pane keeps its own line.
+  status_ = wroteFiles(res->Paths, true);
+  lastRecord_ = wroteFiles(res->Paths, false);
+  revealAfterExport(res->Paths.front());
   // A video that was not written is said after the file that was.
   for (const std::string& w : res->Warnings) {
     status_ += " — " + userError(w);

@@ -171,8 +171,9 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy, PaneEdits {
   idSet parts;  // its lead is the part in hand
   bool FreePosing = false;
   bool initialised = false;
-  rl::Vector2 lastSize{};  // the work area with the toolbar above it, as last followed
+  rl::Vector2 lastSize{};  // the work area with the toolbar and the list beside it, as last followed
   float lastBarH_ = 0;     // the toolbar's height then
+  float lastListW_ = 0;    // the bone list's width then (0: no list)
   GrowthSeen shift;  // the document's growth shift last seen
   uint64_t fitSerial = 0;    // the document the view was fitted to
   float listOff = 0;
@@ -208,10 +209,10 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy, PaneEdits {
   // ---- frame steps ----
   // The list's and the work area's rectangles for a body (no list: zeros).
   static void split(rl::Rectangle body, float paneW, const doc::Rig* rig, rl::Rectangle* list, rl::Rectangle* work);
-  void fitFirst(rl::Rectangle work, float barH, const doc::Document& d);
-  // Keeps the drawing in place when the toolbar's height changes and
-  // centred when the pane's size does.
-  void followResize(rl::Rectangle work, float barH);
+  void fitFirst(rl::Rectangle work, float barH, float listW, const doc::Document& d);
+  // Keeps the drawing in place when the toolbar's height or the bone list's
+  // width changes and centred when the pane's size does.
+  void followResize(rl::Rectangle work, float barH, float listW);
   void followGrowth(const doc::Document& d);
   void abandon(ui::Context& ctx, std::string_view id);
   void applyDeleteKey(doc::Document& d, const BonesModel& m);

@@ -53,35 +53,43 @@ void Bones::split(rl::Rectangle body, float paneW, const doc::Rig* rig, rl::Rect
 
 namespace {
 
-// The work area reaching up over the toolbar to the pane's top: what the
-// view keeps centred in when the pane changes size.
-rl::Rectangle underBar(rl::Rectangle work, float barH) {
-  return {work.x, work.y - barH, work.width, work.height + barH};
+// The work area reaching up over the toolbar to the pane's top and left
+// over the bone list to its side: what the view keeps centred in when the
+// pane changes size.
+rl::Rectangle besideBarAndList(rl::Rectangle work, float barH, float listW) {
+  return {work.x - listW, work.y - barH, work.width + listW, work.height + barH};
 }
 
 }  // namespace
 
-void Bones::fitFirst(rl::Rectangle work, float barH, const doc::Document& d) {
+void Bones::fitFirst(rl::Rectangle work, float barH, float listW, const doc::Document& d) {
   // A newly adopted document is fitted like a first show.
   if (initialised && fitSerial != d.Serial()) initialised = false;
   if (initialised || !(work.width > 1 && work.height > 1)) return;
   FitTo(work, d.W, d.H);
   initialised = true;
   fitSerial = d.Serial();
-  const rl::Rectangle all = underBar(work, barH);
+  const rl::Rectangle all = besideBarAndList(work, barH, listW);
   lastSize = {all.width, all.height};
   lastBarH_ = barH;
+  lastListW_ = listW;
 }
 
-void Bones::followResize(rl::Rectangle work, float barH) {
+void Bones::followResize(rl::Rectangle work, float barH, float listW) {
   // The toolbar taking another row (a name field once something is in
-  // hand) or giving one back moves the work area's top: the drawing stays
-  // where it is on screen, so that a press and the drag after it map the
-  // pointer to the same cells. A pane that changes size keeps the drawing
-  // centred.
-  if (initialised) Pan.y -= barH - lastBarH_;
+  // hand) or giving one back moves the work area's top, and the bone list
+  // opening with the first bone or part (or closing with the last) moves
+  // its left edge: the drawing stays where it is on screen, so that the
+  // cells under the pointer stay under it and a press and the drag after
+  // it map the pointer to the same cells. A pane that changes size keeps
+  // the drawing centred.
+  if (initialised) {
+    Pan.y -= barH - lastBarH_;
+    Pan.x -= listW - lastListW_;
+  }
   lastBarH_ = barH;
-  FollowResize(*this, initialised, underBar(work, barH), &lastSize);
+  lastListW_ = listW;
+  FollowResize(*this, initialised, besideBarAndList(work, barH, listW), &lastSize);
 }
 
 void Bones::followGrowth(const doc::Document& d) { FollowGrowth(*this, &shift, d.Shift(), d.Serial()); }
@@ -124,8 +132,8 @@ BonesAction Bones::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
   rl::Rectangle list, work;
   split(body, r.width, d.Rig.get(), &list, &work);
 
-  fitFirst(work, barH, d);
-  followResize(work, barH);
+  fitFirst(work, barH, list.width, d);
+  followResize(work, barH, list.width);
   followGrowth(d);
   if (ctx.Available(id))
     handleInput(ctx, id, work, d, m);

@@ -85,26 +85,38 @@ TEST(BonesFrame, TheListTakesItsShareOnlyOfWidePanesWithARig) {
 TEST(BonesFrame, FitResizeAndGrowth) {
   auto d = doc::New(20, 10);
   Bones b;
-  b.fitFirst({0, 0, 1, 1}, 0, *d);
+  b.fitFirst({0, 0, 1, 1}, 0, 0, *d);
   EXPECT_FALSE(b.initialised) << "a work area of 1 x 1 is never fitted";
-  b.fitFirst({0, 30, 400, 300}, 30, *d);
+  b.fitFirst({0, 30, 400, 300}, 30, 0, *d);
   ASSERT_TRUE(b.initialised);
   EXPECT_GE(b.Zoom, 1);
   const rl::Vector2 pan = b.Pan;
-  b.followResize({0, 30, 500, 340}, 30);
+  b.followResize({0, 30, 500, 340}, 30, 0);
   EXPECT_FLOAT_EQ(b.Pan.x, pan.x + 50) << "a wider pane keeps the drawing centred";
   EXPECT_FLOAT_EQ(b.Pan.y, pan.y + 20);
   // The toolbar taking a second row (a name field shown) leaves the drawing
   // where it is on screen, and giving it back too; with the pane growing at
   // the same time, the drawing moves by half the growth.
   const rl::Vector2 at = b.Origin({0, 30, 500, 340});
-  b.followResize({0, 62, 500, 308}, 62);
+  b.followResize({0, 62, 500, 308}, 62, 0);
   EXPECT_FLOAT_EQ(b.Origin({0, 62, 500, 308}).y, at.y);
-  b.followResize({0, 30, 500, 340}, 30);
+  b.followResize({0, 30, 500, 340}, 30, 0);
   EXPECT_FLOAT_EQ(b.Origin({0, 30, 500, 340}).y, at.y);
-  b.followResize({0, 62, 500, 348}, 62);
+  b.followResize({0, 62, 500, 348}, 62, 0);
   EXPECT_FLOAT_EQ(b.Origin({0, 62, 500, 348}).y, at.y + 20);
   EXPECT_FLOAT_EQ(b.Origin({0, 62, 500, 348}).x, at.x);
+  // The bone list opening beside the work area (the first bone made) and
+  // closing again (the last one deleted) leaves the drawing where it is.
+  b.followResize({140, 62, 360, 348}, 62, 140);
+  EXPECT_FLOAT_EQ(b.Origin({140, 62, 360, 348}).x, at.x);
+  EXPECT_FLOAT_EQ(b.Origin({140, 62, 360, 348}).y, at.y + 20);
+  b.followResize({0, 62, 500, 348}, 62, 0);
+  EXPECT_FLOAT_EQ(b.Origin({0, 62, 500, 348}).x, at.x);
+  // With the list open, a wider pane still keeps the drawing centred.
+  b.followResize({140, 62, 360, 348}, 62, 140);
+  b.followResize({168, 62, 432, 348}, 62, 168);
+  EXPECT_FLOAT_EQ(b.Origin({168, 62, 432, 348}).x, at.x + 50);
+  b.followResize({0, 62, 500, 348}, 62, 0);
 
   b.Zoom = 8;
   d->AutoGrow = true;
@@ -129,7 +141,7 @@ TEST(BonesFrame, FitResizeAndGrowth) {
   EXPECT_FLOAT_EQ(b.Pan.x, still.x);
   EXPECT_FLOAT_EQ(b.Pan.y, still.y);
   b.Zoom = 3;
-  b.fitFirst({0, 0, 500, 340}, 0, *other);
+  b.fitFirst({0, 0, 500, 340}, 0, 0, *other);
   EXPECT_EQ(b.fitSerial, other->Serial());
   EXPECT_NE(b.Zoom, 3) << "fitted afresh";
 }

@@ -104,6 +104,11 @@ void dashedLine(rl::Vector2 a, rl::Vector2 b, rl::Color c);
 void dashedRect(rl::Rectangle r, rl::Color c);
 // The four corners joined in order, back to the first.
 void dashedQuad(const std::array<gizmo::Point, 4>& corners, rl::Color c);
+// The grip of the floating paste's screen box under a screen point: the
+// toolkit's hit test (tolerance 9, rotation grip 22 above), except that a
+// strip across the centre at least 8 pixels wide always moves the paste,
+// however narrow it is.
+gizmo::Handle floatHandleAt(const gizmo::Box& b, gizmo::Point p);
 
 // The eyedropper's mark: big (0.7 × zoom, at most 40, from zoom 20) or small
 // (14), and the slot it fills.

@@ -25,6 +25,7 @@ constexpr float kCornerGrip = 8, kEdgeGrip = 6;
 constexpr float kReadoutGap = 8;
 constexpr int kReadoutSize = 13;
 constexpr double kSnap = 15;
+constexpr double kBodyAcross = 8;  // px: the least grab area at the paste's centre
 constexpr int kLeft = keys::ButtonLeft;
 
 rl::Vector2 vec(gizmo::Point p) { return {float(p.X), float(p.Y)}; }
@@ -49,6 +50,19 @@ int32_t cursorFor(gizmo::Handle h) {
 }
 
 }  // namespace
+
+gizmo::Handle floatHandleAt(const gizmo::Box& b, gizmo::Point p) {
+  const gizmo::Handle h = gizmo::HandleAt(b, p, kTolerance, kRotReach);
+  if (h == gizmo::HandleRotate || h == gizmo::HandleBody) return h;
+  // On a paste narrower or lower than the grips' bands (one cell wide at a
+  // small zoom), the bands would cover it whole: a strip across its centre,
+  // at least kBodyAcross wide and as long as the bands leave, still moves it.
+  const gizmo::Point l = b.Local(p.X, p.Y), c = b.Center();
+  const double halfW = std::max(kBodyAcross / 2, b.W / 2 - kTolerance);
+  const double halfH = std::max(kBodyAcross / 2, b.H / 2 - kTolerance);
+  if (std::abs(l.X - c.X) <= halfW && std::abs(l.Y - c.Y) <= halfH) return gizmo::HandleBody;
+  return h;
+}
 
 void dashedQuad(const std::array<gizmo::Point, 4>& corners, rl::Color c) {
   for (size_t i = 0; i < 4; i++) dashedLine(vec(corners[i]), vec(corners[(i + 1) % 4]), c);
@@ -134,7 +148,7 @@ void Canvas::handleFloat(ui::Context& ctx, std::string_view id, rl::Rectangle ar
   const bool pressed = ctx.MousePressed(kLeft);
   const rl::Vector2 at = pressed ? ctx.MousePressedAt(kLeft) : ctx.Mouse;
   const gizmo::Box b = floatBoxOnScreen(area, d);
-  const gizmo::Handle h = gizmo::HandleAt(b, {at.x, at.y}, kTolerance, kRotReach);
+  const gizmo::Handle h = floatHandleAt(b, {at.x, at.y});
   if (h != gizmo::HandleNone) ctx.SetCursor(cursorFor(h));
   if (!pressed) return;
   if (h == gizmo::HandleRotate) {

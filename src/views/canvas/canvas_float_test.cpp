@@ -1,7 +1,7 @@
 // The floating paste's gizmo, headless with hand-built pointer frames: body
 // moves by whole cells, turning with and without the snap, resizing with its
-// limits, presses off the paste, the reset, narrow boxes, the readout and the
-// cursors, and what a move leaves alone.
+// limits, presses off the paste, the reset, narrow pastes moved from their
+// centre, the readout and the cursors, and what a move leaves alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,17 +190,56 @@ TEST_F(FloatGizmo, Presses) {
   EXPECT_NEAR(after.Y, before.Y, 0.5);
 }
 
-TEST_F(FloatGizmo, ANarrowBoxHasNoBody) {
-  c.Zoom = 6;
-  paste(3, 3);
-  const gizmo::Box b = box();
-  ASSERT_EQ(b.W, 18);
-  for (float y = float(b.Y) + 1; y < b.Y + b.H; y += 4)
-    for (float x = float(b.X) + 1; x < b.X + b.W; x += 4) {
-      frame(PressV({x, y}));
-      EXPECT_TRUE(c.grip.Resizes()) << x << "," << y;
-      frame(ReleaseV({x, y}));
+// However narrow the paste, a strip across its centre 8 pixels wide moves
+// it (the grips' bands would cover it whole); a press beside that strip
+// still takes the grip there. A 6 x 1 paste turned upright is 8 pixels wide
+// at zoom 8, a 3 x 3 paste 18 at zoom 6, a 1 x 1 paste 2 at zoom 2.
+TEST_F(FloatGizmo, ANarrowPasteMovesFromItsCentre) {
+  struct Case {
+    const char* name;
+    float zoom;
+    int w, h;
+    double angle;
+    float across;  // screen pixels from the centre, across the narrow side, still the body
+    float beside;  // farther out: a grip
+  };
+  const Case cases[] = {
+      {"6 x 1 turned upright", 8, 6, 1, 90, 4, 6},
+      {"6 x 1 lying", 8, 6, 1, 0, 4, 6},
+      {"3 x 3 at zoom 6", 6, 3, 3, 0, 4, 7},
+      {"1 x 1 at zoom 2", 2, 1, 1, 0, 4, 6},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    d->CancelFloat();
+    c.grip = gizmo::HandleNone;
+    c.Zoom = tc.zoom;
+    paste(tc.w, tc.h);
+    if (tc.angle != 0) {
+      d->SetFloatAngle(tc.angle);
+      frame(At(0, 0));
     }
+    const rl::Vector2 m = centre();
+    // Across the narrow side on screen: x for an upright paste, else y.
+    const bool upright = tc.angle != 0 || tc.w < tc.h;
+    const auto off = [&](float by) { return upright ? rl::Vector2{m.x + by, m.y} : rl::Vector2{m.x, m.y + by}; };
+    for (float by : {-tc.across, 0.0f, tc.across}) {
+      frame(PressV(off(by)));
+      EXPECT_EQ(c.grip, gizmo::HandleBody) << by << " px from the centre";
+      frame(ReleaseV(off(by)));
+    }
+    frame(PressV(off(tc.beside)));
+    EXPECT_TRUE(c.grip.Resizes()) << tc.beside << " px from the centre";
+    frame(ReleaseV(off(tc.beside)));
+    // A drag from the centre moves it by whole cells, size and angle kept.
+    const doc::Point was = d->FloatPos();
+    const float step = 3 * tc.zoom;
+    drag(m, {{m.x + step, m.y}, {m.x + step, m.y + step}});
+    ASSERT_NE(d->Floating(), nullptr);
+    EXPECT_EQ(d->FloatPos(), (doc::Point{was.X + 3, was.Y + 3}));
+    EXPECT_EQ(d->Floating()->Size, (doc::Point{tc.w, tc.h}));
+    EXPECT_EQ(d->Floating()->Angle, tc.angle);
+  }
 }
 
 TEST_F(FloatGizmo, ReadoutAndCursors) {
