@@ -61,7 +61,8 @@ Stop Apply(app::App& a, const Flags& f) {
   // Two projects on the command line: neither is opened, nothing is touched.
   if (std::string why = ExtraWordsRefusal(f); !why.empty()) return {1, std::move(why)};
   a.ShowRedraw(f.showRedraw);
-  if (auto st = a.UseProject(f.project); !st) return {1, failed(i18n::Mark("cannot use that project folder: %s"), st.error())};
+  if (auto st = a.UseProject(f.project); !st)
+    return {1, failed(i18n::Mark("cannot use that project folder: %s"), st.error())};
   if (!f.theme.empty() && !a.UseTheme(f.theme))
     return {2, unknown(i18n::Mark("no theme called %q — have: %s"), f.theme, a.ThemeNames())};
   if (!f.popout.empty() && !app::kindFromSlug(f.popout)) {
@@ -86,7 +87,8 @@ Stop Apply(app::App& a, const Flags& f) {
   // A palette that cannot be read is said in the status line; the run goes on.
   if (!f.palette.empty()) a.LoadPalette(f.palette);
   if (!f.demo.empty()) a.SeedDemo(f.demo);
-  if (!f.tool.empty() && !a.UseTool(f.tool)) return {1, unknown(i18n::Mark("no tool called %q — have: %s"), f.tool, doc::ToolSlugs())};
+  if (!f.tool.empty() && !a.UseTool(f.tool))
+    return {1, unknown(i18n::Mark("no tool called %q — have: %s"), f.tool, doc::ToolSlugs())};
   if (f.save || f.exportNow) {
     if (f.project.empty() && f.open.empty())
       return {1, i18n::T("-save and -export need -project <folder> or -open <project>")};
@@ -100,7 +102,8 @@ Stop Apply(app::App& a, const Flags& f) {
     std::string warnings;
     if (f.exportNow) {
       std::string report;
-      if (auto st = a.ExportOnce(report, warnings); !st) return {1, failed(i18n::Mark("export failed: %s"), st.error()), wrote};
+      if (auto st = a.ExportOnce(report, warnings); !st)
+        return {1, failed(i18n::Mark("export failed: %s"), st.error()), wrote};
       wrote += report;
     }
     return {0, std::move(warnings), std::move(wrote)};
