@@ -53,7 +53,8 @@ const FlagCase kFlagCases[] = {
      "no tool called \"nope\" — have: brush, bucket, texture, glyph, flextrude, shapes, generator\n"},
     {"save_alone", "-save", 1, "-save and -export need -project <folder> or -open <project>"},
     {"export_alone", "-export", 1, "-save and -export need -project <folder> or -open <project>"},
-    {"stray_word", "myproject/", 2, "\"myproject/\""},
+    // A word after the flags names a project to open, as -open does.
+    {"path_not_a_project", "myproject/", 1, "open failed: myproject/project.vorle: "},
     {"bad_number", "-frames abc", 2, "-frames"},
     {"open", "-open p", 1, "open failed: "},
     {"record_without_project", "-record", 1, "cannot record: save the project first — its exports live in its folder"},

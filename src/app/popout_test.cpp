@@ -18,6 +18,9 @@ namespace {
 class Popout : public WithApp {
  protected:
   void SetUp() override {
+    // No web-page program on the PATH: a press that lands on the credits'
+    // home link must not start a browser that outlives the test.
+    env.Set("PATH", dir.Path());
     WithApp::SetUp();
     a->UseBuiltinLayout("default");
     a->Ctx().NoHover = false;

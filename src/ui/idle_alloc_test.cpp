@@ -125,14 +125,13 @@ TEST_F(IdleFrames, SectionPanesAllocateNothing) {
 // context's first second (whether a run of frames holds the moment the
 // tooltip comes up depends only on how long the frames before it took).
 TEST_F(IdleFrames, ATooltipComingUpAndGoingAllocatesNothing) {
-  Context ctx;
   double clock = 0;
   const auto machineClock = platform.GetTime;
   static double* now = nullptr;
   now = &clock;
   platform.GetTime = [] { return *now; };
   const std::string_view tip = "Drag to reorder the layers, or drop a picture on one to add it";
-  const auto frame = [&] {
+  const auto frame = [&](Context& ctx) {
     clock += 1.0 / 60;
     input::Frame in;
     in.Mouse = {200, 24};
@@ -150,23 +149,33 @@ TEST_F(IdleFrames, ATooltipComingUpAndGoingAllocatesNothing) {
     ctx.End();
     rl::EndDrawing();
   };
-  for (int i = 0; i < 5; ++i) frame();  // the pointer's first frames
-  ASSERT_TRUE(ctx.TipUp().empty());
-  // The text's own first drawing (its glyphs, the wrapping's buffers) is
-  // the process's, not the context's: done before counting.
-  rl::BeginDrawing();
-  Block({0, 0, 100, 400}, tip, theme::TextPrimary());
-  rl::EndDrawing();
-  bool came = false, went = false;
-  testsupport::AllocCounter count;
-  for (int i = 0; i < 8 * 60 && !went; ++i) {
-    frame();
-    came = came || !ctx.TipUp().empty();
-    went = came && ctx.TipUp().empty();
+  // The pointer rests until the tooltip has come and gone, with frames of
+  // 1/60 s: whether it came and went, counting what those frames allocate.
+  const auto rest = [&](Context& ctx, uint64_t* allocations) {
+    for (int i = 0; i < 5; ++i) frame(ctx);  // the pointer's first frames
+    EXPECT_TRUE(ctx.TipUp().empty());
+    bool came = false, went = false;
+    testsupport::AllocCounter count;
+    for (int i = 0; i < 8 * 60 && !went; ++i) {
+      frame(ctx);
+      came = came || !ctx.TipUp().empty();
+      went = came && ctx.TipUp().empty();
+    }
+    if (allocations) *allocations = count.Allocations();
+    return came && went;
+  };
+  // What is the process's and the driver's, not the context's, is done
+  // before counting: the text's first drawing (its glyphs, the wrapping's
+  // buffers) and the first drawing of a tooltip's box, for which the
+  // software renderer compiles a program of its own.
+  {
+    Context first;
+    ASSERT_TRUE(rest(first, nullptr));
   }
-  EXPECT_EQ(count.Allocations(), 0u);
-  EXPECT_TRUE(came);
-  EXPECT_TRUE(went);
+  Context ctx;  // a context of its own, in its first second
+  uint64_t allocations = 1;
+  EXPECT_TRUE(rest(ctx, &allocations));
+  EXPECT_EQ(allocations, 0u);
   platform.GetTime = machineClock;
 }
 
