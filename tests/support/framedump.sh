@@ -371,9 +371,12 @@ fd_press() {
 
 # fd_at X Y [BUTTON]: a click at a point of the window (for pictures, not
 # controls: the canvas, the 3D view).
+# The press waits until the program saw the pointer there: on a busy
+# machine a move and the press after it can reach one frame together, and
+# the press would then be judged by where the pointer was before.
 fd_at() {
   [ -n "${FD_TRACE:-}" ] && echo "at $1,$2: $(fd_under "$1" "$2")"
-  xdotool mousemove $((fd_wx + $1)) $((fd_wy + $2))
+  fd_move "$1" "$2"
   fd_press "${3:-1}" "the click at $1,$2"
 }
 
