@@ -1,10 +1,14 @@
 // Model building: a full rebuild of the largest canvas, a typical sprite and
 // the colour-only refresh after one brush dab, each next to a scan that only
-// reads every cell of every layer once (the floor any build must pay).
+// reads every cell of every layer once (the floor any build must pay), and
+// the rebuild against that scan in one run with the split of its stages.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "mesh/greedy.h"
@@ -23,13 +27,30 @@ std::unique_ptr<doc::Document> sprite() {
   });
 }
 
-void scan(benchmark::State& state, const doc::Document& d) {
-  for (auto _ : state) {
-    uint32_t sum = 0;
-    for (const auto& l : d.Layers)
-      for (const doc::Color& c : l->Pixels) sum += c.a;
-    benchmark::DoNotOptimize(sum);
+// The floor: every cell of every layer read once and no more, its alpha
+// summed. A cell is read as one word, in blocks of a fixed count, so that
+// the vectoriser takes the loop at -O2 as it would a build's own row loops
+// (a byte at a time it stays scalar and the floor is several times too
+// high).
+uint32_t scanCells(const doc::Document& d) {
+  uint32_t sum = 0;
+  for (const auto& l : d.Layers) {
+    const doc::Color* p = l->Pixels.data();
+    const size_t n = l->Pixels.size();
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+      for (size_t j = 0; j < 64; j++) {
+        uint32_t v;
+        std::memcpy(&v, p + i + j, 4);
+        sum += v >> 24;
+      }
+    for (; i < n; i++) sum += p[i].a;
   }
+  return sum;
+}
+
+void scan(benchmark::State& state, const doc::Document& d) {
+  for (auto _ : state) benchmark::DoNotOptimize(scanCells(d));
   state.SetItemsProcessed(state.iterations() * int64_t(d.Layers.size()) * d.W * d.H);
 }
 
@@ -176,5 +197,59 @@ void BM_Stage256x4Islands(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Stage256x4Islands)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMillisecond);
+
+// The full rebuild of the worst case against the scan, in one run: each
+// iteration times the scan, the rebuild and then each stage of a rebuild on
+// its own (depth columns, merged quads from those columns, atlas, islands),
+// all by hand. Counters: the median and the fastest of each in
+// microseconds, and the rebuild over the scan from the medians (ratio) and
+// from the fastest (ratio_min). The goal is ratio <= 25.
+void BM_RebuildVsScan(benchmark::State& state) {
+  auto d = bench::WorstCase();
+  enum { kScan, kBuild, kColumns, kQuads, kAtlas, kIslands, kCount };
+  const char* names[kCount] = {"scan", "build", "columns", "quads", "atlas", "islands"};
+  std::vector<double> us[kCount];
+  const auto timed = [](auto&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (auto _ : state) {
+    us[kScan].push_back(timed([&] { benchmark::DoNotOptimize(scanCells(*d)); }));
+    us[kBuild].push_back(timed([&] {
+      mesh::Model m = mesh::BuildReusing(*d, nullptr, {}, 0);
+      benchmark::DoNotOptimize(m.Quads.data());
+    }));
+    state.SetIterationTime(us[kBuild].back() * 1e-6);
+    mesh::Columns c;
+    us[kColumns].push_back(timed([&] {
+      c = mesh::BuildColumns(*d, 0);
+      benchmark::DoNotOptimize(c.Class.data());
+    }));
+    us[kQuads].push_back(timed([&] {
+      std::vector<mesh::Quad> q = mesh::buildQuads(c);
+      benchmark::DoNotOptimize(q.data());
+    }));
+    us[kAtlas].push_back(timed([&] {
+      mesh::Atlas a = mesh::BuildAtlas(*d);
+      benchmark::DoNotOptimize(a.Img.data.data());
+    }));
+    us[kIslands].push_back(timed([&] {
+      std::vector<doc::Island> i = d->Islands();
+      benchmark::DoNotOptimize(i.data());
+    }));
+  }
+  double med[kCount], low[kCount];
+  for (int k = 0; k < kCount; k++) {
+    med[k] = bench::MedianOf(us[k]);
+    low[k] = bench::MinOf(us[k]);
+    state.counters[std::string(names[k]) + "_us"] = med[k];
+    state.counters[std::string(names[k]) + "_min_us"] = low[k];
+  }
+  state.counters["ratio"] = med[kScan] > 0 ? med[kBuild] / med[kScan] : 0;
+  state.counters["ratio_min"] = low[kScan] > 0 ? low[kBuild] / low[kScan] : 0;
+}
+BENCHMARK(BM_RebuildVsScan)->UseManualTime()->Iterations(400)->Repetitions(3)->ComputeStatistics("min", bench::MinOf)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

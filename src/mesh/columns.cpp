@@ -172,18 +172,25 @@ Columns BuildColumns(const doc::Document& d, int mode) {
   std::vector<uint64_t> mask(size_t(c.W));
   uint64_t lastMask = 0;  // the empty mask is class 0
   int32_t lastClass = 0;
+  // The cells of lastClass since it was last counted: counting a run at a
+  // time keeps the count out of the loop's way (one count per cell makes
+  // every cell wait for the store of the one before).
+  int32_t run = 0;
   for (int y = 0; y < c.H; y++) {
     rowMasks(px, c.W, y, mask.data());
     int32_t* cls = c.Class.data() + size_t(y) * size_t(c.W);
     for (int x = 0; x < c.W; x++) {
       if (mask[size_t(x)] != lastMask) {
+        c.count_[size_t(lastClass)] += run;
+        run = 0;
         lastMask = mask[size_t(x)];
         lastClass = c.classOf(lastMask);
       }
       cls[x] = lastClass;
-      c.count_[size_t(lastClass)]++;
+      run++;
     }
   }
+  c.count_[size_t(lastClass)] += run;
   return c;
 }
 
