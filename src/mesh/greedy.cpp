@@ -1,7 +1,9 @@
 #include "mesh/greedy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 namespace mesh {
@@ -15,51 +17,97 @@ bool capBefore(const capKey& p, const capKey& q) {
   return p.z < q.z;
 }
 
-// Greedy rectangles within the box [x0, x1] × [y0, y1] of a mask; set cells
-// are consumed (cleared) as they are taken, which stands for marking them
-// used.
+// The first cell of [x, x1] of a mask row that is set (nonzero), or x1 + 1;
+// eight cells are tested at a time.
+int nextSet(const uint8_t* row, int x, int x1) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 8 <= x1 + 1; x += 8) {
+      uint64_t w;
+      std::memcpy(&w, row + x, 8);
+      if (w) return x + std::countr_zero(w) / 8;
+    }
+  }
+  while (x <= x1 && !row[x]) x++;
+  return x;
+}
+
+// The first cell of [x, x1] of a mask row of zeros and ones that is clear,
+// or x1 + 1.
+int nextClear(const uint8_t* row, int x, int x1) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 8 <= x1 + 1; x += 8) {
+      uint64_t w;
+      std::memcpy(&w, row + x, 8);
+      w ^= 0x0101010101010101ull;  // a clear cell becomes 1, a set one 0
+      if (w) return x + std::countr_zero(w) / 8;
+    }
+  }
+  while (x <= x1 && row[x]) x++;
+  return x;
+}
+
+// Greedy rectangles within the box [x0, x1] × [y0, y1] of a mask of zeros
+// and ones: from the first set cell in row-major order, as far right as the
+// row runs, then down while every cell below is set. Set cells are
+// consumed (cleared) as they are taken, which stands for marking them
+// used; a box that holds every set cell is left all clear.
 template <class Emit>
 void mergeBox(uint8_t* on, int W, int x0, int y0, int x1, int y1, Emit&& emit) {
   for (int y = y0; y <= y1; y++) {
     uint8_t* row = on + size_t(y) * size_t(W);
-    for (int x = x0; x <= x1; x++) {
-      if (!row[x]) continue;
-      int e = x;
-      while (e + 1 <= x1 && row[e + 1]) e++;
+    for (int x = nextSet(row, x0, x1); x <= x1; x = nextSet(row, x, x1)) {
+      const int e = nextClear(row, x, x1) - 1;
       int b = y;
-      for (;;) {
-        if (b + 1 > y1) break;
-        const uint8_t* next = on + size_t(b + 1) * size_t(W);
-        bool full = true;
-        for (int k = x; k <= e; k++)
-          if (!next[k]) {
-            full = false;
-            break;
-          }
-        if (!full) break;
-        b++;
-      }
-      for (int yy = y; yy <= b; yy++) std::fill(on + size_t(yy) * size_t(W) + x, on + size_t(yy) * size_t(W) + e + 1, 0);
+      while (b + 1 <= y1 && nextClear(on + size_t(b + 1) * size_t(W), x, e) > e) b++;
+      for (int yy = y; yy <= b; yy++) std::memset(on + size_t(yy) * size_t(W) + size_t(x), 0, size_t(e - x + 1));
       emit(rect{x, y, e, b});
-      x = e;  // cells up to e are now clear
+      x = e + 1;
     }
   }
 }
 
-// Appends the rectangles of one cap plane, leaving its mask as it was: the
-// plane's box is merged in a scratch copy.
-void mergePlane(const std::vector<uint8_t>& mask, int W, const capPlane& p, std::vector<Quad>& quads) {
+// Appends the rectangles of cap plane p, whose cells are set in on (all
+// inside its box), and clears them.
+void mergePlane(uint8_t* on, int W, const capPlane& p, std::vector<Quad>& quads) {
   if (p.maxX < p.minX || p.maxY < p.minY) return;
-  thread_local std::vector<uint8_t> scratch;
-  if (scratch.size() < mask.size()) scratch.resize(mask.size());
-  const size_t w = size_t(p.maxX - p.minX + 1);
-  for (int y = p.minY; y <= p.maxY; y++) {
-    const size_t off = size_t(y) * size_t(W) + size_t(p.minX);
-    std::memcpy(scratch.data() + off, mask.data() + off, w);
-  }
-  mergeBox(scratch.data(), W, p.minX, p.minY, p.maxX, p.maxY, [&](rect r) {
+  mergeBox(on, W, p.minX, p.minY, p.maxX, p.maxY, [&](rect r) {
     quads.push_back({p.key.face, p.key.layer, r.x0, r.y0, r.x1, r.y1, p.key.z, p.key.z});
   });
+}
+
+// A W·H mask all clear, which each plane is marked in and merged from in
+// turn (the merge leaves it clear again). Should a merge be cut short (the
+// quad list could not grow), the next plane still finds it clear.
+struct planeMask {
+  std::vector<uint8_t> on;
+  explicit planeMask(size_t n) : on(n, 0) {}
+  template <class Mark>
+  void merge(int W, const capPlane& p, std::vector<Quad>& quads, Mark&& mark) {
+    struct clearOnThrow {
+      std::vector<uint8_t>& on;
+      bool done = false;
+      ~clearOnThrow() {
+        if (!done) std::fill(on.begin(), on.end(), uint8_t(0));
+      }
+    } guard{on};
+    mark(on.data());
+    mergePlane(on.data(), W, p, quads);
+    guard.done = true;
+  }
+};
+
+// The first cell after x of a row of classes whose class differs from
+// row[x], or W; eight cells are compared at a time.
+int runEnd(const int32_t* row, int x, int W) {
+  const int32_t cls = row[x];
+  x++;
+  for (; x + 8 <= W; x += 8) {
+    uint32_t differ = 0;
+    for (int j = 0; j < 8; j++) differ |= uint32_t(row[x + j] ^ cls);
+    if (differ) break;
+  }
+  while (x < W && row[x] == cls) x++;
+  return x;
 }
 
 // The cap keys of each class (front and back of every run, in depth order),
@@ -84,59 +132,58 @@ struct classKeys {
 void capsIndexed(const Columns& c, std::vector<Quad>& quads, std::vector<capPlane>* keep) {
   const int W = c.W, H = c.H;
   const size_t n = size_t(W) * size_t(H);
+  // A plane is gathered as the row stretches of its cells, then marked and
+  // merged on its own.
+  struct stretch {
+    int32_t y, x0, x1;
+  };
   struct building {
     capPlane p;
-    std::vector<uint8_t> on;
+    std::vector<stretch> runs;
   };
   std::vector<building> planes;
   auto planeOf = [&](capKey k) {
     for (size_t m = 0; m < planes.size(); m++)
       if (planes[m].p.key == k) return int(m);
-    planes.push_back({capPlane{k, nullptr, W, H, -1, -1}, std::vector<uint8_t>(n, 0)});
+    planes.push_back({capPlane{k, W, H, -1, -1}, {}});
     return int(planes.size() - 1);
   };
   // Cells of one class have the same caps: a row's stretch of one class is
-  // marked at once in the planes of that class.
+  // added at once to the planes of that class.
   classKeys ck(c);
   std::vector<std::vector<int>> classPlanes(size_t(c.Classes()));
   std::vector<uint8_t> planned(size_t(c.Classes()), 0);
   for (int y = 0; y < H; y++) {
     const int32_t* row = c.Class.data() + size_t(y) * size_t(W);
-    for (int x = 0; x < W; x++) {
+    for (int x = 0, x2; x < W; x = x2 + 1) {
       const int32_t cls = row[x];
+      x2 = runEnd(row, x, W) - 1;
       if (cls == 0) continue;
-      int x2 = x;
-      while (x2 + 1 < W && row[x2 + 1] == cls) x2++;
       if (!planned[size_t(cls)]) {
         planned[size_t(cls)] = 1;
         for (const capKey& k : ck.of(cls)) classPlanes[size_t(cls)].push_back(planeOf(k));
       }
       for (int m : classPlanes[size_t(cls)]) {
         building& b = planes[size_t(m)];
-        std::fill(b.on.begin() + (size_t(y) * size_t(W) + size_t(x)), b.on.begin() + (size_t(y) * size_t(W) + size_t(x2) + 1),
-                  uint8_t(1));
+        b.runs.push_back({y, x, x2});
         b.p.minX = std::min(b.p.minX, x), b.p.maxX = std::max(b.p.maxX, x2);
         b.p.minY = std::min(b.p.minY, y), b.p.maxY = std::max(b.p.maxY, y);
       }
-      x = x2;
     }
   }
+  if (planes.empty()) return;
   std::vector<uint32_t> order(planes.size());
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return capBefore(planes[a].p.key, planes[b].p.key); });
+  planeMask mask(n);
   for (uint32_t m : order) {
     building& b = planes[m];
     b.p.first = int32_t(quads.size());
-    if (keep) {
-      mergePlane(b.on, W, b.p, quads);
-      b.p.count = int32_t(quads.size()) - b.p.first;
-      b.p.mask = std::make_shared<const std::vector<uint8_t>>(std::move(b.on));
-      keep->push_back(std::move(b.p));
-    } else {
-      mergeBox(b.on.data(), W, b.p.minX, b.p.minY, b.p.maxX, b.p.maxY, [&](rect r) {
-        quads.push_back({b.p.key.face, b.p.key.layer, r.x0, r.y0, r.x1, r.y1, b.p.key.z, b.p.key.z});
-      });
-    }
+    mask.merge(W, b.p, quads, [&](uint8_t* on) {
+      for (const stretch& r : b.runs) std::memset(on + size_t(r.y) * size_t(W) + size_t(r.x0), 1, size_t(r.x1 - r.x0 + 1));
+    });
+    b.p.count = int32_t(quads.size()) - b.p.first;
+    if (keep) keep->push_back(b.p);
   }
 }
 
@@ -145,19 +192,13 @@ void updateCaps(const Columns& c, const Columns::change& ch, const std::vector<Q
   const int W = c.W, H = c.H;
   const size_t n = size_t(W) * size_t(H);
   std::vector<capPlane> planes = prev;
-  std::vector<std::shared_ptr<std::vector<uint8_t>>> changed(planes.size());
-  auto writable = [&](size_t m) -> std::vector<uint8_t>& {
-    if (!changed[m]) {
-      changed[m] = planes[m].mask ? std::make_shared<std::vector<uint8_t>>(*planes[m].mask)
-                                  : std::make_shared<std::vector<uint8_t>>(n, 0);
-    }
-    return *changed[m];
-  };
+  // Per plane, the cells the change sets (1) or clears (0) in it.
+  std::vector<std::vector<std::pair<int32_t, uint8_t>>> edits(planes.size());
   auto planeOf = [&](capKey k) {
     for (size_t m = 0; m < planes.size(); m++)
       if (planes[m].key == k) return m;
-    planes.push_back(capPlane{k, nullptr, W, H, -1, -1});
-    changed.emplace_back();
+    planes.push_back(capPlane{k, W, H, -1, -1});
+    edits.emplace_back();
     return planes.size() - 1;
   };
   auto holds = [](const std::vector<capKey>& keys, const capKey& k) {
@@ -169,11 +210,11 @@ void updateCaps(const Columns& c, const Columns::change& ch, const std::vector<Q
     const std::vector<capKey>& was = ck.of(ch.before[j]);
     const std::vector<capKey>& now = ck.of(c.Class[size_t(i)]);
     for (const capKey& k : was)
-      if (!holds(now, k)) writable(planeOf(k))[size_t(i)] = 0;
+      if (!holds(now, k)) edits[planeOf(k)].push_back({i, 0});
     for (const capKey& k : now) {
       if (holds(was, k)) continue;
       const size_t m = planeOf(k);
-      writable(m)[size_t(i)] = 1;
+      edits[m].push_back({i, 1});
       const int x = i % W, y = i / W;
       capPlane& p = planes[m];
       p.minX = std::min(p.minX, x), p.maxX = std::max(p.maxX, x);
@@ -185,17 +226,28 @@ void updateCaps(const Columns& c, const Columns::change& ch, const std::vector<Q
   std::stable_sort(order.begin(), order.end(),
                    [&](uint32_t a, uint32_t b) { return capBefore(planes[a].key, planes[b].key); });
   out.clear();
+  std::unique_ptr<planeMask> mask;
   for (uint32_t m : order) {
     capPlane p = planes[m];
     p.first = int32_t(quads.size());
-    if (!changed[m]) {
+    if (edits[m].empty()) {
       quads.insert(quads.end(), prevQuads.begin() + prev[m].first, prevQuads.begin() + prev[m].first + prev[m].count);
     } else {
-      mergePlane(*changed[m], W, p, quads);
-      p.mask = std::move(changed[m]);
+      // The plane's cells are those its previous quads cover, edited.
+      if (!mask) mask = std::make_unique<planeMask>(n);
+      mask->merge(W, p, quads, [&](uint8_t* on) {
+        if (m < prev.size()) {
+          for (int32_t q = prev[m].first; q < prev[m].first + prev[m].count; q++) {
+            const Quad& r = prevQuads[size_t(q)];
+            for (int y = r.Y0; y <= r.Y1; y++)
+              std::memset(on + size_t(y) * size_t(W) + size_t(r.X0), 1, size_t(r.X1 - r.X0 + 1));
+          }
+        }
+        for (auto [i, v] : edits[m]) on[size_t(i)] = v;
+      });
     }
     p.count = int32_t(quads.size()) - p.first;
-    if (p.count > 0) out.push_back(std::move(p));
+    if (p.count > 0) out.push_back(p);
   }
 }
 

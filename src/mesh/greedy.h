@@ -2,7 +2,6 @@
 // Greedy merging of the columns' exposed faces into quads: caps per layer
 // and depth plane, walls per layer and depth interval along one line.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "mesh/columns.h"
@@ -21,12 +20,11 @@ struct capKey {
   friend bool operator==(const capKey&, const capKey&) = default;
 };
 
-// A cap plane as a build leaves it: its mask over the canvas (shared by the
-// builds that did not change it), a box holding every set cell, and where
-// its quads lie in the model's list.
+// A cap plane as a build leaves it: a box holding every cell of it, and
+// where its quads lie in the model's list (they cover its cells, which a
+// later build marks again from them).
 struct capPlane {
   capKey key;
-  std::shared_ptr<const std::vector<uint8_t>> mask;
   int minX = 0, minY = 0, maxX = -1, maxY = -1;
   int32_t first = 0, count = 0;
 };
