@@ -72,24 +72,28 @@ std::vector<Columns::slab> builtOrder(const doc::Document& d, int mode, size_t n
   return order;
 }
 
-// Per cell of row y: which entries of px are painted there. Written for the
-// vectoriser: a cell's alpha is the top byte of its four bytes read as one
-// little-endian word.
-void rowMasks(const std::vector<const doc::Color*>& px, int W, int y, uint64_t* mask) {
-  std::fill(mask, mask + W, uint64_t(0));
+// Per cell of row y: which entries of px are painted there, as bits of a
+// Mask wide enough for px.size() entries. Written for the vectoriser (a
+// select of the layer's bit by the alpha byte takes fewer steps than a
+// shifted comparison), and the narrower the mask, the more cells a step
+// takes.
+template <class Mask>
+void rowMasks(const std::vector<const doc::Color*>& px, int W, int y, Mask* mask) {
+  std::fill(mask, mask + W, Mask(0));
   const size_t off = size_t(y) * size_t(W);
   for (size_t k = 0; k < px.size(); k++) {
     const doc::Color* p = px[k] + off;
-    if constexpr (std::endian::native == std::endian::little) {
-      for (int x = 0; x < W; x++) {
-        uint32_t v;
-        std::memcpy(&v, p + x, 4);
-        mask[x] |= uint64_t(v >= 0x01000000u) << k;
-      }
-    } else {
-      for (int x = 0; x < W; x++) mask[x] |= uint64_t(p[x].a != 0) << k;
-    }
+    const Mask bit = Mask(Mask(1) << k);
+    for (int x = 0; x < W; x++) mask[x] |= p[x].a != 0 ? bit : Mask(0);
   }
+}
+
+// Whether the 16 values from m all equal last (tested at once).
+template <class T>
+bool sameSixteen(const T* m, T last) {
+  T differ = 0;
+  for (int j = 0; j < 16; j++) differ |= T(m[j] ^ last);
+  return differ == 0;
 }
 
 }  // namespace
@@ -137,18 +141,91 @@ int32_t Columns::classOf(uint64_t mask) {
   return *slot;
 }
 
+template <class Mask>
+void Columns::classRows(Columns& c, const std::vector<const doc::Color*>& px) {
+  c.Class.clear();
+  c.Class.reserve(size_t(c.W) * size_t(c.H));
+  c.count_[0] = 0;
+  std::vector<Mask> mask(size_t(c.W));
+  std::vector<int32_t> cls(size_t(c.W));
+  Mask lastMask = 0;  // the empty mask is class 0
+  int32_t lastClass = 0;
+  // The cells of lastClass since it was last counted: counting a run at a
+  // time keeps the count out of the loop's way (one count per cell makes
+  // every cell wait for the store of the one before).
+  int32_t run = 0;
+  for (int y = 0; y < c.H; y++) {
+    rowMasks(px, c.W, y, mask.data());
+    for (int x = 0; x < c.W;) {
+      if (x + 16 <= c.W && sameSixteen(mask.data() + x, lastMask)) {
+        std::fill(cls.begin() + x, cls.begin() + x + 16, lastClass);
+        run += 16;
+        x += 16;
+        continue;
+      }
+      for (const int end = std::min(x + 16, c.W); x < end; x++) {
+        if (mask[size_t(x)] != lastMask) {
+          c.count_[size_t(lastClass)] += run;
+          run = 0;
+          lastMask = mask[size_t(x)];
+          lastClass = c.classOf(lastMask);
+        }
+        cls[size_t(x)] = lastClass;
+        run++;
+      }
+    }
+    c.Class.insert(c.Class.end(), cls.begin(), cls.end());
+  }
+  c.count_[size_t(lastClass)] += run;
+}
+
+template <class Mask>
+void Columns::updateRows(Columns& out, const Columns& before, const std::vector<const doc::Color*>& px, change& ch) {
+  const int W = out.W, H = out.H;
+  std::vector<Mask> mask(static_cast<size_t>(W));
+  Mask lastMask = 0;  // the empty mask is class 0
+  int32_t lastClass = 0;
+  for (int y = 0; y < H; y++) {
+    rowMasks(px, W, y, mask.data());
+    const size_t row = size_t(y) * size_t(W);
+    const int32_t* old = before.Class.data() + row;
+    int32_t* cls = out.Class.data() + row;
+    for (int x = 0; x < W;) {
+      // Sixteen cells of the class before them that held it before too.
+      if (x + 16 <= W && sameSixteen(mask.data() + x, lastMask) && sameSixteen(old + x, lastClass)) {
+        std::fill(cls + x, cls + x + 16, lastClass);
+        x += 16;
+        continue;
+      }
+      for (const int end = std::min(x + 16, W); x < end; x++) {
+        if (mask[size_t(x)] != lastMask) {
+          lastMask = mask[size_t(x)];
+          lastClass = out.classOf(lastMask);
+        }
+        cls[x] = lastClass;
+        if (lastClass != old[x]) {
+          ch.cells.push_back(int32_t(row) + x);
+          ch.before.push_back(old[x]);
+          out.count_[size_t(old[x])]--;
+          out.count_[size_t(lastClass)]++;
+        }
+      }
+    }
+  }
+}
+
 Columns BuildColumns(const doc::Document& d, int mode) {
   Columns c;
   c.W = std::max(d.W, 0);
   c.H = std::max(d.H, 0);
   const size_t n = size_t(c.W) * size_t(c.H);
-  c.Class.assign(n, 0);
   c.start_ = {0, 0};
   c.count_ = {int32_t(n)};
   c.masks_ = {0};
 
   std::vector<const doc::Color*> px;
   c.order_ = builtOrder(d, mode, n, px);
+  if (c.order_.empty() || n == 0 || c.order_.size() > 64) c.Class.assign(n, 0);
   if (c.order_.empty() || n == 0) return c;
 
   if (c.order_.size() > 64) {
@@ -168,29 +245,15 @@ Columns BuildColumns(const doc::Document& d, int mode) {
   }
 
   if (c.order_.size() <= 10) c.table_.assign(size_t(1) << c.order_.size(), -1);
-  c.count_[0] = 0;
-  std::vector<uint64_t> mask(size_t(c.W));
-  uint64_t lastMask = 0;  // the empty mask is class 0
-  int32_t lastClass = 0;
-  // The cells of lastClass since it was last counted: counting a run at a
-  // time keeps the count out of the loop's way (one count per cell makes
-  // every cell wait for the store of the one before).
-  int32_t run = 0;
-  for (int y = 0; y < c.H; y++) {
-    rowMasks(px, c.W, y, mask.data());
-    int32_t* cls = c.Class.data() + size_t(y) * size_t(c.W);
-    for (int x = 0; x < c.W; x++) {
-      if (mask[size_t(x)] != lastMask) {
-        c.count_[size_t(lastClass)] += run;
-        run = 0;
-        lastMask = mask[size_t(x)];
-        lastClass = c.classOf(lastMask);
-      }
-      cls[x] = lastClass;
-      run++;
-    }
+  if (c.order_.size() <= 8) {
+    Columns::classRows<uint8_t>(c, px);
+  } else if (c.order_.size() <= 16) {
+    Columns::classRows<uint16_t>(c, px);
+  } else if (c.order_.size() <= 32) {
+    Columns::classRows<uint32_t>(c, px);
+  } else {
+    Columns::classRows<uint64_t>(c, px);
   }
-  c.count_[size_t(lastClass)] += run;
   return c;
 }
 
@@ -234,27 +297,14 @@ bool UpdateColumns(const Columns& before, const doc::Document& d, int mode, Colu
     std::fill(out.Class.begin(), out.Class.end(), 0);
     return true;
   }
-  std::vector<uint64_t> mask(static_cast<size_t>(W));
-  uint64_t lastMask = 0;  // the empty mask is class 0
-  int32_t lastClass = 0;
-  for (int y = 0; y < H; y++) {
-    rowMasks(px, W, y, mask.data());
-    const size_t row = size_t(y) * size_t(W);
-    const int32_t* old = before.Class.data() + row;
-    int32_t* cls = out.Class.data() + row;
-    for (int x = 0; x < W; x++) {
-      if (mask[size_t(x)] != lastMask) {
-        lastMask = mask[size_t(x)];
-        lastClass = out.classOf(lastMask);
-      }
-      cls[x] = lastClass;
-      if (lastClass != old[x]) {
-        ch.cells.push_back(int32_t(row) + x);
-        ch.before.push_back(old[x]);
-        out.count_[size_t(old[x])]--;
-        out.count_[size_t(lastClass)]++;
-      }
-    }
+  if (out.order_.size() <= 8) {
+    Columns::updateRows<uint8_t>(out, before, px, ch);
+  } else if (out.order_.size() <= 16) {
+    Columns::updateRows<uint16_t>(out, before, px, ch);
+  } else if (out.order_.size() <= 32) {
+    Columns::updateRows<uint32_t>(out, before, px, ch);
+  } else {
+    Columns::updateRows<uint64_t>(out, before, px, ch);
   }
   return true;
 }

@@ -86,6 +86,14 @@ struct Columns {
   std::unordered_map<uint64_t, int32_t> index_;  // the same for 11 to 64
 
   int32_t classOf(uint64_t mask);
+  // Class and count_ of every cell, by the painted masks of px (one entry
+  // per built layer, Mask wide enough for them).
+  template <class Mask>
+  static void classRows(Columns& c, const std::vector<const doc::Color*>& px);
+  // The same for out, made from before's classes: the cells whose class
+  // changed go to ch.
+  template <class Mask>
+  static void updateRows(Columns& out, const Columns& before, const std::vector<const doc::Color*>& px, change& ch);
   void resolve(uint64_t mask, std::vector<Span>& out) const;
 };
 
