@@ -175,13 +175,27 @@ void capsIndexed(const Columns& c, std::vector<Quad>& quads, std::vector<capPlan
   std::vector<uint32_t> order(planes.size());
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return capBefore(planes[a].p.key, planes[b].p.key); });
-  planeMask mask(n);
+  std::unique_ptr<planeMask> mask;
   for (uint32_t m : order) {
     building& b = planes[m];
     b.p.first = int32_t(quads.size());
-    mask.merge(W, b.p, quads, [&](uint8_t* on) {
-      for (const stretch& r : b.runs) std::memset(on + size_t(r.y) * size_t(W) + size_t(r.x0), 1, size_t(r.x1 - r.x0 + 1));
-    });
+    // Stretches of one span on rows one after another are a rectangle: the
+    // merge would take it whole.
+    const stretch& r0 = b.runs.front();
+    bool whole = true;
+    for (size_t k = 1; k < b.runs.size() && whole; k++) {
+      const stretch& r = b.runs[k];
+      whole = r.y == r0.y + int32_t(k) && r.x0 == r0.x0 && r.x1 == r0.x1;
+    }
+    if (whole) {
+      quads.push_back({b.p.key.face, b.p.key.layer, r0.x0, r0.y, r0.x1, b.runs.back().y, b.p.key.z, b.p.key.z});
+    } else {
+      if (!mask) mask = std::make_unique<planeMask>(n);
+      mask->merge(W, b.p, quads, [&](uint8_t* on) {
+        for (const stretch& r : b.runs)
+          std::memset(on + size_t(r.y) * size_t(W) + size_t(r.x0), 1, size_t(r.x1 - r.x0 + 1));
+      });
+    }
     b.p.count = int32_t(quads.size()) - b.p.first;
     if (keep) keep->push_back(b.p);
   }
@@ -256,9 +270,11 @@ struct wallKey {
   friend bool operator==(const wallKey&, const wallKey&) = default;
 };
 
+// The positions along a line where one wall key shows, as runs of
+// touching positions [first, last].
 struct wallEntry {
   wallKey key;
-  std::vector<int32_t> pos;
+  std::vector<std::pair<int32_t, int32_t>> runs;
 };
 
 // The wall table of one line, reused for every line of a build.
@@ -270,50 +286,63 @@ struct wallScratch {
   std::vector<uint32_t> order;
 
   void clear() { n = 0, last = 0; }
-  void add(wallKey k, int32_t t) {
-    if (last < n && entries[last].key == k) {
-      entries[last].pos.push_back(t);
-      return;
-    }
-    for (size_t e = 0; e < n; e++)
-      if (entries[e].key == k) {
-        entries[e].pos.push_back(t);
-        last = e;
-        return;
+  // Positions t0..t1 show key k (positions come in ascending order).
+  void add(wallKey k, int32_t t0, int32_t t1) {
+    size_t e = last;
+    if (!(e < n && entries[e].key == k)) {
+      for (e = 0; e < n && !(entries[e].key == k); e++) {
       }
-    if (n == entries.size()) entries.emplace_back();
-    entries[n].key = k;
-    entries[n].pos.clear();
-    entries[n].pos.push_back(t);
-    last = n++;
+      if (e == n) {
+        if (n == entries.size()) entries.emplace_back();
+        entries[n].key = k;
+        entries[n].runs.clear();
+        n++;
+      }
+      last = e;
+    }
+    auto& runs = entries[e].runs;
+    if (!runs.empty() && runs.back().second + 1 == t0) {
+      runs.back().second = t1;
+    } else {
+      runs.emplace_back(t0, t1);
+    }
   }
 };
 
 void appendWallRuns(std::vector<Quad>& quads, const Columns& c, wallScratch& s, int32_t face, int line,
                     bool vertical) {
   const int n = vertical ? c.H : c.W;
+  const std::ptrdiff_t step = vertical ? c.W : 1;
   s.clear();
-  for (int t = 0; t < n; t++) {
-    const int x = vertical ? line : t, y = vertical ? t : line;
-    const int i = x + y * c.W;
-    const int32_t cls = c.Class[size_t(i)];
-    if (cls == 0) continue;  // empty
-    const int nb = c.neighbourOf(x, y, face);
-    // A neighbour with the very same spans hides every wall of the cell.
-    if (nb >= 0 && c.Class[size_t(nb)] == cls) continue;
-    std::span<const Span> spans = c.ClassSpans(cls);
-    if (nb >= 0) {
-      std::span<const Span> other = c.Spans(nb);
-      if (other.size() == spans.size() && std::equal(spans.begin(), spans.end(), other.begin())) continue;
+  // A stretch of cells of one class beside cells of one class (or the
+  // canvas border) has the same walls throughout: it is worked once.
+  const std::ptrdiff_t first = vertical ? line : std::ptrdiff_t(line) * c.W;
+  const int nb0 = c.neighbourOf(vertical ? line : 0, vertical ? 0 : line, face);
+  const std::ptrdiff_t toNb = nb0 < 0 ? 0 : nb0 - first;  // from a cell to its neighbour
+  const int32_t* cls0 = c.Class.data();
+  const auto cellClass = [&](int t) { return cls0[first + t * step]; };
+  const auto nbClass = [&](int t) { return nb0 < 0 ? -1 : cls0[first + t * step + toNb]; };
+  for (int t = 0, t2; t < n; t = t2 + 1) {
+    const int32_t cls = cellClass(t), other = nbClass(t);
+    for (t2 = t; t2 + 1 < n && cellClass(t2 + 1) == cls && nbClass(t2 + 1) == other; t2++) {
     }
+    if (cls == 0) continue;  // empty
+    // A neighbour with the very same spans hides every wall of the cell.
+    if (other == cls) continue;
+    std::span<const Span> spans = c.ClassSpans(cls);
+    if (other >= 0) {
+      std::span<const Span> o = c.ClassSpans(other);
+      if (o.size() == spans.size() && std::equal(spans.begin(), spans.end(), o.begin())) continue;
+    }
+    const int nb = int(first + t * step + toNb);
     for (const Span& sp : spans) {
-      if (nb < 0) {
-        s.add({sp.ZMin, sp.ZMax, sp.Layer}, t);
+      if (other < 0) {
+        s.add({sp.ZMin, sp.ZMax, sp.Layer}, t, t2);
         continue;
       }
       s.pieces.clear();
       c.Subtract(nb, sp.ZMin, sp.ZMax, s.pieces);
-      for (const Span& p : s.pieces) s.add({p.ZMin, p.ZMax, sp.Layer}, t);
+      for (const Span& p : s.pieces) s.add({p.ZMin, p.ZMax, sp.Layer}, t, t2);
     }
   }
   if (s.n == 0) return;
@@ -327,18 +356,14 @@ void appendWallRuns(std::vector<Quad>& quads, const Columns& c, wallScratch& s, 
   });
   for (uint32_t e : s.order) {
     const wallEntry& w = s.entries[e];
-    const std::vector<int32_t>& pos = w.pos;
-    for (size_t a = 0; a < pos.size();) {
-      size_t b = a;
-      while (b + 1 < pos.size() && pos[b + 1] == pos[b] + 1) b++;
+    for (auto [a, b] : w.runs) {
       Quad q{face, w.key.layer, 0, 0, 0, 0, w.key.zMin, w.key.zMax};
       if (vertical) {
-        q.X0 = q.X1 = line, q.Y0 = pos[a], q.Y1 = pos[b];
+        q.X0 = q.X1 = line, q.Y0 = a, q.Y1 = b;
       } else {
-        q.X0 = pos[a], q.X1 = pos[b], q.Y0 = q.Y1 = line;
+        q.X0 = a, q.X1 = b, q.Y0 = q.Y1 = line;
       }
       quads.push_back(q);
-      a = b + 1;
     }
   }
 }
