@@ -11,6 +11,7 @@
 #endif
 
 #include "doc/paint.h"
+#include "mesh/internal.h"
 
 namespace mesh {
 
@@ -144,6 +145,28 @@ void layerRow(const doc::Layer& l, size_t cells, int canvasW, const shader& sh, 
 }
 
 }  // namespace
+
+bool sideTexels(int way, const doc::Color* px, const doc::Color* sc, int n, float f, uint8_t* out) {
+  const shader sh(f);
+  int x = 0;
+  switch (way) {
+    case 0:
+      break;
+#if defined(__x86_64__)
+    case 1:
+      if (sh.product) x = sideRunProduct(px, sc, sh, 0, n, out);
+      break;
+    case 2:
+      if (!kByteTable) return false;
+      x = sideRunTable(px, sc, sh, 0, n, out);
+      break;
+#endif
+    default:
+      return false;
+  }
+  for (; x < n; x++) sideTexel(px[x], sc ? sc + x : nullptr, sh.table, out + size_t(x) * 4);
+  return true;
+}
 
 Atlas BuildAtlas(const doc::Document& d) {
   Atlas a;

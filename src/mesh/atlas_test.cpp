@@ -2,8 +2,11 @@
 // across rebuilds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "doc/paint.h"
+#include "mesh/internal.h"
 #include "mesh/model.h"
 
 namespace mesh {
@@ -76,6 +79,45 @@ TEST(Atlas, TexelContents) {
   a.UpdateRect(*d, doc::Rect::Of(1, 0, 2, 1));
   EXPECT_EQ(texel(a, 1, a.FrontBlock(1)), (doc::Color{}));
   EXPECT_EQ(texel(a, 1, a.SideBlock(1)), (doc::Color{}));
+}
+
+// The wall texels every way the atlas may take them (those this processor
+// has), against the shade of each channel worked out here cell by cell:
+// every channel value, empty cells (which may keep their RGB) and partly
+// transparent ones, with and without side colours of their own, a row that
+// leaves a tail to each way, and factors whose products the processor must
+// not round otherwise than the table (0.65 · 20 lies just below 13 and
+// rounds up to it; 0.65 · 180 lies just below 117 and does not), as well as
+// none, negative, not a number, infinite and beyond 255.
+TEST(Atlas, SideTexelsEveryWayAreTheShadedChannels) {
+  const float factors[] = {0.65f, 1.0f, 0.5f, 1.0558080f, 2.5f, 1e-30f, 0.0f, -1.0f, NAN, INFINITY, 300.0f};
+  const int n = 3 * 256 + 7;
+  std::vector<doc::Color> px(static_cast<size_t>(n)), own(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) {
+    const uint8_t a = i % 5 == 0 ? 0 : i % 3 == 0 ? uint8_t(1 + i % 254) : 255;
+    px[size_t(i)] = {uint8_t(i), uint8_t(i * 7 + 3), uint8_t(255 - i), a};
+    own[size_t(i)] = i % 4 == 0 ? doc::Color{9, uint8_t(i), 7, uint8_t(1 + i % 200)} : doc::Color{uint8_t(i), 1, 2, 0};
+  }
+  for (float f : factors)
+    for (const doc::Color* sc : {static_cast<const doc::Color*>(nullptr), static_cast<const doc::Color*>(own.data())}) {
+      std::vector<uint8_t> want;
+      for (int i = 0; i < n; i++) {
+        const doc::Color c = px[size_t(i)];
+        const doc::Color w = c.a == 0                  ? doc::Color{}
+                             : sc && sc[i].a != 0      ? sc[i]
+                                                       : doc::Color{doc::ShadeChannel(c.r, f), doc::ShadeChannel(c.g, f),
+                                                                    doc::ShadeChannel(c.b, f), c.a};
+        want.insert(want.end(), {w.r, w.g, w.b, w.a});
+      }
+      int ways = 0;
+      for (int way = 0; way < 3; way++) {
+        std::vector<uint8_t> got(size_t(n) * 4, 0xAB);
+        if (!sideTexels(way, px.data(), sc, n, f, got.data())) continue;
+        ways++;
+        EXPECT_EQ(got, want) << "factor " << f << ", way " << way << (sc ? ", side colours" : "");
+      }
+      EXPECT_GE(ways, 2);
+    }
 }
 
 TEST(Atlas, UpdateRectRewritesExactlyItsRows) {

@@ -19,5 +19,13 @@ void attributeIslands(Model& m, const doc::Document& d);
 void computeBounds(Model& m);
 // The cell of quad q under the world point p, kept inside the quad.
 doc::Point cellOf(const Model& m, const Quad& q, Vec3 p);
+// The wall texels of the cells px[0, n) (side colours sc, may be null)
+// under the shade factor f, worked out one way of the atlas's: 0 cell by
+// cell from the shade table, 1 four cells at a time by the table's float
+// product (where f is finite and above 0; else as 0), 2 sixteen at a time
+// by byte lookups in the table. The atlas takes 2 where the processor has
+// it, else 1. False, with nothing written, when the processor lacks the
+// way.
+bool sideTexels(int way, const doc::Color* px, const doc::Color* sc, int n, float f, uint8_t* out);
 
 }  // namespace mesh
