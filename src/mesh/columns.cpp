@@ -1,8 +1,6 @@
 #include "mesh/columns.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace mesh {
 
@@ -85,6 +83,21 @@ void rowMasks(const std::vector<const doc::Color*>& px, int W, int y, Mask* mask
     const doc::Color* p = px[k] + off;
     const Mask bit = Mask(Mask(1) << k);
     for (int x = 0; x < W; x++) mask[x] |= p[x].a != 0 ? bit : Mask(0);
+  }
+}
+
+// Calls fn with a zero of the narrowest unsigned type that holds a bit for
+// each of `layers` (at most 64) built layers.
+template <class F>
+void withMaskType(size_t layers, F&& fn) {
+  if (layers <= 8) {
+    fn(uint8_t(0));
+  } else if (layers <= 16) {
+    fn(uint16_t(0));
+  } else if (layers <= 32) {
+    fn(uint32_t(0));
+  } else {
+    fn(uint64_t(0));
   }
 }
 
@@ -245,15 +258,7 @@ Columns BuildColumns(const doc::Document& d, int mode) {
   }
 
   if (c.order_.size() <= 10) c.table_.assign(size_t(1) << c.order_.size(), -1);
-  if (c.order_.size() <= 8) {
-    Columns::classRows<uint8_t>(c, px);
-  } else if (c.order_.size() <= 16) {
-    Columns::classRows<uint16_t>(c, px);
-  } else if (c.order_.size() <= 32) {
-    Columns::classRows<uint32_t>(c, px);
-  } else {
-    Columns::classRows<uint64_t>(c, px);
-  }
+  withMaskType(c.order_.size(), [&]<class Mask>(Mask) { Columns::classRows<Mask>(c, px); });
   return c;
 }
 
@@ -297,15 +302,7 @@ bool UpdateColumns(const Columns& before, const doc::Document& d, int mode, Colu
     std::fill(out.Class.begin(), out.Class.end(), 0);
     return true;
   }
-  if (out.order_.size() <= 8) {
-    Columns::updateRows<uint8_t>(out, before, px, ch);
-  } else if (out.order_.size() <= 16) {
-    Columns::updateRows<uint16_t>(out, before, px, ch);
-  } else if (out.order_.size() <= 32) {
-    Columns::updateRows<uint32_t>(out, before, px, ch);
-  } else {
-    Columns::updateRows<uint64_t>(out, before, px, ch);
-  }
+  withMaskType(out.order_.size(), [&]<class Mask>(Mask) { Columns::updateRows<Mask>(out, before, px, ch); });
   return true;
 }
 
