@@ -915,7 +915,7 @@ void BM_AnimPlayingFrame(benchmark::State& state) {
     state.SkipWithError("no window: run under xvfb-run");
     return;
   }
-  f.a.togglePlay();
+  f.a.togglePlay(*f.d);
   for (int i = 0; i < 5; ++i) f.frame(nullptr, true);
   uint64_t allocs = 0;
   for (auto _ : state) f.frame(&allocs, true);

@@ -60,11 +60,15 @@ TEST(AnimShot, TheRigViewShowsThePose) {
   EXPECT_GT(differing(shots[0], shots[1], "1280x700+0+40"), 500);
 }
 
+// The first key's pose: the elbow at rest.
+constexpr const char* kElbowAtRest = R"([{"bone":2,"xform":{}}])";
+
 // A project of the rig demo's drawing with a two-bone rig, an arm part under
-// the elbow, and a phrase "wave" keyed at ticks 0 and 192 (the elbow turned
-// 40 degrees at 192), at the given tempo and metre; without phrase, no
-// animation at all.
-void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, int beats = 4, bool phrase = true) {
+// the elbow, and a phrase "wave" keyed at ticks 0 (firstKey's pose) and 192
+// (the elbow turned 40 degrees), at the given tempo and metre; without
+// phrase, no animation at all.
+void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, int beats = 4, bool phrase = true,
+                  const std::string& firstKey = kElbowAtRest) {
   const std::string p = t.Path() + "/p";
   ASSERT_EQ(run(t, "-demo rig -project " + ShellQuote(p) + " -save", "").status, 0);
   const std::string rig =
@@ -73,7 +77,7 @@ void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, in
       R"("parts":[{"id":1,"name":"arm","refs":[{"layer":0,"anchor":368}],"rest":{"dx":-15,"dy":-10},"bone":2}]})";
   const std::string anim = R"({"bpm":)" + std::to_string(bpm) + R"(,"beatsPerBar":)" + std::to_string(beats) +
                            R"(,"phrases":[{"name":"wave","bars":)" + std::to_string(bars) +
-                           R"(,"keys":[{"at":0,"pose":[{"bone":2,"xform":{}}]},)"
+                           R"(,"keys":[{"at":0,"pose":)" + firstKey + "},"
                            R"({"at":192,"pose":[{"bone":2,"xform":{"angle":40}}]}]}]})";
   const std::string file = p + "/project.vorle";
   ASSERT_EQ(testsupport::Run("jq --argjson rig " + ShellQuote(rig) + " --argjson anim " + ShellQuote(anim) +
@@ -234,23 +238,41 @@ shot stopped
   EXPECT_DOUBLE_EQ(f.json["accessors"][input]["max"][0].get<double>(), 45.0);
 }
 
-// Play, then Stop: the playhead goes back to where playing began (tick 0,
-// the rest pose of the phrase's first key) and the Rig 3D pane shows that
-// pose again, as the Bones pane in Pose mode does, not the pose where
-// playback stopped. Bones | Rig 3D over Animation, the phrase at 120 BPM.
+// Play, then Stop: the playhead goes back to where playing began (tick 0)
+// and the Rig 3D pane shows the pose the rig had then, as the Bones pane in
+// Pose mode does, not the pose where playback stopped: with the phrase's
+// first key holding the elbow at rest, and with a first key that names no
+// bone (the elbow made after the phrase was started), paused before Stop.
+// Bones | Rig 3D over Animation, the phrase at 120 BPM.
 TEST(AnimInput, StopPutsTheRigViewBackWhereTheBonesPaneIs) {
   if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq"))
     GTEST_SKIP() << "xdotool or jq is missing";
   if (onOwnServer(kChild, "AnimInput.StopPutsTheRigViewBackWhereTheBonesPaneIs")) return;
-  testsupport::TempDir t;
-  writeFixture(t);
-  for (const char* dir : {"/c/vorlie", "/cfg/vorlie"}) {
-    std::filesystem::create_directories(t.Path() + dir);
-    std::ofstream(t.Path() + dir + "/config.json")
-        << R"({"version": 3, "session": {"workspaces": [{"panes": )"
-        << R"({"dir":1,"ratio":0.6,"a":{"ratio":0.5,"a":{"kind":20},"b":{"kind":21}},"b":{"kind":22}}}]}})";
-  }
-  const std::string out = driveProject(t, R"sh(
+  struct stopCase {
+    const char* name;
+    const char* firstKey;
+    bool pause;  // Play pressed again before Stop
+  };
+  const stopCase cases[] = {
+      {"keyed-at-rest", kElbowAtRest, false},
+      {"first-key-without-the-elbow", "[]", true},
+  };
+  for (const stopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir t;
+    writeFixture(t, 2, 120, 4, true, c.firstKey);
+    for (const char* dir : {"/c/vorlie", "/cfg/vorlie"}) {
+      std::filesystem::create_directories(t.Path() + dir);
+      std::ofstream(t.Path() + dir + "/config.json")
+          << R"({"version": 3, "session": {"workspaces": [{"panes": )"
+          << R"({"dir":1,"ratio":0.6,"a":{"ratio":0.5,"a":{"kind":20},"b":{"kind":21}},"b":{"kind":22}}}]}})";
+    }
+    const std::string pause = c.pause ? R"sh(
+fd_click "Play again, a pause" "$(bar play)"
+fd_wait "paused" "all(.items[]; ($(bar play) | not) or (.on | not))"
+)sh"
+                                      : "";
+    const std::string out = driveProject(t, R"sh(
 bar() { echo "inpane(\"animation\") and .kind != \"text\" and (.id | endswith(\".$1\"))"; }
 fd_click "Pose mode in the Bones pane" 'inpane("bones") and (.id | endswith(".pose"))'
 fd_wait "Pose mode on" 'any(.items[]; inpane("bones") and (.id | endswith(".pose")) and .on)'
@@ -262,21 +284,24 @@ fd_wait "playing" "any(.items[]; $(bar play) and .on)"
 f=$(fd_frame)
 fd_wait "ten frames played" ".frame > $f + 10"
 shot playing
+)sh" + pause + R"sh(
 fd_click "Stop" "$(bar stop)"
 fd_wait "stopped at beat 1" "all(.items[]; ($(bar play) | not) or (.on | not)) and any(.items[]; inpane(\"animation\") and (.text | test(\"beat 1\")))"
 fd_move 640 785
 fd_settle "the panes after Stop"
 shot stopped
 )sh");
-  const std::string P = t.Path() + "/shot-";
-  ASSERT_TRUE(std::filesystem::exists(P + "stopped.png")) << out;
-  for (const char* s : {"rest", "playing", "stopped"}) keep(std::string("anim-stop-") + s + ".png", P + s + ".png");
-  // The Rig 3D pane (right of the Bones pane, under its header) and the
-  // Bones pane's drawing.
-  const std::string rig = "630x410+645+40", bones = "440x330+190+100";
-  EXPECT_GT(differing(P + "rest.png", P + "playing.png", rig), 100) << "the rig moved while it played";
-  EXPECT_LT(differing(P + "rest.png", P + "stopped.png", rig, "2%"), 20) << "the Rig 3D pane back at rest";
-  EXPECT_LT(differing(P + "rest.png", P + "stopped.png", bones, "2%"), 20) << "the Bones pane back at rest";
+    const std::string P = t.Path() + "/shot-";
+    ASSERT_TRUE(std::filesystem::exists(P + "stopped.png")) << out;
+    for (const char* s : {"rest", "playing", "stopped"})
+      keep(std::string("anim-stop-") + c.name + "-" + s + ".png", P + s + ".png");
+    // The Rig 3D pane (right of the Bones pane, under its header) and the
+    // Bones pane's drawing.
+    const std::string rig = "630x410+645+40", bones = "440x330+190+100";
+    EXPECT_GT(differing(P + "rest.png", P + "playing.png", rig), 100) << "the rig moved while it played";
+    EXPECT_LT(differing(P + "rest.png", P + "stopped.png", rig, "2%"), 20) << "the Rig 3D pane back at rest";
+    EXPECT_LT(differing(P + "rest.png", P + "stopped.png", bones, "2%"), 20) << "the Bones pane back at rest";
+  }
 }
 
 }  // namespace

@@ -478,7 +478,7 @@ TEST_F(IdleLoop, AStillRigViewNapsAndAPlayingPhraseKeepsItAwake) {
   for (ui::Node* n : a->Spaces().Panes().Leaves())
     if (n->Kind == kKindAnim) an = dynamic_cast<views::Anim*>(a->PaneStates().Find(n->ID(), kKindAnim));
   ASSERT_NE(an, nullptr);
-  an->togglePlay();
+  an->togglePlay(d);
   const float before = d.Rig->Bone(bone)->Pose.Angle;
   EXPECT_EQ(presents(8), 8) << "every frame of a playing phrase is shown";
   EXPECT_NE(d.Rig->Bone(bone)->Pose.Angle, before);

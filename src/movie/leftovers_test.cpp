@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file.h"
+#include "movie/writer.h"
 #include "testsupport.h"
 
 namespace movie {
@@ -171,6 +172,46 @@ TEST(Leftovers, TheSweepBelowAProjectFollowsNoLink) {
 
   SweepLeftoversBelow(tmp.Join("p") + "/", tmp.Join("p/exports/latest"));
   EXPECT_EQ(testsupport::ListDir(tmp.Join("p/exports/latest")), std::vector<std::string>{});
+}
+
+// A recording's own sweep before its take reaches the stems' folder from the
+// project: through an exports folder that is a link out of the project it
+// removes nothing outside; inside the project it sweeps as before.
+TEST(Leftovers, ARecordingsSweepActsFromTheProjectFolder) {
+  struct sweepCase {
+    const char* name;
+    bool linked;  // the project's exports folder is a link to elsewhere
+    std::vector<std::string> left;
+  };
+  const std::string staleTmp = ".a.gif.tmp-0badc0de";
+  const sweepCase cases[] = {
+      {"exports linked out of the project", true, {staleTmp, "a.frames", "clip.frames"}},
+      {"exports inside the project", false, {"clip.frames"}},
+  };
+  for (const sweepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testsupport::TempDir tmp("vorlie-leftovers");
+    const std::string project = tmp.Join("p");
+    const std::string exports = c.linked ? tmp.Join("elsewhere") : project + "/exports";
+    {
+      Writer killed(exports + "/latest/a.frames");
+      ASSERT_TRUE(killed.Claimed());
+    }
+    const std::string t = exports + "/latest/" + staleTmp;
+    std::ofstream(t) << "x";
+    age(t, 3600);
+    if (c.linked) {
+      fs::create_directories(project);
+      fs::create_directory_symlink(exports, project + "/exports");
+    }
+    Want want;
+    want.GIF = ".gif";
+    want.Root = project;
+    auto w = New({project + "/exports/latest/clip"}, 12, want);
+    ASSERT_TRUE(w) << w.error().What();
+    EXPECT_EQ(testsupport::ListDir(exports + "/latest"), c.left);
+    w->Abandon();
+  }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ base::Result<Stream> NewStream(const std::vector<std::string>& stems, Frame in, 
   if (!out.Even()) return base::Fail(base::Sprintf("a video needs even edges and this is %dx%d", out.W, out.H));
   const auto [program, found] = FFmpeg();
   if (!found) return base::Fail("no ffmpeg on this machine, so no video was written");
-  clearLeftovers(stems);
+  clearLeftovers(want.Root, stems);
   auto file = base::PendingFile::Create(stems[0] + want.MP4);
   if (!file) return base::Fail(file.error());
 

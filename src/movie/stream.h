@@ -31,6 +31,7 @@ void SetFrameLimitForTesting(std::chrono::milliseconds limit);
 struct StreamWant {
   std::string MP4{};  // suffix appended to every stem (".window.mp4")
   movie::Quality Quality{};
+  std::string Root{};  // as Want's: the project folder the stems lie in
 };
 
 // Keeps the last 4096 bytes written to it.

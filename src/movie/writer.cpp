@@ -108,9 +108,12 @@ void unmake(std::vector<std::string>& made) {
   made.clear();
 }
 
-void clearLeftovers(const std::vector<std::string>& stems) {
-  for (const std::string& stem : stems)
-    if (!stem.empty()) SweepLeftovers(base::DirName(stem));
+void clearLeftovers(const std::string& root, const std::vector<std::string>& stems) {
+  for (const std::string& stem : stems) {
+    if (stem.empty()) continue;
+    if (root.empty()) SweepLeftovers(base::DirName(stem));
+    else SweepLeftoversBelow(root, base::DirName(stem));
+  }
 }
 
 std::string lastLine(std::string_view out) {
@@ -142,7 +145,7 @@ base::Result<Writer> New(const std::vector<std::string>& stems, int fps, const W
   s.fps = fps;
   s.want = want;
   s.dir = stems[0] + ".frames";
-  clearLeftovers(stems);
+  clearLeftovers(want.Root, stems);
   auto claim = FramesClaim::Take(s.dir);
   if (!claim) return base::Fail(base::Errorf("making room for the frames: %w", claim.error()));
   s.claim = std::move(*claim);

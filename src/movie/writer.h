@@ -24,6 +24,11 @@ struct Want {
   std::string MP4{};  // likewise for the video
   movie::Quality Quality{};
   bool KeepFrames = false;
+  // The project folder the stems lie in: the sweep before a take reaches
+  // their folders from it one name at a time and never acts through a link
+  // that leads out of it (SweepLeftoversBelow). Empty: each stem's folder
+  // as it is named.
+  std::string Root{};
 };
 
 class Writer {
@@ -71,8 +76,9 @@ void unmake(std::vector<std::string>& made);
 // Removes what killed runs left in the stems' folders: temporary files of
 // unfinished recordings and copies (base::RemoveStaleTemporariesIn, so
 // only old ones that nobody is writing) and frames folders no writer holds
-// (sweepFrames).
-void clearLeftovers(const std::vector<std::string>& stems);
+// (sweepFrames); with a root, each folder reached from it as
+// SweepLeftoversBelow does.
+void clearLeftovers(const std::string& root, const std::vector<std::string>& stems);
 std::string lastLine(std::string_view out);
 std::vector<std::string> mp4Args(const std::string& encoder, int fps, Quality q, const std::string& out);
 

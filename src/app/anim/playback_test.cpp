@@ -103,7 +103,7 @@ TEST_F(PlaybackClock, ThePlayheadKeepsToTheClockWhateverTheFramesTake) {
     // (that frame, which took input, is never followed by a nap).
     rl::AdvanceClock(c.frames[0]);
     a->frame();
-    an->togglePlay();
+    an->togglePlay(a->Doc());
     const double from = rl::GetTime();
     size_t i = 0;
     for (; rl::GetTime() - from < 10; ++i) {
@@ -114,7 +114,7 @@ TEST_F(PlaybackClock, ThePlayheadKeepsToTheClockWhateverTheFramesTake) {
     // time (its nap before it included) is the most the playhead may lag.
     rl::AdvanceClock(c.frames[i % c.frames.size()]);
     a->frame();
-    an->togglePlay();
+    an->togglePlay(a->Doc());
     const double elapsed = rl::GetTime() - from, frameTicks = 32 * double(rl::GetFrameTime());
     const double want = 32 * elapsed;
     EXPECT_GE(double(an->At), want - frameTicks - 1) << "after " << elapsed << " s";

@@ -97,7 +97,7 @@ TEST_F(RigShell, PlaybackStepsTheShownWorkspaceAndThePopoutOnly) {
   a->frame();
   auto* an = stateOf<views::Anim>(leaf(1), kKindAnim);
   ASSERT_NE(an, nullptr);
-  an->togglePlay();
+  an->togglePlay(a->Doc());
   a->stepAnim(0.5);  // the first step counts no time
   EXPECT_EQ(an->At, 0);
   a->stepAnim(0.5);
@@ -114,7 +114,7 @@ TEST_F(RigShell, PlaybackStepsTheShownWorkspaceAndThePopoutOnly) {
   a->frame();
   auto* out = stateOf<views::Anim>(a->Popout().Node(), kKindAnim);
   ASSERT_NE(out, nullptr);
-  out->togglePlay();
+  out->togglePlay(a->Doc());
   a->stepAnim(0.25);
   a->stepAnim(0.25);
   EXPECT_EQ(out->At, 48) << "the popped-out pane plays over the shown workspace";

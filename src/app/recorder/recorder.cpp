@@ -194,6 +194,7 @@ void App::startRecording() {
   r->angles = fittedAngles(src, v.angles, r->w, r->h);
   r->stems = targets->Stems();
   movie::Want want = recordWant();
+  want.Root = projectDir_;
   // With the video asked for and no ffmpeg, the writer says so in the
   // outcome instead of the video being dropped without a word.
   if (cfg_.RecordMP4 && want.MP4.empty() && !want.GIF.empty() && !movie::HasFFmpeg())

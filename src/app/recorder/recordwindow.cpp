@@ -75,7 +75,7 @@ bool App::openWindowStream(recording& r, int w, int h) {
     return false;
   }
   auto s = movie::NewStream(r.stems, movie::Frame{p.InW, p.InH}, movie::Frame{p.OutW, p.OutH}, p.FPS,
-                            movie::StreamWant{".window.mp4", p.Quality});
+                            movie::StreamWant{".window.mp4", p.Quality, projectDir_});
   if (!s) {
     failRecording(s.error());
     return false;

@@ -113,12 +113,14 @@ bool Anim::applyPose(doc::Document& d, bool record) {
 
 // ---- the toolbar's actions ----------------------------------------------------------------
 
-void Anim::togglePlay() {
+void Anim::togglePlay(const doc::Document& d) {
   Playing = !Playing;
   if (Playing) {
     wasAt = At;
     remainder = 0;
     freshPlay = true;
+    beforePlay_ = d.Rig ? d.Rig->CapturePose() : doc::Pose{};
+    haveBeforePlay_ = true;
   }
 }
 
@@ -126,7 +128,16 @@ void Anim::stop(doc::Document& d, AnimAction& act) {
   Playing = false;
   At = wasAt;
   remainder = 0;
-  applyPose(d, false);
+  // After a play the rig takes back the pose it had when playing began:
+  // the phrase's pose at the playhead need not name every bone (a bone made
+  // after the first key), and a bone it leaves out would keep the pose
+  // playback left it in. Without a play, the pose at the playhead.
+  if (haveBeforePlay_ && d.Rig) {
+    if (d.Rig->ApplyPose(beforePlay_)) d.TouchRig();
+  } else {
+    applyPose(d, false);
+  }
+  haveBeforePlay_ = false;
   act.Status = i18n::T("stopped");
 }
 
@@ -233,7 +244,7 @@ const ui::BarPlan& Anim::barPlan(ui::Context& ctx, std::string_view id, float w,
               if (!now_.phrase) o.Why = noPhrase();
               o.Disabled = !o.Why.empty();
               if (barCtx_->ToolButton(ui::IdBuf(barID_).Add(".play"), q, kIconPlay, Playing, o) && !o.Disabled)
-                togglePlay();
+                togglePlay(*barDoc_);
             })
       .Item(kIconItem, [this](rl::Rectangle q) {
         ui::IconOpts o;

@@ -79,6 +79,10 @@ struct Anim : PaneState, PaneBusy, PaneEdits {
   // The first step after Play counts no time: the frame time then may hold
   // a nap that ended when Play was pressed.
   bool freshPlay = false;
+  // The rig's pose when playing last started, which Stop gives back;
+  // held from Play until Stop.
+  doc::Pose beforePlay_;
+  bool haveBeforePlay_ = false;
 
   // One frame of the pane inside r.
   AnimAction Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Document& d);
@@ -94,7 +98,7 @@ struct Anim : PaneState, PaneBusy, PaneEdits {
   void EndEdits(ui::Context& ctx, doc::Document& d) override;
 
   // ---- the toolbar's actions ----
-  void togglePlay();
+  void togglePlay(const doc::Document& d);
   void stop(doc::Document& d, AnimAction& act);
   void newPhrase(doc::Document& d, AnimAction& act);
   void setTempo(doc::Document& d, int bpm);

@@ -53,7 +53,7 @@ TEST(AnimPlayback, LongRunsKeepTheTempoExactly) {
   for (const runCase& c : cases) {
     auto d = animDoc(100000, {0}, c.bpm);
     Anim a;
-    a.togglePlay();
+    a.togglePlay(*d);
     a.Advance(*d, 0.5);  // the first step after Play counts no time
     EXPECT_EQ(a.At, 0) << c.name;
     for (int64_t i = 0; i < c.steps; ++i) a.Advance(*d, double(c.dt));
@@ -71,7 +71,7 @@ TEST(AnimPlayback, RandomFrameTimesFollowTheSumOfTime) {
     const doc::Tick L = d->Anim->Phrase()->Length(d->Anim->Timing);
     Anim a;
     a.At = 100;
-    a.togglePlay();
+    a.togglePlay(*d);
     a.Advance(*d, double(frame(rng)));  // not counted
     double sum = 0;
     const int n = 500 + run * 97;
@@ -99,7 +99,7 @@ TEST(AnimPlayback, TheRemainderResetsWheneverThePlayheadIsSetByHand) {
   };
   carry();
   a.Playing = false;
-  a.togglePlay();
+  a.togglePlay(*d);
   EXPECT_EQ(a.remainder, 0) << "play";
   carry();
   a.stop(*d, act);
@@ -165,10 +165,10 @@ TEST(AnimBar, ThePanesEdgeCases) {
   // Play, Play, Stop.
   Anim a;
   a.At = 96;
-  a.togglePlay();
+  a.togglePlay(*d);
   EXPECT_TRUE(a.Playing);
   a.At = 300;
-  a.togglePlay();
+  a.togglePlay(*d);
   EXPECT_FALSE(a.Playing);
   EXPECT_EQ(a.At, 300) << "stops in place";
   AnimAction act;
@@ -223,6 +223,40 @@ TEST(AnimBar, ThePanesEdgeCases) {
   EXPECT_EQ(divs, (std::vector<int>{2, 3, 4, 6, 8, 16, 1}));
   EXPECT_EQ(nextDiv(0), 6) << "a new pane's 1/16 goes on to 1/24";
   EXPECT_EQ(nextDiv(5), 1);
+}
+
+// Stop gives the rig back as it stood when playing began, also a bone the
+// phrase's first key leaves out (made after the phrase was started), with
+// and without a pause first; Stop without a play puts the pose at the
+// playhead on the rig.
+TEST(AnimBar, StopGivesBackThePoseFromBeforePlay) {
+  for (const bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "paused first" : "stopped while playing");
+    auto d = animDoc(2, {0, 192});
+    doc::Phrase& ph = *d->Anim->Phrase();
+    ph.Keys[0].Pose.Bones.clear();
+    ph.Keys[1].Pose.Bones.push_back({2, doc::Xform{0, 0, 40, 0}});
+    d->Rig->Bone(1)->Pose.Angle = 5;
+    const doc::Pose before = d->Rig->CapturePose();
+    Anim a;
+    a.togglePlay(*d);
+    for (int i = 0; i < 40; ++i) a.Advance(*d, 1.0 / 60);
+    ASSERT_NE(d->Rig->CapturePose(), before) << "the rig moved while it played";
+    if (pause) a.togglePlay(*d);
+    const uint64_t rev = d->RigRev();
+    AnimAction act;
+    a.stop(*d, act);
+    EXPECT_EQ(a.At, 0);
+    EXPECT_EQ(d->Rig->CapturePose(), before);
+    EXPECT_GT(d->RigRev(), rev) << "the rig views see the change";
+  }
+  auto d = animDoc(2, {0, 192});
+  Anim a;
+  a.At = 100;
+  a.wasAt = 192;
+  AnimAction act;
+  a.stop(*d, act);
+  EXPECT_FLOAT_EQ(d->Rig->Bone(1)->Pose.Angle, 24) << "the key at 192";
 }
 
 TEST(AnimBar, KeysRenamesAndTheUndoSteps) {
