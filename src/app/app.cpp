@@ -53,7 +53,8 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->glyphRecent_ = readGlyphRecent(a->cfg_.RecentGlyphs);
   a->doc_ = doc::New(32, 32);
   a->useActivePalette();
-  views::NewSurface(a->surface_, *a->doc_);
+  // The canvas surface is made by its first Sync, on the thread that draws:
+  // the application may be made before the window exists.
   a->gpuMesh_ = std::make_unique<gpu::Mesh>();
   StartMark("document");
   a->layouts_ = layout::New();

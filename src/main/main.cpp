@@ -13,6 +13,7 @@
 #include "app/starttimes.h"
 #include "base/version.h"
 #include "embed/embed.h"
+#include "main/beside.h"
 #include "main/flags.h"
 #include "main/memory.h"
 #include "i18n/i18n.h"
@@ -45,12 +46,12 @@ int frameCap() {
 
 // The window's icon: the mark in the sizes a title bar, a task bar and a
 // window switcher show, drawn for each size like the installed icons.
-void setWindowIcon() {
+std::vector<rl::Image> windowIcons() {
   std::vector<rl::Image> icons;
   for (std::string_view key : {"brand/icon-16.png", "brand/icon-32.png", "brand/icon-64.png"})
     if (auto bytes = embed::Get(key))
       if (auto im = rl::LoadImageFromMemory(".png", *bytes)) icons.push_back(std::move(*im));
-  rl::SetWindowIcons(icons);
+  return icons;
 }
 
 }  // namespace
@@ -73,27 +74,37 @@ int main(int argc, char** argv) {
 
   rl::SetConfigFlags(0x2064);
   rl::SetTraceLogLevel(rl::LOG_WARNING);
+  std::unique_ptr<app::App> a;
   if (startup::Headless(f)) {
     // A save or an export draws no frame: the layer starts without a window
     // (meshes and shaders are recorded, not compiled), so a run with no
     // display at all writes the same files as one with a window.
     rl::InitHeadless(1280, 800);
+    a = app::App::New(f.lang, scripted);
   } else {
     // The first frame's buffers are faulted in beside the window's start.
     startup::HeapWarmer warm(startup::FirstFrameBytes(f.width > 0 ? f.width : 1280, f.height > 0 ? f.height : 800));
+    // The application (settings, libraries, layouts, themes) and the icons
+    // are made beside the window's start, which spends its time in the
+    // driver: neither touches the window or the graphics context.
+    std::vector<rl::Image> icons;
+    startup::Beside maker([&] {
+      a = app::App::New(f.lang, scripted);
+      icons = windowIcons();
+    });
     // The class the desktop entry's StartupWMClass names.
     rl::SetWindowClass("vorlie", base::AppID());
     rl::InitWindow(1280, 800, "Vorlie");
     warm.Finish();
+    maker.Finish();
     if (!rl::IsWindowReady()) fail("cannot open the window: " + startup::WindowFailure(), 1);
-    setWindowIcon();
+    rl::SetWindowIcons(icons);
     app::StartMark("window open");
   }
   startup::SizeWindow(f.width, f.height);
   rl::SetTargetFPS(frameCap());
   rl::SetExitKey(0);
 
-  std::unique_ptr<app::App> a = app::App::New(f.lang, scripted);
   if (auto st = startup::Apply(*a, f); st.status >= 0) leave(st.out, st.message, st.status);
   app::StartMark("flags applied");
   base::Status run = a->Run();

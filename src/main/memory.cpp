@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
 namespace startup {
 
@@ -26,16 +25,12 @@ size_t FirstFrameBytes(int w, int h) {
 HeapWarmer::HeapWarmer(size_t bytes) {
   if (bytes == 0) return;
   block_ = std::malloc(bytes);
-  if (!block_) return;
-  try {
-    toucher_ = std::thread([p = block_, n = bytes] { std::memset(p, 0, n); });
-  } catch (const std::system_error&) {
-    // No thread: the first frame faults its pages in itself, as it would.
-  }
+  if (block_) toucher_.emplace([p = block_, n = bytes] { std::memset(p, 0, n); });
 }
 
 void HeapWarmer::Finish() {
-  if (toucher_.joinable()) toucher_.join();
+  if (toucher_) toucher_->Finish();
+  toucher_.reset();
   std::free(block_);
   block_ = nullptr;
 }

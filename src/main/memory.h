@@ -1,7 +1,9 @@
 #pragma once
 // How the process uses the heap for its big buffers.
 #include <cstddef>
-#include <thread>
+#include <optional>
+
+#include "main/beside.h"
 
 namespace startup {
 
@@ -26,8 +28,8 @@ size_t FirstFrameBytes(int w, int h);
 // the window system and the GL driver start (hundreds of milliseconds on one
 // core), then frees it into the heap, which keeps it (KeepFreedMemory): the
 // first frame's buffers then come from pages already touched instead of
-// faulting each page in on the main thread. Without a thread it does
-// nothing.
+// faulting each page in on the main thread. Without a thread the pages are
+// touched in Finish.
 class HeapWarmer {
  public:
   explicit HeapWarmer(size_t bytes);
@@ -39,7 +41,7 @@ class HeapWarmer {
 
  private:
   void* block_ = nullptr;
-  std::thread toucher_;
+  std::optional<Beside> toucher_;
 };
 
 }  // namespace startup

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,29 @@ TEST(HeapWarmer, TheFirstFramesBufferIsAlreadyInMemory) {
     std::free(p);
   }
   EXPECT_EQ(startup::FirstFrameBytes(0, 800), 0u) << "no window, nothing to warm";
+}
+
+// The work beside the window's start has run exactly once when Finish
+// returns, on a thread of its own; a second Finish and the destructor do not
+// run it again.
+TEST(Beside, RunsOnceOnItsOwnThreadByFinish) {
+  int runs = 0;
+  std::thread::id ran;
+  {
+    startup::Beside b([&] {
+      ++runs;
+      ran = std::this_thread::get_id();
+    });
+    b.Finish();
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(ran, std::this_thread::get_id());
+    b.Finish();
+  }
+  EXPECT_EQ(runs, 1);
+  {
+    startup::Beside b([&] { ++runs; });
+  }
+  EXPECT_EQ(runs, 2) << "the destructor waits for the work";
 }
 
 }  // namespace
