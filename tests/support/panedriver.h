@@ -13,6 +13,16 @@
 
 namespace testsupport {
 
+// The tooltip the context shows: "title | body", the body alone without a
+// title, "" when none shows.
+inline std::string TipShown(const ui::Context& ctx) {
+  if (ctx.TipUp().empty()) return "";
+  std::string out(ctx.TipTitle());
+  if (!out.empty()) out += " | ";
+  out += ctx.TipBody();
+  return out;
+}
+
 template <class Action>
 class PaneDriver : public ui::testing::UiTest {
  protected:
@@ -84,11 +94,7 @@ class PaneDriver : public ui::testing::UiTest {
     rl::SetClock(101);
     Run(At(at.x, at.y));
     rl::SetClock(100);
-    if (ctx.TipUp().empty()) return "";
-    std::string out(ctx.TipTitle());
-    if (!out.empty()) out += " | ";
-    out += ctx.TipBody();
-    return out;
+    return TipShown(ctx);
   }
   std::string Tip(std::string_view s) {
     Run(At(0, 0));
