@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framedump.h"
+#include "realinput.h"
 #include "testsupport.h"
 
 namespace e2e {
@@ -226,15 +227,10 @@ inline std::string driveProject(const testsupport::TempDir& t, const std::string
   return runScript(file);
 }
 
-// Real-input tests run twice: the parent run starts the test again on an X
-// server of its own, with the variable `child` set, and answers true (its part
-// is done); the child answers false and runs the steps.
-inline bool onOwnServer(const char* child, const char* test) {
-  if (std::getenv(child)) return false;
-  std::string out;
-  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(child, test, &out)) << out;
-  return true;
-}
+// Real-input tests run twice (realinput.h): true in the parent, which has run
+// the test again on an X server of its own with the variable `child` set;
+// false in the child, which runs the steps.
+inline bool onOwnServer(const char* child, const char* test) { return testsupport::RanOnOwnXServer(child, test); }
 
 // jq's compact answer for a project kept by driveProject's save NAME.
 inline std::string jqSaved(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {

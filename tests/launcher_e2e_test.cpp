@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "e2e.h"
+#include "realinput.h"
 #include "testsupport.h"
 
 namespace {
@@ -61,14 +62,7 @@ TEST(LauncherRun, ShowLauncherInAScreenshot) {
 constexpr const char* kChild = "VORLIE_LAUNCHER_INPUT_CHILD";
 
 TEST(LauncherInput, ASecondClickOpensAndDontShowSticks) {
-  for (const char* tool : {"xdotool", "jq", "import"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
-  if (!std::getenv(kChild)) {
-    std::string out;
-    EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, "LauncherInput.ASecondClickOpensAndDontShowSticks", &out))
-        << out;
-    return;
-  }
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "import");
   testsupport::TempDir t;
   twoRecentProjects(t);
   const std::string cfg = e2e::configPath(t);

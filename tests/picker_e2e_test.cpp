@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "e2e.h"
+#include "realinput.h"
 #include "testsupport.h"
 
 namespace {
@@ -58,14 +59,6 @@ TEST(PickerRun, ShowNewProjectSuggestsTheTitle) {
 // focus, so these runs happen again on an X server of their own.
 constexpr const char* kChild = "VORLIE_PICKER_INPUT_CHILD";
 
-// True in the parent, which has run the test in a child on its own server.
-bool ranOnOwnServer(const char* test) {
-  if (std::getenv(kChild)) return false;
-  std::string out;
-  EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, test, &out)) << out;
-  return true;
-}
-
 // The shell functions the scripts use, on the frame dump's helpers: start
 // the program (its window focused, the pointer over the canvas), hold Ctrl
 // for a key, click, wait (up to 30 s, failing the script) for a condition
@@ -109,8 +102,7 @@ std::string jq(const std::string& filter, const std::string& file) {
 }
 
 TEST(PickerInput, SaveAndQuitWithoutAFolderAsksWhereAndCreates) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
-  if (ranOnOwnServer("PickerInput.SaveAndQuitWithoutAFolderAsksWhereAndCreates")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq");
   testsupport::TempDir t;
   fs::create_directories(t.Path() + "/home");
   fs::create_directories(t.Path() + "/cfg/vorlie");
@@ -145,8 +137,7 @@ finish
 }
 
 TEST(PickerInput, TheSystemDialogButtonHandsOver) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
-  if (ranOnOwnServer("PickerInput.TheSystemDialogButtonHandsOver")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq");
   testsupport::TempDir t;
   const std::string home = t.Path() + "/home", zeta = home + "/Vorlie/zeta", bin = t.Path() + "/bin";
   fs::create_directories(home);
@@ -191,10 +182,7 @@ finish
 }
 
 TEST(PickerInput, WithoutADialogProgramTheListStillWorksFromTheKeyboard) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("import")) {
-    GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
-  }
-  if (ranOnOwnServer("PickerInput.WithoutADialogProgramTheListStillWorksFromTheKeyboard")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "import");
   testsupport::TempDir t;
   const std::string home = t.Path() + "/home", art = home + "/Vorlie/my art", bin = t.Path() + "/bin";
   fs::create_directories(bin);
@@ -224,10 +212,7 @@ finish
 // nearest folder there is, home, listing what is there and no error: the
 // projects folder is not made before the first project.
 TEST(PickerInput, ANewUsersFirstBrowserOpensAtHome) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("convert")) {
-    GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
-  }
-  if (ranOnOwnServer("PickerInput.ANewUsersFirstBrowserOpensAtHome")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "convert");
   testsupport::TempDir t;
   const std::string home = t.Path() + "/home";
   fs::create_directories(home);

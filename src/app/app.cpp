@@ -118,21 +118,6 @@ void App::saveConfig() {
   }
 }
 
-void App::restoreShaderValues() {
-  // Tables under ids the registry does not know are left alone, unread.
-  for (const gpu::ShaderInfo& s : gpu::Registry())
-    if (auto v = cfg_.ShaderValues(s.ID); v && !v->empty()) gpu::LoadValues(s.ID, *v);
-}
-
-void App::saveShaderValues(std::string_view id) {
-  std::optional<gpu::Values> values = gpu::StoredValues(id);
-  // A slider dragged past its end, or set back to where it was, stores
-  // nothing new: the file is not rewritten for it.
-  if (values == cfg_.ShaderValues(id)) return;
-  cfg_.SetShaderValues(id, values ? *values : gpu::Values{});
-  saveConfig();
-}
-
 // ---- layouts and workspaces ----
 
 void App::setActiveTree(ui::Tree t) {
@@ -206,63 +191,6 @@ void App::syncModel() {
     frameFresh_ = false;
     frameAll(true);
   }
-}
-
-bool App::installBuiltinHere(std::string_view id) {
-  auto l = findBuiltin(id);
-  if (!l || !l->Set || l->Set->Workspaces.empty()) return false;
-  const auto& panes = l->Set->Workspaces.front().Panes;
-  ui::Tree t = spaces_->NewEmptyTree();
-  if (panes) {
-    auto built = spaces_->TreeFromSpec(layoutToSpec(*panes));
-    if (!built) return false;
-    t = std::move(*built);
-  }
-  setActiveTree(std::move(t));
-  applyPaneOptions();
-  layoutFrom_.clear();
-  return true;
-}
-
-bool App::installWorkspaceSet(const config::WorkspaceSet& set) {
-  if (set.Workspaces.empty()) return false;
-  std::vector<ui::Workspace> list;
-  for (const auto& w : set.Workspaces) {
-    ui::Workspace ws{spaces_->NewEmptyTree(), w.Name};
-    if (w.Panes) {
-      auto t = spaces_->TreeFromSpec(layoutToSpec(*w.Panes));
-      if (!t) return false;
-      ws.Tree = std::move(*t);
-    }
-    list.push_back(std::move(ws));
-  }
-  for (ui::Workspace& w : spaces_->SetAll(std::move(list), set.Active)) retired_.push_back(std::move(w.Tree));
-  applyPaneOptions();
-  haveModel_ = false;
-  return true;
-}
-
-bool App::applyLayout(const layout::Layout* l, std::string_view said) {
-  if (!l) return false;
-  if (!l->Set || !installWorkspaceSet(*l->Set)) {
-    status_ = i18n::Tf("%s could not be applied", l->Name);
-    return false;
-  }
-  if (!said.empty()) {
-    status_ = said;
-    appendNotices(status_, l->Notices);
-  }
-  layoutFrom_ = l->ID;
-  cfg_.NoteRecentLayout(l->ID, l->Builtin);
-  // The workspaces are stored with it, in one write.
-  if (!scripted_) cfg_.SetWorkspaceSet(workspaceSet());
-  saveConfig();
-  return true;
-}
-
-bool App::UseBuiltinLayout(std::string_view id) {
-  auto l = findBuiltin(id);
-  return l && applyLayout(&*l);
 }
 
 bool App::UseTool(std::string_view name) {

@@ -79,7 +79,6 @@ class App {
   // ---- start-up setters ----
   void ShowRedraw(bool on) { showRedraw_ = on; }
   void SetName(std::string_view name);
-  bool UseBuiltinLayout(std::string_view id);
   bool UseTool(std::string_view name);
   void Screenshot(std::string path, int frames);
 
@@ -92,9 +91,6 @@ class App {
   // Ends the run after this frame without asking (tests).
   void endAfterFrame() { quit_ = true; }
   void saveConfig();
-  // Copies one shader's stored values into the configuration and writes it,
-  // unless the table there already holds exactly those values.
-  void saveShaderValues(std::string_view id);
 
   // ---- read by tests and the start-up ----
   const std::string& Status() const { return status_; }
@@ -170,19 +166,11 @@ class App {
   // The nap's real machine: wakes on input, a close request or a request
   // to draw the window again; sleeps the thread; polls the devices.
   Machine napMachine();
-  bool installBuiltinHere(std::string_view id);
-  // Puts l's workspaces on screen; said (with what reading l cut after it)
-  // goes to the status line when it is not empty.
-  bool applyLayout(const layout::Layout* l, std::string_view said = {});
-  bool installWorkspaceSet(const config::WorkspaceSet& set);
   void setActiveTree(ui::Tree t);
   void chooseLanguage(std::string_view lang);
-  void restoreShaderValues();
   // Hands the program's web page to the system's opener and says so.
   void openHome();
   paneStates& PaneStates() { return paneStates_; }
-  // The view preferences of the current configuration.
-  views::Prefs prefs() const;
   // Draws the body of pane paneID (kind k) in r, its controls scoped by id,
   // and applies what it answers.
   void drawPaneBody(std::string_view id, int paneID, Kind k, rl::Rectangle r);

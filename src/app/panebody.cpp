@@ -7,7 +7,6 @@
 #include "ui/draw.h"
 #include "ui/text.h"
 #include "views/common/choose.h"
-#include "views/view3d/grid3d.h"
 
 namespace app {
 
@@ -92,20 +91,6 @@ void paneStates::Clear() {
 void drawPlaceholderBody(Kind k, rl::Rectangle r) {
   const std::string name = kindName(k);
   ui::Clip(r, [&] { ui::TextCenteredSized(13, r, name, theme::Dim); });
-}
-
-views::Prefs App::prefs() const {
-  views::Prefs p;
-  p.InvertZoom = cfg_.InvertZoom;
-  p.InvertPan = cfg_.InvertPan;
-  p.PanSpeed = cfg_.PanSpeed;
-  p.PixelGrid = cfg_.PixelGridOn();
-  p.SmoothPatterns = cfg_.SmoothPatterns;
-  p.ShowFPS = cfg_.ShowFPS;
-  p.ShowModelStats = cfg_.ShowModelStats;
-  p.Grid3D = views::ParseGridStyle(cfg_.Grid3D());
-  p.ModelStyle = int32_t(gpu::ParseModelStyle(cfg_.Model3D()));
-  return p;
 }
 
 // The body of the kind's row, with the pane's record; kinds without one

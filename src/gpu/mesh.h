@@ -22,7 +22,7 @@
 
 namespace gpu {
 
-class Mesh : public views::Scene {
+class Mesh : public Scene {
  public:
   Mesh() = default;
   Mesh(const Mesh&) = delete;

@@ -1,4 +1,4 @@
-// A window at DPI scale 2. The test starts a private X server (xvfb-run) for
+// A window at DPI scale 2. The test starts a private X server (Xvfb) for
 // a child run of this same test, which sets the server's "Xft.dpi" resource
 // to 192 before opening its window, so no other test sees the changed scale.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "realinput.h"
 #include "rl/core/image.h"
 #include "rl/rl.h"
 #include "testsupport.h"
@@ -26,13 +27,7 @@ TEST(Dpi, LogicalPixelsAreScaledToTheFramebuffer) {
 #if !RL_TEST_HAVE_X11
   GTEST_SKIP() << "built without the X11 headers";
 #else
-  if (!std::getenv(kChildVar)) {
-    if (!testsupport::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
-    std::string out;
-    EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChildVar, "Dpi.LogicalPixelsAreScaledToTheFramebuffer", &out))
-        << out;
-    return;
-  }
+  RUN_ON_OWN_X_SERVER(kChildVar);
   // The child, on its own X server.
   Display* d = XOpenDisplay(nullptr);
   ASSERT_NE(d, nullptr);

@@ -18,6 +18,7 @@
 #include "rl/core/image.h"
 #include "rl/internal.h"
 #include "rl/readback.h"
+#include "realinput.h"
 #include "rl/rl.h"
 #include "testsupport.h"
 
@@ -30,6 +31,8 @@ namespace {
 constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 constexpr Color kBg{0, 0, 0, 255};
 constexpr Color kInk{255, 0, 0, 255};
+// The child runs of the real key and click tests.
+constexpr const char* kXdotoolChild = "RL_TEST_XDOTOOL_CHILD";
 
 class Window : public ::testing::Test {
  protected:
@@ -643,18 +646,7 @@ TEST_F(Window, InjectedInputReachesTheWindowAndFramesArePaced) {
 }
 
 TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
-  if (!testsupport::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is missing";
-  // xdotool sends to the focused window through XTEST, and focus follows
-  // whichever window opened last: on the shared server the key could land in
-  // another test's window. So the test runs again on a server of its own.
-  constexpr const char* kChild = "RL_TEST_XDOTOOL_CHILD";
-  if (!std::getenv(kChild)) {
-    if (!testsupport::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
-    std::string out;
-    EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, "Window.RealKeyAndClickWithinOnePollAreBothSeen", &out))
-        << out;
-    return;
-  }
+  RUN_ON_OWN_X_SERVER(kXdotoolChild, "xdotool");
   BeginDrawing();
   ClearBackground(kBg);
   EndDrawing();
@@ -662,11 +654,7 @@ TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
   // it): a key press and release and a button press and release, all before
   // the next poll.
   const std::string w = std::to_string(glfwGetX11Window(detail::S().window));
-  // The last xdotool asks the server a question: once it answers, the
-  // server has sent this window every event before it.
-  const std::string out = Shell("xdotool key --window " + w + " a 2>&1 && xdotool click --window " + w +
-                                " 1 2>&1 && xdotool getmouselocation >/dev/null 2>&1; echo rc=$?");
-  ASSERT_NE(out.find("rc=0"), std::string::npos) << out;
+  ASSERT_EQ(testsupport::SendXInput("key --window " + w + " a click --window " + w + " 1"), "");
   bool seen = false, split = false;
   testsupport::WaitUntil([&] {  // the X server delivers asynchronously
     PollInputEvents();
@@ -691,22 +679,12 @@ TEST_F(Window, RealKeyAndClickWithinOnePollAreBothSeen) {
 // still sees the click first. And a modifier let go right after a key
 // stays down for the poll that takes the key.
 TEST_F(Window, ARealKeyAfterAClickWaitsForTheNextPoll) {
-  if (!testsupport::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is missing";
-  constexpr const char* kChild = "RL_TEST_XDOTOOL_CHILD";
-  if (!std::getenv(kChild)) {
-    if (!testsupport::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
-    std::string out;
-    EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, "Window.ARealKeyAfterAClickWaitsForTheNextPoll", &out))
-        << out;
-    return;
-  }
+  RUN_ON_OWN_X_SERVER(kXdotoolChild, "xdotool");
   BeginDrawing();
   ClearBackground(kBg);
   EndDrawing();
   const std::string w = std::to_string(glfwGetX11Window(detail::S().window));
-  const std::string out = Shell("xdotool click --window " + w + " 1 2>&1 && xdotool key --window " + w +
-                                " a 2>&1 && xdotool getmouselocation >/dev/null 2>&1; echo rc=$?");
-  ASSERT_NE(out.find("rc=0"), std::string::npos) << out;
+  ASSERT_EQ(testsupport::SendXInput("click --window " + w + " 1 key --window " + w + " a"), "");
   testsupport::WaitUntil([&] {
     PollInputEvents();
     return IsMouseButtonPressed(MOUSE_BUTTON_LEFT) || IsKeyPressed(KEY_A);
@@ -725,10 +703,7 @@ TEST_F(Window, ARealKeyAfterAClickWaitsForTheNextPoll) {
   // Ctrl went down in one poll; S pressed and released and Ctrl let go
   // may arrive in the next together: Ctrl is still down in the poll that
   // takes S, and goes up in a later one.
-  const auto send = [&](const std::string& keys) {
-    const std::string o = Shell("xdotool " + keys + " 2>&1 && xdotool getmouselocation >/dev/null 2>&1; echo rc=$?");
-    ASSERT_NE(o.find("rc=0"), std::string::npos) << o;
-  };
+  const auto send = [&](const std::string& keys) { ASSERT_EQ(testsupport::SendXInput(keys), ""); };
   const auto pollUntil = [](int key) {
     testsupport::WaitUntil([&] {
       PollInputEvents();
@@ -751,17 +726,8 @@ TEST_F(Window, ARealKeyAfterAClickWaitsForTheNextPoll) {
 // render textures, and counts no present; the window system's request to
 // draw the window again (unmapped and mapped) is counted.
 TEST_F(Window, AFrameNotPresentedLeavesTheWindowAsItWas) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("import")) {
-    GTEST_SKIP() << "xdotool or ImageMagick is missing";
-  }
-  constexpr const char* kChild = "RL_TEST_PRESENT_CHILD";
-  if (!std::getenv(kChild)) {  // no other test's window may cover this one
-    if (!testsupport::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
-    std::string out;
-    EXPECT_TRUE(testsupport::RunSelfOnOwnXServer(kChild, "Window.AFrameNotPresentedLeavesTheWindowAsItWas", &out))
-        << out;
-    return;
-  }
+  // No other test's window may cover this one.
+  RUN_ON_OWN_X_SERVER("RL_TEST_PRESENT_CHILD", "xdotool", "import");
   const std::string w = std::to_string(glfwGetX11Window(detail::S().window));
   const auto windowPixel = [&](int x, int y) {
     return Shell("import -window " + w + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +

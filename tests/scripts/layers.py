@@ -10,6 +10,10 @@ must name one its own package depends on, directly or through others (a test
 file may also use its package's TEST_DEPS). Files in a folder that no package
 owns are not checked.
 
+The declared dependencies themselves may not go round in a circle (a
+package that depends on itself through others): the packages stand in
+floors, each above what it uses.
+
 Inside the view side (src/views/<family>/), no two families may include each
 other both ways: a piece both need moves down into a family they share
 (common/). Tests are free to drive several families.
@@ -99,6 +103,57 @@ def closure(name, deps, seen=None):
     return seen
 
 
+def circles(deps):
+    """Each circle of the declared dependencies once: its packages in order,
+    from the first by name back to it (strongly connected parts, Tarjan)."""
+    index, low, on, stack, parts = {}, {}, set(), [], []
+
+    def visit(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on.add(v)
+        for w in sorted(deps.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            part = set()
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                part.add(w)
+                if w == v:
+                    break
+            if len(part) > 1 or v in deps.get(v, ()):
+                parts.append(part)
+
+    for v in sorted(deps):
+        if v not in index:
+            visit(v)
+    out = []
+    for part in parts:
+        start = min(part)
+        # The shortest way round from start, inside the part.
+        prev, todo = {start: None}, [start]
+        while todo:
+            v = todo.pop(0)
+            for w in sorted(deps.get(v, ())):
+                if w == start:
+                    path = [start]
+                    while v != start:
+                        path.insert(1, v)
+                        v = prev[v]
+                    out.append(path + [start])
+                    todo = []
+                    break
+                if w in part and w not in prev:
+                    prev[w] = v
+                    todo.append(w)
+    return sorted(out)
+
+
 def owners(folder, recurse):
     """Folder -> the packages defined there (several for one folder: main)."""
     by_dir = defaultdict(set)
@@ -122,7 +177,7 @@ def package_dir(path, by_dir, recursive):
 def check(root):
     folder, deps, test_deps, recurse = read_packages(root)
     by_dir, recursive = owners(folder, recurse)
-    faults = []
+    faults = [f"the declared dependencies go round: {' -> '.join(c)}" for c in circles(deps)]
     family_edges = defaultdict(lambda: defaultdict(list))
     src = os.path.join(root, "src")
     for d, _, names in sorted(os.walk(src)):
@@ -173,7 +228,7 @@ def main():
     if faults:
         print(f"{len(faults)} fault(s)")
     else:
-        print("every include follows the package graph; no two view families tie both ways")
+        print("every include follows the package graph, which has no circle; no two view families tie both ways")
     return 1 if faults else 0
 
 

@@ -4,13 +4,13 @@
 
 #include "app/app.h"
 #include "doc/palette.h"
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 
 namespace app {
 
 namespace {
 doc::Color toDoc(rl::Color c) { return {c.r, c.g, c.b, c.a}; }
-rl::Color toRl(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 void App::ShowColorWheel() {

@@ -1,5 +1,5 @@
-// app::App's members for the stored workspaces and the
-// workspace strip (session.cpp).
+// app::App's members for the stored workspaces, the workspace strip and
+// the layouts put on screen (session.cpp).
 // Included by app/app.h inside the class, after the shell's own members:
 // not a header of its own.
  public:
@@ -27,6 +27,16 @@
   void drawWorkspaceRename(rl::Rectangle r);
   int Renaming() const { return spaceRenaming_; }
   void drawEmptyWorkspace(rl::Rectangle r);
+
+  // ---- a layout put on screen (session.cpp) ----
+  // The built-in layout of that id (a start-up flag); false when there is
+  // none or it cannot be applied.
+  bool UseBuiltinLayout(std::string_view id);
+  bool installBuiltinHere(std::string_view id);
+  // Puts l's workspaces on screen; said (with what reading l cut after it)
+  // goes to the status line when it is not empty.
+  bool applyLayout(const layout::Layout* l, std::string_view said = {});
+  bool installWorkspaceSet(const config::WorkspaceSet& set);
 
  private:
   // ---- the workspace strip (session.cpp) ----

@@ -1,10 +1,12 @@
 // The workspaces as the user left them: stored in the configuration's
 // session after every change and restored at start, and the workspace strip
 // at the left of the status bar (chips, the add chip, the right-button menu,
-// the rename field) with the picture of an empty workspace.
+// the rename field) with the picture of an empty workspace; and a layout
+// (built in, saved or restored) put on screen as the running workspaces.
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/failure.h"
 #include "app/layouts.h"
 #include "base/textcase.h"
 #include "i18n/i18n.h"
@@ -59,6 +61,65 @@ bool App::RestoreWorkspaces() {
   }
   layoutFrom_ = set->From;
   return true;
+}
+
+// ---- a layout put on screen ----
+
+bool App::installBuiltinHere(std::string_view id) {
+  auto l = findBuiltin(id);
+  if (!l || !l->Set || l->Set->Workspaces.empty()) return false;
+  const auto& panes = l->Set->Workspaces.front().Panes;
+  ui::Tree t = spaces_->NewEmptyTree();
+  if (panes) {
+    auto built = spaces_->TreeFromSpec(layoutToSpec(*panes));
+    if (!built) return false;
+    t = std::move(*built);
+  }
+  setActiveTree(std::move(t));
+  applyPaneOptions();
+  layoutFrom_.clear();
+  return true;
+}
+
+bool App::installWorkspaceSet(const config::WorkspaceSet& set) {
+  if (set.Workspaces.empty()) return false;
+  std::vector<ui::Workspace> list;
+  for (const auto& w : set.Workspaces) {
+    ui::Workspace ws{spaces_->NewEmptyTree(), w.Name};
+    if (w.Panes) {
+      auto t = spaces_->TreeFromSpec(layoutToSpec(*w.Panes));
+      if (!t) return false;
+      ws.Tree = std::move(*t);
+    }
+    list.push_back(std::move(ws));
+  }
+  for (ui::Workspace& w : spaces_->SetAll(std::move(list), set.Active)) retired_.push_back(std::move(w.Tree));
+  applyPaneOptions();
+  haveModel_ = false;
+  return true;
+}
+
+bool App::applyLayout(const layout::Layout* l, std::string_view said) {
+  if (!l) return false;
+  if (!l->Set || !installWorkspaceSet(*l->Set)) {
+    status_ = i18n::Tf("%s could not be applied", l->Name);
+    return false;
+  }
+  if (!said.empty()) {
+    status_ = said;
+    appendNotices(status_, l->Notices);
+  }
+  layoutFrom_ = l->ID;
+  cfg_.NoteRecentLayout(l->ID, l->Builtin);
+  // The workspaces are stored with it, in one write.
+  if (!scripted_) cfg_.SetWorkspaceSet(workspaceSet());
+  saveConfig();
+  return true;
+}
+
+bool App::UseBuiltinLayout(std::string_view id) {
+  auto l = findBuiltin(id);
+  return l && applyLayout(&*l);
 }
 
 // ---- the strip ----

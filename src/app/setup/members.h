@@ -3,7 +3,12 @@
 // layoutspane.cpp, themes.cpp, shaders.cpp). Included by app/app.h inside the
 // class, after the shell's own members: not a header of its own.
  public:
-  // ---- the Shaders pane (shaders.cpp) ----
+  // ---- the shaders' values and the Shaders pane (shaders.cpp) ----
+  // The configuration's values for every shader the registry knows.
+  void restoreShaderValues();
+  // Copies one shader's stored values into the configuration and writes it,
+  // unless the table there already holds exactly those values.
+  void saveShaderValues(std::string_view id);
   void drawShadersPane(std::string_view id, int paneID, views::ShaderPane& st, rl::Rectangle r);
   void applyShaders(int paneID, views::ShaderPane& st, const views::ShaderAction& a);
   // Opens the shader menu under the anchor, kept in the window.
@@ -96,6 +101,9 @@
   layout::Library& Layouts() { return layouts_; }
 
   // ---- the Settings pane (settings.cpp) ----
+  // The view preferences of the current configuration (applySettings
+  // stores them back).
+  views::Prefs prefs() const;
   views::SettingsModel settingsModel() const;
   // The configuration file's path: its own, else the default one; empty
   // when neither is known.

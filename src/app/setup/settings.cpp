@@ -9,8 +9,23 @@
 #include "ui/deco.h"
 #include "ui/draw.h"
 #include "views/setup/settingspane.h"
+#include "views/view3d/grid3d.h"
 
 namespace app {
+
+views::Prefs App::prefs() const {
+  views::Prefs p;
+  p.InvertZoom = cfg_.InvertZoom;
+  p.InvertPan = cfg_.InvertPan;
+  p.PanSpeed = cfg_.PanSpeed;
+  p.PixelGrid = cfg_.PixelGridOn();
+  p.SmoothPatterns = cfg_.SmoothPatterns;
+  p.ShowFPS = cfg_.ShowFPS;
+  p.ShowModelStats = cfg_.ShowModelStats;
+  p.Grid3D = views::ParseGridStyle(cfg_.Grid3D());
+  p.ModelStyle = int32_t(gpu::ParseModelStyle(cfg_.Model3D()));
+  return p;
+}
 
 views::SettingsModel App::settingsModel() const {
   views::SettingsModel m;

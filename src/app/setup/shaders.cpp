@@ -1,8 +1,9 @@
-// The Shaders pane on the application's side: what its answers do (the
-// shader menu, values set and reset, the colour picker on a colour row),
-// and when the configuration is written: a click, a typed value or a
-// switch writes at once; a slider drag or the picker's colour applies in
-// memory every frame and writes once, when the gesture ends.
+// The shaders' values as the configuration keeps them (restored at start,
+// written per shader), and the Shaders pane on the application's side: what
+// its answers do (the shader menu, values set and reset, the colour picker
+// on a colour row), and when the configuration is written: a click, a typed
+// value or a switch writes at once; a slider drag or the picker's colour
+// applies in memory every frame and writes once, when the gesture ends.
 #include "app/app.h"
 
 #include <utility>
@@ -38,6 +39,21 @@ void App::applyShaders(int paneID, views::ShaderPane& st, const views::ShaderAct
     gpu::ResetShader(a.ShaderID);
     shaderValuesChanged(a.ShaderID, false);
   }
+}
+
+void App::restoreShaderValues() {
+  // Tables under ids the registry does not know are left alone, unread.
+  for (const gpu::ShaderInfo& s : gpu::Registry())
+    if (auto v = cfg_.ShaderValues(s.ID); v && !v->empty()) gpu::LoadValues(s.ID, *v);
+}
+
+void App::saveShaderValues(std::string_view id) {
+  std::optional<gpu::Values> values = gpu::StoredValues(id);
+  // A slider dragged past its end, or set back to where it was, stores
+  // nothing new: the file is not rewritten for it.
+  if (values == cfg_.ShaderValues(id)) return;
+  cfg_.SetShaderValues(id, values ? *values : gpu::Values{});
+  saveConfig();
 }
 
 void App::shaderValuesChanged(std::string_view id, bool held) {

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "doc/palette.h"
+#include "doc/rlcolor.h"
 #include "generate/generate.h"
 #include "views/common/pane.h"
 #include "views/tools/tools_cards.h"
@@ -17,8 +18,6 @@ namespace app {
 namespace {
 
 constexpr views::ColorTarget kShelfTarget = 6;
-
-rl::Color toRl(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <utility>
 
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"
 #include "vector/styles.h"
@@ -20,7 +21,6 @@ namespace app {
 namespace {
 
 vector::RGBA toVec(rl::Color c) { return {c.r, c.g, c.b, c.a}; }
-rl::Color toRl(vector::RGBA c) { return {c.r, c.g, c.b, c.a}; }
 
 bool sameColor(vector::RGBA a, vector::RGBA b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "keys/keys.h"
+#include "panedriver.h"
 #include "ui/test_util.h"
 #include "views/canvas/canvas.h"
 
@@ -71,11 +72,7 @@ class CanvasTest : public ui::testing::UiTest {
     rl::SetClock(101);
     frame(AtV(p));
     rl::SetClock(100);
-    if (ctx.TipUp().empty()) return "";
-    std::string out(ctx.TipTitle());
-    if (!out.empty()) out += " | ";
-    out += ctx.TipBody();
-    return out;
+    return testsupport::TipShown(ctx);
   }
   static input::Frame with(input::Frame f, keys::Mods m) {
     f.Mods = m;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "doc/document.h"
-#include "gpu/scene.h"
 #include "keys/keys.h"
 #include "mesh/geom.h"
 #include "rl/rl.h"
@@ -25,6 +24,7 @@
 #include "views/common/pane.h"
 #include "views/common/tools_gesture.h"
 #include "views/view3d/orbit.h"
+#include "views/view3d/scene.h"
 
 namespace glyph {
 class Font;

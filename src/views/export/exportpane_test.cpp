@@ -10,7 +10,7 @@
 #include "doc/rig.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
-#include "ui/test_util.h"
+#include "panedriver.h"
 
 namespace views {
 namespace {
@@ -53,10 +53,10 @@ TEST(ImageSizes, LabelsInMenuOrder) {
 constexpr rl::Rectangle kPane{0, 0, 460, 2400};
 constexpr std::string_view kNoProject = "save the project first — its exports live in its folder";
 
-class ExportPane : public ui::testing::UiTest {
+class ExportPane : public testsupport::PaneDriver<ExportAction> {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
+    PaneDriver::SetUp();
     i18n::Set("en");
     map = keys::NewMap(keys::Defaults("linux"));
     ui::SetKeymap(&map);
@@ -69,72 +69,10 @@ class ExportPane : public ui::testing::UiTest {
     m.ShotW = 1024;
     m.ShotH = 768;
   }
-  ExportAction Run(const input::Frame& in) {
-    ExportAction a;
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = p.Draw(ctx, "exp", kPane, *d, lastExport, m); });
-    calls = rl::RecordedCalls();
-    return a;
-  }
-  std::optional<rl::Call> Text(std::string_view s, int nth = 0) const {
-    for (const rl::Call& c : calls)
-      if (c.kind == rl::CallKind::Text && c.text == s && nth-- == 0) return c;
-    return std::nullopt;
-  }
-  bool Shows(std::string_view s) const { return Text(s).has_value(); }
-  // A wrapped note: its first words begin a line.
-  bool ShowsStart(std::string_view s) const {
-    for (const rl::Call& c : calls)
-      if (c.kind == rl::CallKind::Text && c.text.starts_with(s)) return true;
-    return false;
-  }
-  int Count(std::string_view s) const {
-    int n = 0;
-    for (const rl::Call& c : calls) n += c.kind == rl::CallKind::Text && c.text == s;
-    return n;
-  }
-  rl::Vector2 On(std::string_view s, int nth = 0) const {
-    const auto c = Text(s, nth);
-    EXPECT_TRUE(c) << "no " << s << " in the pane";
-    return c ? rl::Vector2{c->rec.x + 3, c->rec.y + 5} : rl::Vector2{-1, -1};
-  }
-  ExportAction Click(std::string_view s, int nth = 0) {
-    Run(At(0, 0));
-    const rl::Vector2 at = On(s, nth);
-    Run(At(at.x, at.y));
-    Run(Press(at.x, at.y));
-    return Run(Release(at.x, at.y));
-  }
-  // The tooltip on s once the pointer has rested: "title | body" or the
-  // body alone.
-  std::string Tip(std::string_view s) {
-    Run(At(0, 0));
-    const rl::Vector2 at = On(s);
-    rl::SetClock(100);
-    input::Frame f = At(at.x, at.y);
-    f.Delta = {2, 0};
-    Run(f);
-    rl::SetClock(101);
-    Run(At(at.x, at.y));
-    rl::SetClock(100);
-    if (ctx.TipUp().empty()) return "";
-    std::string out(ctx.TipTitle());
-    if (!out.empty()) out += " | ";
-    out += ctx.TipBody();
-    return out;
-  }
-  input::Frame Key(int key) {
-    input::Frame f = At(0, 0);
-    f.Pressed.Add(key);
-    f.Down.Add(key);
-    return f;
-  }
+  ExportAction DrawPane() override { return p.Draw(ctx, "exp", kPane, *d, lastExport, m); }
   void Type(std::string_view text) {
     Run(At(0, 0));
-    const rl::Vector2 at = On(d->Slug.empty() ? "untitled" : d->Slug);
-    Run(At(at.x, at.y));
-    Run(Press(at.x, at.y));
-    Run(Release(at.x, at.y));
+    ClickAt(On(d->Slug.empty() ? "untitled" : d->Slug));
     Run(Key(keys::KeyEnd));
     for (size_t i = 0; i < d->Slug.size() + 2; ++i) {
       Run(Key(keys::KeyBackspace));
@@ -149,7 +87,6 @@ class ExportPane : public ui::testing::UiTest {
   Export p;
   ExportModel m;
   std::string lastExport;
-  std::vector<rl::Call> calls;
 };
 
 TEST_F(ExportPane, EightCardsInOrder) {

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "theme/theme.h"
@@ -34,7 +35,6 @@ constexpr int kGridCols = 4;    // tool keys in a row
 
 std::string_view num(int n) { return ui::KeptText([n] { return fmt::format("{}", n); }, n); }
 
-rl::Color rlc(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 
 // The theme's tile colours of a state, and the tile's fill and frame.
 theme::Control tileLook(int state) { return theme::TileControl(theme::State(state)); }
@@ -106,7 +106,7 @@ bool PaletteTile(ui::Context& ctx, std::string_view id, const palette::Item& it,
   const stripes band = paletteStripes(pal, {in.x, in.y, in.width, paletteStripeH()});
   const int n = int(pal.Colors.size());
   for (int i = 0; i < band.n; ++i)
-    ui::FillR(band.r[size_t(i)], theme::shape.RadiusMark, rlc(pal.Colors[size_t(cell4(n, i))]));
+    ui::FillR(band.r[size_t(i)], theme::shape.RadiusMark, toRl(pal.Colors[size_t(cell4(n, i))]));
   const float ty = in.y + paletteStripeH() + theme::GapTight + (theme::RowH - 13) / 2;
   const std::string_view count = num(n);
   const float cw = ui::TextWidthAt(13, count);
@@ -151,7 +151,7 @@ BladeAction PaletteChooser::Draw(ui::Context& ctx, std::string_view prefix, rl::
 // ---- the palette blade ----
 
 bool knifeSlotChip(ui::Context& ctx, std::string_view id, rl::Rectangle r, const doc::Document& d, doc::Slot s) {
-  ui::Chip(r, rlc(d.SlotColor(s)), ui::RingQuiet);
+  ui::Chip(r, toRl(d.SlotColor(s)), ui::RingQuiet);
   if (s == doc::Slot::Secondary) ui::CornerWedge(r);
   ctx.HoverArea(id, r);
   if (ctx.Hot(id)) ctx.Tooltip(id, chipTip(d, s));

@@ -8,7 +8,7 @@
 
 #include "i18n/i18n.h"
 #include "keys/keys.h"
-#include "ui/test_util.h"
+#include "panedriver.h"
 #include "views/canvas/axispanel.h"
 
 namespace views {
@@ -47,24 +47,18 @@ std::vector<std::string> Keys(const std::vector<ui::TreeRow>& rows) {
   return out;
 }
 
-class OutlinerTest : public ui::testing::UiTest {
+class OutlinerTest : public testsupport::PaneDriver<OutlinerAction> {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
+    PaneDriver::SetUp();
     map = keys::NewMap(keys::Defaults("linux"));
     ui::SetKeymap(&map);
   }
-  OutlinerAction Run(doc::Document& d, const input::Frame& in, std::span<const doc::Island> islands = {}) {
-    OutlinerAction a;
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = o.Draw(ctx, "out", kPane, d, islands); });
-    calls = rl::RecordedCalls();
-    return a;
-  }
-  std::optional<rl::Call> Text(std::string_view s) const {
-    for (const rl::Call& c : calls)
-      if (c.kind == rl::CallKind::Text && c.text == s) return c;
-    return std::nullopt;
+  OutlinerAction DrawPane() override { return o.Draw(ctx, "out", kPane, *shownDoc, shownIslands); }
+  OutlinerAction Run(doc::Document& d, const input::Frame& in, std::span<const doc::Island> is = {}) {
+    shownDoc = &d;
+    shownIslands = is;
+    return PaneDriver::Run(in);
   }
   // The rectangle of toolbar item i (in build order) from the kept plan.
   rl::Vector2 BarItem(doc::Document& d, size_t i) {
@@ -74,10 +68,10 @@ class OutlinerTest : public ui::testing::UiTest {
     const rl::Rectangle r = p.Slots()[i].Rect;
     return {kPane.x + r.x + r.width / 2, kPane.y + r.y + r.height / 2};
   }
-  OutlinerAction Click(doc::Document& d, rl::Vector2 at, std::span<const doc::Island> islands = {}) {
-    Run(d, At(at.x, at.y), islands);
-    Run(d, Press(at.x, at.y), islands);
-    return Run(d, Release(at.x, at.y), islands);
+  OutlinerAction Click(doc::Document& d, rl::Vector2 at, std::span<const doc::Island> is = {}) {
+    shownDoc = &d;
+    shownIslands = is;
+    return ClickAt(at);
   }
   size_t Groups(doc::Document& d) {
     OutlinerAction act;
@@ -88,7 +82,9 @@ class OutlinerTest : public ui::testing::UiTest {
 
   keys::Map map;
   Outliner o;
-  std::vector<rl::Call> calls;
+  // What the next frame draws.
+  doc::Document* shownDoc = nullptr;
+  std::span<const doc::Island> shownIslands;
 };
 
 TEST_F(OutlinerTest, RowsWalkTheDepthOrderFrontFirstWithIslandsUnderTheirLayer) {

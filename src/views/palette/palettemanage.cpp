@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/textcase.h"
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"
 #include "ui/buttongroup.h"
@@ -27,7 +28,6 @@ namespace views {
 
 namespace {
 
-rl::Color rlc(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 
 std::string_view num(char (&buf)[24], int64_t n) {
   auto end = fmt::format_to_n(buf, sizeof buf, "{}", n).out;
@@ -131,7 +131,7 @@ void drawPaletteList(ui::Context& ctx, std::string_view id, rl::Rectangle r, std
     ui::TreeRow& row = st.manageRows[i];
     row.Key.assign(it.ID);
     row.Label.assign(it.Name);
-    row.Tint = rlc(firstOpaque(*it.Pal));
+    row.Tint = toRl(firstOpaque(*it.Pal));
     row.Suffix.assign(num(buf, int64_t(it.Pal->Colors.size())));
     row.Renamable = true;
     row.Active = it.ID == activeID;
@@ -431,7 +431,7 @@ void manageColours(ui::Context& ctx, std::string_view id, ui::Stack& s, doc::Doc
   // The hex row.
   const rl::Rectangle hexRow = card.next();
   const float side = theme::WidgetH;
-  ui::Chip({hexRow.x, hexRow.y, side, side}, rlc(c), ui::RingFor(false, false, true));
+  ui::Chip({hexRow.x, hexRow.y, side, side}, toRl(c), ui::RingFor(false, false, true));
   const uint32_t packed = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
   const std::string& hex = memoText(st.hexText, packed, [&] { return doc::HexA(c); });
   const rl::Rectangle field{hexRow.x + side + theme::Pad, hexRow.y,

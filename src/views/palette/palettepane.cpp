@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "theme/theme.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr float kSwatch = 17;  // the normal swatch's side
 constexpr int kListRows = 6;   // the most rows a palette list shows
 
-rl::Color rlc(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 
 std::string_view num(char (&buf)[24], int64_t n) {
   auto end = fmt::format_to_n(buf, sizeof buf, "{}", n).out;
@@ -133,7 +133,7 @@ int paletteGrid(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Doc
     if (cell.y + cell.height > bottom) return result;
     const doc::Color c = pal.Colors[size_t(i)];
     const std::string_view sid = ui::KeepFrameText(id, ".sw", num(buf, i));
-    const int hit = ctx.Swatch(sid, cell, rlc(c), markOf(d, c));
+    const int hit = ctx.Swatch(sid, cell, toRl(c), markOf(d, c));
     if (hit == 0) continue;
     if (d) setSlotFromPane(*d, hit == 2 ? doc::Slot::Secondary : doc::Slot::Primary, c);
     result = i;
@@ -184,7 +184,7 @@ void colourRow(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Docu
   const doc::Color c = d ? d->SlotColor(s) : doc::Color{0, 0, 0, 0};
   const std::string_view base = ui::KeepFrameText(id, ".", key);
   const bool hot = ctx.HoverArea(base, chip);
-  ui::Chip(chip, rlc(c), ui::RingFor(false, hot, true));
+  ui::Chip(chip, toRl(c), ui::RingFor(false, hot, true));
   if (s == doc::Slot::Secondary) ui::CornerWedge(chip);
   if (ctx.Clicked(base, chip)) {
     act.OpenWheel = true;
@@ -359,7 +359,7 @@ std::string drawPalettePickList(ui::Context& ctx, std::string_view id, rl::Recta
     ui::TreeRow& row = rows[i];
     row.Key.assign(it.ID);
     row.Label.assign(it.Name);
-    row.Tint = rlc(firstOpaque(*it.Pal));
+    row.Tint = toRl(firstOpaque(*it.Pal));
     row.Suffix.assign(num(buf, int64_t(it.Pal->Colors.size())));
     row.Active = it.ID == activeID;
     row.Visible = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doc/document.h"
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 #include "rl/headless.h"
 #include "ui/test_util.h"
@@ -90,11 +91,10 @@ class PaneTest : public UiTest {
     const auto t = Texts();
     return std::find(t.begin(), t.end(), text) != t.end();
   }
-  static rl::Color rlc(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
   // The centre of swatch i of the palette in the Pick tab.
   rl::Vector2 swatchAt(int i) {
     Pane(At(-1, -1));
-    const auto f = filled(rlc(d->Palette->Colors[size_t(i)]));
+    const auto f = filled(toRl(d->Palette->Colors[size_t(i)]));
     EXPECT_FALSE(f.empty()) << i;
     if (f.empty()) return {-1, -1};
     return {f.back().x + f.back().width / 2, f.back().y + f.back().height / 2};
@@ -142,7 +142,7 @@ TEST_F(PaneTest, GridDrawsOnlyWholeSwatches) {
   Frame(At(-1, -1), [&] { hit = PaletteGrid(ctx, "g", grid, nullptr, p, {}); });
   EXPECT_EQ(hit, -1);
   int shown = 0;
-  for (int i = 0; i < 30; ++i) shown += filled(rlc(p.Colors[size_t(i)])).empty() ? 0 : 1;
+  for (int i = 0; i < 30; ++i) shown += filled(toRl(p.Colors[size_t(i)])).empty() ? 0 : 1;
   EXPECT_EQ(shown, 20) << "the third row would run past the bottom";
 
   // The "+" cell after the last swatch, refused at 512 colours.

@@ -8,17 +8,17 @@
 
 #include "i18n/i18n.h"
 #include "keys/keys.h"
-#include "ui/test_util.h"
+#include "panedriver.h"
 
 namespace views {
 namespace {
 
 constexpr rl::Rectangle kPane{0, 0, 420, 1400};
 
-class ProjectPane : public ui::testing::UiTest {
+class ProjectPane : public testsupport::PaneDriver<ProjectAction> {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
+    PaneDriver::SetUp();
     map = keys::NewMap(keys::Defaults("linux"));
     ui::SetKeymap(&map);
     d = doc::New(32, 32);
@@ -32,43 +32,10 @@ class ProjectPane : public ui::testing::UiTest {
     m.Recents = recents;
     return m;
   }
-  ProjectAction Run(const input::Frame& in) {
-    ProjectAction a;
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = p.Draw(ctx, "proj", kPane, *d, lastWrite, model()); });
-    calls = rl::RecordedCalls();
-    return a;
-  }
-  std::optional<rl::Call> Text(std::string_view s) const {
-    for (const rl::Call& c : calls)
-      if (c.kind == rl::CallKind::Text && c.text == s) return c;
-    return std::nullopt;
-  }
-  bool Shows(std::string_view s) const { return Text(s).has_value(); }
-  rl::Vector2 On(std::string_view s) const {
-    const auto c = Text(s);
-    EXPECT_TRUE(c) << "no " << s << " in the pane";
-    return c ? rl::Vector2{c->rec.x + 3, c->rec.y + 5} : rl::Vector2{-1, -1};
-  }
-  ProjectAction Click(rl::Vector2 at) {
-    Run(At(at.x, at.y));
-    Run(Press(at.x, at.y));
-    return Run(Release(at.x, at.y));
-  }
-  // A frame first, so that what the last one changed is drawn.
-  ProjectAction Click(std::string_view s) {
-    Run(At(0, 0));
-    return Click(On(s));
-  }
-  input::Frame Key(int key) {
-    input::Frame f = At(0, 0);
-    f.Pressed.Add(key);
-    f.Down.Add(key);
-    return f;
-  }
+  ProjectAction DrawPane() override { return p.Draw(ctx, "proj", kPane, *d, lastWrite, model()); }
   // Clicks the name field, empties it and types text.
   void Type(std::string_view text) {
-    Click(On(d->Title.empty() ? "untitled" : d->Title));
+    ClickAt(On(d->Title.empty() ? "untitled" : d->Title));
     Run(Key(keys::KeyEnd));
     for (size_t i = 0; i < d->Title.size(); ++i) {
       Run(Key(keys::KeyBackspace));
@@ -84,7 +51,6 @@ class ProjectPane : public ui::testing::UiTest {
   std::string dir, lastWrite;
   bool readOnly = false;
   std::vector<RecentEntry> recents;
-  std::vector<rl::Call> calls;
 };
 
 TEST_F(ProjectPane, HeaderStatus) {

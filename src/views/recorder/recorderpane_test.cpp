@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "i18n/i18n.h"
+#include "panedriver.h"
 #include "theme/theme.h"
 #include "ui/buttons.h"
 #include "ui/controls.h"
-#include "ui/test_util.h"
 
 namespace views {
 namespace {
@@ -24,10 +24,10 @@ constexpr rl::Rectangle kPane{0, 0, 460, 2400};
 
 bool sameColor(rl::Color a, rl::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-class RecorderPane : public ui::testing::UiTest {
+class RecorderPane : public testsupport::PaneDriver<RecorderAction> {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
+    PaneDriver::SetUp();
     i18n::Set("en");
     m.Plan = PlanRecording(4, 30, 1);
     m.Source = RecordSource(0);
@@ -45,21 +45,9 @@ class RecorderPane : public ui::testing::UiTest {
   }
   void TearDown() override {
     i18n::Set("en");
-    UiTest::TearDown();
+    PaneDriver::TearDown();
   }
-  RecorderAction Run(const input::Frame& in) {
-    RecorderAction a;
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = p.Draw(ctx, "rec", kPane, m); });
-    calls = rl::RecordedCalls();
-    return a;
-  }
-  std::optional<rl::Call> Text(std::string_view s, int nth = 0) const {
-    for (const rl::Call& c : calls)
-      if (c.kind == rl::CallKind::Text && c.text == s && nth-- == 0) return c;
-    return std::nullopt;
-  }
-  bool Shows(std::string_view s) const { return Text(s).has_value(); }
+  RecorderAction DrawPane() override { return p.Draw(ctx, "rec", kPane, m); }
   // Drawn in the colour of an inert control's words.
   bool Inert(std::string_view s) const {
     const auto c = Text(s);
@@ -76,39 +64,6 @@ class RecorderPane : public ui::testing::UiTest {
   std::string SliderTip(std::string_view s) {
     Run(At(0, 0));
     return TipAt(Track(s));
-  }
-  rl::Vector2 On(std::string_view s, int nth = 0) const {
-    const auto c = Text(s, nth);
-    EXPECT_TRUE(c) << "no " << s << " in the pane";
-    return c ? rl::Vector2{c->rec.x + 3, c->rec.y + 5} : rl::Vector2{-1, -1};
-  }
-  RecorderAction ClickAt(rl::Vector2 at) {
-    Run(At(at.x, at.y));
-    Run(Press(at.x, at.y));
-    return Run(Release(at.x, at.y));
-  }
-  RecorderAction Click(std::string_view s, int nth = 0) {
-    Run(At(0, 0));
-    return ClickAt(On(s, nth));
-  }
-  // The tooltip at a point once the pointer has rested there.
-  std::string TipAt(rl::Vector2 at) {
-    rl::SetClock(100);
-    input::Frame f = At(at.x, at.y);
-    f.Delta = {2, 0};
-    Run(f);
-    rl::SetClock(101);
-    Run(At(at.x, at.y));
-    rl::SetClock(100);
-    if (ctx.TipUp().empty()) return "";
-    std::string out(ctx.TipTitle());
-    if (!out.empty()) out += " | ";
-    out += ctx.TipBody();
-    return out;
-  }
-  std::string Tip(std::string_view s) {
-    Run(At(0, 0));
-    return TipAt(On(s));
   }
   // The titles of the cards, top to bottom.
   std::vector<std::string> Titles() {
@@ -135,7 +90,6 @@ class RecorderPane : public ui::testing::UiTest {
 
   Recorder p;
   RecorderModel m;
-  std::vector<rl::Call> calls;
 };
 
 TEST_F(RecorderPane, CardsBySource) {

@@ -7,40 +7,26 @@
 #include <optional>
 
 #include "i18n/i18n.h"
-#include "ui/test_util.h"
+#include "panedriver.h"
 #include "views/view3d/grid3d.h"
 
 namespace views {
 namespace {
 
-using ui::testing::UiTest;
-
-class SettingsPaneTest : public UiTest {
+class SettingsPaneTest : public testsupport::PaneDriver<SettingsAction> {
  protected:
   static constexpr rl::Rectangle kPane{0, 0, 420, 1400};
-  SettingsAction frame(const input::Frame& in, rl::Rectangle r = kPane) {
-    SettingsAction a;
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = pane.Draw(ctx, "pane7", r, m); });
-    return a;
-  }
+  SettingsAction DrawPane() override { return pane.Draw(ctx, "pane7", area, m); }
   // A click at the middle of the first text drawn as s (drawn the frame
   // before).
   SettingsAction clickText(std::string_view s) {
-    frame(At(0, 0));
-    const std::optional<rl::Rectangle> t = textAt(s);
+    Run(At(0, 0));
+    const std::optional<rl::Rectangle> t = Where(s);
     EXPECT_TRUE(t) << s;
     if (!t) return {};
-    const float x = t->x + 4, y = t->y + t->height / 2;
-    frame(Press(x, y));
-    return frame(Release(x, y));
+    return Tap(t->x + 4, t->y + t->height / 2);
   }
-  static std::optional<rl::Rectangle> textAt(std::string_view s) {
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text))
-      if (c.text == s) return c.rec;
-    return std::nullopt;
-  }
-  static bool drawn(std::string_view s) { return textAt(s).has_value(); }
+  rl::Rectangle area = kPane;
   Settings pane;
   SettingsModel m = [] {
     SettingsModel m;
@@ -67,8 +53,9 @@ TEST_F(SettingsPaneTest, TheFooterIsPinnedFromFooterPlusFourRowsUp) {
     }
   }
   // Unpinned, the card still shows, at the end of the scrolled cards.
-  frame(At(0, 0), {0, 0, 400, need - 1});
-  EXPECT_TRUE(drawn("Restore defaults"));
+  area = {0, 0, 400, need - 1};
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("Restore defaults"));
 }
 
 TEST_F(SettingsPaneTest, TheControlsShowTheStoredValues) {
@@ -83,13 +70,13 @@ TEST_F(SettingsPaneTest, TheControlsShowTheStoredValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m.Prefs.Grid3D = c.grid;
-    frame(At(0, 0));
-    EXPECT_TRUE(drawn(c.shows));
-    EXPECT_TRUE(drawn(GridStyleNote(m.Prefs.grid3D())));
+    Run(At(0, 0));
+    EXPECT_TRUE(Shows(c.shows));
+    EXPECT_TRUE(Shows(GridStyleNote(m.Prefs.grid3D())));
   }
   m.Prefs.PanSpeed = 0;  // absent: the default
-  frame(At(0, 0));
-  EXPECT_TRUE(drawn("56"));
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("56"));
   struct Speed {
     float stored;
     std::string_view shows;
@@ -97,15 +84,15 @@ TEST_F(SettingsPaneTest, TheControlsShowTheStoredValues) {
   for (const Speed& s : speeds) {
     SCOPED_TRACE(s.stored);
     m.Prefs.PanSpeed = s.stored;
-    frame(At(0, 0));
-    EXPECT_TRUE(drawn(s.shows));
+    Run(At(0, 0));
+    EXPECT_TRUE(Shows(s.shows));
   }
   m.Prefs.PanSpeed = 0;
-  EXPECT_TRUE(drawn("on disc"));
+  EXPECT_TRUE(Shows("on disc"));
   m.Saving = false;
-  frame(At(0, 0));
-  EXPECT_TRUE(drawn("Not saving"));
-  EXPECT_FALSE(drawn("on disc"));
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("Not saving"));
+  EXPECT_FALSE(Shows("on disc"));
 }
 
 TEST_F(SettingsPaneTest, ASwitchFlipsItsFieldAndKeepsAnAbsentPanSpeedAbsent) {
@@ -155,10 +142,10 @@ TEST_F(SettingsPaneTest, TheMenuButtonsAndRestoreSetNoChange) {
 }
 
 TEST_F(SettingsPaneTest, ThePanSpeedSliderStopsAtSixteenAndOneHundredSixty) {
-  frame(At(0, 0));
-  const std::optional<rl::Rectangle> label = textAt("Pan speed");
+  Run(At(0, 0));
+  const std::optional<rl::Rectangle> label = Where("Pan speed");
   ASSERT_TRUE(label);
-  const std::optional<rl::Rectangle> readout = textAt("56");
+  const std::optional<rl::Rectangle> readout = Where("56");
   ASSERT_TRUE(readout);
   // The track lies between the caption and the read-out.
   const float y = readout->y + readout->height / 2;
@@ -170,28 +157,28 @@ TEST_F(SettingsPaneTest, ThePanSpeedSliderStopsAtSixteenAndOneHundredSixty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
     m.Prefs.PanSpeed = 56;
-    frame(At(x, y));
-    frame(Press(x, y));
-    const SettingsAction a = frame(Hold(c.to, y));
+    Run(At(x, y));
+    Run(Press(x, y));
+    const SettingsAction a = Run(Hold(c.to, y));
     EXPECT_TRUE(a.Changed);
     EXPECT_EQ(a.Prefs.PanSpeed, c.want);
-    frame(Release(c.to, y));
+    Run(Release(c.to, y));
   }
 }
 
 TEST_F(SettingsPaneTest, SmoothingThatCannotBeBuiltIsDisabledWithItsReason) {
   m.CanSmooth = false;
-  frame(At(0, 0));
-  const std::optional<rl::Rectangle> t = textAt("Smooth the patterns");
+  Run(At(0, 0));
+  const std::optional<rl::Rectangle> t = Where("Smooth the patterns");
   ASSERT_TRUE(t);
   const float x = t->x + 4, y = t->y + t->height / 2;
-  frame(Press(x, y));
-  const SettingsAction a = frame(Release(x, y));
+  Run(Press(x, y));
+  const SettingsAction a = Run(Release(x, y));
   EXPECT_FALSE(a.Changed) << "a disabled switch takes no input";
   // Rest on it until the tooltip is due.
   for (int i = 0; i < 4; ++i) {
     rl::SetClock(100 + 0.2 * (i + 1));
-    frame(At(x, y));
+    Run(At(x, y));
   }
   EXPECT_EQ(ctx.TipBody(),
             "softens the pixel grid, the transparency checker and the pane grips — this machine's driver could not "

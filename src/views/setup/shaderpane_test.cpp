@@ -5,69 +5,51 @@
 #include <optional>
 
 #include "gpu/registry.h"
-#include "ui/test_util.h"
+#include "panedriver.h"
 
 namespace views {
 namespace {
 
-using ui::testing::UiTest;
-
-class ShaderPaneTest : public UiTest {
+class ShaderPaneTest : public testsupport::PaneDriver<ShaderAction> {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
+    PaneDriver::SetUp();
     gpu::ClearStoreForTesting();
   }
   void TearDown() override {
     gpu::ClearStoreForTesting();
-    UiTest::TearDown();
+    PaneDriver::TearDown();
   }
   static constexpr rl::Rectangle kPane{0, 0, 420, 800};
-  ShaderAction frame(const input::Frame& in) {
-    ShaderAction a;
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = pane.Draw(ctx, "pane3", kPane); });
-    return a;
-  }
-  ShaderAction click(float x, float y) {
-    frame(Press(x, y));
-    return frame(Release(x, y));
-  }
-  // The first text drawn with exactly this content.
-  static std::optional<rl::Rectangle> textAt(std::string_view s) {
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text))
-      if (c.text == s) return c.rec;
-    return std::nullopt;
-  }
-  static bool drawn(std::string_view s) { return textAt(s).has_value(); }
+  ShaderAction DrawPane() override { return pane.Draw(ctx, "pane3", kPane); }
   ShaderPane pane;
 };
 
 TEST_F(ShaderPaneTest, SelectionStartsOnLampulaAndFallsBackToIt) {
-  frame(At(0, 0));
+  Run(At(0, 0));
   EXPECT_EQ(pane.Selected(), "lampula");
   pane.Select("mist");
   EXPECT_EQ(pane.Selected(), "mist");
   pane.Select("no-such-shader");  // not registered: nothing changes
   EXPECT_EQ(pane.Selected(), "mist");
   pane.selected = "retired-shader";  // a saved id no longer registered
-  frame(At(0, 0));
+  Run(At(0, 0));
   EXPECT_EQ(pane.Selected(), "lampula");
 }
 
 TEST_F(ShaderPaneTest, AShaderWithoutRowsShowsItsNoteAndTheNotExposedCardWithoutAReset) {
   pane.Select("neon-panel");
-  frame(At(0, 0));
-  frame(At(0, 0));
-  EXPECT_TRUE(drawn("Neon panel"));
-  EXPECT_TRUE(drawn("the lit rounded panels behind the workspace chips"));
-  EXPECT_TRUE(drawn("NOT EXPOSED YET"));
-  EXPECT_FALSE(drawn("Reset to defaults"));
+  Run(At(0, 0));
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("Neon panel"));
+  EXPECT_TRUE(Shows("the lit rounded panels behind the workspace chips"));
+  EXPECT_TRUE(Shows("NOT EXPOSED YET"));
+  EXPECT_FALSE(Shows("Reset to defaults"));
   pane.Select("mist");
-  frame(At(0, 0));
-  EXPECT_TRUE(drawn("Reset to defaults"));
-  EXPECT_FALSE(drawn("NOT EXPOSED YET"));
-  EXPECT_TRUE(drawn("Scene"));  // the category as the chooser card's read-out
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("Reset to defaults"));
+  EXPECT_FALSE(Shows("NOT EXPOSED YET"));
+  EXPECT_TRUE(Shows("Scene"));  // the category as the chooser card's read-out
 }
 
 TEST_F(ShaderPaneTest, TheMenuGroupsTheRegistryByCategory) {
@@ -96,16 +78,16 @@ TEST_F(ShaderPaneTest, TheMenuGroupsTheRegistryByCategory) {
 
 TEST_F(ShaderPaneTest, ControlsReportWhatTheUserDid) {
   pane.Select("mist");
-  frame(At(0, 0));
-  frame(At(600, 600));
+  Run(At(0, 0));
+  Run(At(600, 600));
   // The colour row: its label does nothing, its swatch opens the picker.
-  const auto label = textAt("Colour");
+  const auto label = Where("Colour");
   ASSERT_TRUE(label);
-  const ShaderAction onLabel = click(label->x + 10, label->y + 5);
+  const ShaderAction onLabel = Tap(label->x + 10, label->y + 5);
   EXPECT_FALSE(onLabel.OpenWheel);
   EXPECT_FALSE(onLabel.SetFloat);
   const float sx = label->x - 26 + 2 + 11;  // the swatch, 26 px left of the label
-  const ShaderAction onSwatch = click(sx, label->y + 5);
+  const ShaderAction onSwatch = Tap(sx, label->y + 5);
   ASSERT_TRUE(onSwatch.OpenWheel);
   EXPECT_EQ(onSwatch.ShaderID, "mist");
   EXPECT_EQ(onSwatch.Key, "color");
@@ -115,40 +97,40 @@ TEST_F(ShaderPaneTest, ControlsReportWhatTheUserDid) {
 
   // A slider: a press on its track and a drag report SetFloat each time
   // the value moves; nothing without a change.
-  const auto caption = textAt("Speed");
+  const auto caption = Where("Speed");
   ASSERT_TRUE(caption);
   const float y = caption->y + 6, x0 = kPane.width - 180;
-  const ShaderAction press = frame(Press(x0, y));
+  const ShaderAction press = Run(Press(x0, y));
   ASSERT_TRUE(press.SetFloat);
   EXPECT_EQ(press.Key, "speed");
   gpu::SetParam("mist", "speed", press.Value);
-  const ShaderAction moved = frame(Hold(x0 + 40, y));
+  const ShaderAction moved = Run(Hold(x0 + 40, y));
   ASSERT_TRUE(moved.SetFloat);
   EXPECT_GT(moved.Value, press.Value);
   gpu::SetParam("mist", "speed", moved.Value);
-  EXPECT_FALSE(frame(Hold(x0 + 40, y)).SetFloat);
-  frame(Release(x0 + 40, y));
+  EXPECT_FALSE(Run(Hold(x0 + 40, y)).SetFloat);
+  Run(Release(x0 + 40, y));
 
   // A switch row reports the flipped state.
   pane.Select("grid-surface");
-  frame(At(600, 600));
-  const auto sw = textAt("Draw the grid lines");
+  Run(At(600, 600));
+  const auto sw = Where("Draw the grid lines");
   ASSERT_TRUE(sw);
-  const ShaderAction flip = click(sw->x + 5, sw->y + 5);
+  const ShaderAction flip = Tap(sw->x + 5, sw->y + 5);
   ASSERT_TRUE(flip.SetToggle);
   EXPECT_EQ(flip.ShaderID, "grid-surface");
   EXPECT_EQ(flip.Key, "lines");
   EXPECT_FALSE(flip.On);
 
   // The reset button and the chooser.
-  const auto reset = textAt("Reset to defaults");
+  const auto reset = Where("Reset to defaults");
   ASSERT_TRUE(reset);
-  const ShaderAction r = click(reset->x + 5, reset->y + 5);
+  const ShaderAction r = Tap(reset->x + 5, reset->y + 5);
   EXPECT_TRUE(r.Reset);
   EXPECT_EQ(r.ShaderID, "grid-surface");
-  const auto chooser = textAt("Retro surface");
+  const auto chooser = Where("Retro surface");
   ASSERT_TRUE(chooser);
-  const ShaderAction pick = click(chooser->x + 5, chooser->y + 5);
+  const ShaderAction pick = Tap(chooser->x + 5, chooser->y + 5);
   EXPECT_TRUE(pick.PickShader);
   EXPECT_GT(pick.PickAt.width, 0);
   EXPECT_FALSE(pick.Reset);
@@ -159,9 +141,9 @@ TEST_F(ShaderPaneTest, ControlsReportWhatTheUserDid) {
 TEST_F(ShaderPaneTest, TooltipsNameTheKeyAndTheValue) {
   gpu::SetParam("mist", "height", 1.23456f);
   pane.Select("mist");
-  frame(At(600, 600));
-  const auto label = textAt("Colour");
-  const auto caption = textAt("Height");
+  Run(At(600, 600));
+  const auto label = Where("Colour");
+  const auto caption = Where("Height");
   ASSERT_TRUE(label && caption);
   struct c {
     float x, y;
@@ -170,15 +152,9 @@ TEST_F(ShaderPaneTest, TooltipsNameTheKeyAndTheValue) {
   for (const c& k : {c{label->x + 10, label->y + 5, "color — #C4CDDC"}, c{label->x - 13, label->y + 5, "color — #C4CDDC"},
                      c{kPane.width - 150, caption->y + 6, "height — 1.23"}}) {
     SCOPED_TRACE(k.tip);
-    rl::SetClock(100);
-    input::Frame f = At(k.x, k.y);
-    f.Delta = {2, 0};
-    frame(f);
-    rl::SetClock(101);
-    frame(At(k.x, k.y));
-    EXPECT_TRUE(drawn(k.tip));
+    TipAt({k.x, k.y});
+    EXPECT_TRUE(Shows(k.tip));
   }
-  rl::SetClock(100);
 }
 
 }  // namespace

@@ -6,14 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "panedriver.h"
 #include "theme/theme.h"
 #include "ui/section.h"
-#include "ui/test_util.h"
 
 namespace views {
 namespace {
-
-using ui::testing::UiTest;
 
 constexpr rl::Color kRed{255, 0, 16, 255};
 constexpr rl::Color kBlue{10, 20, 200, 255};
@@ -61,31 +59,16 @@ ThemeModel baseModel() {
   return m;
 }
 
-class ThemePaneTest : public UiTest {
+class ThemePaneTest : public testsupport::PaneDriver<ThemeAction> {
  protected:
   static constexpr rl::Rectangle kPane{0, 0, 520, 2800};
-  ThemeAction frame(const input::Frame& in) {
-    ThemeAction a;
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = DrawThemePane(ctx, "pane7", kPane, model, state); });
-    return a;
-  }
-  ThemeAction click(float x, float y) {
-    frame(Press(x, y));
-    return frame(Release(x, y));
-  }
+  ThemeAction DrawPane() override { return DrawThemePane(ctx, "pane7", kPane, model, state); }
   ThemeAction clickText(std::string_view s) {
-    const auto r = textAt(s);
+    const auto r = Where(s);
     EXPECT_TRUE(r) << s;
     if (!r) return {};
-    return click(r->x + 4, r->y + 5);
+    return Tap(r->x + 4, r->y + 5);
   }
-  static std::optional<rl::Rectangle> textAt(std::string_view s) {
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text))
-      if (c.text == s) return c.rec;
-    return std::nullopt;
-  }
-  static bool drawn(std::string_view s) { return textAt(s).has_value(); }
   // Every text of the frame, joined by spaces (a wrapped tooltip reads whole).
   static std::string allText() {
     std::string out;
@@ -97,17 +80,17 @@ class ThemePaneTest : public UiTest {
     rl::SetClock(100);
     input::Frame f = At(x, y);
     f.Delta = {2, 0};
-    frame(f);
+    Run(f);
     rl::SetClock(102);
-    frame(At(x, y));
+    Run(At(x, y));
     const std::string t = allText();
     rl::SetClock(100);
-    frame(At(-50, -50));
+    Run(At(-50, -50));
     return t;
   }
   std::string tipOnText(std::string_view s) {
-    frame(At(-50, -50));
-    const auto r = textAt(s);
+    Run(At(-50, -50));
+    const auto r = Where(s);
     EXPECT_TRUE(r) << s;
     return r ? tipAt(r->x + 3, r->y + 5) : std::string();
   }
@@ -161,15 +144,15 @@ TEST_F(ThemePaneTest, TheCardsAndButtonsFollowTheModelAndTheSelection) {
     model = baseModel();
     state = ThemeState{};
     r.setup(model, state);
-    frame(At(-50, -50));
-    frame(At(-50, -50));
-    const auto cur = textAt("CURRENT");
-    const auto name = textAt(r.current);
+    Run(At(-50, -50));
+    Run(At(-50, -50));
+    const auto cur = Where("CURRENT");
+    const auto name = Where(r.current);
     ASSERT_TRUE(cur && name);
     EXPECT_GT(name->y, cur->y);
-    EXPECT_TRUE(drawn(r.user));
-    EXPECT_EQ(drawn("Yours") && drawn("Mine"), model.Err.empty() && model.User.size() == 2);
-    EXPECT_EQ(drawn("/home/me/.config/vorlie/themes"), r.footer);
+    EXPECT_TRUE(Shows(r.user));
+    EXPECT_EQ(Shows("Yours") && Shows("Mine"), model.Err.empty() && model.User.size() == 2);
+    EXPECT_EQ(Shows("/home/me/.config/vorlie/themes"), r.footer);
     const struct {
       std::string_view label, why;
     } buttons[] = {{"Wear", r.wearWhy}, {"Copy", r.copyWhy}, {"Delete", r.deleteWhy}, {"Import...", ""}};
@@ -203,12 +186,12 @@ TEST_F(ThemePaneTest, ListsShowEveryBuiltInAndAtMostSixUserRowsThatScroll) {
   model.Builtin.resize(5);
   model.User.clear();
   for (int i = 0; i < 7; ++i) model.User.push_back(entry("u" + std::to_string(i), "User " + std::to_string(i), false));
-  frame(At(-50, -50));
-  frame(At(-50, -50));
+  Run(At(-50, -50));
+  Run(At(-50, -50));
   EXPECT_EQ(themeListH(5), 5 * ui::TreeRowH());
   EXPECT_EQ(themeListH(0), ui::TreeRowH());
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn(model.Builtin[size_t(i)].Name));
-  const auto first = textAt("User 0");
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Shows(model.Builtin[size_t(i)].Name));
+  const auto first = Where("User 0");
   ASSERT_TRUE(first);
   // Rows 0-5 show; the seventh is below the list, clipped away by its scissor.
   bool clipped = false;
@@ -225,7 +208,7 @@ TEST_F(ThemePaneTest, ListsShowEveryBuiltInAndAtMostSixUserRowsThatScroll) {
 TEST_F(ThemePaneTest, SwatchesAreThirteenPixelSquaresOutlinedAsOneStrip) {
   model.Builtin = {entry("two", "Two", true, 2), entry("none", "None", true, 0)};
   model.User.clear();
-  frame(At(-50, -50));
+  Run(At(-50, -50));
   int reds = 0, strips = 0;
   for (const rl::Call& c : rl::RecordedCalls()) {
     if ((c.kind == rl::CallKind::Rectangle || c.kind == rl::CallKind::RectangleRounded) && c.color == kRed &&
@@ -243,21 +226,21 @@ TEST_F(ThemePaneTest, SwatchesAreThirteenPixelSquaresOutlinedAsOneStrip) {
 
 TEST_F(ThemePaneTest, DeleteAsksSureFirstAndSendsOnTheSecondClick) {
   state.Select("mine");
-  frame(At(-50, -50));
+  Run(At(-50, -50));
   const ThemeAction first = clickText("Delete");
   EXPECT_FALSE(first.Delete);
-  frame(At(-50, -50));
-  ASSERT_TRUE(drawn("Sure?"));
+  Run(At(-50, -50));
+  ASSERT_TRUE(Shows("Sure?"));
   const ThemeAction second = clickText("Sure?");
   EXPECT_TRUE(second.Delete);
   EXPECT_EQ(second.DeleteID, "mine");
   // Armed, then another row selected: the question is gone.
-  frame(At(-50, -50));
+  Run(At(-50, -50));
   clickText("Delete");
   clickText("Yours");
-  frame(At(-50, -50));
-  EXPECT_FALSE(drawn("Sure?"));
-  EXPECT_TRUE(drawn("Delete"));
+  Run(At(-50, -50));
+  EXPECT_FALSE(Shows("Sure?"));
+  EXPECT_TRUE(Shows("Delete"));
 }
 
 TEST_F(ThemePaneTest, TheFooterPathTellsWhereThemesGo) {
@@ -277,8 +260,8 @@ class ThemeEditorTest : public ThemePaneTest {
   }
   // The slider row whose caption is label: a point on its track at fraction t.
   rl::Vector2 onTrack(std::string_view label, float t) {
-    frame(At(-50, -50));
-    const auto cap = textAt(label);
+    Run(At(-50, -50));
+    const auto cap = Where(label);
     EXPECT_TRUE(cap) << label;
     if (!cap) return {};
     // The caption sits at the row's left; the track runs to the readout.
@@ -307,24 +290,24 @@ TEST_F(ThemeEditorTest, SlotGridsAreTwoColumnsOf24PixelRows) {
   };
   for (const row& r : {row{21, 0, "STATED OUTRIGHT — 0"}, row{21, 1, "STATED OUTRIGHT — 1"}}) {
     model.Edit = editOf(true, r.palette, r.overrides);
-    frame(At(-50, -50));
-    const auto bg = textAt("bg"), panel = textAt("panel"), amber = textAt("neonAmber"), raised = textAt("raised");
+    Run(At(-50, -50));
+    const auto bg = Where("bg"), panel = Where("panel"), amber = Where("neonAmber"), raised = Where("raised");
     ASSERT_TRUE(bg && panel && amber && raised);
     EXPECT_EQ(panel->y, bg->y);        // side by side
     EXPECT_GT(panel->x, bg->x + 200);  // the right column
     EXPECT_EQ(raised->y - bg->y, 24);
     EXPECT_EQ(amber->y - bg->y, 240);  // the 21st slot: row 11, left column
     EXPECT_EQ(amber->x, bg->x);
-    ASSERT_TRUE(drawn(r.count));
-    const auto note = textAt("nothing — every colour is derived from the palette above");
-    const auto button = textAt("State a role...");
+    ASSERT_TRUE(Shows(r.count));
+    const auto note = Where("nothing — every colour is derived from the palette above");
+    const auto button = Where("State a role...");
     ASSERT_TRUE(button);
     EXPECT_EQ(note.has_value(), r.overrides == 0);
     if (note) {
       EXPECT_LT(note->y, button->y);
     }
     if (r.overrides == 1) {
-      const auto role = textAt("textPrimary");
+      const auto role = Where("textPrimary");
       ASSERT_TRUE(role);
       EXPECT_LT(role->y, button->y);
     }
@@ -342,7 +325,7 @@ TEST_F(ThemeEditorTest, HexOfWritesAlphaOnlyWhenNotOpaque) {
 TEST_F(ThemeEditorTest, AlphaZeroIsCheckeredAndAlphaOneIsFilled) {
   model.Edit.Palette[0].Color = {200, 10, 10, 0};
   model.Edit.Palette[1].Color = {10, 200, 10, 1};
-  frame(At(-50, -50));
+  Run(At(-50, -50));
   bool filled0 = false, filled1 = false;
   for (const rl::Call& c : rl::RecordedCalls()) {
     if (c.kind != rl::CallKind::Rectangle && c.kind != rl::CallKind::RectangleRounded) continue;
@@ -352,7 +335,7 @@ TEST_F(ThemeEditorTest, AlphaZeroIsCheckeredAndAlphaOneIsFilled) {
   EXPECT_FALSE(filled0);
   EXPECT_TRUE(filled1);
   // The checker's 4-pixel cells inside the first swatch.
-  const auto bg = textAt("bg");
+  const auto bg = Where("bg");
   ASSERT_TRUE(bg);
   int cells = 0;
   for (const rl::Call& c : CallsOf(rl::CallKind::Rectangle))
@@ -364,35 +347,35 @@ TEST_F(ThemeEditorTest, SlidersShowRoundedValuesAndReportOnlyAMove) {
   model.Edit.Pad = 2.5f;
   model.Edit.Gap = 2.49f;
   model.Edit.GlowAlpha = 300;  // stored past the slider's end
-  frame(At(-50, -50));
-  EXPECT_TRUE(drawn("3"));
-  EXPECT_TRUE(drawn("2"));
-  EXPECT_TRUE(drawn("300") || drawn("255"));
+  Run(At(-50, -50));
+  EXPECT_TRUE(Shows("3"));
+  EXPECT_TRUE(Shows("2"));
+  EXPECT_TRUE(Shows("300") || Shows("255"));
   for (int i = 0; i < 3; ++i) {
-    const ThemeAction a = frame(At(-50, -50));
+    const ThemeAction a = Run(At(-50, -50));
     EXPECT_FALSE(a.SetNumber);
   }
   // "Glow strength" dragged to its far end reports 255; a click on its
   // readout and 200 typed reports 200.
   model.Edit.GlowAlpha = 40;
   const rl::Vector2 p = onTrack("Glow strength", 1.0f);
-  frame(Press(p.x, p.y));
-  const ThemeAction far = frame(Hold(kPane.width - 70, p.y));
-  frame(Release(kPane.width - 70, p.y));
+  Run(Press(p.x, p.y));
+  const ThemeAction far = Run(Hold(kPane.width - 70, p.y));
+  Run(Release(kPane.width - 70, p.y));
   ASSERT_TRUE(far.SetNumber);
   EXPECT_EQ(far.Number, "glowAlpha");
   EXPECT_GT(far.Value, 40);
-  frame(At(-50, -50));
-  const auto readout = textAt("40");
+  Run(At(-50, -50));
+  const auto readout = Where("40");
   ASSERT_TRUE(readout);
-  click(readout->x + 4, readout->y + 5);
+  Tap(readout->x + 4, readout->y + 5);
   ctx.Edit().text.selectAll();
   input::Frame digits = At(-50, -50);
   digits.Chars = {U'2', U'0', U'0'};
-  frame(digits);
+  Run(digits);
   input::Frame enter = At(-50, -50);
   enter.Pressed.Add(keys::KeyEnter);
-  const ThemeAction typedAct = frame(enter);
+  const ThemeAction typedAct = Run(enter);
   ASSERT_TRUE(typedAct.SetNumber);
   EXPECT_EQ(typedAct.Number, "glowAlpha");
   EXPECT_EQ(typedAct.Value, 200);
@@ -402,7 +385,7 @@ TEST_F(ThemeEditorTest, ABuiltInShowsEveryControlDisabledWithTheReadOnlyNote) {
   model.Edit = editOf(false, 21, 1);
   state.Select("organic");
   const std::string_view note = "the themes the app ships with cannot be edited — Copy makes one of your own";
-  frame(At(-50, -50));
+  Run(At(-50, -50));
   // A slider: the note alone; the switch and the button: tip — note; a
   // palette or override cell: the note; a swatch click sets nothing.
   const std::string slider = tipOnText("Padding");
@@ -415,20 +398,20 @@ TEST_F(ThemeEditorTest, ABuiltInShowsEveryControlDisabledWithTheReadOnlyNote) {
   EXPECT_NE(button.find("take one of the derived colours"), std::string::npos) << button;
   EXPECT_NE(button.find(note), std::string::npos);
   for (std::string_view cell : {"bg", "textPrimary"}) EXPECT_NE(tipOnText(cell).find(note), std::string::npos) << cell;
-  frame(At(-50, -50));
-  const auto bg = textAt("bg");
+  Run(At(-50, -50));
+  const auto bg = Where("bg");
   ASSERT_TRUE(bg);
-  const ThemeAction onSwatch = click(bg->x - 26 + 12, bg->y + 5);
+  const ThemeAction onSwatch = Tap(bg->x - 26 + 12, bg->y + 5);
   EXPECT_FALSE(onSwatch.OpenColorWheel);
   EXPECT_FALSE(clickText("State a role...").OpenRolePicker);
   EXPECT_FALSE(clickText("Section titles in capitals").SetCaps);
 }
 
 TEST_F(ThemeEditorTest, GesturesOfAUserThemeReportWhatTheyChange) {
-  frame(At(-50, -50));
-  const auto panel = textAt("panel");
+  Run(At(-50, -50));
+  const auto panel = Where("panel");
   ASSERT_TRUE(panel);
-  const ThemeAction sw = click(panel->x - 26 + 12, panel->y + 5);
+  const ThemeAction sw = Tap(panel->x - 26 + 12, panel->y + 5);
   ASSERT_TRUE(sw.OpenColorWheel);
   EXPECT_EQ(sw.ColorKey, "panel");
   EXPECT_EQ(sw.ColorWheelAt.width, 22);
@@ -454,11 +437,11 @@ TEST_F(ThemeEditorTest, GesturesOfAUserThemeReportWhatTheyChange) {
 
 TEST_F(ThemeEditorTest, TheTitlesFollowTheCapitalsRuleTheNameIncluded) {
   theme::type.SectionCaps = true;
-  frame(At(-50, -50));
-  EXPECT_TRUE(drawn("PALETTE — MINE"));
+  Run(At(-50, -50));
+  EXPECT_TRUE(Shows("PALETTE — MINE"));
   theme::type.SectionCaps = false;
-  frame(At(-50, -50));
-  EXPECT_TRUE(drawn("PALETTE — Mine"));
+  Run(At(-50, -50));
+  EXPECT_TRUE(Shows("PALETTE — Mine"));
   theme::type.SectionCaps = true;
   EXPECT_EQ(ThemeNumbers().size(), 28u);
   EXPECT_EQ(ThemeNumbers()[11].key, "pad");

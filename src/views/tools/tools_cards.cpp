@@ -8,6 +8,7 @@
 
 #include "doc/document.h"
 #include "doc/palette.h"
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"
 #include "ui/buttongroup.h"
@@ -29,7 +30,6 @@ namespace views {
 
 namespace {
 
-rl::Color rlColor(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 
 int flexCount(const doc::Document& d) { return d.FlexCells ? d.FlexCells->Count() : 0; }
 
@@ -129,7 +129,7 @@ void drawBrushPreview(const doc::Document& d, rl::Rectangle r) {
     for (int j = 0; j < n; j++)
       for (int i = 0; i < n; i++)
         if (doc::Covers(d.Tool.Shape, i, j, n))
-          ui::Fill({r.x + float(i) * fc, r.y + float(j) * fc, fc, fc}, rlColor(p));
+          ui::Fill({r.x + float(i) * fc, r.y + float(j) * fc, fc, fc}, toRl(p));
   }
   if (c >= 3) {
     const rl::Color veil = theme::Veil();
@@ -267,10 +267,10 @@ void drawToolColors(ui::Context& ctx, std::string_view id, ui::Stack& st, doc::D
     doc::Slot slot;
   };
   const row rows[3] = {
-      {i18n::TV("left button"), ui::KeepFrameText(id, ".primary"), chipTip(d, doc::Slot::Primary), rlColor(d.Primary),
+      {i18n::TV("left button"), ui::KeepFrameText(id, ".primary"), chipTip(d, doc::Slot::Primary), toRl(d.Primary),
        false, doc::Slot::Primary},
       {i18n::TV("ctrl + left button"), ui::KeepFrameText(id, ".secondary"), chipTip(d, doc::Slot::Secondary),
-       rlColor(d.Secondary), true, doc::Slot::Secondary},
+       toRl(d.Secondary), true, doc::Slot::Secondary},
       {i18n::TV("shift + left button"), "", "", rl::Color{0, 0, 0, 0}, false, doc::Slot::Primary},
   };
   for (const row& rw : rows) {

@@ -15,6 +15,7 @@
 
 #include "doc/document.h"
 #include "doc/palette.h"
+#include "doc/rlcolor.h"
 #include "generate/generate.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"
@@ -42,7 +43,6 @@ namespace {
 constexpr float kKey = 44;
 constexpr float kPreviewH = 76;
 
-rl::Color rlColor(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 
 // A value moved into frame scratch, for rows drawn after the function that
 // described them has returned (T needs no destructor).
@@ -172,7 +172,7 @@ void drawGeneratePreview(rl::Rectangle r, const doc::Document& d, const Generate
   for (int y = 0; y < sp.H; y++)
     for (int x = 0; x < sp.W; x++) {
       const doc::Color c = sp.At(x, y);
-      if (c.a != 0) ui::Fill({r.x + float(x) * fs, r.y + float(y) * fs, fs, fs}, rlColor(c));
+      if (c.a != 0) ui::Fill({r.x + float(x) * fs, r.y + float(y) * fs, fs, fs}, toRl(c));
     }
 }
 
@@ -192,7 +192,7 @@ void drawSeedRow(ui::Section& s, ui::Context& ctx, std::string_view id, doc::Doc
 }
 
 void drawInertSwatch(ui::Context& ctx, std::string_view id, rl::Rectangle r, doc::Color c) {
-  const rl::Color fill = theme::Mix(theme::Panel, rlColor(c), 0.3f);
+  const rl::Color fill = theme::Mix(theme::Panel, toRl(c), 0.3f);
   if (fill.a < 255) ui::Checker(r, 4);
   ui::Chip(r, fill, 0);
   ctx.HoverArea(id, r);

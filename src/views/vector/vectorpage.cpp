@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "doc/rlcolor.h"
 #include "rl/rl.h"
 #include "ui/deco.h"
 #include "vector/marks.h"
@@ -10,7 +11,6 @@ namespace views {
 
 namespace {
 
-rl::Color col(vector::RGBA c) { return {c.r, c.g, c.b, c.a}; }
 bool finite(rl::Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
@@ -61,7 +61,7 @@ rowSpan shapeRows(const vector::Shape& sh) {
 }
 
 void fillShape(std::vector<float>& spans, const vector::Shape& sh, const onto& o, std::vector<rl::Vector2>& points) {
-  const rl::Color c = col(sh.Fill);
+  const rl::Color c = toRl(sh.Fill);
   if (sh.Subpaths.size() == 1 && convex(sh.Subpaths[0])) {
     points.clear();
     for (const vector::Pt& p : sh.Subpaths[0]) points.push_back(o.at(p));
@@ -88,7 +88,7 @@ void fillShape(std::vector<float>& spans, const vector::Shape& sh, const onto& o
 
 void strokeShape(const vector::Shape& sh, const onto& o, float width) {
   width = std::max(width, 1.0f);
-  const rl::Color c = col(sh.Stroke);
+  const rl::Color c = toRl(sh.Stroke);
   const bool close = sh.Closed || sh.Fill.a > 0;
   for (const auto& sp : sh.Subpaths) {
     if (sp.size() < 2) continue;
@@ -105,7 +105,7 @@ void strokeShape(const vector::Shape& sh, const onto& o, float width) {
 
 void drawVectorPage(const vector::Scene& s, float x, float y, float w, float h) {
   if (!(s.W > 0) || !(s.H > 0) || !(w > 0) || !(h > 0)) return;
-  if (s.Paper.a > 0) rl::DrawRectangleRec({x, y, w, h}, col(s.Paper));
+  if (s.Paper.a > 0) rl::DrawRectangleRec({x, y, w, h}, toRl(s.Paper));
   const onto o{x, y, w / s.W, y, y + h};
   // The page's two scratch buffers, kept between pages so that a page
   // redrawn every frame allocates nothing.

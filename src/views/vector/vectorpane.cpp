@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"
 #include "ui/buttongroup.h"
@@ -65,7 +66,6 @@ int choiceOf(const vector::Values& v, std::string_view key) {
   return p ? v.Choice(*p) : 0;
 }
 
-rl::Color rlColor(vector::RGBA c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
 
@@ -276,7 +276,7 @@ void colourRow(ui::Context& ctx, std::string_view cid, rl::Rectangle r, std::str
       ui::KeptText([&] { return i18n::Tf("%s — #%02X%02X%02X %d%%", row.Key, int(c.r), int(c.g), int(c.b),
                                          int(c.a) * 100 / 255); },
                    row.Key, c.r, c.g, c.b, c.a);
-  if (auto [clicked, sw] = swatchRow(ctx, cid, r, row.Label, rlColor(c), tip, true); clicked) {
+  if (auto [clicked, sw] = swatchRow(ctx, cid, r, row.Label, toRl(c), tip, true); clicked) {
     act = {};
     act.OpenWheel = true;
     act.Owner = owner;

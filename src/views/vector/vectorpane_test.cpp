@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "panedriver.h"
 #include "theme/theme.h"
-#include "ui/test_util.h"
 #include "vector/styles.h"
 #include "vector/test_util.h"
 #include "views/vector/vectorpage.h"
@@ -30,15 +30,15 @@ struct smallModel {
   }
 };
 
-class VectorPaneTest : public UiTest {
+class VectorPaneTest : public testsupport::PaneDriver<VectorAction> {
  protected:
   static constexpr rl::Rectangle kPane{0, 0, 640, 900};
   void TearDown() override {
     Vector::SetCostClockForTesting(nullptr);
-    UiTest::TearDown();
+    PaneDriver::TearDown();
   }
   void SetUp() override {
-    UiTest::SetUp();
+    PaneDriver::SetUp();
     pane = NewVectorWith("hatched");
     m.Surface = shapes.surface;
     m.Model = &shapes.model;
@@ -49,37 +49,11 @@ class VectorPaneTest : public UiTest {
     m.Common = &common;
     m.Values = &values;
   }
-  VectorAction frame(const input::Frame& in) {
-    VectorAction a;
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = pane->Draw(ctx, "pane7", kPane, m); });
-    return a;
-  }
-  VectorAction click(float x, float y) {
-    frame(Press(x, y));
-    return frame(Release(x, y));
-  }
-  static std::optional<rl::Rectangle> textAt(std::string_view s) {
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text))
-      if (c.text == s) return c.rec;
-    return std::nullopt;
-  }
-  // A wrapped note is drawn line by line: its first words.
-  static bool noteShown(std::string_view start) {
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text))
-      if (c.text.starts_with(start)) return true;
-    return false;
-  }
+  VectorAction DrawPane() override { return pane->Draw(ctx, "pane7", kPane, m); }
   // The tooltip shown after resting at (x, y).
   bool tipShown(float x, float y, std::string_view tip) {
-    rl::SetClock(100);
-    input::Frame f = At(x, y);
-    f.Delta = {2, 0};
-    frame(f);
-    rl::SetClock(101);
-    frame(At(x, y));
-    rl::SetClock(100);
-    return textAt(tip).has_value();
+    TipAt({x, y});
+    return Shows(tip);
   }
   smallModel shapes;
   vector::Values common, values;
@@ -111,11 +85,11 @@ TEST(VectorSplit, WidePanesPutThePreviewBesideTheControlsNarrowOnesAbove) {
 }
 
 TEST_F(VectorPaneTest, ThePreviewRendersOnlyWhenItsKeyChangesOnceForEachField) {
-  frame(At(900, 900));
+  Run(At(900, 900));
   ASSERT_EQ(pane->Renders(), 1);
   ASSERT_FALSE(pane->scene.Shapes.empty());
   const double cost = pane->FollowCost();
-  for (int i = 0; i < 3; ++i) frame(At(900, 900));
+  for (int i = 0; i < 3; ++i) Run(At(900, 900));
   EXPECT_EQ(pane->Renders(), 1) << "an unchanged key renders nothing";
   EXPECT_EQ(pane->FollowCost(), cost);
   struct Case {
@@ -134,8 +108,8 @@ TEST_F(VectorPaneTest, ThePreviewRendersOnlyWhenItsKeyChangesOnceForEachField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     c.change(m, *pane);
-    frame(At(900, 900));
-    frame(At(900, 900));
+    Run(At(900, 900));
+    Run(At(900, 900));
     EXPECT_EQ(pane->Renders(), ++n);
     EXPECT_EQ(pane->key.renderer, pane->Selected());
   }
@@ -151,7 +125,7 @@ std::chrono::steady_clock::time_point costs3ms() {
 TEST_F(VectorPaneTest, WhileEditingModelChangesRenderAtMostOnceEvery8TimesTheCostAndOnceAfter) {
   Vector::SetCostClockForTesting(costs3ms);
   m.Now = 10;
-  frame(At(900, 900));
+  Run(At(900, 900));
   ASSERT_DOUBLE_EQ(pane->FollowCost(), 0.003);
   // A stroke of 30 dabs 5 ms apart: each frame raises the model generation,
   // and a render comes once 8 x 3 = 24 ms have passed since the last one.
@@ -161,21 +135,21 @@ TEST_F(VectorPaneTest, WhileEditingModelChangesRenderAtMostOnceEvery8TimesTheCos
   for (int i = 0; i < 30; ++i) {
     m.Now += 0.005;
     ++m.ModelGen;
-    frame(At(900, 900));
+    Run(At(900, 900));
     if (pane->Renders() != n) rendered.push_back(i);
     n = pane->Renders();
   }
   EXPECT_EQ(rendered, (std::vector<int>{4, 9, 14, 19, 24, 29})) << "every fifth dab, 25 ms after the last render";
   // The camera is not held back by the edit.
   m.Camera.Eye.y += 0.5f;
-  frame(At(900, 900));
+  Run(At(900, 900));
   EXPECT_EQ(pane->Renders(), ++n);
   ++m.ModelGen;
-  frame(At(900, 900));
+  Run(At(900, 900));
   // The stroke ends: the current key renders at once, and equals a fresh
   // render of it.
   m.Paced = false;
-  frame(At(900, 900));
+  Run(At(900, 900));
   EXPECT_EQ(pane->Renders(), n + 1);
   EXPECT_EQ(pane->key.modelGen, m.ModelGen);
   Vector fresh;
@@ -210,14 +184,14 @@ TEST_F(VectorPaneTest, InertRowsSayWhy) {
   }
   // On the pane: the riso grid slider moves only once the fills are Riso.
   common.Set("fills", 1);
-  frame(At(900, 900));
-  frame(At(900, 900));
-  const auto caption = textAt("Riso grid");
+  Run(At(900, 900));
+  Run(At(900, 900));
+  const auto caption = Where("Riso grid");
   ASSERT_TRUE(caption);
   const float x = kPane.width - 120;
   std::optional<float> track;  // the height at which a press moves it
   for (float y = caption->y + 4; y < caption->y + 60 && !track; y += 4) {
-    const VectorAction a = click(x, y);
+    const VectorAction a = Tap(x, y);
     if (!a.SetFloat) continue;
     EXPECT_EQ(a.Owner, "common");
     EXPECT_EQ(a.Key, "risoGrid");
@@ -226,30 +200,30 @@ TEST_F(VectorPaneTest, InertRowsSayWhy) {
   ASSERT_TRUE(track);
   common.Set("fills", 0);
   ++m.SetRev;
-  frame(At(900, 900));
-  EXPECT_FALSE(click(x, *track).SetFloat);
+  Run(At(900, 900));
+  EXPECT_FALSE(Tap(x, *track).SetFloat);
 }
 
 TEST_F(VectorPaneTest, RowsShowTheirValues) {
   common.Set("fill.a", 128);
   common.Set("treatment", 7);  // outside the three choices
-  frame(At(900, 900));
-  frame(At(900, 900));
-  const auto label = textAt("Solid colour");
+  Run(At(900, 900));
+  Run(At(900, 900));
+  const auto label = Where("Solid colour");
   ASSERT_TRUE(label);
   EXPECT_TRUE(tipShown(label->x + 10, label->y + 5, "fill — #665251 50%"));
-  const auto treatment = textAt("Treatment");
+  const auto treatment = Where("Treatment");
   ASSERT_TRUE(treatment);
-  frame(At(900, 900));
-  for (const char* c : {"Artwork colours", "Two-tone", "Line art"}) EXPECT_FALSE(textAt(c)) << c;
+  Run(At(900, 900));
+  for (const char* c : {"Artwork colours", "Two-tone", "Line art"}) EXPECT_FALSE(Where(c)) << c;
   // The choice button opens the row's menu under itself.
-  const VectorAction a = click(kPane.width - 60, treatment->y + 5);
+  const VectorAction a = Tap(kPane.width - 60, treatment->y + 5);
   ASSERT_TRUE(a.PickChoice);
   EXPECT_EQ(a.Key, "treatment");
   EXPECT_EQ(a.Owner, "common");
   EXPECT_GT(a.PickAt.width, 0);
   // A swatch click opens the wheel at the swatch.
-  const VectorAction w = click(label->x - 26 + 2 + 11, label->y + 5);
+  const VectorAction w = Tap(label->x - 26 + 2 + 11, label->y + 5);
   ASSERT_TRUE(w.OpenWheel);
   EXPECT_EQ(w.Key, "fill");
   EXPECT_EQ(w.WheelAt.width, 22);
@@ -257,37 +231,37 @@ TEST_F(VectorPaneTest, RowsShowTheirValues) {
 
 TEST_F(VectorPaneTest, ExportButtonsAndTheEmptyPreview) {
   m.NoExport = "save the project first — its exports live in its folder";
-  frame(At(900, 900));
-  frame(At(900, 900));
-  const auto svg = textAt("Export SVG");
-  const auto png = textAt("Export PNG");
+  Run(At(900, 900));
+  Run(At(900, 900));
+  const auto svg = Where("Export SVG");
+  const auto png = Where("Export PNG");
   ASSERT_TRUE(svg && png);
-  EXPECT_FALSE(click(svg->x + 5, svg->y + 5).ExportSVG);
-  EXPECT_TRUE(tipShown(png->x + 5, png->y + 5, m.NoExport) || textAt("Export PNG"));
+  EXPECT_FALSE(Tap(svg->x + 5, svg->y + 5).ExportSVG);
+  EXPECT_TRUE(tipShown(png->x + 5, png->y + 5, m.NoExport) || Where("Export PNG"));
   m.NoExport = {};
-  EXPECT_TRUE(click(svg->x + 5, svg->y + 5).ExportSVG);
-  EXPECT_TRUE(click(png->x + 5, png->y + 5).ExportPNG);
-  const auto reset = textAt("Reset to defaults");
+  EXPECT_TRUE(Tap(svg->x + 5, svg->y + 5).ExportSVG);
+  EXPECT_TRUE(Tap(png->x + 5, png->y + 5).ExportPNG);
+  const auto reset = Where("Reset to defaults");
   ASSERT_TRUE(reset);
-  EXPECT_TRUE(click(reset->x + 5, reset->y + 5).Reset);
-  const auto pick = textAt("Hatched");
+  EXPECT_TRUE(Tap(reset->x + 5, reset->y + 5).Reset);
+  const auto pick = Where("Hatched");
   ASSERT_TRUE(pick);
-  const VectorAction p = click(pick->x + 5, pick->y + 5);
+  const VectorAction p = Tap(pick->x + 5, pick->y + 5);
   EXPECT_TRUE(p.PickRenderer);
-  EXPECT_FALSE(noteShown("line art on a clear"));
+  EXPECT_FALSE(ShowsStart("line art on a clear"));
   common.Set("treatment", 2);  // line art on the shipped clear paper
   ++m.SetRev;
-  frame(At(900, 900));
-  EXPECT_TRUE(noteShown("line art on a clear"));
+  Run(At(900, 900));
+  EXPECT_TRUE(ShowsStart("line art on a clear"));
   common.Set("paper.a", 1);
   ++m.SetRev;
-  frame(At(900, 900));
-  EXPECT_FALSE(noteShown("line art on a clear"));
+  Run(At(900, 900));
+  EXPECT_FALSE(ShowsStart("line art on a clear"));
   // No surface: nothing to draw.
   m.Surface = nullptr;
   ++m.ModelGen;
-  frame(At(900, 900));
-  EXPECT_TRUE(textAt("nothing to draw yet — paint something on the canvas"));
+  Run(At(900, 900));
+  EXPECT_TRUE(Where("nothing to draw yet — paint something on the canvas"));
 }
 
 TEST_F(VectorPaneTest, TheSurfaceIsAskedForOnlyWhenThePreviewRenders) {

@@ -1,8 +1,8 @@
 #pragma once
-// The GPU state the mist and the smoke share the shape of: one program from
-// embedded sources, one plane mesh and a default material, built at most
-// once a run (a program that does not compile warns once and is never
-// tried again). Main thread only.
+// The GPU state the grounds share the shape of (grid, mist, smoke): one
+// program from embedded sources, one plane mesh and a default material,
+// built at most once a run (a program that does not compile warns once and
+// is never tried again). Main thread only.
 #include <string>
 #include <string_view>
 

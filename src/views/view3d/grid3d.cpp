@@ -5,13 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "embed/embed.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
 #include "rl/core/rmath.h"
 #include "rl/rl.h"
 #include "rl/rl3d.h"
 #include "theme/theme.h"
+#include "views/view3d/effectgpu.h"
 #include "views/view3d/mist.h"
 #include "views/view3d/smoke.h"
 
@@ -169,13 +169,10 @@ bool gridParamsFor(GridStyle s, const gridLook& look, double t, gridParams* out)
 namespace {
 
 struct gridGPU {
-  bool tried = false, ok = false;
-  rl::Shader shader;
-  rl::Mesh plane, floor;
-  rl::Material mat;
+  effectGPU fx;    // the program, the flat plane and the material
+  rl::Mesh floor;  // the terrain: a finer plane the shader bends
   int locColor = -1, locLine = -1, locGlow = -1, locAnim = -1, locAtmos = -1, locWave = -1, locEye = -1,
       locFloor = -1, locFFade = -1;
-  std::string testVert, testFrag;
   int lastMesh = 0;
 };
 
@@ -188,18 +185,11 @@ gridGPU& GPU() {
 
 bool ensureGridShader() {
   gridGPU& g = GPU();
-  if (g.tried) return g.ok;
-  g.tried = true;
-  const bool test = !g.testVert.empty() || !g.testFrag.empty();
-  const std::string_view vs = test ? std::string_view(g.testVert) : embed::Text("views/glsl/grid.vert");
-  const std::string_view fs = test ? std::string_view(g.testFrag) : embed::Text("views/glsl/grid.frag");
-  const rl::Shader sh = rl::LoadShaderFromMemory(vs, fs);
-  if (rl::GetShaderLocation(sh, "uColor") < 0) {
-    rl::TraceLog(rl::LOG_WARNING, "VIEWS: the ground-grid shader did not compile; 3D panes will draw no grid");
-    rl::UnloadShader(sh);
+  if (g.fx.tried) return g.fx.ok;
+  if (!g.fx.ensure("views/glsl/grid.vert", "views/glsl/grid.frag",
+                   "VIEWS: the ground-grid shader did not compile; 3D panes will draw no grid", 28, 28))
     return false;
-  }
-  g.shader = sh;
+  const rl::Shader& sh = g.fx.shader;
   g.locColor = rl::GetShaderLocation(sh, "uColor");
   g.locLine = rl::GetShaderLocation(sh, "uLine");
   g.locGlow = rl::GetShaderLocation(sh, "uGlow");
@@ -209,30 +199,18 @@ bool ensureGridShader() {
   g.locEye = rl::GetShaderLocation(sh, "uEye");
   g.locFloor = rl::GetShaderLocation(sh, "uFloor");
   g.locFFade = rl::GetShaderLocation(sh, "uFloorFade");
-  g.plane = rl::GenMeshPlane(28, 28, 1, 1);
   g.floor = rl::GenMeshPlane(32, 32, 32, 32);
-  g.mat = rl::LoadMaterialDefault();
-  g.mat.shader = sh;
-  g.ok = true;
   return true;
 }
 
 void UnloadGridShader() {
   gridGPU& g = GPU();
-  if (g.ok) {
-    rl::UnloadMesh(g.plane);
-    rl::UnloadMesh(g.floor);
-    rl::UnloadShader(g.shader);
-  }
-  g.tried = true;
-  g.ok = false;
+  if (g.fx.ok) rl::UnloadMesh(g.floor);
+  g.fx.unload();
 }
 
 void SetGridSourceForTesting(std::string_view vertex, std::string_view fragment) {
-  gridGPU& g = GPU();
-  g.testVert = vertex;
-  g.testFrag = fragment;
-  g.tried = g.ok = false;
+  GPU().fx.setTestSources(vertex, fragment);
 }
 
 int LastGridMeshForTesting() { return GPU().lastMesh; }
@@ -244,7 +222,7 @@ void drawGridTerrain(const gridParams& p, float floorOpacity) {
   const bool opaque = p.Floor && floorOpacity >= 1;
   if (!opaque) rl::rlDisableDepthMask();
   const float z = float(gridSurfaceOffset(p.Drift));
-  rl::DrawMesh(g.floor, g.mat, rl::MatrixTranslate(0, -(0.002f + p.WaveAmp), z));
+  rl::DrawMesh(g.floor, g.fx.mat, rl::MatrixTranslate(0, -(0.002f + p.WaveAmp), z));
   if (!opaque) rl::rlEnableDepthMask();
   g.lastMesh = 2;
 }
@@ -264,7 +242,7 @@ void drawGridGround(GridStyle s, const gridLook& look, double t, rl::Vector3 eye
   gridParams p;
   if (!gridParamsFor(s, look, t, &p)) return;
   if (!ensureGridShader()) return;
-  const rl::Shader& sh = g.shader;
+  const rl::Shader& sh = g.fx.shader;
   auto c = [](uint8_t v) { return float(v) / 255.0f; };
   rl::SetShaderValue(sh, g.locColor, rl::Vector3{c(p.Color.r), c(p.Color.g), c(p.Color.b)});
   rl::SetShaderValue(sh, g.locLine, rl::Vector4{p.MinorAlpha, p.MajorAlpha, p.MinorHalfPx, p.MajorHalfPx});
@@ -281,7 +259,7 @@ void drawGridGround(GridStyle s, const gridLook& look, double t, rl::Vector3 eye
   rl::rlDisableBackfaceCulling();
   if (!p.Terrain) {
     rl::rlDisableDepthMask();
-    rl::DrawMesh(g.plane, g.mat, rl::MatrixTranslate(0, -0.002f, 0));
+    rl::DrawMesh(g.fx.mesh, g.fx.mat, rl::MatrixTranslate(0, -0.002f, 0));
     rl::rlEnableDepthMask();
     g.lastMesh = 1;
   } else {

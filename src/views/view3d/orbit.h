@@ -20,7 +20,7 @@
 #include "views/common/pane.h"
 #include "views/common/prefs.h"
 #include "views/view3d/grid3d.h"
-#include "gpu/scene.h"
+#include "views/view3d/scene.h"
 
 namespace ui {
 class Context;

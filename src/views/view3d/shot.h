@@ -17,7 +17,7 @@
 #include "rl/rl.h"
 #include "views/common/prefs.h"
 #include "views/view3d/backdrop.h"
-#include "gpu/scene.h"
+#include "views/view3d/scene.h"
 
 namespace vector {
 struct Scene;

@@ -9,7 +9,7 @@
 #include "rl/rl3d.h"
 #include "views/view3d/effectgpu.h"
 #include "views/view3d/mist.h"
-#include "gpu/scene.h"
+#include "views/view3d/scene.h"
 
 namespace views {
 

@@ -9,10 +9,9 @@
 #include <string_view>
 
 #include "rl/core/types.h"
+#include "views/view3d/scene.h"
 
 namespace views {
-
-class Scene;
 
 // One frame's values of the "smoke" shader parameters.
 struct smokeParams {
