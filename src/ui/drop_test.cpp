@@ -104,7 +104,7 @@ class Apply : public ::testing::Test {
       if (n->Kind == kind) return n;
     return nullptr;
   }
-  Workspaces ws(kPaneKinds);
+  Workspaces ws{kPaneKinds};
 };
 
 TEST_F(Apply, SwapKeepsFoldsAndFocusesTheShownContent) {
@@ -240,7 +240,7 @@ class Drag : public testing::UiTest {
 
   const rl::Rectangle area{0, 0, 804, 580};
   const rl::Rectangle bar{0, 580, 300, 20};
-  Workspaces ws(kPaneKinds);
+  Workspaces ws{kPaneKinds};
   std::vector<Drop> drops;
 };
 

@@ -70,7 +70,7 @@ class PanesPicture : public testing::WindowTest<kW, kH> {
   }
 
   const rl::Rectangle area{0, 0, kW, kH - 30}, bar{0, kH - 30, 300, 30};
-  Workspaces ws(kPaneKinds);
+  Workspaces ws{kPaneKinds};
   std::vector<std::string> names;
   std::vector<Node*> leaves;
   Context ctx;

@@ -343,7 +343,7 @@ class Walk {
     return out;
   }
 
-  Workspaces ws(kPaneKinds);
+  Workspaces ws{kPaneKinds};
   std::vector<std::unique_ptr<Node>> loose;
 
  private:

@@ -15,7 +15,7 @@ using config::Split;
 
 // Workspaces with n workspaces, each one pane of kind i.
 Workspaces WithPanes(int n) {
-  Workspaces ws(kPaneKinds);
+  Workspaces ws{kPaneKinds};
   ws.Panes().SetRoot(0);
   for (int i = 1; i < n; ++i) ws.Add(ws.NewTree(i));
   return ws;
@@ -64,7 +64,7 @@ TEST(Workspaces, AddAndDuplicateStopAtTwelve) {
 }
 
 TEST(Workspaces, DuplicateCopiesShapeWithFreshIdsAndNoStates) {
-  Workspaces ws(kPaneKinds);
+  Workspaces ws{kPaneKinds};
   std::optional<Tree> t = ws.TreeFromSpec(Split(0, 0.3f, Leaf(5, 2, true), Split(1, 0.6f, Leaf(6, 1), Leaf(7))));
   ASSERT_TRUE(t);
   ws.SetActiveTree(std::move(*t));
