@@ -78,7 +78,7 @@ std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
   a->useSavedTheme();
   StartMark("layouts and themes");
   a->swapTargets_ = a->defaultSwapTargets();
-  a->spaces_ = std::make_unique<ui::Workspaces>();
+  a->spaces_ = std::make_unique<ui::Workspaces>(kKinds);
   a->paneStates_.BeforeRelease = [app = a.get()](views::PaneState* st) { app->endPaneEdits(st); };
   a->installBuiltinHere("focus");
   if (a->status_.empty()) a->status_ = i18n::T("click a pane's title to change what it shows");
@@ -455,10 +455,8 @@ paneNow App::paneNowOf(const ui::Node& n) const {
   p.frameNo = frameNo_;
   p.time = ctx_.Frame().Time;
   if (const auto* b = dynamic_cast<const views::PaneBusy*>(paneStates_.Find(n.ID(), n.Kind))) p.stateBusy = b->Busy();
-  // A take filmed through a camera moves the Recorder pane's counts every
-  // frame.
-  p.filmedRecorder = rec_ && rec_->src.FilmsTheCamera() && n.Kind == kKindRecorder &&
-                     dynamic_cast<const views::Recorder*>(paneStates_.Find(n.ID(), n.Kind)) != nullptr;
+  if (const kindRow* row = kindRowOf(n.Kind); row && row->moving)
+    p.stateMoving = row->moving(*this, paneStates_.Find(n.ID(), n.Kind));
   if (const auto* f = dynamic_cast<const views::CameraFollower*>(paneStates_.Find(n.ID(), n.Kind)))
     p.followCost = f->FollowCost();
   if (ctx_.EditingAny()) {
@@ -655,13 +653,10 @@ bool App::livePictureDue(const ui::Node& n) {
   views::Orbit* o = orbitOf(n.ID());
   if (!o) return true;  // its first draw makes the camera and the picture
   o->Prefs = prefs();
-  if (n.Kind == kKindRig3D) {
-    const auto* v = dynamic_cast<const views::RigView*>(paneStates_.Find(n.ID(), kKindRig3D));
-    if (!v) return true;
-    o->SceneKey = rigSceneKey(*v);
-  } else {
-    o->SceneKey = view3DSceneKey(n.ID());
-  }
+  const kindRow* row = kindRowOf(n.Kind);
+  const uint64_t key = row && row->sceneKey ? row->sceneKey(*this, n.ID(), paneStates_.Find(n.ID(), n.Kind)) : 0;
+  if (key == 0) return true;
+  o->SceneKey = key;
   return !o->pictureCurrent(o->Camera());
 }
 

@@ -65,9 +65,6 @@ namespace app {
 // the bones pane have their own; every other kind is global.
 keys::Context contextFor(Kind k);
 
-// The kinds of the SETUP group, settings first.
-std::vector<Kind> setupPanes();
-
 class App {
  public:
   // Builds the object in start-up order. scripted: the run writes no

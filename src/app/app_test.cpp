@@ -27,13 +27,18 @@ TEST(Kinds, Table) {
   struct Case {
     Kind k;
     std::string_view slug, name;
-    int icon;
+    ui::Icon icon;
   } cases[] = {
-      {kKindCanvas, "canvas2d", "2D Canvas", 67},  {kKindView3D, "view3d", "3D View", 68},
-      {kKindOutliner, "outliner", "Outliner", 69}, {kKindLayout, "layout", "Layouts", 53},
-      {kKindTheme, "theme", "Appearance", 71},     {kKindChoose, "choose", "Choose", 20},
-      {kKindRig3D, "rig3d", "Rig 3D", 116},        {kKindAnim, "animation", "Animation", 109},
-      {kKindRetired, "", "?", 0},                  {-1, "", "?", 0},
+      {kKindCanvas, "canvas2d", "2D Canvas", ui::IconCanvas},
+      {kKindView3D, "view3d", "3D View", ui::IconCube},
+      {kKindOutliner, "outliner", "Outliner", ui::IconOutliner},
+      {kKindLayout, "layout", "Layouts", ui::IconWindow},
+      {kKindTheme, "theme", "Appearance", ui::IconContrast},
+      {kKindChoose, "choose", "Choose", ui::IconHelp},
+      {kKindRig3D, "rig3d", "Rig 3D", ui::IconRig3D},
+      {kKindAnim, "animation", "Animation", ui::IconPlay},
+      {kKindRetired, "", "?", 0},
+      {-1, "", "?", 0},
       {kKinds, "", "?", 0},
   };
   for (const Case& c : cases) {
@@ -60,6 +65,7 @@ TEST(Kinds, Table) {
 }
 
 TEST(Kinds, GroupsNeverOfferRetiredOrChoose) {
+  i18n::Set("en");
   auto groups = kindGroups();
   std::vector<std::string> names;
   int total = 0;
@@ -73,15 +79,19 @@ TEST(Kinds, GroupsNeverOfferRetiredOrChoose) {
     total += int(g.Kinds.size());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ARTWORK", "LAYERS", "PAINTING", "SETUP"}));
-  EXPECT_EQ(total, 21);  // every kind but the retired one and the choose card
-  // Each group in its menu order.
-  const std::vector<std::vector<Kind>> order = {
-      {kKindCanvas, kKindView3D, kKindVector, kKindDeck, kKindBones, kKindRig3D, kKindAnim, kKindRecorder},
-      {kKindOutliner},
-      {kKindTools, kKindPalette, kKindMedia, kKindGlyphs},
-      {kKindProject, kKindExport, kKindLayout, kKindTheme, kKindShaders, kKindSettings, kKindKeys, kKindCredits}};
-  ASSERT_EQ(groups.size(), order.size());
-  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(groups[i].Kinds, order[i]) << groups[i].Name;
+  // Every kind but the retired one and the choose card, each group in the
+  // order kinds.h gives it.
+  int offered = 0;
+  for (Kind k = 0; k < kKinds; ++k) offered += knownKind(k) && k != kKindChoose;
+  EXPECT_EQ(total, offered);
+  ASSERT_EQ(groups.size(), std::size(kKindMenu));
+  for (size_t i = 0; i < groups.size(); ++i)
+    EXPECT_EQ(groups[i].Kinds, (std::vector<Kind>(kKindMenu[i].kinds.begin(), kKindMenu[i].kinds.end())))
+        << groups[i].Name;
+  // The canvas and the 3D view lead the menu; the project leads SETUP.
+  EXPECT_EQ(groups[0].Kinds[0], kKindCanvas);
+  EXPECT_EQ(groups[0].Kinds[1], kKindView3D);
+  EXPECT_EQ(groups[3].Kinds[0], kKindProject);
 
   for (Kind current : {kKindCanvas, kKindTheme, kKindRetired, kKindChoose, kKinds}) {
     int marked = 0, rows = 0;
@@ -98,7 +108,7 @@ TEST(Kinds, GroupsNeverOfferRetiredOrChoose) {
         }
       }
     }
-    EXPECT_EQ(rows, 21);
+    EXPECT_EQ(rows, offered);
     EXPECT_EQ(marked, knownKind(current) && current != kKindChoose ? 1 : 0) << current;
   }
 }

@@ -3,6 +3,7 @@
 // Each family fills in its kinds' rows in its own folder
 // (app/<family>/kind.cpp); kinds.h lists them in slot order and the shell
 // only dispatches through them (kindRowOf).
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -17,9 +18,6 @@
 namespace app {
 
 class App;
-
-// The kind menu's groups, in menu order; None keeps a kind off the menu.
-enum class kindMenu { None, Artwork, Layers, Painting, Setup };
 
 // How the shell draws a pane of the kind.
 enum class kindLive {
@@ -46,9 +44,7 @@ struct kindRow {
   Kind kind = 0;
   std::string_view slug{};  // the written name (commands, -popout, layouts); empty when retired
   std::string_view name{};  // the English display name, a catalog key
-  ui::Icon icon = 0;
-  kindMenu menu = kindMenu::None;
-  int menuPlace = 0;  // the order within its menu group
+  ui::Icon icon = 0;  // by its name in ui/icons.h
   // The record a pane keeps between frames; null when it keeps none or its
   // body makes it.
   std::unique_ptr<views::PaneState> (*make)() = nullptr;
@@ -59,7 +55,12 @@ struct kindRow {
   keys::Context context = keys::CtxGlobal;  // the keys that apply while it has the focus
   kindLive live = kindLive::Memo;
   bool camera = false;  // its record follows a camera (views::CameraPane)
-  int setupPlace = -1;  // its place among the setup panel's tiles; -1 none
+  // Live by its picture: the key of what the picture shows now (never 0),
+  // asked before the pane is drawn; 0 when its record is not made yet.
+  uint64_t (*sceneKey)(const App& a, int paneID, const views::PaneState* st) = nullptr;
+  // Through the memo: its record shows something that moves by itself now,
+  // so the pane is drawn every frame while it does. Null: never.
+  bool (*moving)(const App& a, const views::PaneState* st) = nullptr;
   views::HelpContent (*help)() = nullptr;  // null: a card with the name alone
 };
 

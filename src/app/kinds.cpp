@@ -1,14 +1,9 @@
 #include "app/kinds.h"
 
-#include <algorithm>
-
 #include "app/kindrow.h"
 #include "i18n/i18n.h"
-#include "ui/workspaces.h"
 
 namespace app {
-
-static_assert(kKinds == ui::kPaneKinds, "the split tree accepts every kind");
 
 const kindRow* kindRowOf(Kind k) { return k >= 0 && k < kKinds ? kKindRows[size_t(k)] : nullptr; }
 
@@ -37,22 +32,15 @@ ui::Icon kindIcon(Kind k) { return knownKind(k) ? kindRowOf(k)->icon : 0; }
 Kind migrateRetiredKind(Kind k) { return k == kKindRetired ? kKindChoose : k; }
 
 std::vector<kindGroup> kindGroups() {
-  const std::pair<kindMenu, std::string_view> menus[] = {
-      {kindMenu::Artwork, i18n::Mark("ARTWORK")},
-      {kindMenu::Layers, i18n::Mark("LAYERS")},
-      {kindMenu::Painting, i18n::Mark("PAINTING")},
-      {kindMenu::Setup, i18n::Mark("SETUP")},
-  };
   std::vector<kindGroup> out;
-  for (const auto& [menu, name] : menus) {
-    std::vector<const kindRow*> rows;
-    for (const kindRow* r : kKindRows)
-      if (r->menu == menu) rows.push_back(r);
-    std::stable_sort(rows.begin(), rows.end(), [](const kindRow* a, const kindRow* b) { return a->menuPlace < b->menuPlace; });
-    kindGroup& g = out.emplace_back(kindGroup{i18n::T(name), {}});
-    for (const kindRow* r : rows) g.Kinds.push_back(r->kind);
-  }
+  for (const kindMenuGroup& g : kKindMenu) out.push_back(kindGroup{i18n::T(g.name), {g.kinds.begin(), g.kinds.end()}});
   return out;
+}
+
+std::span<const Kind> kindsOf(kindMenu menu) {
+  for (const kindMenuGroup& g : kKindMenu)
+    if (g.menu == menu) return g.kinds;
+  return {};
 }
 
 std::vector<ui::MenuGroup> kindMenuGroups(Kind current) {

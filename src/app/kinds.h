@@ -5,11 +5,12 @@
 // use the written name.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
+#include "i18n/i18n.h"
 #include "ui/groupmenu.h"
 #include "ui/icons.h"
 
@@ -48,11 +49,12 @@ inline constexpr int kKinds = 23;
 
 // Every slot's row (kindrow.h), each defined in the folder of the family
 // that shows it; the retired slot and the choose card are the shell's own
-// (panebody.cpp). A new kind takes the next slot above, its row here, and
-// its row's definition in its family's kind.cpp; the display name is a
+// (panebody.cpp). A new kind takes the next slot above, its row here, its
+// place in the menu below (and among the setup tiles, in the SETUP group),
+// and its row's definition in its family's kind.cpp; the display name is a
 // catalog key in every locale. The kind menu, the pane commands, -popout,
 // the setup panel, the help cards, the popped-out panel and the redraw memo
-// take every fact of a kind from its row.
+// take every fact of a kind from its row and its place from these lists.
 struct kindRow;
 extern const kindRow kCanvasRow, kView3DRow, kOutlinerRow, kRetiredRow, kPaletteRow, kProjectRow, kDeckRow,
     kSettingsRow, kToolsRow, kLayoutRow, kMediaRow, kKeysRow, kGlyphsRow, kThemeRow, kShadersRow, kExportRow,
@@ -62,6 +64,30 @@ inline constexpr std::array<const kindRow*, kKinds> kKindRows{
     &kToolsRow,  &kLayoutRow,  &kMediaRow,    &kKeysRow,    &kGlyphsRow,  &kThemeRow,    &kShadersRow, &kExportRow,
     &kCreditsRow, &kChooseRow, &kVectorRow,   &kRecorderRow, &kBonesRow,  &kRig3DRow,    &kAnimRow,
 };
+
+// The kind menu: its groups in order, each with its kinds in menu order. A
+// kind in no group (the choose card) is never offered.
+enum class kindMenu { Artwork, Layers, Painting, Setup };
+struct kindMenuGroup {
+  kindMenu menu;
+  std::string_view name;  // a catalog key
+  std::span<const Kind> kinds;
+};
+inline constexpr Kind kArtworkKinds[]{kKindCanvas, kKindView3D, kKindVector, kKindDeck,
+                                      kKindBones,  kKindRig3D,  kKindAnim,   kKindRecorder};
+inline constexpr Kind kLayersKinds[]{kKindOutliner};
+inline constexpr Kind kPaintingKinds[]{kKindTools, kKindPalette, kKindMedia, kKindGlyphs};
+inline constexpr Kind kSetupKinds[]{kKindProject, kKindExport, kKindLayout, kKindTheme,
+                                    kKindShaders, kKindSettings, kKindKeys,  kKindCredits};
+inline constexpr kindMenuGroup kKindMenu[]{
+    {kindMenu::Artwork, i18n::Mark("ARTWORK"), kArtworkKinds},
+    {kindMenu::Layers, i18n::Mark("LAYERS"), kLayersKinds},
+    {kindMenu::Painting, i18n::Mark("PAINTING"), kPaintingKinds},
+    {kindMenu::Setup, i18n::Mark("SETUP"), kSetupKinds},
+};
+// The setup panel's tiles: the SETUP group's kinds in this order.
+inline constexpr Kind kSetupTiles[]{kKindSettings, kKindLayout, kKindProject, kKindExport,
+                                    kKindTheme,    kKindKeys,   kKindShaders, kKindCredits};
 
 // A group of the kind menu: its translated name and its kinds in menu order.
 struct kindGroup {
@@ -82,6 +108,8 @@ ui::Icon kindIcon(Kind k);
 Kind migrateRetiredKind(Kind k);
 // The four menu groups, names translated.
 std::vector<kindGroup> kindGroups();
+// The kinds of one menu group, in menu order.
+std::span<const Kind> kindsOf(kindMenu menu);
 // The kind menu: one group per kind group, one row per kind; the current
 // kind's row is marked (23 marks none).
 std::vector<ui::MenuGroup> kindMenuGroups(Kind current);

@@ -1,5 +1,6 @@
 // Kind numbers are written in one place: a second copy of a number goes
 // stale the day a slot is renumbered or a file is copied from another pane.
+// The colour picker's targets and the kinds' icons are written by name too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "app/kindrow.h"
 #include "app/kinds.h"
 #include "i18n/i18n.h"
+#include "testsupport.h"
 
 namespace app {
 namespace {
@@ -56,14 +58,12 @@ bool passesKindNumber(const std::string& line) {
   return std::regex_search(line, call) || std::regex_search(line, record) || std::regex_search(line, field);
 }
 
-// The lines of text with a numbered case in a switch over a pane kind: a
-// variable declared as a Kind in the same text, a node's Kind or a kind
-// asked of something (Kind()).
-std::vector<int> numberedKindCases(const std::string& text) {
-  static const std::regex declared(R"(\b(?:app::)?Kind\s+(\w+))");
+// The lines of text with a numbered case in a switch over a value of some
+// type: a variable declared with the type in the same text (declared
+// captures its name), or an expression asked matches.
+std::vector<int> numberedCases(const std::string& text, const std::regex& declared, const std::regex& asked) {
   static const std::regex open(R"(\bswitch\s*\((.*)\)\s*\{)");
   static const std::regex numbered(R"(\bcase\s+-?[0-9]+\s*:)");
-  static const std::regex nodeKind(R"(^\w+(\.|->)Kind(\(\))?$|^\w*[kK]ind\(\)$)");
   std::vector<std::string> lines;
   std::set<std::string> kinds;
   {
@@ -78,7 +78,7 @@ std::vector<int> numberedKindCases(const std::string& text) {
     std::smatch m;
     if (!std::regex_search(lines[i], m, open)) continue;
     const std::string on = m[1];
-    if (!kinds.contains(on) && !std::regex_search(on, nodeKind)) continue;
+    if (!kinds.contains(on) && !std::regex_search(on, asked)) continue;
     int depth = 0;
     for (size_t j = i; j < lines.size(); ++j) {
       if (std::regex_search(lines[j], numbered)) out.push_back(int(j) + 1);
@@ -87,6 +87,102 @@ std::vector<int> numberedKindCases(const std::string& text) {
     }
   }
   return out;
+}
+
+// A switch over a pane kind: a variable declared as a Kind, a node's Kind or
+// a kind asked of something (Kind()).
+std::vector<int> numberedKindCases(const std::string& text) {
+  static const std::regex declared(R"(\b(?:app::)?Kind\s+(\w+))");
+  static const std::regex nodeKind(R"(^\w+(\.|->)Kind(\(\))?$|^\w*[kK]ind\(\)$)");
+  return numberedCases(text, declared, nodeKind);
+}
+
+// A colour target written as a number: a constant or a cast of one, handed
+// to the picker's Open, compared with or stored as a target, or a row asked
+// by number. Only the picker's header names the targets.
+bool numberedTarget(const std::string& line) {
+  static const std::regex constant(
+      R"(\b(constexpr|const)\s+((views::)?ColorTarget\s+\w+|int\s+k\w*Target\w*)\s*=\s*-?[0-9])");
+  static const std::regex cast(R"(\b(views::)?ColorTarget\s*[({]\s*-?[0-9]|_cast<\s*(views::)?ColorTarget\s*>\s*\(\s*-?[0-9])");
+  // The picker's Open: on something named a picker, or with a braced anchor.
+  static const std::regex open(
+      R"(\b(\w*[pP]icker\w*(\(\))?|cp)\s*(\.|->)\s*Open\(\s*-?[0-9]|\bOpen\(\s*-?[0-9]+\s*,\s*\{)");
+  static const std::regex compared(
+      R"(\b(Edits|colorRouteOf|SlotOf|color(Into|KeptIn|CancelledIn|DoneIn)\w+)\(\s*-?[0-9]|\bTarget\(\)\s*(==|!=|,)\s*-?[0-9]|kColorRoutes\s*\[\s*[0-9])");
+  return std::regex_search(line, constant) || std::regex_search(line, cast) || std::regex_search(line, open) ||
+         std::regex_search(line, compared);
+}
+
+// A switch over a colour target: a variable declared as one, or a target
+// asked of something.
+std::vector<int> numberedTargetCases(const std::string& text) {
+  static const std::regex declared(R"(\b(?:views::)?ColorTarget\s+(\w+))");
+  static const std::regex asked(R"(^(int\()?(\w+(\.|->))?([tT]arget_?)(\(\))?\)?$)");
+  return numberedCases(text, declared, asked);
+}
+
+// An icon written as a number in a kind's row; ui/icons.h names them all.
+bool numberedIcon(const std::string& line) {
+  static const std::regex field(R"(\.icon\s*=\s*-?[0-9]+\s*[,;}])");
+  return std::regex_search(line, field);
+}
+
+TEST(Kinds, NumberedTargetsAndIconsAreFound) {
+  const struct {
+    const char* line;
+    bool numbered;
+  } targets[] = {
+      {"constexpr views::ColorTarget kTargetRecord = 5;", true},
+      {"static constexpr ColorTarget kShelf = 6;", true},
+      {"constexpr int kShelfTarget = 6;", true},
+      {"picker_.Open(4, {a.WheelAt.x, a.WheelAt.y + a.WheelAt.height}, c);", true},
+      {"picker_.Open(3, at, c);", true},
+      {"cp.Open(1, {300, 150}, {200, 100, 50, 255});", true},
+      {"p.Open(0, {0, 0}, {10, 20, 30, 255});", true},
+      {"a->Picker().Open(2, at, c);", true},
+      {"picker_.Open(views::ColorTarget(5), at, c);", true},
+      {"picker_.Open(static_cast<views::ColorTarget>(3), at, c);", true},
+      {"if (picker_.IsOpen() && picker_.Target() == 4) return;", true},
+      {"EXPECT_EQ(a->Picker().Target(), 1) << \"the second colour\";", true},
+      {"picker_.Edits(3)", true},
+      {"const colorRoute* r = kColorRoutes[6];", true},
+      {"colorRouteOf(0)->title", true},
+      {"a->colorIntoRecord(5, views::ParseRecordBackground(\"check\"));", true},
+      {"a->colorKeptInShader(3, {0, 255, 0, 255});", true},
+      {"picker_.Open(views::ColorTarget::Shader, {a.WheelAt.x, a.WheelAt.y}, c);", false},
+      {"if (picker_.Edits(views::ColorTarget::Record)) return;", false},
+      {"EXPECT_EQ(a->Picker().Target(), views::ColorTarget::Second);", false},
+      {"Open(16, 16);", false},  // a panel's own Open
+      {"fontPicker_.Open(m.Faces, doc_->Tool.GlyphFace);", false},
+      {"for (int i = 0; i < views::kColorTargets; ++i) {", false},
+      {"if (v.Target != 0) w.Key(\"target\").Int(v.Target);", false},  // a glTF morph target
+  };
+  for (const auto& c : targets) EXPECT_EQ(numberedTarget(c.line), c.numbered) << c.line;
+
+  const struct {
+    const char* text;
+    std::vector<int> lines;
+  } switches[] = {
+      {"std::string_view title(ColorTarget t) {\n  switch (t) {\n    case 1: return \"a\";\n    default: return \"b\";\n  }\n}",
+       {3}},
+      {"switch (picker_.Target()) {\n  case 3:\n    break;\n}", {2}},
+      {"switch (int(r.Target)) {\n  case 5: break;\n}", {2}},
+      {"switch (t) {\n  case ColorTarget::Shader: break;\n}", {}},
+      {"switch (job.kind) {\n  case 1: break;\n}", {}},
+  };
+  for (const auto& c : switches) EXPECT_EQ(numberedTargetCases(c.text), c.lines) << c.text;
+
+  const struct {
+    const char* line;
+    bool numbered;
+  } icons[] = {
+      {"    .icon = 62,", true},
+      {"constinit const kindRow r{.kind = kKindMedia, .icon = 62};", true},
+      {"    .icon = ui::IconPicture,", false},
+      {"  ui::Icon icon = 0;  // by its name in ui/icons.h", false},
+      {"m.Items.push_back(ui::MenuItem{kindName(k), k, kindIcon(k), k == current});", false},
+  };
+  for (const auto& c : icons) EXPECT_EQ(numberedIcon(c.line), c.numbered) << c.line;
 }
 
 TEST(Kinds, NumberedKindsInCallsAndSwitchesAreFound) {
@@ -132,20 +228,26 @@ TEST(Kinds, NumberedKindsInCallsAndSwitchesAreFound) {
   for (const auto& c : switches) EXPECT_EQ(numberedKindCases(c.text), c.lines) << c.text;
 }
 
-TEST(Kinds, NumbersOnlyInTheirHeader) {
+// Every number the patterns above find in the sources under root (src,
+// tests, bench and fuzz), as "file:line: what" lines. The kinds' header
+// names the kinds and the picker's header the targets; files counts the
+// sources read.
+std::vector<std::string> numbersIn(const std::filesystem::path& root, int* files) {
   namespace fs = std::filesystem;
-  const fs::path root = VORLIE_SOURCE_DIR;
-  const fs::path home = root / "src" / "app" / "kinds.h";
+  const fs::path kindsHome = root / "src" / "app" / "kinds.h";
+  const fs::path targetsHome = root / "src" / "views" / "dialogs" / "colorpicker.h";
   std::vector<std::string> found;
-  int files = 0;
+  *files = 0;
   for (const char* top : {"src", "tests", "bench", "fuzz"}) {
     if (!fs::is_directory(root / top)) continue;
     for (const auto& e : fs::recursive_directory_iterator(root / top)) {
       const fs::path& p = e.path();
       if (!e.is_regular_file() || (p.extension() != ".h" && p.extension() != ".cpp")) continue;
       // This file holds copies on purpose, as cases of the patterns.
-      if (fs::equivalent(p, home) || p.filename() == "kinds_test.cpp") continue;
-      ++files;
+      if (p.filename() == "kinds_test.cpp") continue;
+      const bool kindsHere = fs::exists(kindsHome) && fs::equivalent(p, kindsHome);
+      const bool targetsHere = fs::exists(targetsHome) && fs::equivalent(p, targetsHome);
+      ++*files;
       const std::string where = fs::relative(p, root).string();
       // The packages under the shell (the split tree, the configuration and
       // the layouts) hold kinds as the stored numbers, without their names.
@@ -155,16 +257,55 @@ TEST(Kinds, NumbersOnlyInTheirHeader) {
       text << in.rdbuf();
       std::istringstream lines(text.str());
       std::string line;
+      const auto at = [&](int n) { return where + ":" + std::to_string(n) + ": "; };
       for (int n = 1; std::getline(lines, line); ++n) {
-        if (definesKindNumber(line)) found.push_back(where + ":" + std::to_string(n) + ": a kind number: " + line);
-        if (!tree && passesKindNumber(line)) found.push_back(where + ":" + std::to_string(n) + ": a bare kind: " + line);
+        if (!kindsHere && definesKindNumber(line)) found.push_back(at(n) + "a kind number: " + line);
+        if (!kindsHere && !tree && passesKindNumber(line)) found.push_back(at(n) + "a bare kind: " + line);
+        if (!targetsHere && numberedTarget(line)) found.push_back(at(n) + "a numbered colour target: " + line);
+        if (numberedIcon(line)) found.push_back(at(n) + "a numbered icon: " + line);
       }
-      if (!tree)
-        for (int n : numberedKindCases(text.str())) found.push_back(where + ":" + std::to_string(n) + ": a numbered case");
+      if (!kindsHere && !tree)
+        for (int n : numberedKindCases(text.str())) found.push_back(at(n) + "a numbered case over a kind");
+      if (!targetsHere)
+        for (int n : numberedTargetCases(text.str())) found.push_back(at(n) + "a numbered case over a colour target");
     }
   }
-  EXPECT_GT(files, 100) << "the sources were not found under " << root;
-  for (const std::string& f : found) ADD_FAILURE() << "outside src/app/kinds.h: " << f;
+  return found;
+}
+
+TEST(Kinds, NumbersOnlyInTheirHeader) {
+  int files = 0;
+  const std::vector<std::string> found = numbersIn(VORLIE_SOURCE_DIR, &files);
+  EXPECT_GT(files, 100) << "the sources were not found under " << VORLIE_SOURCE_DIR;
+  for (const std::string& f : found) ADD_FAILURE() << "outside its header: " << f;
+}
+
+// The scan over a small tree: the headers may name their numbers, a family's
+// file may not, whichever folder it sits in.
+TEST(Kinds, TheScanFindsANumberInAFamilyButNotInItsHeader) {
+  testsupport::TempDir t;
+  namespace fs = std::filesystem;
+  const auto write = [&](const std::string& rel, const std::string& text) {
+    const fs::path p = fs::path(t.Path()) / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  };
+  write("src/app/kinds.h", "inline constexpr Kind kKindBones = 20;\n");
+  write("src/views/dialogs/colorpicker.h", "inline constexpr int kColorTargets = 7;\n");
+  write("src/app/shelf/shelf.cpp",
+        "void App::openShelf(rl::Rectangle at) {\n  picker_.Open(6, {at.x, at.y}, c);\n}\n");
+  write("src/app/shelf/kind.cpp", "constinit const kindRow kShelfRow{\n    .kind = kKindShelf,\n    .icon = 31,\n};\n");
+  write("tests/shelf_test.cpp", "TEST(Shelf, Opens) {\n  EXPECT_EQ(a->Picker().Target(), 6);\n}\n");
+  write("src/app/setup/keys.cpp", "  eachPaneState<views::KeysState>(kKindKeys, fn);\n");
+  int files = 0;
+  std::vector<std::string> found = numbersIn(t.Path(), &files);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(files, 6);
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "src/app/shelf/kind.cpp:3: a numbered icon:     .icon = 31,",
+                       "src/app/shelf/shelf.cpp:2: a numbered colour target:   picker_.Open(6, {at.x, at.y}, c);",
+                       "tests/shelf_test.cpp:2: a numbered colour target:   EXPECT_EQ(a->Picker().Target(), 6);",
+                   }));
 }
 
 // Each family fills in its own rows: a row listed in the wrong slot, or one
@@ -198,18 +339,42 @@ TEST(Kinds, RowsCoverEverySlotOnceInOrder) {
 
 // Live kinds are drawn past the redraw memo; the camera's followers are the
 // ones orbitOf answers for. A kind live by its picture has a camera to
-// compare the picture with.
+// compare the picture with and says what the picture shows (its scene key);
+// a kind that moves by itself is drawn through the memo, which asks it.
 TEST(Kinds, LiveAndCameraKinds) {
-  std::vector<Kind> live, pictures, cameras;
+  std::vector<Kind> live, pictures, cameras, keyed, moving;
   for (const kindRow* row : kKindRows) {
     if (row->live != kindLive::Memo) live.push_back(row->kind);
     if (row->live == kindLive::Picture) pictures.push_back(row->kind);
     if (row->camera) cameras.push_back(row->kind);
+    if (row->sceneKey) keyed.push_back(row->kind);
+    if (row->moving) moving.push_back(row->kind);
   }
   EXPECT_EQ(live, (std::vector<Kind>{kKindView3D, kKindDeck, kKindRig3D}));
   EXPECT_EQ(pictures, (std::vector<Kind>{kKindView3D, kKindRig3D}));
   EXPECT_EQ(cameras, (std::vector<Kind>{kKindView3D, kKindDeck, kKindRig3D}));
+  EXPECT_EQ(keyed, pictures);
+  EXPECT_EQ(moving, (std::vector<Kind>{kKindRecorder}));
   EXPECT_EQ(kindLiveOf(-1), kindLive::Memo);
+}
+
+// The kind menu and the setup tiles take their order from kinds.h's lists:
+// every kind a user can choose is in exactly one group, the choose card
+// and the retired slot in none, and the tiles are the SETUP group's kinds.
+TEST(Kinds, TheMenuOffersEveryKindOnce) {
+  std::vector<Kind> offered;
+  for (const kindMenuGroup& g : kKindMenu) {
+    EXPECT_FALSE(g.kinds.empty()) << g.name;
+    offered.insert(offered.end(), g.kinds.begin(), g.kinds.end());
+  }
+  std::vector<Kind> want;
+  for (Kind k = 0; k < kKinds; ++k)
+    if (knownKind(k) && k != kKindChoose) want.push_back(k);
+  std::sort(offered.begin(), offered.end());
+  EXPECT_EQ(offered, want);
+  EXPECT_EQ(kindsOf(kindMenu::Setup).size(), std::size(kSetupTiles));
+  for (const Kind k : kSetupTiles)
+    EXPECT_NE(std::ranges::find(kindsOf(kindMenu::Setup), k), kindsOf(kindMenu::Setup).end()) << kindSlug(k);
 }
 
 }  // namespace

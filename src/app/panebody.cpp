@@ -18,7 +18,7 @@ constinit const kindRow kChooseRow{
     .kind = kKindChoose,
     .slug = "choose",
     .name = i18n::Mark("Choose"),
-    .icon = 20,
+    .icon = ui::IconHelp,
     .make = makeAs<views::Choose>,
     .body = bodyAs<views::Choose,
                    [](App& a, views::Choose& ch, const paneCall& c) { ch.Draw(a.Ctx(), c.r, c.id); }>,

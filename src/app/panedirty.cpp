@@ -26,7 +26,7 @@ paneDue paneDueOf(const paneMemo* m, const paneNow& p, bool forced, const worldS
   if (followedMoved(*m, p, l)) return paneDue::Yes;
   if (!sameRect(m->rect, p.rect) || m->kind != p.kind || m->collapsed != p.collapsed) return paneDue::Yes;
   const bool old = p.frameNo - m->at >= 30;
-  if (m->busy || p.stateBusy || p.filmedRecorder || hovered != m->hovered ||
+  if (m->busy || p.stateBusy || p.stateMoving || hovered != m->hovered ||
       (hovered && (p.mouse.x != m->mouse.x || p.mouse.y != m->mouse.y)) || m->caret != p.caret ||
       m->tip != p.tip)
     return paneDue::Yes;

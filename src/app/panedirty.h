@@ -75,7 +75,7 @@ struct paneNow {
   double time = 0;           // the input frame's time
   bool stateBusy = false;    // the state offers PaneBusy and answers true
   double followCost = -1;    // the state's FollowCost, < 0 when it offers none
-  bool filmedRecorder = false;
+  bool stateMoving = false;  // the kind's row says its record moves by itself now (kindRow::moving)
   int64_t caret = -1;        // the caret's blink phase when a field of the pane's is edited, else -1
   int tip = -1;              // the tooltip timer's phase when the pointer rests on a control of the pane's, else -1
 };

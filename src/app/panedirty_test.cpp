@@ -51,7 +51,7 @@ TEST(PaneDirty, EachRuleAlone) {
       {"30 frames", [](Fixture& f, bool&, worldStamp&) { f.now.frameNo = 130; }},
       {"busy when drawn", [](Fixture& f, bool&, worldStamp&) { f.memo.busy = true; }},
       {"a busy state", [](Fixture& f, bool&, worldStamp&) { f.now.stateBusy = true; }},
-      {"a filmed recorder", [](Fixture& f, bool&, worldStamp&) { f.now.filmedRecorder = true; }},
+      {"a record moving by itself", [](Fixture& f, bool&, worldStamp&) { f.now.stateMoving = true; }},
       {"the pointer came in", [](Fixture& f, bool&, worldStamp&) { f.now.mouse = {50, 50}; }},
       {"the pointer moved inside",
        [](Fixture& f, bool&, worldStamp&) {

@@ -8,6 +8,9 @@
 namespace ui {
 namespace {
 
+// The pane kinds these trees may hold: 0 to 22, as the shell has.
+constexpr int kPaneKinds = 23;
+
 using config::Leaf;
 using config::Split;
 
@@ -101,7 +104,7 @@ class Apply : public ::testing::Test {
       if (n->Kind == kind) return n;
     return nullptr;
   }
-  Workspaces ws;
+  Workspaces ws{kPaneKinds};
 };
 
 TEST_F(Apply, SwapKeepsFoldsAndFocusesTheShownContent) {
@@ -237,7 +240,7 @@ class Drag : public testing::UiTest {
 
   const rl::Rectangle area{0, 0, 804, 580};
   const rl::Rectangle bar{0, 580, 300, 20};
-  Workspaces ws;
+  Workspaces ws{kPaneKinds};
   std::vector<Drop> drops;
 };
 

@@ -20,6 +20,9 @@
 namespace ui {
 namespace {
 
+// The pane kinds these trees may hold: 0 to 22, as the shell has.
+constexpr int kPaneKinds = 23;
+
 using config::Leaf;
 
 constexpr int kW = 800, kH = 600;
@@ -67,7 +70,7 @@ class PanesPicture : public testing::WindowTest<kW, kH> {
   }
 
   const rl::Rectangle area{0, 0, kW, kH - 30}, bar{0, kH - 30, 300, 30};
-  Workspaces ws;
+  Workspaces ws{kPaneKinds};
   std::vector<std::string> names;
   std::vector<Node*> leaves;
   Context ctx;

@@ -21,6 +21,9 @@
 namespace ui {
 namespace {
 
+// The pane kinds these trees may hold: 0 to 22, as the shell has.
+constexpr int kPaneKinds = 23;
+
 constexpr int kMaxLeaves = 32;
 constexpr size_t kMaxLoose = 6;
 
@@ -340,7 +343,7 @@ class Walk {
     return out;
   }
 
-  Workspaces ws;
+  Workspaces ws{kPaneKinds};
   std::vector<std::unique_ptr<Node>> loose;
 
  private:

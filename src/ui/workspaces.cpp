@@ -41,7 +41,7 @@ void renumberInner(Node* n, idSeq& ids) {
 
 }  // namespace
 
-Workspaces::Workspaces(ui::Tree t) : ids_(std::make_shared<idSeq>()) {
+Workspaces::Workspaces(int kinds, ui::Tree t) : ids_(std::make_shared<idSeq>()), kinds_(kinds) {
   adopt(t);
   list_.push_back(Workspace{std::move(t), {}});
 }
@@ -152,7 +152,7 @@ ui::Tree Workspaces::NewEmptyTree() const {
   return t;
 }
 
-std::optional<ui::Tree> Workspaces::TreeFromSpec(const Spec& s) const { return treeFromSpec(s, kPaneKinds, ids_); }
+std::optional<ui::Tree> Workspaces::TreeFromSpec(const Spec& s) const { return treeFromSpec(s, kinds_, ids_); }
 
 std::unique_ptr<Node> Workspaces::NewLoosePane(int kind) {
   ui::Tree t = NewEmptyTree();

@@ -23,7 +23,6 @@ namespace ui {
 class Context;
 
 inline constexpr int kMaxWorkspaces = 12;
-inline constexpr int kPaneKinds = 23;  // stored leaf kinds are 0 to 22
 
 struct Workspace {
   ui::Tree Tree;
@@ -68,8 +67,9 @@ struct paneDrag {
 
 class Workspaces {
  public:
-  // One unnamed workspace holding t (adopted).
-  explicit Workspaces(ui::Tree t = {});
+  // One unnamed workspace holding t (adopted). kinds: how many pane kinds
+  // the shell has; a stored leaf's kind is 0 to kinds - 1 (TreeFromSpec).
+  explicit Workspaces(int kinds, ui::Tree t = {});
 
   // Appends an unnamed workspace (t adopted, or a new empty tree); its index,
   // or -1 at twelve. The active workspace stays.
@@ -133,6 +133,7 @@ class Workspaces {
   std::vector<Workspace> list_;
   int active_ = 0;
   std::shared_ptr<idSeq> ids_;
+  int kinds_ = 0;
   std::optional<paneDrag> drag_;
 };
 
@@ -145,6 +146,6 @@ std::vector<rl::Rectangle> WorkspaceBarSlots(rl::Rectangle bar, int n);
 // The width that holds n chips and the add chip, with pad on both sides.
 float WorkspaceBarW(int n);
 
-inline Workspaces NewWorkspaces(ui::Tree t = {}) { return Workspaces(std::move(t)); }
+inline Workspaces NewWorkspaces(int kinds, ui::Tree t = {}) { return Workspaces(kinds, std::move(t)); }
 
 }  // namespace ui

@@ -7,12 +7,15 @@
 namespace ui {
 namespace {
 
+// The pane kinds these trees may hold: 0 to 22, as the shell has.
+constexpr int kPaneKinds = 23;
+
 using config::Leaf;
 using config::Split;
 
 // Workspaces with n workspaces, each one pane of kind i.
 Workspaces WithPanes(int n) {
-  Workspaces ws;
+  Workspaces ws{kPaneKinds};
   ws.Panes().SetRoot(0);
   for (int i = 1; i < n; ++i) ws.Add(ws.NewTree(i));
   return ws;
@@ -61,7 +64,7 @@ TEST(Workspaces, AddAndDuplicateStopAtTwelve) {
 }
 
 TEST(Workspaces, DuplicateCopiesShapeWithFreshIdsAndNoStates) {
-  Workspaces ws;
+  Workspaces ws{kPaneKinds};
   std::optional<Tree> t = ws.TreeFromSpec(Split(0, 0.3f, Leaf(5, 2, true), Split(1, 0.6f, Leaf(6, 1), Leaf(7))));
   ASSERT_TRUE(t);
   ws.SetActiveTree(std::move(*t));

@@ -9,9 +9,7 @@ constinit const kindRow kRig3DRow{
     .kind = kKindRig3D,
     .slug = "rig3d",
     .name = i18n::Mark("Rig 3D"),
-    .icon = 116,
-    .menu = kindMenu::Artwork,
-    .menuPlace = 5,
+    .icon = ui::IconRig3D,
     .make = makeBy<views::NewRigView>,
     .body = bodyAs<views::RigView,
                    [](App& a, views::RigView& v, const paneCall& c) {
@@ -21,6 +19,10 @@ constinit const kindRow kRig3DRow{
     .popout = {760, 640, 0.7f, 0.8f},
     .live = kindLive::Picture,
     .camera = true,
+    .sceneKey = [](const App& a, int, const views::PaneState* st) -> uint64_t {
+      const auto* v = dynamic_cast<const views::RigView*>(st);
+      return v ? a.rigSceneKey(*v) : 0;
+    },
     .help = views::helpRig3D,
 };
 
@@ -28,9 +30,7 @@ constinit const kindRow kAnimRow{
     .kind = kKindAnim,
     .slug = "animation",
     .name = i18n::Mark("Animation"),
-    .icon = 109,
-    .menu = kindMenu::Artwork,
-    .menuPlace = 6,
+    .icon = ui::IconPlay,
     .make = makeBy<views::NewAnim>,
     .body = bodyAs<views::Anim, &App::drawAnimPane>,
     .popout = {820, 300, 0.8f, 0.7f},

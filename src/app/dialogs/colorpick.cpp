@@ -1,8 +1,8 @@
 // The colour picker's side in the application: opening it on a drawing
-// colour and sending the colour it shows to its target, one row per target.
-#include <array>
-
+// colour, the drawing slots' rows, and sending the colour it shows to its
+// target through the target's row.
 #include "app/app.h"
+#include "app/dialogs/colorroute.h"
 #include "doc/palette.h"
 #include "doc/rlcolor.h"
 #include "i18n/i18n.h"
@@ -14,7 +14,7 @@ doc::Color toDoc(rl::Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 void App::ShowColorWheel() {
-  picker_.Open(0, {float(rl::GetScreenWidth()) / 2, float(rl::GetScreenHeight()) / 2}, toRl(doc_->Primary));
+  picker_.Open(views::ColorTarget::Paint, {float(rl::GetScreenWidth()) / 2, float(rl::GetScreenHeight()) / 2}, toRl(doc_->Primary));
 }
 
 void App::openSlotWheel(doc::Slot s, rl::Rectangle at) {
@@ -36,35 +36,36 @@ void App::colorKeptInSlot(views::ColorTarget, rl::Color c) {
   status_ = i18n::Tf("painting with %s", doc::HexA(toDoc(c)));
 }
 
-// Where the colour of each target goes: every frame the picker shows (so a
-// cancel puts the opening colour back), once more when it is kept, and when
-// it is cancelled. A theme colour (target 2) is edited live and written
-// once the picker closes; a cancel has put the opening colour back by then.
-// The recording background (5) is held in memory while the wheel is open
-// and written once it closes; a cancel puts back the key it opened on. The
-// vector colour (4) gets its row with the pane that owns its setter; until
-// then nothing opens the picker on it. The generator's shelf (6) takes a
-// colour only when kept.
-const std::array<App::colorRoute, 7>& App::colorRoutes() {
-  static const std::array<colorRoute, 7> routes = {{
-      {&App::colorIntoSlot, &App::colorKeptInSlot},
-      {&App::colorIntoSlot, &App::colorKeptInSlot},
-      {&App::colorIntoTheme, &App::colorDoneInTheme, &App::colorDoneInTheme},
-      {&App::colorIntoShader, &App::colorKeptInShader, &App::colorCancelledInShader},
-      {&App::colorIntoVector, &App::colorKeptInVector, &App::colorCancelledInVector},
-      {&App::colorIntoRecord, &App::colorKeptInRecord, &App::colorCancelledInRecord},
-      {nullptr, &App::colorKeptInShelf},
-  }};
-  return routes;
+// The drawing slots are set every frame the picker shows (a cancel brings
+// the opening colour back), and said in the status line when kept.
+constinit const colorRoute kPaintColorRoute{
+    .target = views::ColorTarget::Paint,
+    .title = i18n::Mark("THE COLOUR YOU PAINT WITH"),
+    .every = &App::colorIntoSlot,
+    .kept = &App::colorKeptInSlot,
+};
+
+constinit const colorRoute kSecondColorRoute{
+    .target = views::ColorTarget::Second,
+    .title = i18n::Mark("THE SECOND COLOUR"),
+    .every = &App::colorIntoSlot,
+    .kept = &App::colorKeptInSlot,
+};
+
+const colorRoute* colorRouteOf(views::ColorTarget t) {
+  const int i = int(t);
+  return i >= 0 && i < views::kColorTargets ? kColorRoutes[size_t(i)] : nullptr;
 }
 
 void App::processColorPicker(rl::Rectangle area) {
-  const views::ColorPickResult r = picker_.Draw(ctx_, area);
-  if (!r.Live || r.Target < 0 || r.Target >= int(colorRoutes().size())) return;
-  const colorRoute& route = colorRoutes()[size_t(r.Target)];
-  if (route.every) (this->*route.every)(r.Target, r.Color);
-  if (r.Done && !r.Cancelled && route.kept) (this->*route.kept)(r.Target, r.Color);
-  if (r.Done && r.Cancelled && route.cancelled) (this->*route.cancelled)(r.Target, r.Color);
+  if (!picker_.IsOpen()) return;
+  const colorRoute* route = colorRouteOf(picker_.Target());
+  if (!route) return;
+  const views::ColorPickResult r = picker_.Draw(ctx_, area, i18n::TV(route->title));
+  if (!r.Live) return;
+  if (route->every) (this->*route->every)(r.Target, r.Color);
+  if (r.Done && !r.Cancelled && route->kept) (this->*route->kept)(r.Target, r.Color);
+  if (r.Done && r.Cancelled && route->cancelled) (this->*route->cancelled)(r.Target, r.Color);
 }
 
 }  // namespace app

@@ -14,14 +14,7 @@
   // Opens the colour picker on a drawing slot, hanging from the chip that
   // asked (its bottom-left corner), on the slot's colour.
   void openSlotWheel(doc::Slot s, rl::Rectangle at);
-  // A target's row: the setter run every frame the picker shows, and the
-  // one run when the colour is kept. Either may be empty.
-  struct colorRoute {
-    void (App::*every)(views::ColorTarget, rl::Color) = nullptr;
-    void (App::*kept)(views::ColorTarget, rl::Color) = nullptr;
-    void (App::*cancelled)(views::ColorTarget, rl::Color) = nullptr;
-  };
-  static const std::array<colorRoute, 7>& colorRoutes();
+  // The drawing slots' side of their colour rows (colorroute.h).
   void colorIntoSlot(views::ColorTarget t, rl::Color c);
   void colorKeptInSlot(views::ColorTarget t, rl::Color c);
 

@@ -20,13 +20,10 @@ constinit const kindRow kExportRow{
     .kind = kKindExport,
     .slug = "export",
     .name = i18n::Mark("Export"),
-    .icon = 92,
-    .menu = kindMenu::Setup,
-    .menuPlace = 1,
+    .icon = ui::IconExport,
     .make = makeBy<views::NewExport>,
     .body = bodyAs<views::Export, drawExport>,
     .popout = {620, 520, 0, 0.7f},
-    .setupPlace = 3,
     .help = views::helpExport,
 };
 

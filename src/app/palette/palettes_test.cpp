@@ -253,7 +253,7 @@ TEST_F(Palettes, RequestsThatOpenSomething) {
   wheel.WheelAt = {10, 20, 30, 40};
   a->applyPalette(nullptr, wheel);
   ASSERT_TRUE(a->PickerOpen());
-  EXPECT_EQ(a->Picker().Target(), 1) << "the second colour";
+  EXPECT_EQ(a->Picker().Target(), views::ColorTarget::Second) << "the second colour";
 }
 
 TEST_F(Palettes, TheLastPaletteStays) {

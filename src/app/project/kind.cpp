@@ -17,13 +17,10 @@ constinit const kindRow kProjectRow{
     .kind = kKindProject,
     .slug = "project",
     .name = i18n::Mark("Project"),
-    .icon = 49,
-    .menu = kindMenu::Setup,
-    .menuPlace = 0,
+    .icon = ui::IconFolder,
     .make = makeBy<views::NewProject>,
     .body = bodyAs<views::Project, drawProject>,
     .popout = {720, 620, 0, 0.8f},
-    .setupPlace = 2,
     .help = views::helpProject,
 };
 

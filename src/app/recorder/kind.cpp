@@ -1,6 +1,7 @@
 // The Recorder pane's kind.
 #include "app/app.h"
 #include "app/kindrow.h"
+#include "app/recorder/recording.h"
 #include "i18n/i18n.h"
 
 namespace app {
@@ -20,12 +21,15 @@ constinit const kindRow kRecorderRow{
     .kind = kKindRecorder,
     .slug = "recorder",
     .name = i18n::Mark("Recorder"),
-    .icon = 79,
-    .menu = kindMenu::Artwork,
-    .menuPlace = 7,
+    .icon = ui::IconFilm,
     .make = makeBy<views::NewRecorder>,
     .body = bodyAs<views::Recorder, drawRecorder>,
     .popout = {620, 660, 0, 0.75f},
+    // A take filmed through a camera moves the pane's counts every frame.
+    .moving = [](const App& a, const views::PaneState* st) {
+      const recording* rec = a.recordingNow();
+      return rec && rec->src.FilmsTheCamera() && dynamic_cast<const views::Recorder*>(st) != nullptr;
+    },
     .help = views::helpRecorder,
 };
 

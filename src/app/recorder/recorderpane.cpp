@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/dialogs/colorroute.h"
 #include "app/recorder/recorderpane.h"
 #include "i18n/i18n.h"
 #include "movie/encoder.h"
@@ -14,8 +15,6 @@ namespace app {
 
 namespace {
 
-// The colour picker's target for what a recording sits on.
-constexpr views::ColorTarget kTargetRecord = 5;
 // The most loops, and the longest recording in seconds.
 constexpr int kMostLoops = 16;
 constexpr float kLongestSecs = 20;
@@ -152,7 +151,7 @@ void App::storeRecorderChange(bool held) {
 
 void App::flushRecorderWrite(bool now) {
   if (!heldRecorderWrite_) return;
-  if (!now && (!ctx_.DragID().empty() || (picker_.IsOpen() && picker_.Target() == kTargetRecord))) return;
+  if (!now && (!ctx_.DragID().empty() || picker_.Edits(views::ColorTarget::Record))) return;
   heldRecorderWrite_ = false;
   saveConfig();
 }
@@ -300,7 +299,7 @@ bool App::recorderMenuOpen(std::string_view id) const {
 
 void App::openRecordBackgroundWheel(rl::Rectangle at) {
   recordWheelKey_ = cfg_.RecordBackground;
-  picker_.Open(kTargetRecord, {at.x, at.y + at.height}, views::ParseRecordBackground(recordBackgroundKey()));
+  picker_.Open(views::ColorTarget::Record, {at.x, at.y + at.height}, views::ParseRecordBackground(recordBackgroundKey()));
 }
 
 void App::setRecordBackground(rl::Color c) {
@@ -312,8 +311,18 @@ void App::setRecordBackground(rl::Color c) {
   cfg_.RecordBackground = key;
   // While the wheel is open the colour applies now and is written once it
   // closes.
-  storeRecorderChange(picker_.IsOpen() && picker_.Target() == kTargetRecord);
+  storeRecorderChange(picker_.Edits(views::ColorTarget::Record));
 }
+
+// The background is held in memory while the picker is open and written
+// once it closes; a cancel puts back the key it opened on.
+constinit const colorRoute kRecordColorRoute{
+    .target = views::ColorTarget::Record,
+    .title = i18n::Mark("WHAT THE RECORDING SITS ON"),
+    .every = &App::colorIntoRecord,
+    .kept = &App::colorKeptInRecord,
+    .cancelled = &App::colorCancelledInRecord,
+};
 
 void App::colorIntoRecord(views::ColorTarget, rl::Color c) { setRecordBackground(c); }
 

@@ -284,7 +284,7 @@ TEST_F(RecorderShell, TheWheelOpensOnTheStoredBackground) {
     a->Config().RecordBackground = c.stored;
     a->openRecordBackgroundWheel({300, 200, 40, 24});
     ASSERT_TRUE(a->PickerOpen());
-    EXPECT_EQ(a->Picker().Target(), 5);
+    EXPECT_EQ(a->Picker().Target(), views::ColorTarget::Record);
     const rl::Color got = views::ParseRecordBackground(a->recordBackgroundKey());
     EXPECT_EQ((std::array{got.r, got.g, got.b, got.a}), (std::array{c.opens.r, c.opens.g, c.opens.b, c.opens.a}));
     // The picker's first frame reports that colour, and stores nothing.
@@ -318,20 +318,20 @@ TEST_F(RecorderShell, TheWheelLiveAndCancelled) {
   a->openRecordBackgroundWheel({300, 200, 40, 24});
   a->frame();
   for (rl::Color c : {rl::Color{255, 0, 0, 255}, rl::Color{0, 255, 0, 255}, rl::Color{0, 0, 255, 255}}) {
-    a->colorIntoRecord(5, c);
+    a->colorIntoRecord(views::ColorTarget::Record, c);
     a->flushRecorderWrite();
     EXPECT_EQ(a->Config().RecordBackground, views::RecordBackgroundKey(c)) << "applies at once";
     EXPECT_FALSE(written()) << "not before the wheel closes";
   }
-  a->colorIntoRecord(5, views::ParseRecordBackground("check"));
-  a->colorCancelledInRecord(5, views::ParseRecordBackground("check"));
+  a->colorIntoRecord(views::ColorTarget::Record, views::ParseRecordBackground("check"));
+  a->colorCancelledInRecord(views::ColorTarget::Record, views::ParseRecordBackground("check"));
   EXPECT_EQ(a->Config().RecordBackground, "check");
   EXPECT_FALSE(written()) << "the file still holds the opening key";
   // Kept: the colour is written once, when the wheel closes.
-  a->colorIntoRecord(5, {0x12, 0x34, 0x56, 255});
+  a->colorIntoRecord(views::ColorTarget::Record, {0x12, 0x34, 0x56, 255});
   a->flushRecorderWrite();
   EXPECT_FALSE(written());
-  a->colorKeptInRecord(5, {0x12, 0x34, 0x56, 255});
+  a->colorKeptInRecord(views::ColorTarget::Record, {0x12, 0x34, 0x56, 255});
   EXPECT_EQ(jq(".recordBackground"), "\"#123456\"\n");
 }
 

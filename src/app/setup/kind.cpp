@@ -12,13 +12,10 @@ constinit const kindRow kSettingsRow{
     .kind = kKindSettings,
     .slug = "settings",
     .name = i18n::Mark("Settings"),
-    .icon = 25,
-    .menu = kindMenu::Setup,
-    .menuPlace = 5,
+    .icon = ui::IconSliders,
     .make = makeBy<views::NewSettings>,
     .body = bodyAs<views::Settings, &App::drawSettingsPane>,
     .popout = {760, 640, 0, 0.75f},
-    .setupPlace = 0,
     .help = views::helpSettings,
 };
 
@@ -26,13 +23,10 @@ constinit const kindRow kLayoutRow{
     .kind = kKindLayout,
     .slug = "layout",
     .name = i18n::Mark("Layouts"),
-    .icon = 53,
-    .menu = kindMenu::Setup,
-    .menuPlace = 2,
+    .icon = ui::IconWindow,
     .make = makeBy<views::NewLayoutState>,
     .body = bodyAs<views::LayoutState, &App::drawLayoutPane>,
     .popout = {720, 680, 0, 0.8f},
-    .setupPlace = 1,
     .help = views::helpLayouts,
 };
 
@@ -40,13 +34,10 @@ constinit const kindRow kKeysRow{
     .kind = kKindKeys,
     .slug = "keys",
     .name = i18n::Mark("Keys"),
-    .icon = 83,
-    .menu = kindMenu::Setup,
-    .menuPlace = 6,
+    .icon = ui::IconKeys,
     .make = makeBy<views::NewKeysState>,
     .body = bodyAs<views::KeysState, &App::drawKeysPane>,
     .popout = {820, 680, 0.55f, 0.8f},
-    .setupPlace = 5,
     .help = views::helpKeys,
 };
 
@@ -54,13 +45,10 @@ constinit const kindRow kThemeRow{
     .kind = kKindTheme,
     .slug = "theme",
     .name = i18n::Mark("Appearance"),
-    .icon = 71,
-    .menu = kindMenu::Setup,
-    .menuPlace = 3,
+    .icon = ui::IconContrast,
     .make = makeAs<views::ThemeState>,
     .body = bodyAs<views::ThemeState, &App::drawThemePane>,
     .popout = {780, 680, 0, 0.8f},
-    .setupPlace = 4,
     .help = views::helpAppearance,
 };
 
@@ -68,13 +56,10 @@ constinit const kindRow kShadersRow{
     .kind = kKindShaders,
     .slug = "shaders",
     .name = i18n::Mark("Shaders"),
-    .icon = 91,
-    .menu = kindMenu::Setup,
-    .menuPlace = 4,
+    .icon = ui::IconSun,
     .make = makeBy<views::NewShaderPane>,
     .body = bodyAs<views::ShaderPane, &App::drawShadersPane>,
     .popout = {700, 640, 0, 0.75f},
-    .setupPlace = 6,
     .help = views::helpShaders,
 };
 
@@ -82,9 +67,7 @@ constinit const kindRow kCreditsRow{
     .kind = kKindCredits,
     .slug = "credits",
     .name = i18n::Mark("Credits"),
-    .icon = 93,
-    .menu = kindMenu::Setup,
-    .menuPlace = 7,
+    .icon = ui::IconHeart,
     .make = makeAs<views::CreditsState>,
     .body = bodyAs<views::CreditsState,
                    [](App& a, views::CreditsState& cs, const paneCall& c) {
@@ -92,7 +75,6 @@ constinit const kindRow kCreditsRow{
                        a.openHome();
                    }>,
     .popout = {640, 640, 0, 0.75f},
-    .setupPlace = 7,
     .help = views::helpCredits,
 };
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/kindrow.h"
 #include "app/layouts.h"
 #include "app/setup/setup.h"
 #include "i18n/i18n.h"
@@ -48,19 +47,12 @@ std::unique_ptr<views::LayoutShape> layoutShape(const config::PaneLayout* p) {
 }
 
 std::vector<Kind> setupPanes() {
-  const std::string setup = i18n::T("SETUP");
-  for (const kindGroup& g : kindGroups()) {
-    if (g.Name != setup) continue;
-    // The kinds with a place among the tiles by that place, then the rest of
-    // the group in menu order.
-    std::vector<Kind> out = g.Kinds;
-    std::stable_sort(out.begin(), out.end(), [](Kind a, Kind b) {
-      const auto place = [](Kind k) { return unsigned(kindRowOf(k)->setupPlace); };  // -1 after every place
-      return place(a) < place(b);
-    });
-    return out;
-  }
-  return {};
+  // The kinds with a place among the tiles by that place, then the rest of
+  // the group in menu order.
+  const std::span<const Kind> group = kindsOf(kindMenu::Setup);
+  std::vector<Kind> out(group.begin(), group.end());
+  std::ranges::stable_sort(out, {}, [](Kind k) { return std::ranges::find(kSetupTiles, k) - std::begin(kSetupTiles); });
+  return out;
 }
 
 std::optional<layout::Layout> App::pickLayout(std::string_view id, bool builtin) const {

@@ -3,7 +3,9 @@
 // stored layouts as the Layout pane and the panel show them.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/kinds.h"
 #include "config/config.h"
 #include "layout/layout.h"
 #include "views/setup/layoutspane.h"
@@ -11,6 +13,9 @@
 
 namespace app {
 
+// The kinds of the SETUP menu group, in the setup panel's tile order
+// (kSetupTiles): settings first.
+std::vector<Kind> setupPanes();
 // The footer's setup key's tooltip, with the "setup.open" key.
 std::string setupTip();
 // A stored pane tree as a thumbnail shape (null for none); retired and

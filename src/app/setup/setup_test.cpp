@@ -56,10 +56,15 @@ config::PaneLayout leafOf(int kind) {
 
 TEST_F(Setup, TheModelHoldsTheSetupPanesInOrderAndFocus11OnAFreshStart) {
   const views::SetupModel m = a->setupModel();
-  std::vector<std::string> keys;
+  // The SETUP group's kinds, in the tiles' order kinds.h gives: settings
+  // first.
+  std::vector<std::string> keys, want;
   for (const auto& t : m.Tiles) keys.push_back(t.Key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"settings", "layout", "project", "export", "theme", "keys", "shaders",
-                                            "credits"}));
+  for (const Kind k : kSetupTiles) want.push_back(std::string(kindSlug(k)));
+  EXPECT_EQ(keys, want);
+  EXPECT_EQ(m.Tiles.size(), kindsOf(kindMenu::Setup).size());
+  ASSERT_FALSE(m.Tiles.empty());
+  EXPECT_EQ(m.Tiles[0].Key, "settings");
   EXPECT_EQ(m.Tiles[0].Label, "Settings");
   EXPECT_EQ(m.Tiles[0].Icon, kindIcon(kKindSettings));
   ASSERT_EQ(m.Layouts.size(), 1u);

@@ -5,10 +5,12 @@
 // value or a switch writes at once; a slider drag or the picker's colour
 // applies in memory every frame and writes once, when the gesture ends.
 #include "app/app.h"
+#include "app/dialogs/colorroute.h"
 
 #include <utility>
 
 #include "gpu/registry.h"
+#include "i18n/i18n.h"
 #include "ui/draw.h"
 #include "views/setup/shaderpane.h"
 
@@ -34,7 +36,7 @@ void App::applyShaders(int paneID, views::ShaderPane& st, const views::ShaderAct
     shaderColorShader_.assign(a.ShaderID);
     shaderColorKey_.assign(a.Key);
     shaderColorBefore_ = gpu::StoredValues(a.ShaderID);
-    picker_.Open(3, {a.WheelAt.x, a.WheelAt.y + a.WheelAt.height}, gpu::ParamColorOf(a.ShaderID, a.Key));
+    picker_.Open(views::ColorTarget::Shader, {a.WheelAt.x, a.WheelAt.y + a.WheelAt.height}, gpu::ParamColorOf(a.ShaderID, a.Key));
   } else if (a.Reset) {
     gpu::ResetShader(a.ShaderID);
     shaderValuesChanged(a.ShaderID, false);
@@ -70,7 +72,7 @@ void App::shaderValuesChanged(std::string_view id, bool held) {
 
 void App::flushShaderWrites(bool now) {
   if (!heldShaderWrite_) return;
-  if (!now && (!ctx_.DragID().empty() || (picker_.IsOpen() && picker_.Target() == 3))) return;
+  if (!now && (!ctx_.DragID().empty() || picker_.Edits(views::ColorTarget::Shader))) return;
   saveShaderValues(*std::exchange(heldShaderWrite_, std::nullopt));
 }
 
@@ -95,6 +97,16 @@ void App::setShaderColor(rl::Color c) {
   gpu::SetParamColor(shaderColorShader_, shaderColorKey_, c);
   shaderValuesChanged(shaderColorShader_, true);
 }
+
+// A shader's colour is set live and written once the picker closes; a
+// cancel puts back the table the shader held when it opened.
+constinit const colorRoute kShaderColorRoute{
+    .target = views::ColorTarget::Shader,
+    .title = i18n::Mark("THE SHADER'S COLOUR"),
+    .every = &App::colorIntoShader,
+    .kept = &App::colorKeptInShader,
+    .cancelled = &App::colorCancelledInShader,
+};
 
 void App::colorIntoShader(views::ColorTarget, rl::Color c) { setShaderColor(c); }
 

@@ -206,7 +206,7 @@ TEST_F(ShadersShell, OpeningAndCancellingThePickerChangesNothing) {
   EXPECT_EQ(gpu::ParamColorOf("grid-delicate", "color"), (rl::Color{0, 255, 0, 255}));
   a->flushShaderWrites();
   EXPECT_EQ(jq(".shaderParams[\"grid-delicate\"][\"color.g\"]"), "null\n") << "written while the picker is open";
-  a->colorKeptInShader(3, {0, 255, 0, 255});
+  a->colorKeptInShader(views::ColorTarget::Shader, {0, 255, 0, 255});
   EXPECT_EQ(jq(".shaderParams[\"grid-delicate\"][\"color.g\"]"), "255\n");
 }
 

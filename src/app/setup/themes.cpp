@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/dialogs/colorroute.h"
 #include "app/failure.h"
 #include "app/project/picker.h"
 #include "base/file.h"
@@ -27,8 +28,6 @@ namespace app {
 
 namespace {
 
-// The colour picker's target for a colour of a UI theme.
-constexpr views::ColorTarget kTargetTheme = 2;
 // The theme worn when the saved one is gone, and after the worn one is
 // deleted.
 constexpr std::string_view kFallbackTheme = uitheme::kFreshID;
@@ -316,7 +315,7 @@ void App::saveHeldTheme() {
 
 void App::flushThemeWrites(bool now) {
   if (!heldThemeWrite_) return;
-  if (!now && (!ctx_.DragID().empty() || (picker_.IsOpen() && picker_.Target() == kTargetTheme))) return;
+  if (!now && (!ctx_.DragID().empty() || picker_.Edits(views::ColorTarget::Theme))) return;
   saveHeldTheme();
 }
 
@@ -395,7 +394,7 @@ void App::openThemeColorWheel(std::string_view key, rl::Rectangle at) {
   const auto [c, ok] = t->ColorOf(key);
   if (!ok) return;
   themeColorKey_.assign(key);
-  picker_.Open(kTargetTheme, {at.x, at.y + at.height}, c);
+  picker_.Open(views::ColorTarget::Theme, {at.x, at.y + at.height}, c);
 }
 
 void App::setThemeColor(std::string_view key, rl::Color c) {
@@ -408,6 +407,16 @@ void App::setThemeColor(std::string_view key, rl::Color c) {
   const std::string k(key);
   editTheme(st, [&k, c](uitheme::Theme& th) { th.SetColor(k, c); }, picker_.IsOpen());
 }
+
+// A theme colour is edited live and written once the picker closes; a
+// cancel has put the opening colour back by then.
+constinit const colorRoute kThemeColorRoute{
+    .target = views::ColorTarget::Theme,
+    .title = i18n::Mark("THE COLOUR YOU PAINT WITH"),
+    .every = &App::colorIntoTheme,
+    .kept = &App::colorDoneInTheme,
+    .cancelled = &App::colorDoneInTheme,
+};
 
 void App::colorIntoTheme(views::ColorTarget, rl::Color c) { setThemeColor(themeColorKey_, c); }
 

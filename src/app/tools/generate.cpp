@@ -7,19 +7,15 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/dialogs/colorroute.h"
 #include "doc/palette.h"
 #include "doc/rlcolor.h"
 #include "generate/generate.h"
+#include "i18n/i18n.h"
 #include "views/common/pane.h"
 #include "views/tools/tools_cards.h"
 
 namespace app {
-
-namespace {
-
-constexpr views::ColorTarget kShelfTarget = 6;
-
-}  // namespace
 
 const generate::Generator& App::generator() const {
   const std::string& id = doc_->Tool.GenID.empty() ? cfg_.GeneratorID() : doc_->Tool.GenID;
@@ -105,7 +101,7 @@ void App::applyGenerate(const views::GenerateAction& a) {
       setGeneratorShelf(id, shelf);
     }
   }
-  if (a.OpenWheel) picker_.Open(kShelfTarget, {a.WheelAt.x, a.WheelAt.y + a.WheelAt.height}, toRl(doc_->Primary));
+  if (a.OpenWheel) picker_.Open(views::ColorTarget::Shelf, {a.WheelAt.x, a.WheelAt.y + a.WheelAt.height}, toRl(doc_->Primary));
   if (a.PickChoice) {
     if (const std::optional<generate::Param> p = generate::ParamOf(g, a.ChoiceKey)) {
       genMenuKey_ = a.ChoiceKey;
@@ -131,6 +127,13 @@ void App::setGenerateChoice(int index) {
 void App::processGenMenu() {
   if (auto [i, picked] = genMenu_.Process(ctx_); picked) setGenerateChoice(i);
 }
+
+// The shelf takes a colour only when it is kept: it goes at the end.
+constinit const colorRoute kShelfColorRoute{
+    .target = views::ColorTarget::Shelf,
+    .title = i18n::Mark("THE COLOUR YOU PAINT WITH"),
+    .kept = &App::colorKeptInShelf,
+};
 
 void App::colorKeptInShelf(views::ColorTarget, rl::Color c) {
   const std::string id = generator().ID();

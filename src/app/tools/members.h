@@ -30,6 +30,8 @@
   const ui::GroupMenu& GenMenu() const { return genMenu_; }
   // The hand-offs the pane's requests reached, in order (for tests).
   const std::vector<std::string>& ToolSeams() const { return toolSeams_; }
+  // The shelf's side of its colour row: a kept colour goes at the end.
+  void colorKeptInShelf(views::ColorTarget t, rl::Color c);
 
  private:
   void applyGenerate(const views::GenerateAction& g);
@@ -45,5 +47,4 @@
   mutable views::GenerateModel genModel_;
   mutable const generate::Generator* genModelGen_ = nullptr;
   mutable uint64_t genModelCfg_ = ~uint64_t(0);
-  // Colour picker target 6: a kept colour goes at the end of the shelf.
-  void colorKeptInShelf(views::ColorTarget t, rl::Color c);
+

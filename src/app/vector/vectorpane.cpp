@@ -5,6 +5,7 @@
 // click, a typed value or a switch at once; a slider drag or the picker's
 // colour in memory every frame and on disk once, when the gesture ends.
 #include "app/app.h"
+#include "app/dialogs/colorroute.h"
 #include "app/vector/vector.h"
 
 #include <charconv>
@@ -148,7 +149,7 @@ void App::applyVector(int paneID, views::Vector& st, const views::VectorAction& 
     vecColorOwner_.assign(a.Owner);
     vecColorKey_.assign(a.Key);
     vecColorBefore_ = vectorValues(a.Owner);
-    picker_.Open(4, {a.WheelAt.x, a.WheelAt.y + a.WheelAt.height}, toRl(vectorValues(a.Owner).Color(p)));
+    picker_.Open(views::ColorTarget::Vector, {a.WheelAt.x, a.WheelAt.y + a.WheelAt.height}, toRl(vectorValues(a.Owner).Color(p)));
   } else if (a.Reset) {
     resetVectorValues();
   } else if (a.ExportSVG) {
@@ -230,7 +231,7 @@ void App::resetVectorValues() {
 
 void App::flushVectorWrites(bool now) {
   if (!heldVectorWrite_) return;
-  if (!now && (!ctx_.DragID().empty() || (picker_.IsOpen() && picker_.Target() == 4))) return;
+  if (!now && (!ctx_.DragID().empty() || picker_.Edits(views::ColorTarget::Vector))) return;
   saveVectorValues(*std::exchange(heldVectorWrite_, std::nullopt));
 }
 
@@ -247,6 +248,16 @@ void App::setVectorColor(rl::Color c) {
   if (heldVectorWrite_ && *heldVectorWrite_ != vecColorOwner_) flushVectorWrites(true);
   heldVectorWrite_.emplace(vecColorOwner_);
 }
+
+// A vector style's colour is set live and written once the picker closes;
+// a cancel puts back the owner's table as it was at opening.
+constinit const colorRoute kVectorColorRoute{
+    .target = views::ColorTarget::Vector,
+    .title = i18n::Mark("THE COLOUR YOU PAINT WITH"),
+    .every = &App::colorIntoVector,
+    .kept = &App::colorKeptInVector,
+    .cancelled = &App::colorCancelledInVector,
+};
 
 void App::colorIntoVector(views::ColorTarget, rl::Color c) { setVectorColor(c); }
 

@@ -318,7 +318,7 @@ TEST_F(VectorShell, OpeningAndCancellingThePickerChangesNothing) {
   // Kept: written once, when it closes with "Use it".
   apply(open);
   a->setVectorColor({0, 255, 0, 128});
-  a->colorKeptInVector(4, {0, 255, 0, 128});
+  a->colorKeptInVector(views::ColorTarget::Vector, {0, 255, 0, 128});
   EXPECT_EQ(jq(".vectorParams.common"), "{\"paper.a\":128,\"paper.b\":0,\"paper.g\":255,\"paper.r\":0,\"width\":1}\n");
 }
 

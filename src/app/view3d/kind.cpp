@@ -9,9 +9,7 @@ constinit const kindRow kView3DRow{
     .kind = kKindView3D,
     .slug = "view3d",
     .name = i18n::Mark("3D View"),
-    .icon = 68,
-    .menu = kindMenu::Artwork,
-    .menuPlace = 1,
+    .icon = ui::IconCube,
     .make = makeBy<[] { return std::make_unique<views::Orbit>(views::NewOrbit(0)); }>,
     .body = bodyAs<views::Orbit,
                    [](App& a, views::Orbit& o, const paneCall& c) {
@@ -21,6 +19,7 @@ constinit const kindRow kView3DRow{
     .popout = {1000, 700, 0.7f, 0.8f},
     .live = kindLive::Picture,
     .camera = true,
+    .sceneKey = [](const App& a, int paneID, const views::PaneState*) { return a.view3DSceneKey(paneID); },
     .help = views::helpView3D,
 };
 

@@ -94,8 +94,8 @@ TEST_F(IdleFrames, PalettePaneBothTabs) {
 TEST_F(IdleFrames, ColourPickerOpen) {
   ui::Context ctx;
   ColorPicker cp;
-  cp.Open(1, {300, 150}, {200, 100, 50, 255});
-  const auto body = [&] { cp.Draw(ctx, {0, 0, 1280, 800}); };
+  cp.Open(ColorTarget::Second, {300, 150}, {200, 100, 50, 255});
+  const auto body = [&] { cp.Draw(ctx, {0, 0, 1280, 800}, "THE SECOND COLOUR"); };
   const int tips = ui::testing::IdleAt(
       ctx, body, {{-100, -100}, {480, 260}, {480, 470}, {330, 520}, {520, 520}, {400, 560}, {560, 560}}, kRest);
   EXPECT_GT(tips, 0);

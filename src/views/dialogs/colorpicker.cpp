@@ -18,11 +18,11 @@
 
 namespace views {
 
-ColorTarget ColorForSlot(doc::Slot s) { return s == doc::Slot::Secondary ? 1 : 0; }
+ColorTarget ColorForSlot(doc::Slot s) { return s == doc::Slot::Secondary ? ColorTarget::Second : ColorTarget::Paint; }
 
 std::optional<doc::Slot> SlotOf(ColorTarget t) {
-  if (t == 0) return doc::Slot::Primary;
-  if (t == 1) return doc::Slot::Secondary;
+  if (t == ColorTarget::Paint) return doc::Slot::Primary;
+  if (t == ColorTarget::Second) return doc::Slot::Secondary;
   return std::nullopt;
 }
 
@@ -41,22 +41,12 @@ void ColorPicker::Open(ColorTarget target, rl::Vector2 at, rl::Color c) {
   hsv_ = ui::ToHSV(c);
 }
 
-std::string_view colorPickerTitle(ColorTarget t) {
-  switch (t) {
-    case 1: return i18n::TV("THE SECOND COLOUR");
-    case 3: return i18n::TV("THE SHADER'S COLOUR");
-    case 5: return i18n::TV("WHAT THE RECORDING SITS ON");
-    default: return i18n::TV("THE COLOUR YOU PAINT WITH");
-  }
-}
-
 float colorDiscSize(float restW, float restH) {
   return std::max(160.0f, std::min(restH - 3 * theme::WidgetH - 3 * theme::Gap - 8, restW));
 }
 
-ColorPickResult ColorPicker::Draw(ui::Context& ctx, rl::Rectangle screen) {
+ColorPickResult ColorPicker::Draw(ui::Context& ctx, rl::Rectangle screen, std::string_view title) {
   if (!open_) return {};
-  const std::string_view title = colorPickerTitle(target_);
   const std::string_view note = i18n::TV("any colour you like — no palette needed");
   ui::ModalSpec spec;
   spec.Title = title;

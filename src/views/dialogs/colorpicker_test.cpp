@@ -32,11 +32,11 @@ class PickerTest : public UiTest {
     light = rest.y + disc + 2 * theme::Gap;
     alpha = light + theme::WidgetH + theme::Gap;
     chips = alpha + theme::WidgetH + 2 * theme::Gap;
-    p.Open(0, {0, 0}, {10, 20, 30, 255});
+    p.Open(ColorTarget::Paint, {0, 0}, {10, 20, 30, 255});
   }
   ColorPickResult step(const input::Frame& in) {
     ColorPickResult r;
-    Frame(in, [&] { r = p.Draw(ctx, screen); });
+    Frame(in, [&] { r = p.Draw(ctx, screen, "THE COLOUR YOU PAINT WITH"); });
     return r;
   }
   static input::Frame Key(keys::Key k) {
@@ -124,15 +124,6 @@ TEST_F(PickerTest, OnlyALeftPressOutsideAfterTheOpeningFrameCancels) {
   EXPECT_FALSE(r.Done) << "inside";
   r = step(Press(1000, 700));
   EXPECT_TRUE(r.Done && r.Cancelled);
-}
-
-TEST(PickerTitle, ByTarget) {
-  const std::pair<ColorTarget, const char*> cases[] = {
-      {0, "THE COLOUR YOU PAINT WITH"}, {1, "THE SECOND COLOUR"},         {2, "THE COLOUR YOU PAINT WITH"},
-      {3, "THE SHADER'S COLOUR"},       {4, "THE COLOUR YOU PAINT WITH"}, {5, "WHAT THE RECORDING SITS ON"},
-      {6, "THE COLOUR YOU PAINT WITH"},
-  };
-  for (const auto& [t, title] : cases) EXPECT_EQ(colorPickerTitle(t), title) << t;
 }
 
 }  // namespace
