@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/framedump.h"
-#include "app/inputowner.h"
+#include "app/overlays.h"
 #include "app/kindrow.h"
 #include "app/kinds.h"
 #include "app/starttimes.h"
@@ -302,18 +302,12 @@ void App::frame() {
   ui::SetKeymap(&keymap_);
   ctx_.Begin();
   {
-    std::string_view owner = pointerOwner([this](size_t i) { return inputOwners()[i].open(*this); });
+    std::string_view owner = pointerOwner(openIn(*this));
     if (!owner.empty()) ctx_.SetFrameLock(owner);
     overlayUp_ = !owner.empty();
   }
   windowFocused_ = ctx_.WindowFocused();
-  flushPaletteWrites();
-  flushShaderWrites();
-  flushVectorWrites();
-  flushThemeWrites();
-  flushSettingsWrite();
-  flushRecorderWrite();
-  flushGeneratorWrite();
+  flushOverlayWrites();
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   keysBeginFrame();
@@ -323,6 +317,9 @@ void App::frame() {
   syncRigViews();
   stepAnim(double(rl::GetFrameTime()));
   syncMediaThumbs();
+  // The slices of long work: one of the font scan, one of the thumbnails.
+  stepFontScan();
+  stepMediaThumbs();
   runPendingImage();
   stepRecording();
   stepRecordWrite();
@@ -385,15 +382,13 @@ void App::frame() {
   }
   rl::BeginPicturePrint(false);
   drawStatusBar(bar);
-  drawPopout(area);
+  processOverlays(overlayStep::Popout, area);
   endOrphanRimStroke();
   endUndrawnPaneEdits();
-  processMenus(area);
-  processKnife(area);
+  processOverlays(overlayStep::Menus, area);
   applyPending();
-  processModal(area);
-  // After the modal, so that the menu a dialog opened draws over it.
-  processLangMenu();
+  processOverlays(overlayStep::Modal, area);
+  processOverlays(overlayStep::Last, area);
   ctx_.End();
   chrome_ = under ^ (rl::EndPicturePrint() * 0x9E3779B97F4A7C15ull);
   // The finished back buffer, before it is shown.
@@ -411,31 +406,6 @@ void App::frame() {
     const bool settles = d->Settles(frameWasInert());
     if (presenting_ || settles || d->Asked())
       writeFrameDump(*this, *d, {frameNo_, presenting_, leaves_, rec_ ? rec_->i : -1});
-  }
-}
-
-void App::processModal(rl::Rectangle area) {
-  // One modal a frame, the first open one of the chain: a dialog lower down
-  // is neither drawn nor sees a key until the ones above it close, so one
-  // key never reaches two dialogs.
-  if (quitting_.IsOpen()) {
-    processQuit(area);
-  } else if (unsaved_.IsOpen()) {
-    processUnsaved(area);
-  } else if (dirPicker_.IsOpen()) {
-    processPicker(area);
-  } else if (imgEdit_.IsOpen()) {
-    processImageEditor(area);
-  } else if (launcher_.IsOpen()) {
-    processLauncher(area);
-  } else if (TagFieldOpen()) {
-    drawTagField(area);
-  } else if (picker_.IsOpen()) {
-    processColorPicker(area);
-  } else if (palette_.IsOpen()) {
-    processCommandPalette(area);
-  } else if (setupPanel_.IsOpen()) {
-    processSetupPanel(area);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/idle.h"
 #include "app/kinds.h"
+#include "app/overlayrow.h"
 #include "app/panebody.h"
 #include "app/panedirty.h"
 #include "app/popout.h"
@@ -119,10 +120,11 @@ class App {
 
   // ---- pieces of the frame ----
   void frame();
-  // The one modal of the frame: the first open one of quit, unsaved
-  // changes, folder picker, launcher, media tag field, colour picker, command
-  // palette, setup panel.
-  void processModal(rl::Rectangle area);
+  // The overlays of that step of the frame, through their rows
+  // (overlays.h): every menu, or the first open modal.
+  void processOverlays(overlayStep step, rl::Rectangle area);
+  // The writes every overlay's family held for a gesture, once it is over.
+  void flushOverlayWrites();
   bool frameWasInert() const;
   // Whether this frame can show anything the window does not show already;
   // decided after the input, the shortcuts and the model sync, before

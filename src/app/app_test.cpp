@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "app/idle.h"
-#include "app/inputowner.h"
 #include "app/kinds.h"
 #include "app/layouts.h"
 #include "app/test_app.h"
@@ -367,40 +366,6 @@ TEST_F(AppTest, LayoutsToolsAndWorkspaces) {
   a->Doc().Tool.GenSeed = 42;
   EXPECT_TRUE(a->UseTool("generator"));
   EXPECT_EQ(a->Doc().Tool.GenSeed, 42u);
-}
-
-}  // namespace
-}  // namespace app
-
-namespace app {
-namespace {
-
-rowOpen openRows(std::initializer_list<std::string_view> ids) {
-  std::vector<std::string_view> v(ids);
-  return [v](size_t i) {
-    for (std::string_view id : v)
-      if (inputOwners()[i].id == id) return true;
-    return false;
-  };
-}
-
-TEST(InputOwners, TableAndPriorities) {
-  const auto& rows = inputOwners();
-  EXPECT_EQ(rows.front().id, "quitdialog");
-  EXPECT_EQ(rows[3].id, "langmenu");
-  EXPECT_EQ(rows.back().id, "popout");
-  for (size_t i = 0; i + 1 < rows.size(); ++i) EXPECT_TRUE(rows[i].keyboard && rows[i].pointer) << rows[i].what;
-  EXPECT_FALSE(rows.back().keyboard);
-  EXPECT_TRUE(rows.back().pointer);
-
-  EXPECT_EQ(pointerOwner(openRows({"help", "cmdpalette"})), "cmdpalette");
-  EXPECT_EQ(keyboardOwner("", false, openRows({"help", "cmdpalette"})), "cmdpalette");
-  EXPECT_EQ(pointerOwner(openRows({"popout"})), "popout");
-  EXPECT_EQ(keyboardOwner("", false, openRows({"popout"})), "") << "shortcuts still run over a popped-out pane";
-  EXPECT_EQ(keyboardOwner("field.name", false, openRows({})), "field.name");
-  EXPECT_EQ(keyboardOwner("", true, openRows({"help"})), "keyspane.capture");
-  EXPECT_EQ(pointerOwner(openRows({})), "");
-  EXPECT_EQ(keyboardOwner("", false, openRows({})), "");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/inputowner.h"
+#include "app/overlays.h"
 #include "app/kinds.h"
 #include "doc/document.h"
 #include "rl/rl.h"
@@ -37,7 +37,7 @@ void writeFrameDump(App& a, ui::FrameDump& d, const dumpedFrame& f) {
   } else if (a.Popout().IsOpen()) {
     modal = "popout";
   }
-  const auto open = [&a](size_t i) { return inputOwners()[i].open(a); };
+  const rowOpen open = openIn(a);
   std::vector<ui::DumpPaneShown> panes;
   panes.reserve(f.leaves.size());
   for (const ui::Node* n : f.leaves) panes.push_back({n->ID(), kindSlug(n->Kind), n->Rect});

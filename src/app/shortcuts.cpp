@@ -4,7 +4,7 @@
 #include <array>
 
 #include "app/app.h"
-#include "app/inputowner.h"
+#include "app/overlays.h"
 #include "app/kindrow.h"
 #include "i18n/i18n.h"
 #include "views/canvas/symmetrychip.h"
@@ -42,7 +42,7 @@ void App::handleKeys() {
   bonesDelete_ = 0;
   const std::string editing = ctx_.Edit().id;
   const std::string_view owner =
-      keyboardOwner(editing, anyKeysCapturing(), [this](size_t i) { return inputOwners()[i].open(*this); });
+      keyboardOwner(editing, anyKeysCapturing(), openIn(*this));
   if (!owner.empty()) {
     // The quit key again dismisses the quit dialog, as its legend says.
     if (owner == "quitdialog" && ctx_.Take("app.quit")) quitting_.Close();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/inputowner.h"
+#include "app/overlays.h"
 #include "app/test_app.h"
 #include "config/workspace.h"
 #include "ui/framedump.h"
@@ -218,7 +218,7 @@ TEST_F(BonesShell, TheReachButtonOpensTheShellsPopupWhichOwnsThePointer) {
   EXPECT_EQ(a->Reach().bone, elbow);
   EXPECT_EQ(a->Reach().ID(), "reachpanel");
   a->frame();
-  EXPECT_EQ(pointerOwner([&](size_t i) { return inputOwners()[i].open(*a); }), "reachpanel");
+  EXPECT_EQ(pointerOwner(openIn(*a)), "reachpanel");
   // A press outside closes it.
   frameAt({1200, 700}, true);
   a->frame();

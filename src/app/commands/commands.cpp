@@ -58,12 +58,6 @@ std::string paneID(Kind k, const paneVerb& v) {
 
 }  // namespace
 
-std::string App::workspaceName(int i) const {
-  const auto& all = spaces_->All();
-  if (i >= 0 && i < int(all.size()) && !all[size_t(i)].Name.empty()) return all[size_t(i)].Name;
-  return i18n::Tf("workspace %d", i + 1);
-}
-
 std::vector<command::Item> App::commands() {
   std::vector<command::Item> out;
   const std::string wsGroup = i18n::T(kWorkspaces);
@@ -115,37 +109,6 @@ std::function<void()> App::commandHandler(std::string_view id) {
   }
   for (int i = 0; i < spaces_->Len(); ++i)
     if (id == "workspace.go." + std::to_string(i + 1)) return [this, i] { switchWorkspace(i); };
-  return {};
-}
-
-void App::switchWorkspace(int i) {
-  if (i < 0 || i >= spaces_->Len() || i == spaces_->ActiveIndex()) return;
-  spaces_->Switch(i);
-  haveModel_ = false;
-  status_ = workspaceName(i);
-  persistWorkspaces();
-}
-
-void App::cycleWorkspace(int step) {
-  const int n = spaces_->Len();
-  if (n < 2) return;
-  switchWorkspace(((spaces_->ActiveIndex() + step) % n + n) % n);
-}
-
-void App::closeWorkspace() {
-  if (spaces_->Len() == 1) {
-    status_ = i18n::T("the last workspace has to stay open");
-    return;
-  }
-  status_ = i18n::Tf("closed %s", workspaceName(spaces_->ActiveIndex()));
-  requestSpaceClose(spaces_->ActiveIndex());
-}
-
-App::paneAt App::findPane(Kind k) const {
-  const auto& all = spaces_->All();
-  for (size_t w = 0; w < all.size(); ++w)
-    for (ui::Node* n : all[w].Tree.Leaves())
-      if (n->Kind == k) return {int(w), n};
   return {};
 }
 

@@ -10,11 +10,6 @@
   void dispatchCommand(std::string_view id);
   std::function<void()> commandHandler(std::string_view id);
   void processCommandPalette(rl::Rectangle screen);
-  std::string workspaceName(int i) const;
-  void switchWorkspace(int i);
-  void cycleWorkspace(int step);
-  void closeWorkspace();
-  paneAt findPane(Kind k) const;
   void focusPane(Kind k);
   void splitToPane(Kind k);
   void paneInNewWorkspace(Kind k);

@@ -121,8 +121,11 @@ void App::setShotShape(int i) {
   saveConfig();
 }
 
-void App::processExportMenus() {
+void App::processImageSizeMenu() {
   if (auto [i, picked] = imageSizeMenu_.Process(ctx_); picked) setImageSize(i);
+}
+
+void App::processShotShapeMenu() {
   if (auto [i, picked] = shotShapeMenu_.Process(ctx_); picked) setShotShape(i);
 }
 

@@ -45,7 +45,9 @@
   // Items 0 … 3 only; each saves the configuration, without a status.
   void setImageSize(int i);
   void setShotShape(int i);
-  void processExportMenus();
+  // The image size and shot shape menus' frames (overlays.cpp).
+  void processImageSizeMenu();
+  void processShotShapeMenu();
   bool exportMenuOpen(std::string_view id) const;
 
   // ---- queued pictures and the shot camera (exportimage.cpp) ----

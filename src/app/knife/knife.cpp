@@ -3,7 +3,7 @@
 // one-shot request, decides whether the panel may be open, draws it with
 // the six blades and carries out what they ask for.
 #include "app/app.h"
-#include "app/inputowner.h"
+#include "app/overlays.h"
 
 namespace app {
 
@@ -24,10 +24,9 @@ bool App::knifeAllowed() {
   // knife shut, and closes it when it is open too. The knife's own row is
   // left out of the table here: an overlay below it in the table (a help
   // card, the palette installer) would otherwise hide behind it.
-  const auto& rows = inputOwners();
   const std::string_view owner =
       keyboardOwner(ctx_.EditingAny() ? std::string_view("edit") : std::string_view(), anyKeysCapturing(),
-                    [&](size_t i) { return rows[i].id != "knife" && rows[i].open(*this); });
+                    [this](const overlayRow& r) { return r.id != "knife" && r.open(*this); });
   return owner.empty();
 }
 

@@ -59,13 +59,19 @@ void App::openRoleMenu(std::string_view itemID, const userlib::Filter* f, rl::Re
   openMenuUnder(roleMenu_, "rolemenu", at, rowsOf(views::RoleFilterNames()));
 }
 
-void App::processMediaMenus() {
+void App::processScopeMenu() {
   if (auto [i, picked] = scopeMenu_.Process(ctx_); picked) {
     if (userlib::Filter* f = filterOfPane(scopeMenuFor_)) f->Scope = userlib::Scope(i);
   }
+}
+
+void App::processSortMenu() {
   if (auto [i, picked] = sortMenu_.Process(ctx_); picked) {
     if (userlib::Filter* f = filterOfPane(sortMenuFor_)) f->Sort = userlib::Sort(i);
   }
+}
+
+void App::processRoleMenu() {
   if (auto [i, picked] = roleMenu_.Process(ctx_); picked) {
     if (mediaMenuFor_.empty()) {
       if (userlib::Filter* f = filterOfPane(roleMenuFilter_)) f->Role = i;
@@ -103,20 +109,6 @@ void App::dropFilterTag(std::string_view tag) {
   };
   eachPaneState<views::LibraryPane>(kKindPalette, drop);
   eachPaneState<views::LibraryPane>(kKindMedia, drop);
-}
-
-void App::processPaletteInstall(rl::Rectangle area) {
-  if (!paletteInstall_.IsOpen()) return;
-  installCat_ = palettes_->Catalogue();
-  const auto [installID, restoreID] = paletteInstall_.Draw(ctx_, area, installCat_);
-  if (!installID.empty()) {
-    const base::Result<palette::Item*> r = palettes_->Install(installID);
-    status_ = r ? i18n::Tf("%q is in your library", (*r)->Name) : i18n::Tf("could not install it: %s", userError(r.error()));
-  } else if (!restoreID.empty()) {
-    // As the Palette pane's own Restore: the palette in use counts as a
-    // change of the project, and every pane shows the shipped colours.
-    restorePalette(restoreID);
-  }
 }
 
 }  // namespace app

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/inputowner.h"
+#include "app/overlays.h"
 #include "app/test_app.h"
 #include "keys/keys.h"
 #include "rl/headless.h"
@@ -64,7 +64,7 @@ TEST_F(LibMenus, AMenuOpensBelowItsButtonOrAboveWhenThereIsNoRoomAndOwnsThePoint
     EXPECT_EQ(m.y, c.below ? c.at.y + c.at.height : c.at.y - m.height) << c.name;
     EXPECT_EQ(m.height, 3 * theme::RowH + 2 * theme::Pad) << c.name;
   }
-  EXPECT_EQ(pointerOwner([&](size_t i) { return inputOwners()[i].open(*a); }), "sortmenu");
+  EXPECT_EQ(pointerOwner(openIn(*a)), "sortmenu");
 }
 
 TEST_F(LibMenus, APickReachesOnlyThePaneThatAskedAndIsDroppedOnceThatPaneIsGone) {

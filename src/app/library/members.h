@@ -14,23 +14,17 @@
   void openSortMenu(const userlib::Filter& f, rl::Rectangle at);
   // About one picture when itemID is not empty, else about f's role.
   void openRoleMenu(std::string_view itemID, const userlib::Filter* f, rl::Rectangle at);
-  // The three menus' picks, once a frame in the menu pass.
-  void processMediaMenus();
+  // The scope, sort and role menus' picks, once a frame in the menu pass
+  // (overlays.cpp).
+  void processScopeMenu();
+  void processSortMenu();
+  void processRoleMenu();
   const ui::Menu* libraryMenu(std::string_view id) const;
   bool libraryMenuOpen(std::string_view id) const;
   void setMediaRole(std::string_view id, int role);
   // Takes the tag (by key) out of the filter of every palette and media
   // pane, on every workspace and in the popped-out pane.
   void dropFilterTag(std::string_view tag);
-
-  // ---- the installer of the shipped palettes (libmenus.cpp) ----
-  // Opens it, as the palette pane's Install... button does.
-  void ShowPaletteInstall() { paletteInstall_.Open(); }
-  bool PaletteInstallOpen() const { return paletteInstall_.IsOpen(); }
-  views::PaletteInstaller& PaletteInstall() { return paletteInstall_; }
-  // Its frame over the pane area while open, and the install or restore it
-  // asks for, in the menu pass after the library menus.
-  void processPaletteInstall(rl::Rectangle area);
 
   // ---- the tag field (tagfield.cpp) ----
   // Jobs 0 and 1 need ids, else the field does not open; job 2 starts with
@@ -63,6 +57,3 @@
   std::vector<std::string> tagIDs_;
   std::string tagOld_;
   tagLibrary tagLib_ = tagLibrary::None;
-  views::PaletteInstaller paletteInstall_;
-  // The catalogue the installer shows, refilled in place every frame.
-  std::vector<palette::CatalogueEntry> installCat_;

@@ -8,4 +8,3 @@
 #include "ui/popup.h"
 #include "userlib/filter.h"
 #include "userlib/meta.h"
-#include "views/palette/paletteinstall.h"

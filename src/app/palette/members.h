@@ -36,6 +36,15 @@
   void flushPaletteWrites();
   const std::string& ExportID() const { return exportID_; }
 
+  // ---- the installer of the shipped palettes (install.cpp) ----
+  // Opens it, as the palette pane's Install... button does.
+  void ShowPaletteInstall() { paletteInstall_.Open(); }
+  bool PaletteInstallOpen() const { return paletteInstall_.IsOpen(); }
+  views::PaletteInstaller& PaletteInstall() { return paletteInstall_; }
+  // Its frame over the pane area while open, and the install or restore it
+  // asks for.
+  void processPaletteInstall(rl::Rectangle area);
+
  private:
   // ---- the palette pane (palettes.cpp) ----
   // A pane's filtered palette list, kept while the library, the project's
@@ -57,6 +66,9 @@
   bool tagsValid_ = false;
   std::vector<userlib::TagCount> paletteTags_;
   std::string exportID_;
+  views::PaletteInstaller paletteInstall_;
+  // The catalogue the installer shows, refilled in place every frame.
+  std::vector<palette::CatalogueEntry> installCat_;
   // An edit or rename outranked in its frame, carried out in the next.
   struct paletteCarry {
     bool rename = false, edited = false;

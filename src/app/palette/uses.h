@@ -8,4 +8,5 @@
 #include "palette/library.h"
 #include "userlib/filter.h"
 #include "userlib/meta.h"
+#include "views/palette/paletteinstall.h"
 #include "views/palette/palettepane.h"

@@ -20,6 +20,8 @@
   // Same kind: nothing, the record kept; else the record is released and the
   // view starts fresh.
   void setKind(ui::Node& n, Kind k);
+  // The first leaf of kind k on any workspace.
+  paneAt findPane(Kind k) const;
   void openKindMenu(ui::Node& n);
   void openKindMenuForEmpty(rl::Vector2 at, rl::Rectangle bounds);
   bool KindMenuOpen() const { return kindMenu_.popup.IsOpen(); }
@@ -27,8 +29,8 @@
   // The kind menu's answer: the target pane changes kind, or the empty
   // workspace gets its first pane.
   void kindPicked(Kind k);
-  // Every menu of the shell, once a frame after the panes.
-  void processMenus(rl::Rectangle area);
+  // The kind menu's frame: a pick goes to kindPicked (overlays.cpp).
+  void processKindMenu();
 
   // Opens a view of kind k in the active workspace: focuses an open one
   // (status text), roots an empty workspace, else queues a new pane, which

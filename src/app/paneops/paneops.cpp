@@ -116,33 +116,8 @@ void App::kindPicked(Kind k) {
   kindForEmpty_ = false;
 }
 
-void App::processMenus(rl::Rectangle area) {
+void App::processKindMenu() {
   if (auto [k, picked] = kindMenu_.Process(ctx_); picked) kindPicked(k);
-  processWorkspaceMenu();
-  processView3DMenus();
-  processExportMenus();
-  processThemeRoleMenu();
-  processRecorderMenus();
-  // The recording menus join here when they are built.
-  if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
-  if (auto [i, picked] = vectorMenu_.Process(ctx_); picked) setVectorFromMenu(i);
-  // The canvas panels with the bones reach panel, the insert panel, then the
-  // layer menu.
-  axisPanel_.Process(ctx_, *doc_, area);
-  canvasOptions_.Process(ctx_, *doc_, area);
-  opacityPanel_.Process(ctx_, *doc_, area);
-  reach_.Process(ctx_, *doc_, area);
-  processInsertPanel(area);
-  processLayerMenu();
-  processHelp();
-  processMediaMenus();
-  processFontPicker();
-  processPaletteInstall(area);
-  // The generator's choice menu, then the 4 ms slices of the font scan and
-  // of the thumbnail renderer.
-  processGenMenu();
-  stepFontScan();
-  stepMediaThumbs();
 }
 
 void App::requestMove(const ui::Drop& d) {
@@ -297,6 +272,14 @@ void App::releaseTree(const ui::Tree& t) {
     paneStates_.Drop(n->ID());
     paneMemos_.erase(n->ID());
   });
+}
+
+App::paneAt App::findPane(Kind k) const {
+  const auto& all = spaces_->All();
+  for (size_t w = 0; w < all.size(); ++w)
+    for (ui::Node* n : all[w].Tree.Leaves())
+      if (n->Kind == k) return {int(w), n};
+  return {};
 }
 
 }  // namespace app

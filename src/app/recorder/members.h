@@ -35,7 +35,8 @@
   void setRecordQuality(int i);
   void setRecordWindowSize(int i);
   void setRecordWindowQuality(int i);
-  void processRecorderMenus();
+  // The menu of that id's frame: a pick goes to set (overlays.cpp).
+  void processRecorderMenu(std::string_view id, void (App::*set)(int));
   bool recorderMenuOpen(std::string_view id) const;
   ui::Menu* recorderMenu(std::string_view id);
   // The colour picker on the stored background, hanging from the button.

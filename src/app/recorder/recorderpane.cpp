@@ -269,14 +269,9 @@ void App::setRecordWindowQuality(int i) {
   if (store(cfg_.RecordWindowQuality, movie::Quality{i}.Key())) saveConfig();
 }
 
-void App::processRecorderMenus() {
-  if (auto [i, picked] = recordSourceMenu_.Process(ctx_); picked) setRecordSource(i);
-  if (auto [i, picked] = recordSizeMenu_.Process(ctx_); picked) setRecordSize(i);
-  if (auto [i, picked] = recordShapeMenu_.Process(ctx_); picked) setRecordShape(i);
-  if (auto [i, picked] = recordQualityMenu_.Process(ctx_); picked) setRecordQuality(i);
-  if (auto [i, picked] = recordMotionMenu_.Process(ctx_); picked) setRecordMotion(i);
-  if (auto [i, picked] = recordWindowSizeMenu_.Process(ctx_); picked) setRecordWindowSize(i);
-  if (auto [i, picked] = recordWindowQualityMenu_.Process(ctx_); picked) setRecordWindowQuality(i);
+void App::processRecorderMenu(std::string_view id, void (App::*set)(int)) {
+  if (ui::Menu* m = recorderMenu(id))
+    if (auto [i, picked] = m->Process(ctx_); picked) (this->*set)(i);
 }
 
 ui::Menu* App::recorderMenu(std::string_view id) {

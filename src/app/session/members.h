@@ -27,6 +27,13 @@
   void drawWorkspaceRename(rl::Rectangle r);
   int Renaming() const { return spaceRenaming_; }
   void drawEmptyWorkspace(rl::Rectangle r);
+  // Its name, or "workspace N" when it has none.
+  std::string workspaceName(int i) const;
+  // Shows workspace i (its name in the status) and stores the change.
+  void switchWorkspace(int i);
+  void cycleWorkspace(int step);
+  // The workspace shown closes after the frame; the last one stays.
+  void closeWorkspace();
 
   // ---- a layout put on screen (session.cpp) ----
   // The built-in layout of that id (a start-up flag); false when there is

@@ -240,4 +240,33 @@ void App::ShowWorkspaces(int n) {
   spaces_->Switch(spaces_->Len() - 1);
 }
 
+std::string App::workspaceName(int i) const {
+  const auto& all = spaces_->All();
+  if (i >= 0 && i < int(all.size()) && !all[size_t(i)].Name.empty()) return all[size_t(i)].Name;
+  return i18n::Tf("workspace %d", i + 1);
+}
+
+void App::switchWorkspace(int i) {
+  if (i < 0 || i >= spaces_->Len() || i == spaces_->ActiveIndex()) return;
+  spaces_->Switch(i);
+  haveModel_ = false;
+  status_ = workspaceName(i);
+  persistWorkspaces();
+}
+
+void App::cycleWorkspace(int step) {
+  const int n = spaces_->Len();
+  if (n < 2) return;
+  switchWorkspace(((spaces_->ActiveIndex() + step) % n + n) % n);
+}
+
+void App::closeWorkspace() {
+  if (spaces_->Len() == 1) {
+    status_ = i18n::T("the last workspace has to stay open");
+    return;
+  }
+  status_ = i18n::Tf("closed %s", workspaceName(spaces_->ActiveIndex()));
+  requestSpaceClose(spaces_->ActiveIndex());
+}
+
 }  // namespace app

@@ -15,6 +15,8 @@
   void openShaderMenu(std::string_view selected, rl::Rectangle at);
   // Item i of the shader menu: the pane that opened it selects that shader.
   void setShaderFromMenu(int i);
+  // The shader menu's frame: a pick goes to setShaderFromMenu.
+  void processShaderMenu();
   // The colour picker's colour for the shader colour it edits; a colour the
   // row already reads stores nothing.
   void setShaderColor(rl::Color c);

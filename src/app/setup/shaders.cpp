@@ -125,4 +125,8 @@ void App::colorCancelledInShader(views::ColorTarget, rl::Color) {
 
 bool App::shaderMenuOpen() const { return shaderMenu_.popup.IsOpen(); }
 
+void App::processShaderMenu() {
+  if (auto [i, picked] = shaderMenu_.Process(ctx_); picked) setShaderFromMenu(i);
+}
+
 }  // namespace app

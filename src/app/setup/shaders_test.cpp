@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/inputowner.h"
+#include "app/overlays.h"
 #include "app/test_app.h"
 #include "base/file.h"
 #include "views/setup/shaderpane.h"
@@ -140,7 +140,7 @@ TEST_F(ShadersShell, MenuPicksReachThePaneThatAskedAndAreDroppedOnceItIsGone) {
   pick.PickShader = true;
   pick.PickAt = {10, 10, 100, 24};
   a->applyShaders(ids[1], *pane(ids[1]), pick);
-  EXPECT_EQ(pointerOwner([&](size_t i) { return inputOwners()[i].open(*a); }), "shadermenu");
+  EXPECT_EQ(pointerOwner(openIn(*a)), "shadermenu");
   a->setShaderFromMenu(indexOf("smoke"));
   a->setShaderFromMenu(int(reg.size()));  // out of range: nothing
   a->setShaderFromMenu(-1);

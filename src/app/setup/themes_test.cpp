@@ -12,7 +12,7 @@
 #include <future>
 #include <thread>
 
-#include "app/inputowner.h"
+#include "app/overlays.h"
 #include "app/test_app.h"
 #include "base/file.h"
 #include "base/json.h"
@@ -192,7 +192,7 @@ TEST_F(ThemesShell, CopyDeleteAndEditsOnTheLibrarysOwnFiles) {
   role.OpenRolePicker = true;
   role.RolePickerAt = {20, 200, 180, 24};
   act(first(), role);
-  EXPECT_EQ(pointerOwner([&](size_t i) { return inputOwners()[i].open(*a); }), "themerolemenu");
+  EXPECT_EQ(pointerOwner(openIn(*a)), "themerolemenu");
   const std::string name = a->ThemeRoleChoices().at(0);
   const auto [onScreen, ok] = theme::RoleValue(name);
   ASSERT_TRUE(ok);

@@ -27,6 +27,8 @@
   // Sets the choice parameter the menu was opened for to index.
   void setGenerateChoice(int index);
   bool GenMenuOpen() const { return genMenu_.popup.IsOpen(); }
+  // The generator menu's frame: a pick goes to setGenerateChoice.
+  void processGenMenu();
   const ui::GroupMenu& GenMenu() const { return genMenu_; }
   // The hand-offs the pane's requests reached, in order (for tests).
   const std::vector<std::string>& ToolSeams() const { return toolSeams_; }
@@ -40,7 +42,6 @@
   // drag's end (flushGeneratorWrite).
   void storeGeneratorValues(const generate::Generator& g, const generate::ValueMap& values);
   bool genWriteHeld_ = false;
-  void processGenMenu();
   std::vector<std::string> toolSeams_;
   ui::GroupMenu genMenu_;
   std::string genMenuKey_;

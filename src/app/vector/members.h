@@ -48,6 +48,8 @@
   // Writes a held vector table once its gesture is over (now: at once).
   void flushVectorWrites(bool now = false);
   bool vectorMenuOpen() const;
+  // The vector menu's frame: a pick goes to setVectorFromMenu.
+  void processVectorMenu();
   uint64_t VecRev() const { return vecRev_; }
   void colorIntoVector(views::ColorTarget t, rl::Color c);
   void colorKeptInVector(views::ColorTarget t, rl::Color c);

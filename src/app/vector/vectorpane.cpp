@@ -165,6 +165,10 @@ void App::openVectorMenu(std::vector<ui::MenuGroup> groups, rl::Rectangle anchor
 
 bool App::vectorMenuOpen() const { return vectorMenu_.popup.IsOpen(); }
 
+void App::processVectorMenu() {
+  if (auto [i, picked] = vectorMenu_.Process(ctx_); picked) setVectorFromMenu(i);
+}
+
 void App::setVectorFromMenu(int i) {
   if (vectorPane_ == 0) return;
   if (vecMenuKey_.empty()) {

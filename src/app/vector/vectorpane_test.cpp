@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/inputowner.h"
+#include "app/overlays.h"
 #include "app/test_config.h"
 #include "app/vector/vector.h"
 #include "base/file.h"
@@ -177,7 +177,7 @@ TEST_F(VectorShell, MenuPicksSelectWriteAndAreDroppedWhenThePaneIsGone) {
   pick.PickRenderer = true;
   pick.PickAt = {10, 10, 100, 24};
   apply(pick);
-  EXPECT_EQ(pointerOwner([&](size_t i) { return inputOwners()[i].open(*a); }), "vectormenu");
+  EXPECT_EQ(pointerOwner(openIn(*a)), "vectormenu");
   pane()->Select("cells");
   a->frame();
   const int64_t renders = pane()->Renders();

@@ -18,7 +18,10 @@
   void setGridStyle(int i);
   void setModelStyle(int i);
   // The preset, ground and model menus of the frame.
-  void processView3DMenus();
+  // The preset, grid and model menus' frames (overlays.cpp).
+  void processPresetMenu();
+  void processGridMenu();
+  void processModelMenu();
   bool view3DMenuOpen(std::string_view id) const;
   void cycleOrientation();
   // Why no picture of a 3D view can be saved now; empty when one can.

@@ -111,12 +111,18 @@ void App::setModelStyle(int i) {
   saveConfig();
 }
 
-void App::processView3DMenus() {
+void App::processPresetMenu() {
   if (auto [p, picked] = presetMenu_.Process(ctx_); picked) {
     if (views::Orbit* o = orbitOf(presetTarget_); o && p >= 0 && p < views::kPresets) o->SetPreset(p);
     presetTarget_ = 0;
   }
+}
+
+void App::processGridMenu() {
   if (auto [i, picked] = gridMenu_.Process(ctx_); picked) setGridStyle(i);
+}
+
+void App::processModelMenu() {
   if (auto [i, picked] = modelMenu_.Process(ctx_); picked) setModelStyle(i);
 }
 

@@ -283,7 +283,7 @@ TEST_F(View3D, APresetPickedForAPaneThatClosedIsDropped) {
       (frame == 0 ? f.BtnPressed : f.BtnReleased).Add(1);
       if (frame == 0) f.BtnDown.Add(1);
       a->Ctx().BeginWith(f);
-      a->processView3DMenus();
+      a->processPresetMenu();
       a->Ctx().End();
     }
     EXPECT_FALSE(a->view3DMenuOpen("presetmenu"));

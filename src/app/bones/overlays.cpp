@@ -1,0 +1,19 @@
+// The Bones pane's overlay: the reach panel.
+#include "app/app.h"
+#include "app/overlays.h"
+
+namespace app {
+namespace {
+
+constinit const overlayRow kReach[]{{
+    .what = "the reach panel",
+    .id = "reachpanel",
+    .open = [](const App& a) { return a.ReachOpen(); },
+    .process = [](App& a, rl::Rectangle area) { a.Reach().Process(a.Ctx(), a.Doc(), area); },
+}};
+
+}  // namespace
+
+constinit const overlayGroup kBonesOverlays{kReach};
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// The dialogs' overlays: the quit and unsaved-changes dialogs, the language
+// menu, the colour picker and the help card.
+#include "app/app.h"
+#include "app/overlays.h"
+
+namespace app {
+namespace {
+
+constinit const overlayRow kGuards[]{
+    {
+        .what = "the quit dialog",
+        .id = "quitdialog",
+        .open = [](const App& a) { return a.QuitOpen(); },
+        .step = overlayStep::Modal,
+        .process = [](App& a, rl::Rectangle area) { a.processQuit(area); },
+    },
+    {
+        .what = "the unsaved-changes dialog",
+        .id = "unsaveddialog",
+        .open = [](const App& a) { return a.UnsavedOpen(); },
+        .step = overlayStep::Modal,
+        .process = [](App& a, rl::Rectangle area) { a.processUnsaved(area); },
+    },
+};
+
+constinit const overlayRow kLangMenu[]{{
+    .what = "the language menu",
+    .id = "langmenu",
+    .open = [](const App& a) { return a.LangMenuOpen(); },
+    .step = overlayStep::Last,
+    .process = [](App& a, rl::Rectangle) { a.processLangMenu(); },
+}};
+
+constinit const overlayRow kColorPick[]{{
+    .what = "the colour picker",
+    .id = "colorpick",
+    .open = [](const App& a) { return a.PickerOpen(); },
+    .step = overlayStep::Modal,
+    .process = [](App& a, rl::Rectangle area) { a.processColorPicker(area); },
+}};
+
+constinit const overlayRow kHelp[]{{
+    .what = "a help card",
+    .id = "help",
+    .open = [](const App& a) { return a.HelpOpen(); },
+    .process = [](App& a, rl::Rectangle) { a.processHelp(); },
+}};
+
+}  // namespace
+
+constinit const overlayGroup kGuardOverlays{kGuards}, kLangMenuOverlays{kLangMenu}, kColorPickOverlays{kColorPick},
+    kHelpOverlays{kHelp};
+
+}  // namespace app

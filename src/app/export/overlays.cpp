@@ -1,0 +1,27 @@
+// The Export pane's overlays: the image size and shot shape menus.
+#include "app/app.h"
+#include "app/overlays.h"
+
+namespace app {
+namespace {
+
+constinit const overlayRow kMenus[]{
+    {
+        .what = "the image size menu",
+        .id = "imagesizemenu",
+        .open = [](const App& a) { return a.exportMenuOpen("imagesizemenu"); },
+        .process = [](App& a, rl::Rectangle) { a.processImageSizeMenu(); },
+    },
+    {
+        .what = "the shot shape menu",
+        .id = "shotshapemenu",
+        .open = [](const App& a) { return a.exportMenuOpen("shotshapemenu"); },
+        .process = [](App& a, rl::Rectangle) { a.processShotShapeMenu(); },
+    },
+};
+
+}  // namespace
+
+constinit const overlayGroup kExportOverlays{kMenus};
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "app/overlays.h"
+
+#include "app/app.h"
+
+namespace app {
+namespace {
+
+// Pointer only: the global shortcuts keep working over a popped-out pane.
+constinit const overlayRow kPopout[]{{
+    .what = "a popped-out pane",
+    .id = "popout",
+    .keyboard = false,
+    .open = [](const App& a) { return a.Popout().IsOpen(); },
+    .step = overlayStep::Popout,
+    .process = [](App& a, rl::Rectangle area) { a.drawPopout(area); },
+}};
+
+}  // namespace
+
+constinit const overlayGroup kPopoutOverlays{kPopout};
+
+rowOpen openIn(const App& a) {
+  return [&a](const overlayRow& r) { return r.open(a); };
+}
+
+std::string_view ownerOf(const rowOpen& open, bool (*test)(const overlayRow&)) {
+  const overlayRow* r = firstOverlay([&](const overlayRow& row) { return test(row) && open(row); });
+  return r ? r->id : std::string_view{};
+}
+
+std::string_view pointerOwner(const rowOpen& open) {
+  return ownerOf(open, [](const overlayRow& r) { return r.pointer; });
+}
+
+std::string_view keyboardOwner(std::string_view editing, bool keysCapturing, const rowOpen& open) {
+  if (!editing.empty()) return editing;
+  if (keysCapturing) return "keyspane.capture";
+  return ownerOf(open, [](const overlayRow& r) { return r.keyboard; });
+}
+
+void App::flushOverlayWrites() {
+  firstOverlay([this](const overlayRow& r) {
+    if (r.flush) r.flush(*this);
+    return false;
+  });
+}
+
+void App::processOverlays(overlayStep step, rl::Rectangle area) {
+  if (step == overlayStep::Modal) {
+    // One modal a frame, the first open one: a dialog lower down is neither
+    // drawn nor sees a key until the ones above it close, so one key never
+    // reaches two dialogs.
+    if (const overlayRow* r =
+            firstOverlay([this](const overlayRow& row) { return row.step == overlayStep::Modal && row.open(*this); }))
+      r->process(*this, area);
+    return;
+  }
+  // The lowest in priority first: the one owning the input draws on top.
+  for (size_t g = kOverlays.size(); g-- > 0;) {
+    const overlayGroup& rows = *kOverlays[g];
+    for (size_t i = rows.size(); i-- > 0;)
+      if (rows[i].step == step) rows[i].process(*this, area);
+  }
+}
+
+}  // namespace app
