@@ -82,7 +82,10 @@ TEST(Overlays, PriorityOrder) {
   for (const overlayRow* row : allRows()) {
     const overlayRow& r = *row;
     EXPECT_TRUE(ids.insert(r.id).second) << "two rows of id " << r.id;
-    if (next < std::size(want) && r.id == want[next].second) EXPECT_EQ(r.what, want[next++].first);
+    if (next < std::size(want) && r.id == want[next].second) {
+      EXPECT_EQ(r.what, want[next].first);
+      ++next;
+    }
     EXPECT_EQ(r.keyboard, r.id != "popout") << r.id;
     EXPECT_TRUE(r.pointer) << r.id;
     EXPECT_NE(r.open, nullptr) << r.id;

@@ -5,7 +5,7 @@
 namespace app {
 namespace {
 
-constinit const overlayRow kKindMenu[]{{
+constinit const overlayRow kKindMenuRows[]{{
     .what = "the pane kind menu",
     .id = "kindmenu",
     .open = [](const App& a) { return a.KindMenuOpen(); },
@@ -14,6 +14,6 @@ constinit const overlayRow kKindMenu[]{{
 
 }  // namespace
 
-constinit const overlayGroup kKindMenuOverlays{kKindMenu};
+constinit const overlayGroup kKindMenuOverlays{kKindMenuRows};
 
 }  // namespace app
