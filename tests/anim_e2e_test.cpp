@@ -88,8 +88,7 @@ void writeFixture(const testsupport::TempDir& t, int bars = 2, int bpm = 120, in
 }
 
 TEST(AnimShot, ThePaneShowsThePhrase) {
-  if (!testsupport::HaveTool("tesseract") || !testsupport::HaveTool("jq"))
-    GTEST_SKIP() << "tesseract or jq is missing";
+  SKIP_WITHOUT_TOOLS("tesseract", "jq");
   testsupport::TempDir t;
   writeFixture(t);
   sessionOf(t, 22);
@@ -132,7 +131,7 @@ exporter::testing::glbFile exported(const testsupport::TempDir& t, const std::st
 // The phrase exports as an animation on the skin's joints, 3 bars of 5 beats
 // at 20 BPM lasting 45 seconds.
 TEST(AnimExport, ThePhraseIsAValidAnimation) {
-  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is missing";
+  SKIP_WITHOUT_TOOLS("jq");
   testsupport::TempDir t;
   writeFixture(t, 3, 20, 5);
   const exporter::testing::glbFile f = exported(t, t.Path() + "/p");
@@ -168,9 +167,7 @@ void writeInputFixture(const testsupport::TempDir& t) {
 
 
 TEST(AnimInput, KeyAPoseRetimeThePhrasePlayAndStop) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq"))
-    GTEST_SKIP() << "xdotool or jq is missing";
-  if (onOwnServer(kChild, "AnimInput.KeyAPoseRetimeThePhrasePlayAndStop")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq");
   testsupport::TempDir t;
   writeInputFixture(t);
   // The pane's lane's ruler runs along y = 582, from x = 12 to 1268; the
@@ -245,9 +242,7 @@ shot stopped
 // bone (the elbow made after the phrase was started), paused before Stop.
 // Bones | Rig 3D over Animation, the phrase at 120 BPM.
 TEST(AnimInput, StopPutsTheRigViewBackWhereTheBonesPaneIs) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq"))
-    GTEST_SKIP() << "xdotool or jq is missing";
-  if (onOwnServer(kChild, "AnimInput.StopPutsTheRigViewBackWhereTheBonesPaneIs")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq");
   struct stopCase {
     const char* name;
     const char* firstKey;

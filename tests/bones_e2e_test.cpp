@@ -28,7 +28,7 @@ using namespace e2e;
 using testsupport::ShellQuote;
 
 TEST(BonesShot, ShowBonesOpensThePane) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   const std::string png = t.Path() + "/b.png";
   const Outcome o = run(t, "-width 1280 -height 800 -theme organic -layout default -demo rig -show-bones -frames 30 "
@@ -71,8 +71,7 @@ void writeFixture(const testsupport::TempDir& t) {
 }
 
 TEST(BonesShot, TheSavedPaneShowsThePiecesInTheCanvasColoursAndTheList) {
-  if (!testsupport::HaveTool("tesseract") || !testsupport::HaveTool("jq"))
-    GTEST_SKIP() << "tesseract or jq is missing";
+  SKIP_WITHOUT_TOOLS("tesseract", "jq");
   testsupport::TempDir t;
   writeFixture(t);
   const std::string png = t.Path() + "/s.png";
@@ -107,7 +106,7 @@ TEST(BonesShot, TheSavedPaneShowsThePiecesInTheCanvasColoursAndTheList) {
 // The rigged project exports a model the glTF validator passes, whose skin's
 // joints carry the saved bones' names.
 TEST(BonesExport, TheSkinCarriesTheSavedBones) {
-  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is missing";
+  SKIP_WITHOUT_TOOLS("jq");
   testsupport::TempDir t;
   writeFixture(t);
   const std::string p = t.Path() + "/p";
@@ -132,11 +131,8 @@ TEST(BonesExport, TheSkinCarriesTheSavedBones) {
 
 constexpr const char* kChild = "VORLIE_BONES_INPUT_CHILD";
 
-bool inParent(const char* test) { return onOwnServer(kChild, test); }
-
 TEST(BonesInput, DeleteInTheListUndoPoseAndPan) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
-  if (inParent("BonesInput.DeleteInTheListUndoPoseAndPan")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq");
   testsupport::TempDir t;
   writeFixture(t);
   const std::string out = driveProject(t, R"sh(
@@ -208,8 +204,7 @@ std::string at(float x, float y) {
 }
 
 TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
-  if (inParent("BonesInput.DrawMoveBindPoseReachRestAndRename")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq");
   testsupport::TempDir t;
   writeEditFixture(t);
   const std::string shot = "import -window root \"$XDG_CONFIG_HOME/../";
@@ -325,8 +320,7 @@ TEST(BonesInput, DrawMoveBindPoseReachRestAndRename) {
 // and the next drag starts where the eye says. A project of the rig demo's
 // drawing without any rig, a session of one Bones pane.
 TEST(BonesInput, TheFirstBoneLeavesTheDrawingInPlace) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq")) GTEST_SKIP() << "xdotool or jq is missing";
-  if (inParent("BonesInput.TheFirstBoneLeavesTheDrawingInPlace")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq");
   testsupport::TempDir t;
   writeFixture(t);
   const std::string file = t.Path() + "/p/project.vorle";
@@ -568,9 +562,7 @@ std::pair<int, int> pixelToward(const Shown& s, double px, double py, double r, 
 // angle asked for). Last, a turn let go outside the window is one undo
 // step.
 TEST(BonesInput, APoseTurnLandsWhereThePointerWentInEveryPlace) {
-  for (const char* tool : {"xdotool", "jq", "import"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
-  if (inParent("BonesInput.APoseTurnLandsWhereThePointerWentInEveryPlace")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "import");
   testsupport::TempDir t;
   writeEditFixture(t);
   PlacedRun run(t);

@@ -108,9 +108,7 @@ constexpr const char* kChild = "VORLIE_CANVAS_INPUT_CHILD";
 // size and turn kept. The line is the only colour #12AB34 on screen, so its
 // box is read from captures with ImageMagick.
 TEST(CanvasInput, AOneCellWidePasteDragsFromItsCentre) {
-  for (const char* tool : {"xdotool", "jq", "convert", "import"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
-  if (onOwnServer(kChild, "CanvasInput.AOneCellWidePasteDragsFromItsCentre")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "convert", "import");
   testsupport::TempDir t;
   const std::string p = t.Path() + "/p";
   ASSERT_EQ(run(t, "-project " + ShellQuote(p) + " -save").status, 0);

@@ -23,10 +23,6 @@ using testsupport::ShellQuote;
 
 constexpr const char* kChild = "VORLIE_CLIP_INPUT_CHILD";
 
-// True in the parent, which has run the test again in a child on a server
-// of its own (XTEST input goes to whichever window has the focus).
-bool inParent(const char* test) { return onOwnServer(kChild, test); }
-
 // The one canvas pane of the session at 1280 x 800: the 32 x 32 document
 // fitted at zoom 21 from (305, 39).
 constexpr int kX0 = 305, kY0 = 39, kZ = 21;
@@ -190,7 +186,7 @@ class Session {
 const auto kFixture = [](int x, int y) { return inBlock(x, y) ? ink(x, y) : ground(x, y); };
 
 TEST(ClipInput, ToolbarCaptionsChipAndPasteTip) {
-  if (inParent("ClipInput.ToolbarCaptionsChipAndPasteTip")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "import", "convert");
   Session s;
   ASSERT_TRUE(s.ready);
   keep("clip-toolbar.png", s.capture("toolbar"));
@@ -207,7 +203,7 @@ TEST(ClipInput, ToolbarCaptionsChipAndPasteTip) {
 }
 
 TEST(ClipInput, KeysCutPasteNudgeDropUndoAndSave) {
-  if (inParent("ClipInput.KeysCutPasteNudgeDropUndoAndSave")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "import", "convert");
   Session s;
   ASSERT_TRUE(s.ready);
   s.chord("ctrl", "v");
@@ -235,7 +231,7 @@ TEST(ClipInput, KeysCutPasteNudgeDropUndoAndSave) {
 }
 
 TEST(ClipInput, LiftDragTurnDropThenClearLayer) {
-  if (inParent("ClipInput.LiftDragTurnDropThenClearLayer")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "import", "convert");
   Session s;
   ASSERT_TRUE(s.ready);
   s.chord("ctrl", "a");
@@ -284,7 +280,7 @@ TEST(ClipInput, LiftDragTurnDropThenClearLayer) {
 }
 
 TEST(ClipInput, PasteAsANewLayer) {
-  if (inParent("ClipInput.PasteAsANewLayer")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "import", "convert");
   Session s;
   ASSERT_TRUE(s.ready);
   s.chord("ctrl", "c");

@@ -62,7 +62,7 @@ std::string toolbarText(const std::string& png) {
 TEST_F(DeckShot, TheDemoDeckShowsItsCardsAndToolbar) {
   const std::string png = shoot("deck", 12);
   EXPECT_GT(countColour(png, "1280x760+0+0", "E6DB74"), 200) << "the active card's glow";
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  SKIP_WITHOUT_TOOLS("tesseract");
   const std::string bar = toolbarText(png);
   for (const char* word : {"Deck", "Look", "Paint", "Move", "TrueZ", "Labels", "Frame"})
     EXPECT_NE(bar.find(word), std::string::npos) << word << " in: " << bar;
@@ -72,7 +72,7 @@ TEST_F(DeckShot, AStagedMoveShowsItsOffsets) {
   const std::string deck = shoot("deck", 12);
   const std::string drag = shoot("deckdrag", 20);
   EXPECT_GT(differing(deck, drag, "1280x700+0+70"), 1000);
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  SKIP_WITHOUT_TOOLS("tesseract");
   const std::string bar = toolbarText(drag);
   // (tesseract tends to read the "z" after a quote as a 2)
   EXPECT_NE(bar.find("\"glow\""), std::string::npos) << bar;
@@ -120,9 +120,7 @@ std::string whiteCells(const testsupport::TempDir& t, const std::string& which, 
 }
 
 TEST(DeckInput, PaintClickMoveAndFlip) {
-  for (const char* tool : {"xdotool", "jq", "import"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
-  if (onOwnServer("VORLIE_DECK_INPUT_CHILD", "DeckInput.PaintClickMoveAndFlip")) return;
+  RUN_ON_OWN_X_SERVER("VORLIE_DECK_INPUT_CHILD", "xdotool", "jq", "import");
   testsupport::TempDir t;
   writeProject(t);
   const std::string out = driveProject(t, R"sh(

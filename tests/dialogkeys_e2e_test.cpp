@@ -19,12 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::ShellQuote;
 
-bool haveTools() {
-  for (const char* tool : {"Xvfb", "xdotool", "import", "jq"})
-    if (!testsupport::HaveTool(tool)) return false;
-  return true;
-}
-
 // Shell steps for a script run by runOnOwnServer (T is the test's folder):
 //   start ARGS…    runs the program (configuration under $T/cfg, HOME=$T/home)
 //                  and waits for its window;
@@ -62,7 +56,7 @@ void savedProject(const testsupport::TempDir& t, const std::string& dir) {
 // Escape closes the dialog, the window shows it gone and the program goes
 // on.
 TEST(DialogKeys, TheQuitDialogAnswersEnterAsItsPrimaryButton) {
-  if (!haveTools()) GTEST_SKIP() << "a tool for real input is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "xdotool", "import", "jq");
   testsupport::TempDir t;
   savedProject(t, "clean");
   const std::string out = e2e::runOnOwnServer(t, helpers() + R"sh(
@@ -98,7 +92,7 @@ finish
 // its "* " again and Ctrl+Q quits without asking (the configuration asks
 // only when something is at stake); after a redo it asks.
 TEST(DialogKeys, AStrokeUndoneLeavesNothingToAskAbout) {
-  if (!haveTools()) GTEST_SKIP() << "a tool for real input is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "xdotool", "import", "jq");
   testsupport::TempDir t;
   const e2e::Outcome o = e2e::run(t, "-no-launcher -project " + ShellQuote(t.Path() + "/blank") + " -save");
   ASSERT_EQ(o.status, 0) << o.err;
@@ -130,7 +124,7 @@ done
 // project into its folder; without a folder it is "Save as...", whose folder
 // picker Enter then answers too, creating the project where it suggests.
 TEST(DialogKeys, TheUnsavedDialogAndThePickerAnswerEnter) {
-  if (!haveTools()) GTEST_SKIP() << "a tool for real input is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "xdotool", "import", "jq");
   testsupport::TempDir t;
   const std::string out = e2e::runOnOwnServer(t, helpers() + R"sh(
 for key in Return KP_Enter; do
@@ -153,7 +147,7 @@ hit Return; written "$HOME/Vorlie/untitled/project.vorle"; finish
 // starts a new one (the picker then creates it on the keypad's Enter); the
 // keypad's Enter with a project picked opens that one.
 TEST(DialogKeys, TheLauncherAnswersEnterAsItsPrimaryButton) {
-  if (!haveTools()) GTEST_SKIP() << "a tool for real input is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "xdotool", "import", "jq");
   testsupport::TempDir t;
   savedProject(t, "alpha");
   savedProject(t, "beta");

@@ -227,11 +227,6 @@ inline std::string driveProject(const testsupport::TempDir& t, const std::string
   return runScript(file);
 }
 
-// Real-input tests run twice (realinput.h): true in the parent, which has run
-// the test again on an X server of its own with the variable `child` set;
-// false in the child, which runs the steps.
-inline bool onOwnServer(const char* child, const char* test) { return testsupport::RanOnOwnXServer(child, test); }
-
 // jq's compact answer for a project kept by driveProject's save NAME.
 inline std::string jqSaved(const testsupport::TempDir& t, const std::string& which, const std::string& filter) {
   return sh("jq -c " + ShellQuote(filter) + " " + ShellQuote(t.Path() + "/saved-" + which + ".json"));

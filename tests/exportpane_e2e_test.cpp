@@ -33,8 +33,7 @@ void saveProject(const testsupport::TempDir& t) {
 }
 
 TEST(ExportPaneOutside, TheCardsReadTopToBottom) {
-  for (const char* tool : {"Xvfb", "tesseract", "convert"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "tesseract", "convert");
   testsupport::TempDir t;
   saveProject(t);
   writeConfig(t, R"({"version": 3, "language": "en", "session": {"workspaces": [{"panes": {"kind": 15}}]}})");
@@ -74,8 +73,7 @@ std::string click(spot s, const std::string& then) {
 }
 
 TEST(ExportPaneOutside, EveryButtonWritesAFileOtherProgramsRead) {
-  for (const char* tool : {"Xvfb", "xdotool", "jq", "assimp", "admesh", "xmllint", "rsvg-convert", "pngcheck", "identify"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "xdotool", "jq", "assimp", "admesh", "xmllint", "rsvg-convert", "pngcheck", "identify");
   testsupport::TempDir t;
   saveProject(t);
   writeConfig(t, R"({"version": 3, "language": "en", "session": {"workspaces": [{"panes": {"ratio": 0.5, "a": {"kind": 1}, "b": {"kind": 15}}}]}})");

@@ -130,7 +130,7 @@ int checkInk(const Shot& s, const std::string& kind, std::string* report) {
 }
 
 TEST(FrameDumpWindow, TextsAndButtonsAreListedWhereThePictureShowsThem) {
-  if (!testsupport::HaveTool("convert")) GTEST_SKIP() << "ImageMagick not installed";
+  SKIP_WITHOUT_TOOLS("convert");
   testsupport::TempDir t;
   struct Case {
     std::string name, flags;

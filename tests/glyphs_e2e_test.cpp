@@ -71,10 +71,8 @@ TEST(GlyphsShot, ThePaneShowsTheRememberedFace) {
 std::string cell(int x, int y) { return std::to_string(344 + 7 * x + 3) + " " + std::to_string(427 + 7 * y + 3); }
 
 TEST(GlyphsInput, FoundStampedAndReadBack) {
-  if (onOwnServer("VORLIE_GLYPHS_CHILD", "GlyphsInput.FoundStampedAndReadBack")) return;
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("tesseract") || !testsupport::HaveTool("jq") ||
-      !std::filesystem::exists(kBold))
-    GTEST_SKIP() << "xdotool, tesseract, jq or DejaVu Sans Bold is missing";
+  if (!std::filesystem::exists(kBold)) GTEST_SKIP() << "DejaVu Sans Bold is missing";
+  RUN_ON_OWN_X_SERVER("VORLIE_GLYPHS_CHILD", "xdotool", "tesseract", "jq");
   testsupport::TempDir t;
   writeFixture(t);
   // The font scan done, so that the pane lists the faces and the stamp has
@@ -152,9 +150,8 @@ stamp() {
 // narrowed by typing, chosen with Enter; then opened from the Tools pane's
 // font line and left with Escape.
 TEST(GlyphsInput, TheFontPicker) {
-  if (onOwnServer("VORLIE_PICKER_CHILD", "GlyphsInput.TheFontPicker")) return;
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !std::filesystem::exists(kBold))
-    GTEST_SKIP() << "xdotool, jq or DejaVu Sans Bold is missing";
+  if (!std::filesystem::exists(kBold)) GTEST_SKIP() << "DejaVu Sans Bold is missing";
+  RUN_ON_OWN_X_SERVER("VORLIE_PICKER_CHILD", "xdotool", "jq");
   testsupport::TempDir t;
   writeFixture(t);
   const std::string out = driveProject(t, R"sh(

@@ -33,7 +33,7 @@ TEST(HelpE2E, ShowHelpCentresTheApplicationCard) {
   EXPECT_EQ(pixel(png, 360, y), organic("selection"));
   EXPECT_EQ(pixel(png, 919, y), organic("selection"));
   EXPECT_EQ(pixel(png, 920, y), organic("divider"));
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   const std::string text = readText(png, "560x500+360+150", 300);
   for (const char* want : {"Vorlie", "SHORTCUTS", "search every pane and command by name"})
     EXPECT_NE(text.find(want), std::string::npos) << want << " in:\n" << text;
@@ -42,7 +42,7 @@ TEST(HelpE2E, ShowHelpCentresTheApplicationCard) {
 TEST(HelpE2E, ShowSetupOpensThePanelAtTheCornerWithFocus11) {
   testsupport::TempDir t;
   const std::string png = shot(t, "show-setup", "-show-setup -frames 240");
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   // The panel stands in the bottom-right corner of the pane area.
   const std::string text = readText(png, "640x770+640+0", 300);
   for (const char* want : {"Vorlie 0.11.0", "SETUP", "RECENT LAYOUTS", "Focus 11", "Settings", "Layouts", "Project",

@@ -131,7 +131,7 @@ TEST(ImageEditorScreen, TheTexturePickerOpensInFileMode) {
 
 // A brush texture through the editor: R turns it, Enter files it.
 TEST(ImageEditorInput, ATurnedTextureLandsInTheMediaFolder) {
-  if (onOwnServer(kChild, "ImageEditorInput.ATurnedTextureLandsInTheMediaFolder")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "identify", "convert");
   testsupport::TempDir t;
   const std::string pic = writePicture(t);
   const std::string out = driveProject(t,
@@ -159,7 +159,7 @@ TEST(ImageEditorInput, ATurnedTextureLandsInTheMediaFolder) {
 // A picture placed on a 64 x 64 transparent project: Enter accepts it,
 // Enter drops the paste, Ctrl+S saves.
 TEST(ImageEditorInput, APlacedPictureIsSavedWhereItLanded) {
-  if (onOwnServer(kChild, "ImageEditorInput.APlacedPictureIsSavedWhereItLanded")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "identify", "convert");
   testsupport::TempDir t;
   const std::string pic = writePicture(t), q = ShellQuote(t.Path());
   const std::string env = "XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/c") + " XDG_CACHE_HOME=" +

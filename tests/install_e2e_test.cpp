@@ -149,7 +149,7 @@ TEST(Install, PutsTheDesktopFilesWhereTheDesktopLooks) {
                                std::string("bash-completion/completions/vorlie"),
                                std::string("doc/vorlie/copyright")})
     EXPECT_TRUE(fs::is_regular_file(in.usr + "/share/" + f)) << f;
-  if (!testsupport::HaveTool("identify")) GTEST_SKIP() << "ImageMagick is missing";
+  SKIP_WITHOUT_TOOLS("identify");
   for (int n : kIconSizes) {
     const std::string png =
         in.usr + "/share/icons/hicolor/" + std::to_string(n) + "x" + std::to_string(n) + "/apps/" + kID + ".png";
@@ -235,8 +235,7 @@ TEST(Install, ManualAndCompletionListTheFlagsOfTheHelp) {
 // database (by its name, and by its first bytes under another name), and an
 // ordinary JSON file is not.
 TEST(Install, AProjectFileIsTheProjectType) {
-  for (const char* tool : {"update-mime-database", "xdg-mime", "gio"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("update-mime-database", "xdg-mime", "gio");
   testsupport::TempDir t;
   const Installed in = install(t);
   ASSERT_EQ(testsupport::Run("update-mime-database " + ShellQuote(in.usr + "/share/mime")), 0);
@@ -280,8 +279,7 @@ std::string makeDeb(const testsupport::TempDir& t) {
 // libraries the binary links, recommends ffmpeg and xdg-utils, and unpacked
 // into a scratch root runs from there.
 TEST(Package, HoldsTheProgramAndRunsFromAScratchRoot) {
-  if (!testsupport::HaveTool("dpkg-deb") || !testsupport::HaveTool("dpkg-shlibdeps"))
-    GTEST_SKIP() << "dpkg-dev is missing";
+  SKIP_WITHOUT_TOOLS("dpkg-deb", "dpkg-shlibdeps");
   testsupport::TempDir t;
   const std::string deb = makeDeb(t);
   ASSERT_TRUE(fs::is_regular_file(deb)) << deb;
@@ -382,8 +380,7 @@ TEST(ProjectPath, WhatCannotBeOpenedIsRefusedAndTouchesNothing) {
 // The window carries the class the desktop entry names (StartupWMClass) and
 // the icon in three sizes, the same pixels as the installed icons.
 TEST(InstallWindow, HasTheEntrysClassAndTheIcon) {
-  for (const char* tool : {"xdotool", "xprop", "convert"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "xprop", "convert");
   testsupport::TempDir t;
   const std::string q = ShellQuote(t.Path());
   Background app("cd " + q + " && (env XDG_CONFIG_HOME=c XDG_CACHE_HOME=k XDG_DATA_HOME=d " + ShellQuote(kBin) +

@@ -29,8 +29,7 @@ std::string words(const std::string& png, const std::string& crop) {
 }
 
 TEST(KnifeShot, ThePanelOverTheScrimWithItsSixCards) {
-  for (const char* tool : {"tesseract", "convert", "compare", "jq"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("tesseract", "convert", "compare", "jq");
   testsupport::TempDir t;
   const std::string knife = t.Path() + "/k.png", plain = t.Path() + "/plain.png";
   Outcome o = run(t, kFlags + " -show-knife -frames 10 -screenshot " + ShellQuote(knife), "LANG=C.UTF-8");
@@ -79,12 +78,6 @@ TEST(KnifeShot, ThePanelOverTheScrimWithItsSixCards) {
 
 constexpr const char* kChild = "VORLIE_KNIFE_INPUT_CHILD";
 
-bool haveTools() {
-  for (const char* tool : {"xdotool", "jq", "tesseract", "import", "convert"})
-    if (!testsupport::HaveTool(tool)) return false;
-  return true;
-}
-
 // A 16 x 16 project of two transparent layers, "back" and "front" (active).
 void writeFixture(const testsupport::TempDir& t) {
   const std::string p = t.Path() + "/p";
@@ -107,8 +100,7 @@ std::string drive(const testsupport::TempDir& t, const std::string& steps) {
 }
 
 TEST(KnifeInput, ATileASwatchAndALayerFromTheCanvasRightClick) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
-  if (onOwnServer(kChild, "KnifeInput.ATileASwatchAndALayerFromTheCanvasRightClick")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "tesseract", "import", "convert");
   testsupport::TempDir t;
   writeFixture(t);
   const std::string out = drive(t, R"sh(
@@ -135,8 +127,7 @@ save picked
 }
 
 TEST(KnifeInput, TheKnifeKeyOpensAndClosesIt) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
-  if (onOwnServer(kChild, "KnifeInput.TheKnifeKeyOpensAndClosesIt")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "tesseract", "import", "convert");
   testsupport::TempDir t;
   writeFixture(t);
   const std::string out = drive(t, R"sh(

@@ -33,7 +33,7 @@ void twoRecentProjects(const testsupport::TempDir& t) {
 }
 
 TEST(LauncherRun, ShowLauncherInAScreenshot) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   twoRecentProjects(t);
   const std::string before = e2e::sh("cat " + ShellQuote(e2e::configPath(t)));

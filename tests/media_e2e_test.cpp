@@ -16,10 +16,6 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-bool haveTools() {
-  return testsupport::HaveTool("tesseract") && testsupport::HaveTool("convert") && testsupport::HaveTool("jq");
-}
-
 // The pane's part of a 1280 x 800 window in the default layout: the bottom
 // left quarter.
 const std::string kPane = "640x380+0+390";
@@ -31,7 +27,7 @@ Ran shoot(const testsupport::TempDir& t, const std::string& args, const std::str
 }
 
 TEST(MediaShot, TheDemoPicturesFillTheGalleryWithNothingPicked) {
-  if (!haveTools()) GTEST_SKIP() << "tesseract, ImageMagick or jq is missing";
+  SKIP_WITHOUT_TOOLS("tesseract", "convert", "jq");
   testsupport::TempDir t;
   const std::string p = t.Path() + "/p", png = t.Path() + "/m.png";
   ASSERT_EQ(runIn(t.Path(), t.Path(), "-demo texture -project " + ShellQuote(p) + " -save").status, 0);
@@ -54,7 +50,7 @@ TEST(MediaShot, TheDemoPicturesFillTheGalleryWithNothingPicked) {
 }
 
 TEST(MediaShot, AnEmptyLibrarySaysHowToFillIt) {
-  if (!haveTools()) GTEST_SKIP() << "tesseract or ImageMagick is missing";
+  SKIP_WITHOUT_TOOLS("tesseract", "convert", "jq");
   testsupport::TempDir t;
   const std::string png = t.Path() + "/e.png";
   const Ran r = shoot(t, "-show-media", png);
@@ -69,8 +65,7 @@ TEST(MediaShot, AnEmptyLibrarySaysHowToFillIt) {
 constexpr const char* kChild = "VORLIE_MEDIA_INPUT_CHILD";
 
 TEST(MediaInput, PickPinDeleteAndPaintWithADoubleClick) {
-  if (!haveTools() || !testsupport::HaveTool("xdotool")) GTEST_SKIP() << "xdotool, tesseract, ImageMagick or jq is missing";
-  if (onOwnServer(kChild, "MediaInput.PickPinDeleteAndPaintWithADoubleClick")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "tesseract", "convert", "jq");
   testsupport::TempDir t;
   ASSERT_EQ(runIn(t.Path(), t.Path(), "-demo texture -project " + ShellQuote(t.Path() + "/p") + " -save").status, 0);
   const std::string media = t.Path() + "/c/vorlie/media";

@@ -49,8 +49,7 @@ void writeFixture(const testsupport::TempDir& t) {
 }
 
 TEST(OutlinerShot, TheLayersReadFrontFirst) {
-  if (!testsupport::HaveTool("tesseract") || !testsupport::HaveTool("jq"))
-    GTEST_SKIP() << "tesseract or jq is missing";
+  SKIP_WITHOUT_TOOLS("tesseract", "jq");
   testsupport::TempDir t;
   writeFixture(t);
   const std::string png = t.Path() + "/s.png";
@@ -76,19 +75,10 @@ TEST(OutlinerShot, TheLayersReadFrontFirst) {
 
 constexpr const char* kChild = "VORLIE_OUTLINER_INPUT_CHILD";
 
-bool inParent(const char* test) { return onOwnServer(kChild, test); }
-
-bool haveTools() {
-  for (const char* tool : {"xdotool", "jq", "tesseract", "import"})
-    if (!testsupport::HaveTool(tool)) return false;
-  return true;
-}
-
 constexpr const char* kStack = "[.layers[]|[.name,.depth,.zOffset]]";
 
 TEST(OutlinerInput, MoveAndPack) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
-  if (inParent("OutlinerInput.MoveAndPack")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "tesseract", "import");
   testsupport::TempDir t;
   writeFixture(t);
   const std::string out = driveProject(t, R"sh(
@@ -116,8 +106,7 @@ save packed
 }
 
 TEST(OutlinerInput, AddRenameHideAndDelete) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
-  if (inParent("OutlinerInput.AddRenameHideAndDelete")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "tesseract", "import");
   testsupport::TempDir t;
   writeFixture(t);
   // Added, the new layer's row comes between castle (and its two islands)
@@ -167,8 +156,7 @@ std::string wallsDiffer(const testsupport::TempDir& t, const std::string& which,
 }
 
 TEST(OutlinerInput, ALiftedPasteLandsOnTheLayerClickedInTheList) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
-  if (inParent("OutlinerInput.ALiftedPasteLandsOnTheLayerClickedInTheList")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "tesseract", "import");
   for (const bool undo : {true, false}) {
     SCOPED_TRACE(undo ? "undone" : "landed");
     testsupport::TempDir t;
@@ -250,8 +238,7 @@ std::string liftAndDrop(const testsupport::TempDir& t, bool moved, bool undone) 
 // cells moved onto meadow: the walls land with their cells and none stay
 // behind.
 TEST(OutlinerInput, LiftedCellsLandWithTheirWalls) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
-  if (inParent("OutlinerInput.LiftedCellsLandWithTheirWalls")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "tesseract", "import");
   for (const bool moved : {false, true}) {
     SCOPED_TRACE(moved ? "moved onto meadow" : "in place");
     testsupport::TempDir t;
@@ -277,8 +264,7 @@ TEST(OutlinerInput, LiftedCellsLandWithTheirWalls) {
 // One undo after the move onto meadow gives back both layers' cells and
 // walls (a run of its own: a save empties the history).
 TEST(OutlinerInput, OneUndoGivesBackTheMovedWalls) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
-  if (inParent("OutlinerInput.OneUndoGivesBackTheMovedWalls")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "tesseract", "import");
   testsupport::TempDir t;
   writeFixture(t);
   addWalls(t);
@@ -295,8 +281,7 @@ TEST(OutlinerInput, OneUndoGivesBackTheMovedWalls) {
 // active one, and the paste lands there (a click off it drops it), walls
 // and all; castle keeps nothing of it.
 TEST(OutlinerInput, ALiftedPasteLandsOnALayerAddedMeanwhile) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
-  if (inParent("OutlinerInput.ALiftedPasteLandsOnALayerAddedMeanwhile")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "tesseract", "import");
   testsupport::TempDir t;
   writeFixture(t);
   addWalls(t);
@@ -325,8 +310,7 @@ save done
 std::string cellAt(int x, int y) { return std::to_string(48 + 21 * x + 10) + "," + std::to_string(39 + 21 * y + 10); }
 
 TEST(OutlinerInput, TheCanvasPopups) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, jq, tesseract or ImageMagick is missing";
-  if (inParent("OutlinerInput.TheCanvasPopups")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "tesseract", "import");
   testsupport::TempDir t;
   writeFixture(t);
   // The mirror popup hangs above its chip, its toggles on the line y 715;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using e2e::ShellQuote;
 
 TEST(PackProbe, PacksBesideTheProjectAndRefusesInsideIt) {
-  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is missing";
+  SKIP_WITHOUT_TOOLS("jq");
   testsupport::TempDir t;
   const std::string alpha = t.Path() + "/alpha";
   const e2e::Outcome made = e2e::run(t, "-no-launcher -demo cloud -project " + ShellQuote(alpha) + " -save");

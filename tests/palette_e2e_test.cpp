@@ -68,7 +68,7 @@ bool haveTango() { return fs::exists(kTango); }
 
 TEST(PaletteShot, TangoFromAnotherProgramFillsTheSwatches) {
   if (!haveTango()) GTEST_SKIP() << "gimp-data is not installed";
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   const std::string shot = t.Path() + "/a.png";
   const Outcome o = run(t, "-no-launcher -width 1280 -height 800 -theme organic -layout full -palette " +
@@ -93,7 +93,7 @@ TEST(PaletteShot, TangoFromAnotherProgramFillsTheSwatches) {
 }
 
 TEST(PaletteShot, ABrokenPaletteIsSaidAndTheRunGoesOn) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   fs::create_directories(t.Path() + "/folder.gpl");
   std::ofstream(t.Path() + "/random.gpl") << sh("head -c 4096 /dev/urandom | base64 -w0 | head -c 3000");
@@ -121,8 +121,6 @@ TEST(PaletteShot, ABrokenPaletteIsSaidAndTheRunGoesOn) {
 
 constexpr const char* kChild = "VORLIE_PALETTE_INPUT_CHILD";
 
-bool inParent(const char* test) { return onOwnServer(kChild, test); }
-
 // The centre of the pixels of colour c in a part of the picture.
 std::pair<int, int> centreOf(const std::string& png, const std::string& crop, int ox, int oy, const std::string& c) {
   std::string txt;
@@ -147,9 +145,7 @@ std::string xdgEnv(const testsupport::TempDir& t) {
 
 TEST(PaletteInput, APickedSwatchPaintsAndIsSaved) {
   if (!haveTango()) GTEST_SKIP() << "gimp-data is not installed";
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("convert"))
-    GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
-  if (inParent("PaletteInput.APickedSwatchPaintsAndIsSaved")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "convert");
   testsupport::TempDir t;
   const std::string env = xdgEnv(t);
   const std::string p = t.Path() + "/p", file = p + "/project.vorle", grey = t.Path() + "/grey.png";
@@ -260,10 +256,7 @@ std::vector<Box> patches(const std::string& png, const std::string& c) {
 // controls are found in the frame dump; the chips that show the colour in
 // the pictures (the project starts painting with #FF00FF and #00FFFF).
 TEST(PaletteInput, TheToolsChipOpensTheWheelAndATypedColourIsSaved) {
-  if (!testsupport::HaveTool("xdotool") || !testsupport::HaveTool("jq") || !testsupport::HaveTool("convert") ||
-      !testsupport::HaveTool("import"))
-    GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
-  if (inParent("PaletteInput.TheToolsChipOpensTheWheelAndATypedColourIsSaved")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "convert", "import");
   testsupport::TempDir t;
   const std::string env = xdgEnv(t);
   const std::string p = t.Path() + "/p", file = p + "/project.vorle";

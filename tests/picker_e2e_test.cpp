@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using e2e::ShellQuote;
 
 TEST(PickerRun, ShowPickerListsTheProjectsOfTheStartFolder) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   const std::string home = t.Path() + "/home";
   fs::create_directories(home);
@@ -37,7 +37,7 @@ TEST(PickerRun, ShowPickerListsTheProjectsOfTheStartFolder) {
 }
 
 TEST(PickerRun, ShowNewProjectSuggestsTheTitle) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   const std::string home = t.Path() + "/home";
   fs::create_directories(home);

@@ -129,8 +129,8 @@ TEST(Record, WhatCannotBeRecordedEndsTheRunBeforeTheFirstFrame) {
 }
 
 TEST(RecordInput, TheRecordKeysFilmTheWindowAndQuittingDropsASecondTake) {
-  if (onOwnServer(kChild, "RecordInput.TheRecordKeysFilmTheWindowAndQuittingDropsASecondTake")) return;
   if (base::FindProgram("ffmpeg").empty()) GTEST_SKIP() << "no ffmpeg on this machine";
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "import", "convert");
   testsupport::TempDir t;
   fs::create_directories(t.Path() + "/c/vorlie");
   std::ofstream(t.Path() + "/c/vorlie/config.json")

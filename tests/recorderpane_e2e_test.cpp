@@ -43,8 +43,7 @@ void inOrder(const std::string& text, std::initializer_list<const char*> titles)
 }
 
 TEST(RecorderPaneOutside, TheFlagOpensItOnAFreshConfiguration) {
-  for (const char* tool : {"Xvfb", "tesseract", "convert"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "tesseract", "convert");
   testsupport::TempDir t;
   const std::string out = tall(t, "V -show-recorder -frames 20 -screenshot $T/r.png 2>$T/err.txt; echo status=$?\n"
                                           "cat $T/err.txt\n");
@@ -55,8 +54,7 @@ TEST(RecorderPaneOutside, TheFlagOpensItOnAFreshConfiguration) {
 }
 
 TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
-  for (const char* tool : {"Xvfb", "tesseract", "convert"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "tesseract", "convert");
   struct Case {
     const char* name;
     const char* members;
@@ -115,8 +113,7 @@ const std::string kHelpers =
     "rec() { echo \"inpane(\\\"recorder\\\") and .kind != \\\"text\\\" and $1\"; }\n";
 
 TEST(RecorderPaneOutside, RealInputSetsItUpAndRecords) {
-  for (const char* tool : {"Xvfb", "xdotool", "jq", "gifsicle", "ffprobe", "ffmpeg"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "xdotool", "jq", "gifsicle", "ffprobe", "ffmpeg");
   testsupport::TempDir t;
   setUp(t);
   const std::string out = tall(t, kHelpers + R"sh(L=$T/p/exports/latest/untitled
@@ -158,8 +155,7 @@ fd_shot $T/after.png
 }
 
 TEST(RecorderPaneOutside, WithoutFFmpegVideoSaysWhyAndTheGIFIsWritten) {
-  for (const char* tool : {"Xvfb", "xdotool", "jq", "gifsicle"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("Xvfb", "xdotool", "jq", "gifsicle");
   testsupport::TempDir t;
   setUp(t);
   fs::create_directories(t.Path() + "/bin");

@@ -32,8 +32,7 @@ struct restCase {
 };
 
 TEST(RestInput, ATooltipUpPresentsNoFrameWhileItRests) {
-  for (const char* tool : {"xdotool", "jq"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "jq");
   testsupport::TempDir t;
   // The server's pointer starts at the middle of its 1280 x 800 screen,
   // where the Focus layout of a window that fills the screen has the

@@ -194,7 +194,7 @@ TEST(ScriptedRun, SaveAndExportWriteOnlyWhatTheyPrint) {
 // temporary file; the frames of a recording still running (its lock held
 // by a live process, flock(1) here) stay.
 TEST(ScriptedRun, OpeningAProjectSweepsKilledRecordingsFrames) {
-  if (!testsupport::HaveTool("flock")) GTEST_SKIP() << "flock is not installed";
+  SKIP_WITHOUT_TOOLS("flock");
   testsupport::TempDir t;
   const std::string p = t.Join("p");
   ASSERT_EQ(runWithoutDisplay(t, "-demo layers -project " + ShellQuote(p) + " -save").status, 0);

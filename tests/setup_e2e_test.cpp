@@ -36,14 +36,8 @@ std::string shot(const testsupport::TempDir& t, const std::string& name, const s
   return keep("setup-" + name + ".png", png);
 }
 
-bool haveTools() {
-  for (const char* tool : {"xdotool", "Xvfb", "jq", "import", "tesseract"})
-    if (!testsupport::HaveTool(tool)) return false;
-  return true;
-}
-
 TEST(SetupShot, TheLayoutAndKeysPanesOpenFromTheirFlags) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   const std::string layouts = shot(t, "layouts", "-layout default -show-layouts");
   const std::string text = ocrBlock(layouts, "1280x770+0+0");
@@ -53,7 +47,7 @@ TEST(SetupShot, TheLayoutAndKeysPanesOpenFromTheirFlags) {
 }
 
 TEST(SetupShot, EveryCardOfTheSettingsPaneShows) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is missing";
+  SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   onePane(t, "/cfg", 7);
   const std::string png = t.Path() + "/settings.png";
@@ -94,7 +88,7 @@ std::string statusSays(const std::string& what) {
 }
 
 TEST(SetupInput, ASwitchAndAGroundPickedInSettingsAreWrittenAtOnce) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, Xvfb, jq, tesseract or ImageMagick is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "Xvfb", "jq", "import", "tesseract");
   testsupport::TempDir t;
   onePane(t, "/cfg", 7);
   const std::string out = runOnOwnServer(t, start("") +
@@ -114,7 +108,7 @@ TEST(SetupInput, ASwitchAndAGroundPickedInSettingsAreWrittenAtOnce) {
 }
 
 TEST(SetupInput, AShortcutReboundByPressingItActsAtOnceAndCanBeTakenFromAnother) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, Xvfb, jq, tesseract or ImageMagick is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "Xvfb", "jq", "import", "tesseract");
   testsupport::TempDir t;
   const std::string p = t.Path() + "/p";
   ASSERT_EQ(run(t, "-demo layers -project " + ShellQuote(p) + " -save").status, 0);
@@ -158,7 +152,7 @@ TEST(SetupInput, AShortcutReboundByPressingItActsAtOnceAndCanBeTakenFromAnother)
 }
 
 TEST(SetupInput, ALayoutSavedAsNewAndABuiltInApplied) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, Xvfb, jq, tesseract or ImageMagick is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "Xvfb", "jq", "import", "tesseract");
   testsupport::TempDir t;
   onePane(t, "/cfg", 9);
   const std::string out = runOnOwnServer(
@@ -185,7 +179,7 @@ TEST(SetupInput, ALayoutSavedAsNewAndABuiltInApplied) {
 // A user layout renamed to nothing is refused, and the status line says
 // why, as it does for a palette.
 TEST(SetupInput, ABlankLayoutNameIsRefusedWithItsReason) {
-  if (!haveTools()) GTEST_SKIP() << "xdotool, Xvfb, jq, tesseract or ImageMagick is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "Xvfb", "jq", "import", "tesseract");
   testsupport::TempDir t;
   onePane(t, "/cfg", 9);
   const std::string row = "(.kind == \"row\" and (.id | endswith(\".user.row.u:my-layout\")))";

@@ -49,7 +49,7 @@ class EffectShot : public ::testing::Test {
 };
 
 TEST_F(EffectShot, MistAndSmokeDrawAndTheStoredValuesReachThePicture) {
-  if (!testsupport::HaveTool("compare")) GTEST_SKIP() << "ImageMagick is not installed";
+  SKIP_WITHOUT_TOOLS("compare");
   const std::string none = shoot("none", "{\"version\": 3, \"gridStyle3d\": \"none\"}\n");
   const std::string mist = shoot("mist", "{\"version\": 3, \"gridStyle3d\": \"mist\"}\n");
   const std::string smoke = shoot("smoke", "{\"version\": 3, \"gridStyle3d\": \"smoke\"}\n");
@@ -84,8 +84,7 @@ TEST_F(EffectShot, OutOfRangeAndForeignValuesAreClampedOrSkipped) {
 // "Reset to defaults" takes "shaderParams" out; the ground chip's menu
 // offers Mist and Smoke, and Smoke is stored.
 TEST(ShadersInput, TheLampulaPaneAndTheGroundMenuDrivenByHand) {
-  for (const char* tool : {"xdotool", "Xvfb", "jq", "import", "compare", "cmp"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "Xvfb", "jq", "import", "compare", "cmp");
   testsupport::TempDir t;
   fs::create_directories(t.Path() + "/cfg/vorlie");
   std::ofstream(configPath(t)) << R"({"version": 3, "language": "en", "modelStyle3d": "lampula",

@@ -48,7 +48,7 @@ std::string session(const std::string& panes, int active) {
 }
 
 TEST_F(ShellSession, HandWrittenSessionRestored) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   // Text is read from small parts only (OCR of a whole window is slow): the
   // title chips of the two top panes, the card in the middle, the status bar.
   const std::string left = "95x24+30+3", card = "340x160+470+305", status = "900x30+0+770";
@@ -75,8 +75,7 @@ TEST_F(ShellSession, HandWrittenSessionRestored) {
 }
 
 TEST_F(ShellSession, RealInputStoresEachChangeAndTheNextRunShowsIt) {
-  for (const char* tool : {"xdotool", "jq", "Xvfb"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "jq", "Xvfb");
   // The script starts the program twice on a server of its own, so keys
   // never reach another test's window; its trap ends the server too.
   std::string out;
@@ -118,7 +117,7 @@ TEST(ShellUnsaved, ShowUnsavedDialog) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_FALSE(fs::exists(e2e::configPath(t)));
   e2e::keep("shell-unsaved.png", png);
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   const std::pair<std::string, std::string> seen[] = {
       {"300x30+365+240", "UNSAVED CHANGES"},
       {"540x40+365+285", "has unsaved changes."},

@@ -31,8 +31,7 @@ std::string slurp(const std::string& path) {
 // before the new size was taken in. The run has an X server of its own,
 // whose monitor is larger than the window the program opens with.
 TEST(StartupShot, OneFrameAtAnySize) {
-  for (const char* tool : {"identify", "Xvfb"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("identify", "Xvfb");
   testsupport::TempDir t;
   struct Case {
     std::string name, flags;
@@ -160,7 +159,7 @@ TEST(StartupFailures, SaidInTheLanguageOfTheRun) {
 // opens: the title and, while it follows the title, the name of its export
 // files. Before, the open replaced the named document and the name was lost.
 TEST(StartupOpen, NameRenamesTheOpenedProject) {
-  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is missing";
+  SKIP_WITHOUT_TOOLS("jq");
   testsupport::TempDir t;
   const std::string p = t.Join("robot");
   ASSERT_EQ(e2e::run(t, "-demo cloud -project " + ShellQuote(p) + " -name Robot -save").status, 0);

@@ -42,8 +42,7 @@ class AppearanceShot : public ::testing::Test {
 };
 
 TEST_F(AppearanceShot, ThePaneListsTheThemesAndEditsTheWornOne) {
-  for (const char* tool : {"convert", "tesseract"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("convert", "tesseract");
   const std::string soft = shoot("soft", "");
   const std::string top = ocrBlock(soft, "1280x700+0+30");
   for (const char* word : {"CURRENT", "Night Wave Soft", "BUILT IN", "Organic", "MY THEMES", "PALETTE"})
@@ -67,7 +66,7 @@ TEST_F(AppearanceShot, ThePaneListsTheThemesAndEditsTheWornOne) {
 // an unknown id lists every built-in id, then the user's, and ends the run
 // with status 2.
 TEST_F(AppearanceShot, TheFlagWearsAUserThemeAndListsTheUsersIdsLast) {
-  if (!testsupport::HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  SKIP_WITHOUT_TOOLS("convert");
   fs::create_directories(t.Path() + "/cfg/vorlie/themes");
   std::ofstream(t.Path() + "/cfg/vorlie/themes/mine.json")
       << R"({"version": 1, "name": "Mine", "palette": {"panel": "#123456"}})";
@@ -89,8 +88,7 @@ TEST_F(AppearanceShot, TheFlagWearsAUserThemeAndListsTheUsersIdsLast) {
 
 // -popout theme: the pane over the default layout, its lists and editor.
 TEST_F(AppearanceShot, ThePaneCanBePoppedOut) {
-  for (const char* tool : {"convert", "tesseract"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("convert", "tesseract");
   const std::string png = t.Path() + "/popout.png";
   Outcome o = run(t, "-no-launcher -width 1280 -height 800 -frames 10 -popout theme -screenshot " + ShellQuote(png),
                   "LANG=C.UTF-8");
@@ -107,8 +105,7 @@ TEST_F(AppearanceShot, ThePaneCanBePoppedOut) {
 // hex field and kept with Enter: the file holds it and the status bar is
 // drawn in it at once.
 TEST(AppearanceInput, WearCopyAndRecolourATheme) {
-  for (const char* tool : {"xdotool", "Xvfb", "jq", "import", "convert", "tesseract"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "Xvfb", "jq", "import", "convert", "tesseract");
   testsupport::TempDir t;
   fs::create_directories(t.Path() + "/cfg/vorlie");
   std::ofstream(configPath(t)) << kOnePane;

@@ -56,7 +56,7 @@ void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.tool; }
 class ToolsPaneCards : public ::testing::TestWithParam<ToolCase> {};
 
 TEST_P(ToolsPaneCards, TheToolInHandShowsItsCards) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   const ToolCase& c = GetParam();
   testsupport::TempDir t;
   const std::string png = t.Path() + "/shot.png";
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The texture demo: the brush's TEXTURES card names the picture in hand and
 // shows the library's thumbnails, rendered and uploaded within the run.
 TEST(ToolsPaneShot, TheTextureDemoShowsItsLibrary) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   const std::string png = t.Path() + "/shot.png";
   const Outcome o = run(t, "-demo texture -layout full -width 1280 -height 800 -theme organic -frames 30 -screenshot " +
@@ -102,7 +102,7 @@ TEST(ToolsPaneShot, TheTextureDemoShowsItsLibrary) {
 // face cache is written, by a scripted run too, which leaves no
 // configuration behind.
 TEST(ToolsPaneShot, TheGlyphStampWritesTheFaceCache) {
-  if (!testsupport::HaveTool("jq")) GTEST_SKIP() << "jq is not installed";
+  SKIP_WITHOUT_TOOLS("jq");
   testsupport::TempDir t;
   const std::string png = t.Path() + "/shot.png";
   const Outcome o = run(t, "-layout full -tool glyph -width 1280 -height 800 -theme organic -frames 120 -screenshot " +
@@ -116,10 +116,6 @@ TEST(ToolsPaneShot, TheGlyphStampWritesTheFaceCache) {
 // ---- under real input (xdotool), each run on an X server of its own ----
 
 constexpr const char* kChild = "VORLIE_TOOLS_INPUT_CHILD";
-
-// True in the parent, which has run the test again in a child on a server
-// of its own (XTEST input goes to whichever window has the focus).
-bool inParent(const char* test) { return onOwnServer(kChild, test); }
 
 // Starts the program on a new project in the full layout, then runs the
 // steps (shell lines that may call click X Y, drag X0 Y0 X1 Y1 ..., the
@@ -173,15 +169,10 @@ std::pair<std::pair<int, int>, std::pair<int, int>> bounds(const std::set<std::p
   return {{x0, y0}, {x1, y1}};
 }
 
-bool haveInputTools() {
-  return testsupport::HaveTool("xdotool") && testsupport::HaveTool("jq") && testsupport::HaveTool("convert");
-}
-
 // A ring drawn with the brush, the Bucket chosen on the rail, a click
 // inside: the ring's box is filled solid, and nothing outside it.
 TEST(ToolsInput, TheRailsBucketFillsTheEnclosedCells) {
-  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
-  if (inParent("ToolsInput.TheRailsBucketFillsTheEnclosedCells")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "convert");
   testsupport::TempDir t;
   drive(t, "-tool brush", R"sh(
 drag 560 470 760 470 760 690 560 690 560 470
@@ -202,8 +193,7 @@ click 660 580
 // A Shapes line dragged across the canvas is the Bresenham line between its
 // end cells, computed here on its own.
 TEST(ToolsInput, AShapesLineIsABresenhamLine) {
-  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
-  if (inParent("ToolsInput.AShapesLineIsABresenhamLine")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "convert");
   testsupport::TempDir t;
   drive(t, "-tool shapes", "drag 540 450 620 470 700 500 760 520");
   const auto cells = paintedCells(t, 0);
@@ -230,8 +220,7 @@ TEST(ToolsInput, AShapesLineIsABresenhamLine) {
 // painted cells raises them on release: a layer "raised", 4 deep, at z 3 in
 // front of the depth-2 layer at 0.
 TEST(ToolsInput, AnInstantFlextrudeDragRaisesALayer) {
-  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
-  if (inParent("ToolsInput.AnInstantFlextrudeDragRaisesALayer")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "convert");
   testsupport::TempDir t;
   drive(t, "-tool brush", R"sh(
 drag 560 500 760 500 760 520 560 520
@@ -248,8 +237,7 @@ drag 540 510 780 510
 // the button let go while the pointer moves): the saved layer holds the
 // whole path, joined, down to the cell under the release.
 TEST(ToolsInput, AFastStrokeReleasedWhileMovingKeepsItsWholePath) {
-  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
-  if (inParent("ToolsInput.AFastStrokeReleasedWhileMovingKeepsItsWholePath")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "convert");
   testsupport::TempDir t;
   // Right, down, back left, and down to the release, in 8-pixel steps.
   const std::pair<int, int> legs[] = {{560, 470}, {760, 470}, {760, 560}, {600, 560}, {600, 690}};
@@ -297,8 +285,7 @@ TEST(ToolsInput, AFastStrokeReleasedWhileMovingKeepsItsWholePath) {
 // sows rocks along it in the shelf's colours only, and the scripted run
 // leaves the configuration as it was.
 TEST(ToolsInput, AGeneratorDragSowsRocksInTheShelfColours) {
-  if (!haveInputTools()) GTEST_SKIP() << "xdotool, jq or ImageMagick is missing";
-  if (inParent("ToolsInput.AGeneratorDragSowsRocksInTheShelfColours")) return;
+  RUN_ON_OWN_X_SERVER(kChild, "xdotool", "jq", "convert");
   testsupport::TempDir t;
   std::filesystem::create_directories(t.Path() + "/c/vorlie");
   const std::string cfg = t.Path() + "/c/vorlie/config.json";

@@ -25,7 +25,7 @@ using testsupport::ShellQuote;
 const std::string kDefaultVector = "400x360+875+430";
 
 TEST(VectorRun, ShowVectorDrawsTheFaceInTheDefaultLayout) {
-  if (!testsupport::HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  SKIP_WITHOUT_TOOLS("convert");
   testsupport::TempDir t;
   const std::string png = t.Path() + "/v.png";
   const Outcome o = run(t, "-no-launcher -width 1280 -height 800 -theme organic -show-vector -demo layers -screenshot " +
@@ -40,7 +40,7 @@ TEST(VectorRun, ShowVectorDrawsTheFaceInTheDefaultLayout) {
 // One Vector pane and no drawing: the empty preview says so; the stored
 // style names the chooser.
 TEST(VectorRun, AnEmptyDrawingAndTheStoredStyleReadBack) {
-  if (!testsupport::HaveTool("tesseract")) GTEST_SKIP() << "tesseract is not installed";
+  SKIP_WITHOUT_TOOLS("tesseract");
   struct Case {
     const char* name;
     const char* renderer;  // "" for none stored
@@ -80,9 +80,7 @@ const int kPageX = 527, kPageY = 190, kPageSide = 420;
 
 // Real input in a session 3D view | Vector on a saved layers demo.
 TEST(VectorInput, StyleValuesResetFollowingAndExportsDrivenByHand) {
-  if (onOwnServer("VECTOR_INPUT_CHILD", "VectorInput.StyleValuesResetFollowingAndExportsDrivenByHand")) return;
-  for (const char* tool : {"xdotool", "jq", "import", "compare", "xmllint", "rsvg-convert", "pngcheck", "identify"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  RUN_ON_OWN_X_SERVER("VECTOR_INPUT_CHILD", "xdotool", "jq", "import", "compare", "xmllint", "rsvg-convert", "pngcheck", "identify");
   testsupport::TempDir t;
   const std::string p = t.Path() + "/p";
   ASSERT_EQ(run(t, "-demo layers -project " + ShellQuote(p) + " -save").status, 0);
@@ -176,8 +174,7 @@ TEST(VectorInput, StyleValuesResetFollowingAndExportsDrivenByHand) {
 // The command palette by its key: "Split to the Vector pane" typed and
 // run splits the only pane, and the new pane draws the face as line art.
 TEST(VectorInput, TheCommandPaletteOpensThePane) {
-  for (const char* tool : {"xdotool", "Xvfb", "import", "convert"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "Xvfb", "import", "convert");
   testsupport::TempDir t;
   fs::create_directories(t.Path() + "/cfg/vorlie");
   std::ofstream(configPath(t)) << R"({"version": 3, "language": "en",

@@ -81,8 +81,7 @@ namespace {
 // stroke, the last undo step), Ctrl+S. The saved project has side colours
 // on the face and none on the nose.
 TEST(View3DInput, ADragPaintsTheWallsOneUndoStepPerLayer) {
-  for (const char* tool : {"xdotool", "Xvfb", "jq", "convert"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "Xvfb", "jq", "convert");
   testsupport::TempDir t;
   const std::string out = runOnOwnServer(
       t, "fd_start env XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d " + ShellQuote(e2e::kBin) +
@@ -124,8 +123,7 @@ namespace {
 // ground chip's menu is stored, and the animated ground keeps the focused
 // window drawing while an unfocused one naps (CPU ticks from /proc).
 TEST(View3DInput, AnAnimatedGroundDrawsOnlyWhileTheWindowHasTheFocus) {
-  for (const char* tool : {"xdotool", "Xvfb", "xwininfo", "jq"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "Xvfb", "xwininfo", "jq");
   testsupport::TempDir t;
   // The frames it presents are counted over three seconds, focused and not
   // (the dump writes a line for each).

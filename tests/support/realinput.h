@@ -59,13 +59,20 @@ inline std::string SendXInput(const std::string& words) {
 
 }  // namespace testsupport
 
+// In a test's body: skips the test, naming what is missing, when a program
+// of the list is not installed.
+#define SKIP_WITHOUT_TOOLS(...)                                                                      \
+  do {                                                                                               \
+    if (const std::string missing_ = ::testsupport::MissingTools({__VA_ARGS__}); !missing_.empty()) \
+      GTEST_SKIP() << "missing: " << missing_;                                                       \
+  } while (0)
+
 // In a test's body: skips when a tool of the list (or, in the parent, Xvfb)
 // is missing; in the parent, runs the test on a server of its own, checks
 // it and returns; in the child, goes on.
 #define RUN_ON_OWN_X_SERVER(childVar, ...)                                                              \
   do {                                                                                                  \
-    if (const std::string missing_ = ::testsupport::MissingTools({__VA_ARGS__}); !missing_.empty())    \
-      GTEST_SKIP() << "missing: " << missing_;                                                          \
+    SKIP_WITHOUT_TOOLS(__VA_ARGS__);                                                                    \
     if (!std::getenv(childVar) && !::testsupport::HaveTool("Xvfb")) GTEST_SKIP() << "missing: Xvfb"; \
     if (::testsupport::RanOnOwnXServer(childVar)) return;                                               \
   } while (0)
