@@ -38,8 +38,14 @@ class PaneDriver : public ui::testing::UiTest {
     calls = rl::RecordedCalls();
     return a;
   }
-  // The nth text drawn as exactly s.
+  // The nth text drawn as exactly s; a negative nth counts from the last
+  // (-1: the last one drawn).
   std::optional<rl::Call> Text(std::string_view s, int nth = 0) const {
+    if (nth < 0) {
+      for (auto c = calls.rbegin(); c != calls.rend(); ++c)
+        if (c->kind == rl::CallKind::Text && c->text == s && ++nth == 0) return *c;
+      return std::nullopt;
+    }
     for (const rl::Call& c : calls)
       if (c.kind == rl::CallKind::Text && c.text == s && nth-- == 0) return c;
     return std::nullopt;

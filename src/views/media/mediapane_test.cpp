@@ -21,6 +21,7 @@
 #include "views/media/mediathumbs.h"
 #include "theme/theme.h"
 #include "ui/test_util.h"
+#include "panedriver.h"
 #include "views/common/filterbar.h"
 
 namespace views {
@@ -78,7 +79,7 @@ TEST(MediaTexts, ResultLineAndEmptyNotes) {
   EXPECT_EQ(observedText(7), "seen using 7 things so far");
 }
 
-class MediaPaneTest : public UiTest {
+class MediaPaneTest : public testsupport::PaneDriver<MediaAction> {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -105,42 +106,16 @@ class MediaPaneTest : public UiTest {
     }
     m.Total = int(lib.size());
   }
-  MediaAction frame(const input::Frame& in, rl::Rectangle r = {0, 0, 900, 640}) {
-    MediaAction a;
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = DrawMediaPane(ctx, "media4", r, m, items, nullptr, st); });
-    return a;
-  }
-  static bool drew(std::string_view s) {
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text))
-      if (c.text == s) return true;
-    return false;
-  }
-  static std::optional<rl::Rectangle> textAt(std::string_view s) {
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text))
-      if (c.text == s) return c.rec;
-    return std::nullopt;
-  }
+  MediaAction DrawPane() override { return DrawMediaPane(ctx, "media4", area, m, items, nullptr, st); }
   // The middle of a tile's picture, found by its caption.
   rl::Vector2 tile(std::string_view id) {
-    frame(At(0, 0));
-    const std::optional<rl::Rectangle> t = textAt("pic " + std::string(id));
+    Run(At(0, 0));
+    const std::optional<rl::Rectangle> t = Where("pic " + std::string(id));
     EXPECT_TRUE(t) << id;
     return t ? rl::Vector2{t->x + t->width / 2, t->y - 40} : rl::Vector2{};
   }
-  MediaAction click(rl::Vector2 p) {
-    frame(At(p.x, p.y));
-    frame(Press(p.x, p.y));
-    return frame(Release(p.x, p.y));
-  }
-  MediaAction clickText(std::string_view s) {
-    frame(At(0, 0));
-    const std::optional<rl::Rectangle> t = textAt(s);
-    EXPECT_TRUE(t) << s;
-    if (!t) return {};
-    return click({t->x + 2, t->y + t->height / 2});
-  }
 
+  rl::Rectangle area{0, 0, 900, 640};
   std::vector<std::unique_ptr<media::Item>> lib;
   std::vector<const media::Item*> items;
   MediaModel m;
@@ -158,8 +133,9 @@ TEST_F(MediaPaneTest, SideBySideUntilOnePixelTooNarrow) {
   EXPECT_EQ(p.Browse.width, browseMinW() + 50);
   // Stacked and short: the browser keeps one row of tiles and its note, and
   // the inspector is reached by scrolling.
-  frame(At(0, 0), {0, 0, need - 1 + 2 * theme::Pad, 300});
-  const std::optional<rl::Rectangle> caption = textAt("pic a"), card = textAt("NOTHING PICKED");
+  area = {0, 0, need - 1 + 2 * theme::Pad, 300};
+  Run(At(0, 0));
+  const std::optional<rl::Rectangle> caption = Where("pic a"), card = Where("NOTHING PICKED");
   ASSERT_TRUE(caption && card);
   // The tile's foot (its caption row) inside the shelf's insets.
   EXPECT_LE(caption->y + caption->height + ui::TextSlack(theme::RowH), card->y - theme::GapSection - galleryInset())
@@ -201,10 +177,10 @@ TEST_F(MediaPaneTest, TheGalleryNotesAndBands) {
     }
     if (c.scope == userlib::Scope::Project) sync();
     if (c.missingRow) m.Entries.push_back(gone("gone"));
-    frame(At(0, 0));
-    EXPECT_TRUE(drew("Add...")) << "the + tile is always there";
-    EXPECT_EQ(drew("missing: gone"), c.missingRow);
-    EXPECT_EQ(drew("Forget these"), c.memory);
+    Run(At(0, 0));
+    EXPECT_TRUE(Shows("Add...")) << "the + tile is always there";
+    EXPECT_EQ(Shows("missing: gone"), c.missingRow);
+    EXPECT_EQ(Shows("Forget these"), c.memory);
     for (std::string_view note : {"nothing here yet — the + tile adds a picture",
                                   "nothing matches — widen the filter above",
                                   "nothing is missing — every reference this project makes resolves"}) {
@@ -215,30 +191,32 @@ TEST_F(MediaPaneTest, TheGalleryNotesAndBands) {
   }
   // The memory line's button says why it is idle, and works once there is a use.
   m.Observed = 0;
-  const MediaAction idle = clickText("Forget these");
+  const MediaAction idle = Click("Forget these");
   EXPECT_FALSE(idle.Forget);
-  EXPECT_TRUE(drew("this project has not been seen using anything yet"));
+  EXPECT_TRUE(Shows("this project has not been seen using anything yet"));
   m.Observed = 2;
-  EXPECT_TRUE(clickText("Forget these").Forget);
-  EXPECT_TRUE(drew("seen using 2 things so far"));
+  EXPECT_TRUE(Click("Forget these").Forget);
+  EXPECT_TRUE(Shows("seen using 2 things so far"));
 }
 
 TEST_F(MediaPaneTest, NothingPickedFillsTheColumnWithoutScrolling) {
   // Scrolled down over a picture, then the selection goes: the card starts
   // at the top again and fits the column.
-  click(tile("a"));
-  frame(At(0, 0), {0, 0, 900, 300});
+  ClickAt(tile("a"));
+  area = {0, 0, 900, 300};
+  Run(At(0, 0));
   st.inspect.off = 40;
-  click({300, 280});
-  for (int i = 0; i < 3; ++i) frame(At(0, 0), {0, 0, 900, 300});
-  EXPECT_TRUE(drew("NOTHING PICKED"));
+  ClickAt({300, 280});
+  for (int i = 0; i < 3; ++i) Run(At(0, 0));
+  EXPECT_TRUE(Shows("NOTHING PICKED"));
   EXPECT_LE(st.inspect.contentH, st.inspect.region.height);
   EXPECT_EQ(st.inspect.off, 0);
 }
 
 TEST_F(MediaPaneTest, ANarrowColumnStillHasOneColumnOfTiles) {
-  frame(At(0, 0), {0, 0, 200, 900});
-  const std::optional<rl::Rectangle> a = textAt("pic a"), b = textAt("pic b");
+  area = {0, 0, 200, 900};
+  Run(At(0, 0));
+  const std::optional<rl::Rectangle> a = Where("pic a"), b = Where("pic b");
   ASSERT_TRUE(a && b);
   EXPECT_NEAR(a->x + a->width / 2, b->x + b->width / 2, 1) << "one column";
   EXPECT_NEAR(b->y - a->y, kGalleryPitch, 1);
@@ -246,98 +224,96 @@ TEST_F(MediaPaneTest, ANarrowColumnStillHasOneColumnOfTiles) {
 
 TEST_F(MediaPaneTest, ClicksSelectDoubleClicksActAndTheInspectorFollowsAtOnce) {
   const rl::Vector2 p = tile("c");
-  frame(At(p.x, p.y));
-  frame(Press(p.x, p.y));
-  MediaAction a;
-  rl::ClearRecordedCalls();
-  Frame(Release(p.x, p.y), [&] { a = DrawMediaPane(ctx, "media4", {0, 0, 900, 640}, m, items, nullptr, st); });
+  Run(At(p.x, p.y));
+  Run(Press(p.x, p.y));
+  MediaAction a = Run(Release(p.x, p.y));
   EXPECT_FALSE(a.Act);
   EXPECT_EQ(st.SelectedID, "c");
-  EXPECT_TRUE(drew("PICTURE")) << "the same frame";
-  EXPECT_TRUE(drew("pic c"));
-  EXPECT_TRUE(drew("Paint with this"));
-  a = frame(Press(p.x, p.y));
+  EXPECT_TRUE(Shows("PICTURE")) << "the same frame";
+  EXPECT_TRUE(Shows("pic c"));
+  EXPECT_TRUE(Shows("Paint with this"));
+  a = Run(Press(p.x, p.y));
   EXPECT_TRUE(a.Act) << "the second press";
   EXPECT_EQ(a.ActID, "c");
   // The background clears the selection.
-  const MediaAction bg = click({300, 600});
+  const MediaAction bg = ClickAt({300, 600});
   EXPECT_FALSE(bg.Act);
   EXPECT_EQ(st.SelectedID, "");
   // A reference's main action places it.
   lib[3]->Role = 2;
   sync();
-  click(tile("d"));
-  EXPECT_TRUE(drew("Place on the canvas"));
-  EXPECT_EQ(clickText("Place on the canvas").ActID, "d");
+  ClickAt(tile("d"));
+  EXPECT_TRUE(Shows("Place on the canvas"));
+  EXPECT_EQ(Click("Place on the canvas").ActID, "d");
 }
 
 TEST_F(MediaPaneTest, CheckBoxesShowOnTheHoveredTileUntilOneIsChecked) {
   const rl::Vector2 a = tile("a"), b = tile("b");
   const float dx = -50 + theme::GapTight + theme::WidgetHSmall / 2, dy = -39 + theme::GapTight + 9;
   // Hovered: its box toggles without selecting.
-  MediaAction act = click({a.x + dx, a.y + dy});
+  MediaAction act = ClickAt({a.x + dx, a.y + dy});
   EXPECT_TRUE(st.checked("a"));
   EXPECT_EQ(st.SelectedID, "");
   // Now every tile shows its box: b's corner checks b at once.
-  act = click({b.x + dx, b.y + dy});
+  act = ClickAt({b.x + dx, b.y + dy});
   EXPECT_TRUE(st.checked("b"));
-  EXPECT_TRUE(drew("PICKED OUT"));
-  EXPECT_TRUE(drew("2"));
-  click({b.x + dx, b.y + dy});
+  EXPECT_TRUE(Shows("PICKED OUT"));
+  EXPECT_TRUE(Shows("2"));
+  ClickAt({b.x + dx, b.y + dy});
   EXPECT_FALSE(st.checked("b"));
   // One checked picture neither makes a bulk card nor replaces the selection.
-  EXPECT_TRUE(drew("NOTHING PICKED"));
-  click(tile("c"));
-  EXPECT_TRUE(drew("PICTURE"));
-  EXPECT_TRUE(drew("pic c"));
+  EXPECT_TRUE(Shows("NOTHING PICKED"));
+  ClickAt(tile("c"));
+  EXPECT_TRUE(Shows("PICTURE"));
+  EXPECT_TRUE(Shows("pic c"));
 }
 
 TEST_F(MediaPaneTest, TheBulkCard) {
   m.Pinned = {"a", "b", "c"};
   st.Checked.emplace(mediaIDs{"a", "b", "c", "d", "e", "f", "g", "h"});
-  frame(At(0, 0));
-  EXPECT_TRUE(drew("PICKED OUT"));
-  EXPECT_TRUE(drew("8"));
-  EXPECT_TRUE(drew("Pin")) << "not every one is pinned";
-  EXPECT_TRUE(drew("Untag…")) << "always there in bulk";
-  const MediaAction tag = clickText("Tag…");
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("PICKED OUT"));
+  EXPECT_TRUE(Shows("8"));
+  EXPECT_TRUE(Shows("Pin")) << "not every one is pinned";
+  EXPECT_TRUE(Shows("Untag…")) << "always there in bulk";
+  const MediaAction tag = Click("Tag…");
   EXPECT_TRUE(tag.Tag);
   EXPECT_EQ(tag.TagIDs.size(), 8u);
   st.Checked.emplace(mediaIDs{"a", "b"});
-  frame(At(0, 0));
-  EXPECT_TRUE(drew("Unpin"));
-  const MediaAction unpin = clickText("Unpin");
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("Unpin"));
+  const MediaAction unpin = Click("Unpin");
   EXPECT_TRUE(unpin.Unpin);
   EXPECT_EQ(unpin.TagIDs, (std::vector<std::string>{"a", "b"}));
-  clickText("Clear");
-  frame(At(0, 0));
+  Click("Clear");
+  Run(At(0, 0));
   EXPECT_FALSE(st.anyChecked());
-  EXPECT_TRUE(drew("NOTHING PICKED"));
+  EXPECT_TRUE(Shows("NOTHING PICKED"));
 }
 
 TEST_F(MediaPaneTest, DeleteTakesTwoClicksAndHandsTheIDsOutOnce) {
-  click(tile("b"));
-  EXPECT_FALSE(drew("Untag…")) << "no tags, nothing to take off";
-  EXPECT_FALSE(clickText("Delete").Remove);
-  frame(At(0, 0));
-  EXPECT_TRUE(drew("Sure?"));
+  ClickAt(tile("b"));
+  EXPECT_FALSE(Shows("Untag…")) << "no tags, nothing to take off";
+  EXPECT_FALSE(Click("Delete").Remove);
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("Sure?"));
   // Another picture disarms it.
-  click(tile("c"));
-  EXPECT_TRUE(drew("Delete"));
-  EXPECT_FALSE(drew("Sure?"));
+  ClickAt(tile("c"));
+  EXPECT_TRUE(Shows("Delete"));
+  EXPECT_FALSE(Shows("Sure?"));
   // Armed for c, then confirmed, with a check box set: the checks go too.
   st.Checked.emplace(mediaIDs{"e"});
-  clickText("Delete");
-  const MediaAction gone = clickText("Sure?");
+  Click("Delete");
+  const MediaAction gone = Click("Sure?");
   EXPECT_TRUE(gone.Remove);
   EXPECT_EQ(gone.RemoveIDs, std::vector<std::string>{"c"});
   EXPECT_FALSE(st.anyChecked());
-  EXPECT_FALSE(frame(At(0, 0)).Remove) << "handed out once";
+  EXPECT_FALSE(Run(At(0, 0)).Remove) << "handed out once";
   // Naming without a change still asks for the rename.
-  click(tile("d"));
-  const std::optional<rl::Rectangle> name = textAt("pic d");
+  ClickAt(tile("d"));
+  const std::optional<rl::Rectangle> name = Where("pic d");
   ASSERT_TRUE(name);
-  frame(At(0, 0));
+  Run(At(0, 0));
   const std::optional<rl::Rectangle> field = [&] {
     std::optional<rl::Rectangle> last;
     for (const rl::Call& c : CallsOf(rl::CallKind::Text))
@@ -345,10 +321,10 @@ TEST_F(MediaPaneTest, DeleteTakesTwoClicksAndHandsTheIDsOutOnce) {
     return last;
   }();
   ASSERT_TRUE(field);
-  click({field->x + 4, field->y + field->height / 2});
+  ClickAt({field->x + 4, field->y + field->height / 2});
   input::Frame enter = At(0, 0);
   enter.Pressed.Add(keys::KeyEnter);
-  const MediaAction renamed = frame(enter);
+  const MediaAction renamed = Run(enter);
   EXPECT_TRUE(renamed.Rename);
   EXPECT_EQ(renamed.RenameID, "d");
   EXPECT_EQ(renamed.NewName, "pic d");

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "panedriver.h"
 #include "ui/test_util.h"
 
 namespace views {
@@ -22,7 +23,7 @@ LayoutEntry entry(std::string_view id, std::string_view name, int spaces = 1, in
   return e;
 }
 
-class LayoutPaneTest : public UiTest {
+class LayoutPaneTest : public testsupport::PaneDriver<LayoutAction> {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -33,28 +34,14 @@ class LayoutPaneTest : public UiTest {
     m.Dir = "/home/me/.config/vorlie/layouts";
     m.Aspect = 1.6f;
   }
-  LayoutAction frame(const input::Frame& in) {
-    LayoutAction a;
-    m.Serial = ++serial;  // the rows follow every change made by a test
-    rl::ClearRecordedCalls();
-    Frame(in, [&] { a = DrawLayoutPane(ctx, "pane9", {0, 0, 420, 1200}, st, m); });
-    return a;
+  // The rows follow every change made by a test.
+  LayoutAction DrawPane() override {
+    m.Serial = ++serial;
+    return DrawLayoutPane(ctx, "pane9", {0, 0, 420, 1200}, st, m);
   }
-  static std::optional<rl::Rectangle> textAt(std::string_view s) {
-    std::optional<rl::Rectangle> last;
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text))
-      if (c.text == s) last = c.rec;  // the buttons come after the lists
-    return last;
-  }
-  LayoutAction click(std::string_view s) {
-    frame(At(0, 0));
-    const std::optional<rl::Rectangle> t = textAt(s);
-    EXPECT_TRUE(t) << s;
-    if (!t) return {};
-    const float x = t->x + 2, y = t->y + t->height / 2;
-    frame(Press(x, y));
-    return frame(Release(x, y));
-  }
+  // The buttons come after the lists: a name is found where it was drawn last.
+  std::optional<rl::Rectangle> textAt(std::string_view s) const { return Where(s, -1); }
+  LayoutAction click(std::string_view s) { return Click(s, -1); }
   static bool any(const LayoutAction& a) {
     return a.Apply || a.Duplicate || a.Update || a.Delete || a.Rename || a.SaveNew || a.Revert;
   }
@@ -89,7 +76,7 @@ TEST_F(LayoutPaneTest, TheCurrentLineAndRevertFollowTheWorkspaces) {
 TEST_F(LayoutPaneTest, OneIDInBothListsIsTwoEntriesAndBothLightWhenCurrent) {
   m.CurrentID = "default";
   m.CurrentName = "Simple";
-  frame(At(0, 0));
+  Run(At(0, 0));
   ASSERT_EQ(st.builtinRows.size(), 2u);
   ASSERT_EQ(st.userRows.size(), 2u);
   EXPECT_TRUE(st.builtinRows[1].Active);
@@ -140,7 +127,7 @@ TEST_F(LayoutPaneTest, DeleteTakesTwoClicksAndPickingARowDisarmsIt) {
   st.SelectedID = "u:mine";
   click("Delete");
   EXPECT_EQ(st.confirmDelete, "u:mine");
-  frame(At(0, 0));
+  Run(At(0, 0));
   EXPECT_TRUE(textAt("Sure?"));
   click("Focus 11");
   click("Mine");
@@ -189,18 +176,18 @@ TEST(LayoutKeys, RenamesKeysAndSuffixes) {
 TEST_F(LayoutPaneTest, MyLayoutsShowsSixRowsTheEmptyLineOrTheLibraryError) {
   m.User.clear();
   for (int i = 1; i <= 7; ++i) m.User.push_back(entry("l" + std::to_string(i), "Layout " + std::to_string(i)));
-  frame(At(0, 0));
+  Run(At(0, 0));
   EXPECT_TRUE(textAt("Layout 6"));
   EXPECT_FALSE(textAt("Layout 7")) << "the seventh row scrolls";
   m.User.clear();
-  frame(At(0, 0));
+  Run(At(0, 0));
   EXPECT_TRUE(textAt("none yet — Save keeps the arrangement on screen"));
   m.Err = "layout: broken.json: not a layout";
-  frame(At(0, 0));
+  Run(At(0, 0));
   EXPECT_TRUE(textAt("layout: broken.json: not a layout"));
   EXPECT_TRUE(textAt("Focus 11")) << "the built-ins stay";
   m.Dir.clear();
-  frame(At(0, 0));
+  Run(At(0, 0));
   EXPECT_TRUE(textAt("Nowhere to save"));
 }
 
