@@ -224,7 +224,7 @@ void App::startRecording() {
   rec_ = std::move(r);
   status_ = src == views::RecordSource::Canvas
                 ? i18n::T("recording the canvas as you draw it — stop when you are done")
-                : i18n::Tf("recording %d frames", frames);
+                : i18n::N("recording %d frame", "recording %d frames", frames);
 }
 
 // ---- each frame ----
