@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/kindrow.h"
@@ -20,10 +22,21 @@
 namespace app {
 namespace {
 
+// Whether a line holds a digit and one of the words: every pattern below
+// needs a number and one of its words, and these looks are far quicker than
+// a regular expression.
+bool mayMatch(const std::string& line, std::initializer_list<std::string_view> words) {
+  if (line.find_first_of("0123456789") == std::string::npos) return false;
+  for (std::string_view w : words)
+    if (line.find(w) != std::string::npos) return true;
+  return false;
+}
+
 // A constant that names a kind by its number, or an enumeration over kinds.
 bool definesKindNumber(const std::string& line) {
   static const std::regex constant(R"(\b(constexpr|const)\s+((app::)?Kind\s+\w+|int\s+kKind\w*)\s*=\s*[0-9])");
   static const std::regex enumeration(R"(\benum\b[^{;]*:\s*(app::)?Kind\b)");
+  if (line.find("Kind") == std::string::npos) return false;  // the regular expressions are slow
   return std::regex_search(line, constant) || std::regex_search(line, enumeration);
 }
 
@@ -55,28 +68,34 @@ bool passesKindNumber(const std::string& line) {
       R"(\b(NewTree|setKind|focusPane|popOutPane|openHelp|NewLoosePane|SetRoot|Kind)\((\s*[^,()]+,)?\s*[0-9]+\s*[,)])");
   static const std::regex record(R"(\b(eachPaneState<[^>]*>|For|Find|Put|Split)\((\s*([^,()]|\([^()]*\))+,)+\s*[0-9]+\s*\))");
   static const std::regex field(R"((->|\.)Kind\s*(=|==|!=)\s*[0-9]+\s*[;)])");
+  if (!mayMatch(line, {"NewTree", "setKind", "focusPane", "popOutPane", "openHelp", "NewLoosePane", "SetRoot", "Kind",
+                       "eachPaneState", "For(", "Find(", "Put(", "Split("}))
+    return false;
   return std::regex_search(line, call) || std::regex_search(line, record) || std::regex_search(line, field);
 }
 
 // The lines of text with a numbered case in a switch over a value of some
 // type: a variable declared with the type in the same text (declared
 // captures its name), or an expression asked matches.
-std::vector<int> numberedCases(const std::string& text, const std::regex& declared, const std::regex& asked) {
+std::vector<int> numberedCases(const std::string& text, std::string_view type, const std::regex& declared,
+                               const std::regex& asked) {
   static const std::regex open(R"(\bswitch\s*\((.*)\)\s*\{)");
   static const std::regex numbered(R"(\bcase\s+-?[0-9]+\s*:)");
+  if (text.find("switch") == std::string::npos) return {};
   std::vector<std::string> lines;
   std::set<std::string> kinds;
   {
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) {
       lines.push_back(l);
+      if (l.find(type) == std::string::npos) continue;
       for (std::sregex_iterator it(l.begin(), l.end(), declared), end; it != end; ++it) kinds.insert((*it)[1]);
     }
   }
   std::vector<int> out;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::smatch m;
-    if (!std::regex_search(lines[i], m, open)) continue;
+    if (lines[i].find("switch") == std::string::npos || !std::regex_search(lines[i], m, open)) continue;
     const std::string on = m[1];
     if (!kinds.contains(on) && !std::regex_search(on, asked)) continue;
     int depth = 0;
@@ -94,7 +113,7 @@ std::vector<int> numberedCases(const std::string& text, const std::regex& declar
 std::vector<int> numberedKindCases(const std::string& text) {
   static const std::regex declared(R"(\b(?:app::)?Kind\s+(\w+))");
   static const std::regex nodeKind(R"(^\w+(\.|->)Kind(\(\))?$|^\w*[kK]ind\(\)$)");
-  return numberedCases(text, declared, nodeKind);
+  return numberedCases(text, "Kind", declared, nodeKind);
 }
 
 // A colour target written as a number: a constant or a cast of one, handed
@@ -109,6 +128,7 @@ bool numberedTarget(const std::string& line) {
       R"(\b(\w*[pP]icker\w*(\(\))?|cp)\s*(\.|->)\s*Open\(\s*-?[0-9]|\bOpen\(\s*-?[0-9]+\s*,\s*\{)");
   static const std::regex compared(
       R"(\b(Edits|colorRouteOf|SlotOf|color(Into|KeptIn|CancelledIn|DoneIn)\w+)\(\s*-?[0-9]|\bTarget\(\)\s*(==|!=|,)\s*-?[0-9]|kColorRoutes\s*\[\s*[0-9])");
+  if (!mayMatch(line, {"Target", "Open(", "Edits", "colorRoute", "SlotOf", "color", "kColorRoutes"})) return false;
   return std::regex_search(line, constant) || std::regex_search(line, cast) || std::regex_search(line, open) ||
          std::regex_search(line, compared);
 }
@@ -118,12 +138,13 @@ bool numberedTarget(const std::string& line) {
 std::vector<int> numberedTargetCases(const std::string& text) {
   static const std::regex declared(R"(\b(?:views::)?ColorTarget\s+(\w+))");
   static const std::regex asked(R"(^(int\()?(\w+(\.|->))?([tT]arget_?)(\(\))?\)?$)");
-  return numberedCases(text, declared, asked);
+  return numberedCases(text, "ColorTarget", declared, asked);
 }
 
 // An icon written as a number in a kind's row; ui/icons.h names them all.
 bool numberedIcon(const std::string& line) {
   static const std::regex field(R"(\.icon\s*=\s*-?[0-9]+\s*[,;}])");
+  if (!mayMatch(line, {".icon"})) return false;
   return std::regex_search(line, field);
 }
 
