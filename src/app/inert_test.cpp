@@ -25,6 +25,7 @@
 #include "app/test_app.h"
 #include "base/sprintf.h"
 #include "rl/headless.h"
+#include "sanitized.h"
 #include "theme/theme.h"
 #include "views/canvas/canvas.h"
 
@@ -307,14 +308,17 @@ class InertFrames : public WithApp {
 };
 
 // The default layout (the canvas beside the 3D view) and Focus, with a
-// drawing to lift and drag: 10,000 frames, every inert one compared.
+// drawing to lift and drag: 10,000 frames, every inert one compared (the
+// first 2,000 of them in a sanitized build, some 25 times slower, which is
+// there for the memory faults).
 TEST_F(InertFrames, RandomInputNeverLeavesTheWindowBehind) {
+  const int each = testsupport::kSanitized ? 1000 : 5000;
   a->SeedDemo("cloud");
-  run("default", 7, 5000);
-  run("focus", 11, 5000);
+  run("default", 7, each);
+  run("focus", 11, each);
   std::printf("%d frames judged inert, each compared with a full frame\n", inert);
   EXPECT_EQ(differences, 0);
-  EXPECT_GT(inert, 500) << "turns without input nap";
+  EXPECT_GT(inert, each / 10) << "turns without input nap";
 }
 
 // After a drag of a lifted selection ends, its bar shows in the frames that
