@@ -543,7 +543,10 @@ void App::drawPane(ui::Node& n, rl::Rectangle area) {
   auto [ev, body] = ui::PaneHeader(ctx_, n, name, kindIcon(n.Kind), focused);
   if (body.width > 0 && body.height > 0)
     ctx_.WithHitBox(body, [&, body = body] { drawPaneBody(scope, n.ID(), n.Kind, body); });
-  if (pressed) tree.Focused = &n;
+  // The body may have put in another set of workspaces (a layout applied),
+  // freeing the tree asked above: it is asked again, and a pane of the set
+  // put away is focused nowhere.
+  if (pressed && spaces_->holds(&n)) spaces_->Panes().Focused = &n;
   actOnPaneEvents(n, ev, area);
 }
 

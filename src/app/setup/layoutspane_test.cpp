@@ -2,14 +2,18 @@
 // model after applying, moving a split and reverting; copies selected in
 // every Layout pane; updates, renames and deletions and what they do to the
 // link with the current layout; the library's own errors as the status.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "app/layouts.h"
 #include "app/setup/setup.h"
 #include "app/test_config.h"
 #include "base/file.h"
 #include "i18n/i18n.h"
+#include "rl/headless.h"
 #include "views/setup/layoutspane.h"
 
 namespace app {
@@ -70,6 +74,37 @@ TEST_F(LayoutShell, ApplyingSimpleThenMovingItsSplitThenReverting) {
   EXPECT_EQ(a->Status(), "reverted to Simple");
   EXPECT_EQ(a->Spaces().Panes().Root->Ratio, 0.5f);
   EXPECT_FALSE(a->layoutModel().Modified);
+}
+
+// Applied by clicks in the pane: the press that applies it falls inside a
+// pane of the set it replaces, which must neither be focused nor touched
+// once that set is gone (the sanitized build reads the freed tree).
+TEST_F(LayoutShell, ApplyingByAClickInThePaneFocusesNoPaneOfTheSetItReplaced) {
+  const auto clickOn = [&](std::string_view text) {
+    rl::ClearRecordedCalls();
+    a->frame();
+    std::optional<rl::Rectangle> at;
+    for (const rl::Call& c : rl::RecordedCalls())
+      if (c.kind == rl::CallKind::Text && c.text == text && !at) at = c.rec;
+    ASSERT_TRUE(at) << text;
+    const rl::Vector2 p{at->x + 3, at->y + 5};
+    rl::InjectMouseMove(p);
+    a->frame();
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    a->frame();
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    a->frame();
+    a->frame();  // injected input shows a frame late
+  };
+  const std::vector<ui::Node*> before = a->Spaces().Leaves();
+  clickOn("Simple");
+  clickOn("Apply");
+  EXPECT_EQ(a->Status(), "using Simple");
+  for (ui::Node* n : a->Spaces().Leaves())
+    EXPECT_EQ(std::find(before.begin(), before.end(), n), before.end()) << "the panes are the new set's";
+  const ui::Node* focused = a->Spaces().Panes().Focused;
+  EXPECT_TRUE(!focused || a->Spaces().holds(focused));
+  a->frame();
 }
 
 // A layout file cut on reading says so when the run starts and again when
