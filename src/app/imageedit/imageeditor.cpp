@@ -129,14 +129,14 @@ void App::placeImage(views::ImageResult& r, bool asLayer) {
     doc_->Commit();
   }
   const int w = clip->W, h = clip->H;
-  if (!doc_->PlaceClip(std::move(clip))) {
+  // Placing sets whether the paste overwrites (the tool's full blit).
+  if (!doc_->PlaceClip(clip)) {
     status_ = i18n::T("the picture could not be placed");
     return;
   }
   const doc::Layer* on = doc_->ActiveLayer();
   const std::string layer = on ? on->Name : i18n::T("this layer");
-  const doc::Float* f = doc_->Floating();
-  const std::string overwrite = f && f->Clip && f->Clip->Full ? i18n::T(" (overwrite)") : std::string();
+  const std::string overwrite = clip->Full ? i18n::T(" (overwrite)") : std::string();
   status_ = i18n::Tf("%s — %dx%d onto %s%s — drag it into place, then Enter", r.Name, w, h, layer, overwrite);
 }
 

@@ -141,12 +141,10 @@ void App::cycleOrientation() {
 }
 
 std::string_view App::whyNoShot() const {
-  if (!hasProjectFolder()) return i18n::TV("save the project first — its exports live in its folder");
+  if (!hasProject()) return i18n::TV("save the project first — its exports live in its folder");
   if (!haveModel_ || model_.Quads.empty()) return i18n::TV("nothing to export yet");
   return {};
 }
-
-bool App::hasProjectFolder() const { return !projectDir_.empty(); }
 
 void App::frameAll(bool unmovedOnly) {
   auto [min, max, ok] = gpuMesh_->SceneBounds();
