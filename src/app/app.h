@@ -125,6 +125,11 @@ class App {
   void processOverlays(overlayStep step, rl::Rectangle area);
   // The writes every overlay's family held for a gesture, once it is over.
   void flushOverlayWrites();
+  // The window at the origin: the bounds every menu and popup is kept in.
+  rl::Rectangle screenRect() const;
+  // The menu's corner under the anchor, or above it when it would pass the
+  // window's bottom (overlays.cpp).
+  rl::Vector2 menuCorner(rl::Rectangle at, std::span<const std::string> items) const;
   bool frameWasInert() const;
   // Whether this frame can show anything the window does not show already;
   // decided after the input, the shortcuts and the model sync, before

@@ -9,10 +9,6 @@
   // The orbit camera of pane paneID, null when it has none yet.
   views::Orbit* orbitOf(int paneID);
   void applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const views::OrbitAction& act);
-  rl::Rectangle screenRect() const;
-  // The menu's corner under the anchor, or above it when it would pass the
-  // window's bottom.
-  rl::Vector2 menuCorner(rl::Rectangle at, std::span<const std::string> items) const;
   void openGridMenu(rl::Rectangle at);
   void openModelMenu(rl::Rectangle at);
   void setGridStyle(int i);

@@ -7,8 +7,6 @@
 #include "app/app.h"
 #include "app/kindrow.h"
 #include "i18n/i18n.h"
-#include "rl/rl.h"
-#include "theme/theme.h"
 #include "ui/draw.h"
 #include "uitheme/uitheme.h"
 #include "views/view3d/grid3d.h"
@@ -72,17 +70,6 @@ void App::applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const v
   if (act.OpenGridMenu) openGridMenu(act.GridMenuAt);
   if (act.TakeShot) queueViewPNG(&o);
   if (act.CycleOrientation) cycleOrientation();
-}
-
-rl::Rectangle App::screenRect() const {
-  return {0, 0, float(rl::GetScreenWidth()), float(rl::GetScreenHeight())};
-}
-
-rl::Vector2 App::menuCorner(rl::Rectangle at, std::span<const std::string> items) const {
-  const float h = float(items.size()) * theme::RowH + 2 * theme::Pad;
-  float y = at.y + at.height;
-  if (y + h > float(rl::GetScreenHeight())) y = at.y - h;
-  return {at.x, y};
 }
 
 void App::openGridMenu(rl::Rectangle at) {
