@@ -210,6 +210,9 @@ class App {
     int id = 0;
     Kind kind = 0;
   };
+  // The open project's folder; empty for a document that has none yet.
+  bool hasProject() const { return !projectDir_.empty(); }
+  const std::string& ProjectDir() const { return projectDir_; }
   // fn(T&) on the record of every pane of kind k in every workspace, then
   // the popped-out pane's, when that record is a T.
   template <class T, class Fn>
@@ -252,6 +255,7 @@ class App {
   layout::Library layouts_{layout::NewIn("")};
   std::string layoutFrom_;
   std::unique_ptr<doc::Document> doc_;
+  std::string projectDir_;  // the open project's folder (project/ sets it)
   std::unique_ptr<gpu::Mesh> gpuMesh_;  // the current model on the GPU
   std::unique_ptr<ui::Workspaces> spaces_;
   uint64_t cfgGen_ = 0;

@@ -84,8 +84,6 @@
   void adoptDocument(std::unique_ptr<doc::Document> d);
   // Sets an existing project's folder (made absolute) and notes it recent.
   void adoptProjectDir(std::string_view dir, std::string_view title);
-  bool hasProject() const { return !projectDir_.empty(); }
-  const std::string& ProjectDir() const { return projectDir_; }
   const std::string& LastWrite() const { return lastWrite_; }
   // ---- the folder picker, its jobs and the system dialog (picker.cpp) ----
   bool DirPickerOpen() const { return dirPicker_.IsOpen(); }
@@ -113,7 +111,6 @@
   // The palette and media libraries of the configuration folder.
   void buildLibraries();
   // ---- the project folder (project.cpp) ----
-  std::string projectDir_;
   bool projectReadOnly_ = false;
   std::string lastWrite_;
   // ---- recents and the launcher (launcher.cpp) ----
