@@ -20,8 +20,6 @@
   void processModelMenu();
   bool view3DMenuOpen(std::string_view id) const;
   void cycleOrientation();
-  // Why no picture of a 3D view can be saved now; empty when one can.
-  std::string_view whyNoShot() const;
   // Frames every camera on the model, except one being dragged; with
   // unmovedOnly, also except one the user moved since the model was last
   // empty.

@@ -1,7 +1,6 @@
 // The 3D view on the application's side: its pane row, what its answers do
 // (the camera preset, ground and model menus, the orientation toggle),
-// framing every camera on a new model, and the reason no picture of the
-// view can be saved.
+// framing every camera on a new model.
 #include <algorithm>
 
 #include "app/app.h"
@@ -125,12 +124,6 @@ void App::cycleOrientation() {
   doc_->Orientation = doc::Orientation((int(doc_->Orientation) + 1) % 2);
   doc_->Commit();
   doc_->Touch();
-}
-
-std::string_view App::whyNoShot() const {
-  if (!hasProject()) return i18n::TV("save the project first — its exports live in its folder");
-  if (!haveModel_ || model_.Quads.empty()) return i18n::TV("nothing to export yet");
-  return {};
 }
 
 void App::frameAll(bool unmovedOnly) {
