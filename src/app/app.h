@@ -210,6 +210,11 @@ class App {
     int id = 0;
     Kind kind = 0;
   };
+  // ---- the open document (document.cpp) ----
+  // Puts another document in place of the open one.
+  void adoptDocument(std::unique_ptr<doc::Document> d);
+  // Lands a floating paste on its layer (one undo step).
+  void dropFloat();
   // The open project's folder; empty for a document that has none yet.
   bool hasProject() const { return !projectDir_.empty(); }
   const std::string& ProjectDir() const { return projectDir_; }

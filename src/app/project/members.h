@@ -80,8 +80,6 @@
   // The project's folder cannot be written to (as last seen: at opening or
   // at a save).
   bool ProjectReadOnly() const { return hasProject() && projectReadOnly_; }
-  // Puts another document in place of the open one.
-  void adoptDocument(std::unique_ptr<doc::Document> d);
   // Sets an existing project's folder (made absolute) and notes it recent.
   void adoptProjectDir(std::string_view dir, std::string_view title);
   const std::string& LastWrite() const { return lastWrite_; }
