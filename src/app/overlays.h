@@ -22,15 +22,16 @@ namespace app {
 
 using overlayGroup = std::span<const overlayRow>;
 
-extern const overlayGroup kGuardOverlays, kFolderPickerOverlays, kLangMenuOverlays, kImageEditOverlays,
+extern const overlayGroup kQuitOverlays, kUnsavedOverlays, kFolderPickerOverlays, kLangMenuOverlays, kImageEditOverlays,
     kLauncherOverlays, kColorPickOverlays, kTagFieldOverlays, kCommandOverlays, kSetupOverlays, kKnifeOverlays,
     kHelpOverlays, kKindMenuOverlays, kView3DOverlays, kExportOverlays, kRecorderOverlays, kOutlinerOverlays,
     kCanvasPanelOverlays, kBonesOverlays, kInsertOverlays, kFilterMenuOverlays, kThemeOverlays, kRoleMenuOverlays,
     kGlyphsOverlays, kPaletteOverlays, kShaderOverlays, kSessionOverlays, kVectorOverlays, kToolsOverlays,
     kPopoutOverlays;
 
-inline constexpr std::array<const overlayGroup*, 29> kOverlays{
-    &kGuardOverlays,       // the quit and unsaved-changes dialogs (dialogs/)
+inline constexpr std::array<const overlayGroup*, 30> kOverlays{
+    &kQuitOverlays,        // the quit dialog (dialogs/)
+    &kUnsavedOverlays,     // the unsaved-changes dialog (project/)
     &kFolderPickerOverlays,  // project/
     &kLangMenuOverlays,    // dialogs/
     &kImageEditOverlays,   // imageedit/

@@ -1,6 +1,7 @@
 // app::App's members for the project folder, where projects live, the
-// Project pane, the launcher, packing and the folder picker (project.cpp,
-// lifecycle.cpp, projectpane.cpp, launcher.cpp, pack.cpp, picker.cpp).
+// unsaved-changes guard before a swap, the Project pane, the launcher,
+// packing and the folder picker (project.cpp, lifecycle.cpp, unsaved.cpp,
+// projectpane.cpp, launcher.cpp, pack.cpp, picker.cpp).
 // Included by app/app.h inside the class, after the shell's own members: not
 // a header of its own.
  public:
@@ -83,6 +84,39 @@
   // Sets an existing project's folder (made absolute) and notes it recent.
   void adoptProjectDir(std::string_view dir, std::string_view title);
   const std::string& LastWrite() const { return lastWrite_; }
+  // ---- the unsaved-changes guard (unsaved.cpp) ----
+  // A document swap waiting for the unsaved-changes dialog's answer: 0 none,
+  // 1 a new document, 2 open the folder dir, 3 browse for a project.
+  struct swapJob {
+    int kind = 0;
+    std::string dir;
+  };
+  // What a swap and the dialog's save answer call; tests put fakes here.
+  struct swapTargets {
+    std::function<void()> newDocument;
+    std::function<void(const std::string&)> openPickedProject;
+    std::function<void()> browseForProject;
+    std::function<void()> newProjectPrompt;
+    std::function<base::Result<std::string>()> saveProject;
+  };
+  swapTargets defaultSwapTargets();
+  swapTargets& SwapTargets() { return swapTargets_; }
+  bool wouldLoseWork() const;
+  void requestNewDocument();
+  void requestOpenProject(std::string_view dir);
+  void requestBrowseForProject();
+  void askBeforeSwapping(swapJob job);
+  void processUnsaved(rl::Rectangle area);
+  // Carries out the dialog's answer (hasFolder: the dialog's folder flag).
+  void answerUnsaved(views::UnsavedChoice choice, bool hasFolder);
+  void runSwap(const swapJob& job);
+  void forgetPendingSwap();
+  // The -show-unsaved flag: the dialog with no swap pending.
+  void ShowUnsavedDialog();
+  bool UnsavedOpen() const { return unsaved_.IsOpen(); }
+  const views::UnsavedDialog& Unsaved() const { return unsaved_; }
+  const swapJob& PendingSwap() const { return pendingSwap_; }
+
   // ---- the folder picker, its jobs and the system dialog (picker.cpp) ----
   bool DirPickerOpen() const { return dirPicker_.IsOpen(); }
   views::DirPicker& FolderPicker() { return dirPicker_; }
@@ -114,6 +148,11 @@
   // ---- recents and the launcher (launcher.cpp) ----
   std::vector<views::RecentEntry> recents_;
   views::Launcher launcher_;
+
+  // ---- the unsaved-changes guard (unsaved.cpp) ----
+  views::UnsavedDialog unsaved_;
+  swapJob pendingSwap_;
+  swapTargets swapTargets_;
 
   // ---- the folder picker and its jobs (picker.cpp, lifecycle.cpp) ----
   struct nativeSlot {

@@ -11,6 +11,7 @@
 #include "doc/document.h"
 #include "fsbrowse/native.h"
 #include "userlib/filter.h"
+#include "views/dialogs/unsaved.h"
 #include "views/picker/dirpicker.h"
 #include "views/project/launcher.h"
 #include "views/project/project.h"
