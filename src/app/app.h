@@ -172,6 +172,13 @@ class App {
   Machine napMachine();
   void setActiveTree(ui::Tree t);
   void chooseLanguage(std::string_view lang);
+  // ---- the language menu: the status bar's, the settings' and the launcher's (langmenu.cpp) ----
+  void openLangMenu(rl::Rectangle anchor);
+  void processLangMenu();
+  // Same language: nothing at all; else switched, stored, written, and said
+  // in the new language.
+  void setLanguage(std::string_view lang);
+  bool LangMenuOpen() const { return langMenu_.popup().IsOpen(); }
   // Hands the program's web page to the system's opener and says so.
   void openHome();
   paneStates& PaneStates() { return paneStates_; }
@@ -314,6 +321,8 @@ class App {
   paneStates paneStates_;
   app::popout popout_;
   views::ColorPicker picker_;
+  ui::Menu langMenu_;
+  std::vector<std::string> langMenuRows_;
 
   // ---- the libraries ----
   std::unique_ptr<palette::Library> palettes_;

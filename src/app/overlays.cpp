@@ -17,9 +17,17 @@ constinit const overlayRow kPopout[]{{
     .process = [](App& a, rl::Rectangle area) { a.drawPopout(area); },
 }};
 
+constinit const overlayRow kLangMenu[]{{
+    .what = "the language menu",
+    .id = "langmenu",
+    .open = [](const App& a) { return a.LangMenuOpen(); },
+    .step = overlayStep::Last,
+    .process = [](App& a, rl::Rectangle) { a.processLangMenu(); },
+}};
+
 }  // namespace
 
-constinit const overlayGroup kPopoutOverlays{kPopout};
+constinit const overlayGroup kPopoutOverlays{kPopout}, kLangMenuOverlays{kLangMenu};
 
 rowOpen openIn(const App& a) {
   return [&a](const overlayRow& r) { return r.open(a); };

@@ -33,7 +33,7 @@ inline constexpr std::array<const overlayGroup*, 30> kOverlays{
     &kQuitOverlays,        // the quit dialog (dialogs/)
     &kUnsavedOverlays,     // the unsaved-changes dialog (project/)
     &kFolderPickerOverlays,  // project/
-    &kLangMenuOverlays,    // dialogs/
+    &kLangMenuOverlays,    // the shell's (langmenu.cpp)
     &kImageEditOverlays,   // imageedit/
     &kLauncherOverlays,    // project/
     &kColorPickOverlays,   // dialogs/

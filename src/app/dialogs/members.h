@@ -1,6 +1,6 @@
 // app::App's members for the dialogs and cards over the panes: the colour
-// picker, the quit guard, help cards and the language menu (colorpick.cpp,
-// guards.cpp, help.cpp, langmenu.cpp).
+// picker, the quit guard and help cards (colorpick.cpp, guards.cpp,
+// help.cpp).
 // Included by app/app.h inside the class, after the shell's own members: not a
 // header of its own.
  public:
@@ -17,14 +17,6 @@
   // The drawing slots' side of their colour rows (colorroute.h).
   void colorIntoSlot(views::ColorTarget t, rl::Color c);
   void colorKeptInSlot(views::ColorTarget t, rl::Color c);
-
-  // ---- the language menu (langmenu.cpp) ----
-  void openLangMenu(rl::Rectangle anchor);
-  void processLangMenu();
-  // Same language: nothing at all; else switched, stored, written, and said
-  // in the new language.
-  void setLanguage(std::string_view lang);
-  bool LangMenuOpen() const { return langMenu_.popup().IsOpen(); }
 
   // ---- the quit guard (guards.cpp) ----
   // Opens the quit dialog, or ends the run after this frame when nothing is
@@ -52,10 +44,6 @@
   Kind HelpKind() const { return helpKind_; }
 
  private:
-  // ---- the language menu (langmenu.cpp) ----
-  ui::Menu langMenu_;
-  std::vector<std::string> langMenuRows_;
-
   // ---- help cards (help.cpp) ----
   void openHelpCard();
   ui::Popup helpCard_;

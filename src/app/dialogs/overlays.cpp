@@ -1,5 +1,5 @@
-// The dialogs' overlays: the quit dialog, the language menu, the colour
-// picker and the help card.
+// The dialogs' overlays: the quit dialog, the colour picker and the help
+// card.
 #include "app/app.h"
 #include "app/overlays.h"
 
@@ -12,14 +12,6 @@ constinit const overlayRow kQuit[]{{
     .open = [](const App& a) { return a.QuitOpen(); },
     .step = overlayStep::Modal,
     .process = [](App& a, rl::Rectangle area) { a.processQuit(area); },
-}};
-
-constinit const overlayRow kLangMenu[]{{
-    .what = "the language menu",
-    .id = "langmenu",
-    .open = [](const App& a) { return a.LangMenuOpen(); },
-    .step = overlayStep::Last,
-    .process = [](App& a, rl::Rectangle) { a.processLangMenu(); },
 }};
 
 constinit const overlayRow kColorPick[]{{
@@ -39,7 +31,7 @@ constinit const overlayRow kHelp[]{{
 
 }  // namespace
 
-constinit const overlayGroup kQuitOverlays{kQuit}, kLangMenuOverlays{kLangMenu}, kColorPickOverlays{kColorPick},
+constinit const overlayGroup kQuitOverlays{kQuit}, kColorPickOverlays{kColorPick},
     kHelpOverlays{kHelp};
 
 }  // namespace app
