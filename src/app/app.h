@@ -59,6 +59,7 @@
 #include "app/vector/uses.h"
 #include "app/view3d/uses.h"
 #include "app/project/uses.h"
+#include "app/picker/uses.h"
 
 namespace app {
 
@@ -354,6 +355,7 @@ class App {
 #include "app/vector/members.h"
 #include "app/view3d/members.h"
 #include "app/project/members.h"
+#include "app/picker/members.h"
 };
 
 // Calls fn on every leaf under root, in order, without allocating.

@@ -32,7 +32,7 @@ extern const overlayGroup kQuitOverlays, kUnsavedOverlays, kFolderPickerOverlays
 inline constexpr std::array<const overlayGroup*, 30> kOverlays{
     &kQuitOverlays,        // the quit dialog (dialogs/)
     &kUnsavedOverlays,     // the unsaved-changes dialog (project/)
-    &kFolderPickerOverlays,  // project/
+    &kFolderPickerOverlays,  // picker/
     &kLangMenuOverlays,    // the shell's (langmenu.cpp)
     &kImageEditOverlays,   // imageedit/
     &kLauncherOverlays,    // project/

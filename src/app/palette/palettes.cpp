@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/failure.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "base/file.h"
 #include "base/textcase.h"
 #include "i18n/i18n.h"

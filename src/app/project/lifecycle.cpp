@@ -4,7 +4,7 @@
 // document.
 #include "app/app.h"
 #include "app/failure.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "base/file.h"
 #include "base/textcase.h"
 #include "fsbrowse/fsbrowse.h"

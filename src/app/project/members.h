@@ -1,7 +1,7 @@
 // app::App's members for the project folder, where projects live, the
-// unsaved-changes guard before a swap, the Project pane, the launcher,
-// packing and the folder picker (project.cpp, lifecycle.cpp, unsaved.cpp,
-// projectpane.cpp, launcher.cpp, pack.cpp, picker.cpp).
+// unsaved-changes guard before a swap, the Project pane, the launcher and
+// packing (project.cpp, lifecycle.cpp, unsaved.cpp, projectpane.cpp,
+// launcher.cpp, pack.cpp).
 // Included by app/app.h inside the class, after the shell's own members: not
 // a header of its own.
  public:
@@ -84,6 +84,7 @@
   // Sets an existing project's folder (made absolute) and notes it recent.
   void adoptProjectDir(std::string_view dir, std::string_view title);
   const std::string& LastWrite() const { return lastWrite_; }
+
   // ---- the unsaved-changes guard (unsaved.cpp) ----
   // A document swap waiting for the unsaved-changes dialog's answer: 0 none,
   // 1 a new document, 2 open the folder dir, 3 browse for a project.
@@ -117,28 +118,6 @@
   const views::UnsavedDialog& Unsaved() const { return unsaved_; }
   const swapJob& PendingSwap() const { return pendingSwap_; }
 
-  // ---- the folder picker, its jobs and the system dialog (picker.cpp) ----
-  bool DirPickerOpen() const { return dirPicker_.IsOpen(); }
-  views::DirPicker& FolderPicker() { return dirPicker_; }
-  // What the picker's next answer is for (kJob...).
-  int PickerJob() const { return pickerJob_; }
-  bool NativePickRunning() const { return nativePick_ != nullptr; }
-  // The remembered picker preferences every opener passes.
-  views::PickerModel pickerModel() const;
-  // The picker's frame: the system dialog's answer, the picker's own, the
-  // preferences and recent folders it reports, and the job's handler.
-  void processPicker(rl::Rectangle area);
-  void dispatchPick(const std::string& path);
-  // The System dialog button: starts the one background dialog, unless one
-  // runs already.
-  void startNativePick();
-  // Ends a running system dialog (its program killed) and joins its task.
-  void endNativePick();
-  // What runs the system dialog in the background (tests put a fake here);
-  // empty: fsbrowse::PickNative.
-  using nativeRunner = std::function<std::string(const fsbrowse::NativeRequest&, std::stop_token)>;
-  void SetNativeRunner(nativeRunner r) { nativeRunner_ = std::move(r); }
-
  private:
   // The palette and media libraries of the configuration folder.
   void buildLibraries();
@@ -153,14 +132,3 @@
   views::UnsavedDialog unsaved_;
   swapJob pendingSwap_;
   swapTargets swapTargets_;
-
-  // ---- the folder picker and its jobs (picker.cpp, lifecycle.cpp) ----
-  struct nativeSlot {
-    std::mutex mu;
-    std::optional<std::string> answer;
-  };
-  views::DirPicker dirPicker_;
-  int pickerJob_ = 0;
-  std::shared_ptr<nativeSlot> nativePick_;  // the one-slot queue; null while no dialog runs
-  nativeRunner nativeRunner_;
-  std::jthread nativeTask_;  // last: joined (its dialog stopped) before the rest goes

@@ -1,5 +1,4 @@
-// The project's overlays: the unsaved-changes dialog, the folder picker and
-// the launcher.
+// The project's overlays: the unsaved-changes dialog and the launcher.
 #include "app/app.h"
 #include "app/overlays.h"
 
@@ -15,14 +14,6 @@ constinit const overlayRow kUnsaved[]{{
     .process = [](App& a, rl::Rectangle area) { a.processUnsaved(area); },
 }};
 
-constinit const overlayRow kFolderPicker[]{{
-    .what = "the folder picker",
-    .id = "dirpicker",
-    .open = [](const App& a) { return a.DirPickerOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processPicker(area); },
-}};
-
 constinit const overlayRow kLauncher[]{{
     .what = "the launcher",
     .id = "launcher",
@@ -33,6 +24,6 @@ constinit const overlayRow kLauncher[]{{
 
 }  // namespace
 
-constinit const overlayGroup kUnsavedOverlays{kUnsaved}, kFolderPickerOverlays{kFolderPicker}, kLauncherOverlays{kLauncher};
+constinit const overlayGroup kUnsavedOverlays{kUnsaved}, kLauncherOverlays{kLauncher};
 
 }  // namespace app

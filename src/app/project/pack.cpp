@@ -3,7 +3,7 @@
 // outside the project. Links, pipes, devices and sockets inside the project
 // are passed over, and nothing already in the pack is ever replaced.
 #include "app/project/pack.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 
 #include <dirent.h>
 #include <fcntl.h>

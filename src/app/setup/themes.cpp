@@ -16,7 +16,7 @@
 #include "app/app.h"
 #include "app/dialogs/colorroute.h"
 #include "app/failure.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "base/file.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"

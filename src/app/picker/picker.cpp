@@ -4,7 +4,7 @@
 // queue that the frame looks into without waiting.
 #include "app/app.h"
 #include "app/failure.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "fsbrowse/fsbrowse.h"
 #include "i18n/i18n.h"
 #include "views/picker/words.h"
