@@ -23,6 +23,10 @@ const std::vector<std::string>& pictureExts() {
 
 constexpr int kTextureSide = 512;
 
+// The editor a picker answer opened reads the job when it finishes
+// (processImageEditor), so the job stays while it is open.
+bool editorReadsTheJob(const App& a) { return a.ImageEditorOpen(); }
+
 }  // namespace
 
 void App::openTextureImport() {
@@ -139,5 +143,23 @@ void App::placeImage(views::ImageResult& r, bool asLayer) {
   const std::string overwrite = clip->Full ? i18n::T(" (overwrite)") : std::string();
   status_ = i18n::Tf("%s — %dx%d onto %s%s — drag it into place, then Enter", r.Name, w, h, layer, overwrite);
 }
+
+constinit const pickerJobRow kAddTextureJob{
+    .job = kJobAddTexture,
+    .take = [](App& a, const std::string& path) { a.openTextureEditor(path); },
+    .holds = editorReadsTheJob,
+};
+
+constinit const pickerJobRow kPlaceImageJob{
+    .job = kJobPlaceImage,
+    .take = [](App& a, const std::string& path) { a.openPlaceImageEditor(path); },
+    .holds = editorReadsTheJob,
+};
+
+constinit const pickerJobRow kPlaceImageAsLayerJob{
+    .job = kJobPlaceImageAsLayer,
+    .take = [](App& a, const std::string& path) { a.openPlaceImageEditor(path); },
+    .holds = editorReadsTheJob,
+};
 
 }  // namespace app

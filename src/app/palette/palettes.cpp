@@ -370,4 +370,14 @@ void App::exportPalette(std::string_view id, const std::string& path) {
   lastWrite_ = i18n::Tf("wrote %s", base::BaseName(path));
 }
 
+constinit const pickerJobRow kImportPaletteJob{
+    .job = kJobImportPalette,
+    .take = [](App& a, const std::string& path) { a.importPalette(path); },
+};
+
+constinit const pickerJobRow kExportPaletteJob{
+    .job = kJobExportPalette,
+    .take = [](App& a, const std::string& path) { a.exportPalette(a.ExportID(), path); },
+};
+
 }  // namespace app

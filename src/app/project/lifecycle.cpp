@@ -116,4 +116,14 @@ void App::newDocument() {
   newProjectPrompt(i18n::T("NEW PROJECT"));
 }
 
+constinit const pickerJobRow kOpenProjectJob{
+    .job = kJobOpenProject,
+    .take = [](App& a, const std::string& path) { a.openPickedProject(path); },
+};
+
+constinit const pickerJobRow kCreateProjectJob{
+    .job = kJobCreateProject,
+    .take = [](App& a, const std::string& path) { a.createPickedProject(path); },
+};
+
 }  // namespace app

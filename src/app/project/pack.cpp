@@ -210,4 +210,9 @@ void App::packProject(const std::string& dest) {
     status_ += " — " + i18n::N("%d reference could not be found", "%d references could not be found", int64_t(missing));
 }
 
+constinit const pickerJobRow kPackJob{
+    .job = kJobPack,
+    .take = [](App& a, const std::string& path) { a.packProject(path); },
+};
+
 }  // namespace app

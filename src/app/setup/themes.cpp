@@ -458,4 +458,9 @@ void App::processThemeRoleMenu() {
 
 bool App::ThemeRoleMenuOpen() const { return roleMenuTheme_.popup().IsOpen(); }
 
+constinit const pickerJobRow kImportThemeJob{
+    .job = kJobImportTheme,
+    .take = [](App& a, const std::string& path) { a.adoptTheme(path); },
+};
+
 }  // namespace app
