@@ -33,7 +33,7 @@
   // Rebuilds the recent-projects list from the configuration; a snapshot
   // until the next rebuild.
   void refreshRecents();
-  const std::vector<views::RecentEntry>& Recents() const { return recents_; }
+  const std::vector<views::RecentEntry>& RecentProjects() const { return recents_; }
   // Opens the launcher, its "don't show" box the opposite of the setting.
   void ShowLauncher();
   bool LauncherOpen() const { return launcher_.IsOpen(); }
