@@ -9,7 +9,6 @@
 #include "app/app.h"
 #include "app/failure.h"
 #include "app/picker/picker.h"
-#include "base/textcase.h"
 #include "doc/clip.h"
 #include "i18n/i18n.h"
 
@@ -96,24 +95,6 @@ void App::processImageEditor(rl::Rectangle area) {
   }
   pickerJob_ = kJobOpenProject;
   imgEdit_.Close();
-}
-
-void App::addTextureImage(views::ImageResult& r) {
-  // A picture without a name is filed as "untitled" in the user's language.
-  const std::string_view named = base::TrimSpace(r.Name);
-  auto added = media_->AddImage(named.empty() ? i18n::T("untitled") : r.Name, &*r.Img, media::RoleBrush);
-  if (!added) {
-    status_ = i18n::Tf("could not add the picture: %s", userError(added.error()));
-    return;
-  }
-  const media::Item& it = **added;
-  const std::string id = it.ID, name = it.Name;
-  const int w = r.Img->width, h = r.Img->height;
-  const base::Status used = pickMedia(id);
-  status_ = i18n::Tf("added %s — %dx%d px", name, w, h);
-  // A use time that could not be written is said after what happened; the
-  // picture is in the brush all the same.
-  if (!used) status_ += " — " + userError(used.error());
 }
 
 void App::placeImage(views::ImageResult& r, bool asLayer) {

@@ -1,11 +1,13 @@
 // The application's side of the media library for the texture brush: the
 // thumbnail store and its upkeep, the brush textures offered, using and
-// removing a picture, and the Media pane's opening.
+// removing a picture, a picture the image editor made a brush, and the
+// Media pane's opening.
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/failure.h"
+#include "base/textcase.h"
 #include "i18n/i18n.h"
 #include "media/thumb.h"
 #include "userlib/filter.h"
@@ -105,6 +107,24 @@ void App::equipTexture() {
   const std::shared_ptr<const doc::Texture>& t = doc_->Tool.Texture;
   if (t && t->Usable()) return;
   if (const media::Item* first = media_->First(media::RoleBrush)) pickMedia(first->ID);
+}
+
+void App::addTextureImage(views::ImageResult& r) {
+  // A picture without a name is filed as "untitled" in the user's language.
+  const std::string_view named = base::TrimSpace(r.Name);
+  auto added = media_->AddImage(named.empty() ? i18n::T("untitled") : r.Name, &*r.Img, media::RoleBrush);
+  if (!added) {
+    status_ = i18n::Tf("could not add the picture: %s", userError(added.error()));
+    return;
+  }
+  const media::Item& it = **added;
+  const std::string id = it.ID, name = it.Name;
+  const int w = r.Img->width, h = r.Img->height;
+  const base::Status used = pickMedia(id);
+  status_ = i18n::Tf("added %s — %dx%d px", name, w, h);
+  // A use time that could not be written is said after what happened; the
+  // picture is in the brush all the same.
+  if (!used) status_ += " — " + userError(used.error());
 }
 
 }  // namespace app
