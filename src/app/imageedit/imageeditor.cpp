@@ -86,12 +86,8 @@ void App::processImageEditor(rl::Rectangle area) {
   views::ImageResult r = imgEdit_.Draw(ctx_, area);
   if (!r.Done) return;
   if (r.Accepted && r.Img) {
-    switch (pickerJob_) {
-      case kJobAddTexture: addTextureImage(r); break;
-      case kJobPlaceImage: placeImage(r, false); break;
-      case kJobPlaceImageAsLayer: placeImage(r, true); break;
-      default: status_ = i18n::T("nothing was waiting for that image"); break;
-    }
+    if (const pickerJobRow& j = pickerJobOf(pickerJob_); j.edited) j.edited(*this, r);
+    else status_ = i18n::T("nothing was waiting for that image");
   }
   pickerJob_ = kJobOpenProject;
   imgEdit_.Close();
@@ -125,22 +121,18 @@ void App::placeImage(views::ImageResult& r, bool asLayer) {
   status_ = i18n::Tf("%s — %dx%d onto %s%s — drag it into place, then Enter", r.Name, w, h, layer, overwrite);
 }
 
-constinit const pickerJobRow kAddTextureJob{
-    .job = kJobAddTexture,
-    .take = [](App& a, const std::string& path) { a.openTextureEditor(path); },
-    .holds = editorReadsTheJob,
-};
-
 constinit const pickerJobRow kPlaceImageJob{
     .job = kJobPlaceImage,
     .take = [](App& a, const std::string& path) { a.openPlaceImageEditor(path); },
     .holds = editorReadsTheJob,
+    .edited = [](App& a, views::ImageResult& r) { a.placeImage(r, false); },
 };
 
 constinit const pickerJobRow kPlaceImageAsLayerJob{
     .job = kJobPlaceImageAsLayer,
     .take = [](App& a, const std::string& path) { a.openPlaceImageEditor(path); },
     .holds = editorReadsTheJob,
+    .edited = [](App& a, views::ImageResult& r) { a.placeImage(r, true); },
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/failure.h"
+#include "app/picker/picker.h"
 #include "base/textcase.h"
 #include "i18n/i18n.h"
 #include "media/thumb.h"
@@ -126,5 +127,13 @@ void App::addTextureImage(views::ImageResult& r) {
   // picture is in the brush all the same.
   if (!used) status_ += " — " + userError(used.error());
 }
+
+// The image editor the answer opens reads the job when it finishes.
+constinit const pickerJobRow kAddTextureJob{
+    .job = kJobAddTexture,
+    .take = [](App& a, const std::string& path) { a.openTextureEditor(path); },
+    .holds = [](const App& a) { return a.ImageEditorOpen(); },
+    .edited = [](App& a, views::ImageResult& r) { a.addTextureImage(r); },
+};
 
 }  // namespace app

@@ -7,6 +7,14 @@ namespace app {
 
 class App;
 
+}  // namespace app
+
+namespace views {
+struct ImageResult;
+}  // namespace views
+
+namespace app {
+
 // What the folder picker's answer is for (the picker job): a project to
 // open or create, a palette to import or export, a brush texture, a picture
 // for the canvas (on the active layer or a new one), a pack, a UI theme.
@@ -32,11 +40,15 @@ struct pickerJobRow {
   // true: an image editor the answer opened reads the job when it
   // finishes, and returns it to 0 itself.
   bool (*holds)(const App& a) = nullptr;
+  // Where the image editor's accepted picture goes, for the jobs whose
+  // answer opens it; null for the others.
+  void (*edited)(App& a, views::ImageResult& r) = nullptr;
 };
 
 // Every job's row, in job order: opening and creating projects and packing
 // are the project's (app/project/), the palettes' the palette family's, the
-// texture and the pictures the image editor's, the theme the setup's. A new
+// texture the media library's, the pictures on the canvas the image
+// editor's, the theme the setup's. A new
 // job takes its number above, its row's entry here and the row in its
 // family's folder.
 extern const pickerJobRow kOpenProjectJob, kCreateProjectJob, kImportPaletteJob, kExportPaletteJob, kAddTextureJob,
