@@ -9,15 +9,8 @@
   // The orbit camera of pane paneID, null when it has none yet.
   views::Orbit* orbitOf(int paneID);
   void applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const views::OrbitAction& act);
-  void openGridMenu(rl::Rectangle at);
-  void openModelMenu(rl::Rectangle at);
-  void setGridStyle(int i);
-  void setModelStyle(int i);
-  // The preset, ground and model menus of the frame.
-  // The preset, grid and model menus' frames (overlays.cpp).
+  // The preset menu's frame (overlays.cpp).
   void processPresetMenu();
-  void processGridMenu();
-  void processModelMenu();
   bool view3DMenuOpen(std::string_view id) const;
   void cycleOrientation();
   // Frames every camera on the model, except one being dragged; with
@@ -50,7 +43,7 @@
 
  private:
   // ---- the 3D view's fields (view3d.cpp, rim.cpp) ----
-  ui::Menu presetMenu_, gridMenu_, modelMenu_;
+  ui::Menu presetMenu_;
   int presetTarget_ = 0;  // pane id the preset menu is for; 0 none
   bool liveMoving_ = false;  // a camera or rim gesture this frame
   int rimPane_ = 0;          // pane id of the last hit; 0 none

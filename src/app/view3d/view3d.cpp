@@ -1,5 +1,6 @@
 // The 3D view on the application's side: its pane row, what its answers do
-// (the camera preset, ground and model menus, the orientation toggle),
+// (the camera preset menu, the ground and model menus' openers in
+// app/setup/, the orientation toggle),
 // framing every camera on a new model.
 #include <algorithm>
 
@@ -71,32 +72,6 @@ void App::applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const v
   if (act.CycleOrientation) cycleOrientation();
 }
 
-void App::openGridMenu(rl::Rectangle at) {
-  const std::vector<std::string> items = views::GridStyleNames();
-  const rl::Vector2 c = menuCorner(at, items);
-  gridMenu_.OpenMenu("gridmenu", c.x, c.y, items, screenRect());
-}
-
-void App::openModelMenu(rl::Rectangle at) {
-  const std::vector<std::string> items = views::ModelStyleNames();
-  const rl::Vector2 c = menuCorner(at, items);
-  modelMenu_.OpenMenu("modelmenu", c.x, c.y, items, screenRect());
-}
-
-void App::setGridStyle(int i) {
-  if (i < 0 || i >= views::kGridStyles) return;
-  cfg_.SetGrid3D(views::GridStyleKey(i));
-  // A failed save shows its own message after this one.
-  status_ = i18n::Tf("3D grid: %s", views::GridStyleNames()[size_t(i)]);
-  saveConfig();
-}
-
-void App::setModelStyle(int i) {
-  if (i < 0 || i > 3) return;
-  cfg_.SetModel3D(gpu::Key(gpu::ModelStyle(i)));
-  saveConfig();
-}
-
 void App::processPresetMenu() {
   if (auto [p, picked] = presetMenu_.Process(ctx_); picked) {
     if (views::Orbit* o = orbitOf(presetTarget_); o && p >= 0 && p < views::kPresets) o->SetPreset(p);
@@ -104,19 +79,8 @@ void App::processPresetMenu() {
   }
 }
 
-void App::processGridMenu() {
-  if (auto [i, picked] = gridMenu_.Process(ctx_); picked) setGridStyle(i);
-}
-
-void App::processModelMenu() {
-  if (auto [i, picked] = modelMenu_.Process(ctx_); picked) setModelStyle(i);
-}
-
 bool App::view3DMenuOpen(std::string_view id) const {
-  if (id == "presetmenu") return presetMenu_.popup().IsOpen();
-  if (id == "gridmenu") return gridMenu_.popup().IsOpen();
-  if (id == "modelmenu") return modelMenu_.popup().IsOpen();
-  return false;
+  return id == "presetmenu" && presetMenu_.popup().IsOpen();
 }
 
 void App::cycleOrientation() {
