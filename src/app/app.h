@@ -59,6 +59,7 @@
 #include "app/vector/uses.h"
 #include "app/view3d/uses.h"
 #include "app/project/uses.h"
+#include "app/picker/uses.h"
 
 namespace app {
 
@@ -125,6 +126,11 @@ class App {
   void processOverlays(overlayStep step, rl::Rectangle area);
   // The writes every overlay's family held for a gesture, once it is over.
   void flushOverlayWrites();
+  // The window at the origin: the bounds every menu and popup is kept in.
+  rl::Rectangle screenRect() const;
+  // The menu's corner under the anchor, or above it when it would pass the
+  // window's bottom (overlays.cpp).
+  rl::Vector2 menuCorner(rl::Rectangle at, std::span<const std::string> items) const;
   bool frameWasInert() const;
   // Whether this frame can show anything the window does not show already;
   // decided after the input, the shortcuts and the model sync, before
@@ -167,6 +173,13 @@ class App {
   Machine napMachine();
   void setActiveTree(ui::Tree t);
   void chooseLanguage(std::string_view lang);
+  // ---- the language menu: the status bar's, the settings' and the launcher's (langmenu.cpp) ----
+  void openLangMenu(rl::Rectangle anchor);
+  void processLangMenu();
+  // Same language: nothing at all; else switched, stored, written, and said
+  // in the new language.
+  void setLanguage(std::string_view lang);
+  bool LangMenuOpen() const { return langMenu_.popup().IsOpen(); }
   // Hands the program's web page to the system's opener and says so.
   void openHome();
   paneStates& PaneStates() { return paneStates_; }
@@ -205,6 +218,14 @@ class App {
     int id = 0;
     Kind kind = 0;
   };
+  // ---- the open document (document.cpp) ----
+  // Puts another document in place of the open one.
+  void adoptDocument(std::unique_ptr<doc::Document> d);
+  // Lands a floating paste on its layer (one undo step).
+  void dropFloat();
+  // The open project's folder; empty for a document that has none yet.
+  bool hasProject() const { return !projectDir_.empty(); }
+  const std::string& ProjectDir() const { return projectDir_; }
   // fn(T&) on the record of every pane of kind k in every workspace, then
   // the popped-out pane's, when that record is a T.
   template <class T, class Fn>
@@ -247,6 +268,7 @@ class App {
   layout::Library layouts_{layout::NewIn("")};
   std::string layoutFrom_;
   std::unique_ptr<doc::Document> doc_;
+  std::string projectDir_;  // the open project's folder (project/ sets it)
   std::unique_ptr<gpu::Mesh> gpuMesh_;  // the current model on the GPU
   std::unique_ptr<ui::Workspaces> spaces_;
   uint64_t cfgGen_ = 0;
@@ -300,6 +322,8 @@ class App {
   paneStates paneStates_;
   app::popout popout_;
   views::ColorPicker picker_;
+  ui::Menu langMenu_;
+  std::vector<std::string> langMenuRows_;
 
   // ---- the libraries ----
   std::unique_ptr<palette::Library> palettes_;
@@ -331,6 +355,7 @@ class App {
 #include "app/vector/members.h"
 #include "app/view3d/members.h"
 #include "app/project/members.h"
+#include "app/picker/members.h"
 };
 
 // Calls fn on every leaf under root, in order, without allocating.

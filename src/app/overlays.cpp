@@ -1,6 +1,8 @@
 #include "app/overlays.h"
 
 #include "app/app.h"
+#include "rl/rl.h"
+#include "theme/theme.h"
 
 namespace app {
 namespace {
@@ -15,9 +17,17 @@ constinit const overlayRow kPopout[]{{
     .process = [](App& a, rl::Rectangle area) { a.drawPopout(area); },
 }};
 
+constinit const overlayRow kLangMenu[]{{
+    .what = "the language menu",
+    .id = "langmenu",
+    .open = [](const App& a) { return a.LangMenuOpen(); },
+    .step = overlayStep::Last,
+    .process = [](App& a, rl::Rectangle) { a.processLangMenu(); },
+}};
+
 }  // namespace
 
-constinit const overlayGroup kPopoutOverlays{kPopout};
+constinit const overlayGroup kPopoutOverlays{kPopout}, kLangMenuOverlays{kLangMenu};
 
 rowOpen openIn(const App& a) {
   return [&a](const overlayRow& r) { return r.open(a); };
@@ -61,6 +71,17 @@ void App::processOverlays(overlayStep step, rl::Rectangle area) {
     for (size_t i = rows.size(); i-- > 0;)
       if (rows[i].step == step) rows[i].process(*this, area);
   }
+}
+
+rl::Rectangle App::screenRect() const {
+  return {0, 0, float(rl::GetScreenWidth()), float(rl::GetScreenHeight())};
+}
+
+rl::Vector2 App::menuCorner(rl::Rectangle at, std::span<const std::string> items) const {
+  const float h = float(items.size()) * theme::RowH + 2 * theme::Pad;
+  float y = at.y + at.height;
+  if (y + h > float(rl::GetScreenHeight())) y = at.y - h;
+  return {at.x, y};
 }
 
 }  // namespace app

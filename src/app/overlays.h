@@ -22,17 +22,18 @@ namespace app {
 
 using overlayGroup = std::span<const overlayRow>;
 
-extern const overlayGroup kGuardOverlays, kFolderPickerOverlays, kLangMenuOverlays, kImageEditOverlays,
-    kLauncherOverlays, kColorPickOverlays, kTagFieldOverlays, kCommandOverlays, kSetupOverlays, kKnifeOverlays,
-    kHelpOverlays, kKindMenuOverlays, kView3DOverlays, kExportOverlays, kRecorderOverlays, kOutlinerOverlays,
-    kCanvasPanelOverlays, kBonesOverlays, kInsertOverlays, kFilterMenuOverlays, kThemeOverlays, kRoleMenuOverlays,
-    kGlyphsOverlays, kPaletteOverlays, kShaderOverlays, kSessionOverlays, kVectorOverlays, kToolsOverlays,
-    kPopoutOverlays;
+extern const overlayGroup kQuitOverlays, kUnsavedOverlays, kFolderPickerOverlays, kLangMenuOverlays,
+    kImageEditOverlays, kLauncherOverlays, kColorPickOverlays, kTagFieldOverlays, kCommandOverlays, kSetupOverlays,
+    kKnifeOverlays, kHelpOverlays, kKindMenuOverlays, kView3DOverlays, kViewStyleOverlays, kExportOverlays,
+    kRecorderOverlays, kOutlinerOverlays, kCanvasPanelOverlays, kBonesOverlays, kInsertOverlays, kFilterMenuOverlays,
+    kThemeOverlays, kRoleMenuOverlays, kGlyphsOverlays, kPaletteOverlays, kShaderOverlays, kSessionOverlays,
+    kVectorOverlays, kToolsOverlays, kPopoutOverlays;
 
-inline constexpr std::array<const overlayGroup*, 29> kOverlays{
-    &kGuardOverlays,       // the quit and unsaved-changes dialogs (dialogs/)
-    &kFolderPickerOverlays,  // project/
-    &kLangMenuOverlays,    // dialogs/
+inline constexpr std::array<const overlayGroup*, 31> kOverlays{
+    &kQuitOverlays,        // the quit dialog (dialogs/)
+    &kUnsavedOverlays,     // the unsaved-changes dialog (project/)
+    &kFolderPickerOverlays,  // picker/
+    &kLangMenuOverlays,    // the shell's (langmenu.cpp)
     &kImageEditOverlays,   // imageedit/
     &kLauncherOverlays,    // project/
     &kColorPickOverlays,   // dialogs/
@@ -42,7 +43,8 @@ inline constexpr std::array<const overlayGroup*, 29> kOverlays{
     &kKnifeOverlays,       // knife/
     &kHelpOverlays,        // dialogs/
     &kKindMenuOverlays,    // paneops/
-    &kView3DOverlays,      // view3d/
+    &kView3DOverlays,      // the preset menu (view3d/)
+    &kViewStyleOverlays,   // the ground and material menus (setup/)
     &kExportOverlays,      // export/
     &kRecorderOverlays,    // recorder/
     &kOutlinerOverlays,    // the layer menu (outliner/)

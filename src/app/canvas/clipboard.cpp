@@ -83,19 +83,6 @@ void App::pasteAsLayer() {
   if (doc_->BeginPaste(clip_)) status_ = i18n::Tf("new layer %q — drag the paste into place, then Enter", name);
 }
 
-void App::dropFloat() {
-  if (!doc_->Floating()) return;
-  // A paste that lies on the canvas is dropped even when every cell it
-  // covers already holds its colour.
-  const doc::Rect fp = doc_->FloatFootprint();
-  const bool meets = !fp.Intersect(doc::Rect::Of(0, 0, doc_->W, doc_->H)).Empty();
-  doc_->BeginFloatEdit();
-  const bool changed = doc_->DropFloat();
-  doc_->Commit();
-  doc_->ClearSelectMode();
-  status_ = changed || meets ? i18n::T("paste dropped") : i18n::T("the paste landed outside the canvas");
-}
-
 void App::cancelFloat() {
   const doc::Float* f = doc_->Floating();
   if (!f) return;

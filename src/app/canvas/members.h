@@ -10,8 +10,6 @@
   void floatSelection();
   void pasteClip();
   void pasteAsLayer();
-  // Lands a floating paste on its layer (one undo step).
-  void dropFloat();
   void cancelFloat();
   void clearSelection();
   void deleteFloat();

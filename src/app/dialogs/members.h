@@ -1,6 +1,6 @@
 // app::App's members for the dialogs and cards over the panes: the colour
-// picker, the unsaved-changes and quit guards, help cards and the language
-// menu (colorpick.cpp, unsaved.cpp, guards.cpp, help.cpp, langmenu.cpp).
+// picker, the quit guard and help cards (colorpick.cpp, guards.cpp,
+// help.cpp).
 // Included by app/app.h inside the class, after the shell's own members: not a
 // header of its own.
  public:
@@ -17,47 +17,6 @@
   // The drawing slots' side of their colour rows (colorroute.h).
   void colorIntoSlot(views::ColorTarget t, rl::Color c);
   void colorKeptInSlot(views::ColorTarget t, rl::Color c);
-
-  // ---- the unsaved-changes guard (unsaved.cpp) ----
-  // A document swap waiting for the unsaved-changes dialog's answer: 0 none,
-  // 1 a new document, 2 open the folder dir, 3 browse for a project.
-  struct swapJob {
-    int kind = 0;
-    std::string dir;
-  };
-  // What a swap and the dialog's save answer call; tests put fakes here.
-  struct swapTargets {
-    std::function<void()> newDocument;
-    std::function<void(const std::string&)> openPickedProject;
-    std::function<void()> browseForProject;
-    std::function<void()> newProjectPrompt;
-    std::function<base::Result<std::string>()> saveProject;
-  };
-  swapTargets defaultSwapTargets();
-  swapTargets& SwapTargets() { return swapTargets_; }
-  bool wouldLoseWork() const;
-  void requestNewDocument();
-  void requestOpenProject(std::string_view dir);
-  void requestBrowseForProject();
-  void askBeforeSwapping(swapJob job);
-  void processUnsaved(rl::Rectangle area);
-  // Carries out the dialog's answer (hasFolder: the dialog's folder flag).
-  void answerUnsaved(views::UnsavedChoice choice, bool hasFolder);
-  void runSwap(const swapJob& job);
-  void forgetPendingSwap();
-  // The -show-unsaved flag: the dialog with no swap pending.
-  void ShowUnsavedDialog();
-  bool UnsavedOpen() const { return unsaved_.IsOpen(); }
-  const views::UnsavedDialog& Unsaved() const { return unsaved_; }
-  const swapJob& PendingSwap() const { return pendingSwap_; }
-
-  // ---- the language menu (langmenu.cpp) ----
-  void openLangMenu(rl::Rectangle anchor);
-  void processLangMenu();
-  // Same language: nothing at all; else switched, stored, written, and said
-  // in the new language.
-  void setLanguage(std::string_view lang);
-  bool LangMenuOpen() const { return langMenu_.popup().IsOpen(); }
 
   // ---- the quit guard (guards.cpp) ----
   // Opens the quit dialog, or ends the run after this frame when nothing is
@@ -85,15 +44,6 @@
   Kind HelpKind() const { return helpKind_; }
 
  private:
-  // ---- the unsaved-changes guard (unsaved.cpp) ----
-  views::UnsavedDialog unsaved_;
-  swapJob pendingSwap_;
-  swapTargets swapTargets_;
-
-  // ---- the language menu (langmenu.cpp) ----
-  ui::Menu langMenu_;
-  std::vector<std::string> langMenuRows_;
-
   // ---- help cards (help.cpp) ----
   void openHelpCard();
   ui::Popup helpCard_;

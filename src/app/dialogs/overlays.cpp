@@ -1,34 +1,17 @@
-// The dialogs' overlays: the quit and unsaved-changes dialogs, the language
-// menu, the colour picker and the help card.
+// The dialogs' overlays: the quit dialog, the colour picker and the help
+// card.
 #include "app/app.h"
 #include "app/overlays.h"
 
 namespace app {
 namespace {
 
-constinit const overlayRow kGuards[]{
-    {
-        .what = "the quit dialog",
-        .id = "quitdialog",
-        .open = [](const App& a) { return a.QuitOpen(); },
-        .step = overlayStep::Modal,
-        .process = [](App& a, rl::Rectangle area) { a.processQuit(area); },
-    },
-    {
-        .what = "the unsaved-changes dialog",
-        .id = "unsaveddialog",
-        .open = [](const App& a) { return a.UnsavedOpen(); },
-        .step = overlayStep::Modal,
-        .process = [](App& a, rl::Rectangle area) { a.processUnsaved(area); },
-    },
-};
-
-constinit const overlayRow kLangMenu[]{{
-    .what = "the language menu",
-    .id = "langmenu",
-    .open = [](const App& a) { return a.LangMenuOpen(); },
-    .step = overlayStep::Last,
-    .process = [](App& a, rl::Rectangle) { a.processLangMenu(); },
+constinit const overlayRow kQuit[]{{
+    .what = "the quit dialog",
+    .id = "quitdialog",
+    .open = [](const App& a) { return a.QuitOpen(); },
+    .step = overlayStep::Modal,
+    .process = [](App& a, rl::Rectangle area) { a.processQuit(area); },
 }};
 
 constinit const overlayRow kColorPick[]{{
@@ -48,7 +31,7 @@ constinit const overlayRow kHelp[]{{
 
 }  // namespace
 
-constinit const overlayGroup kGuardOverlays{kGuards}, kLangMenuOverlays{kLangMenu}, kColorPickOverlays{kColorPick},
+constinit const overlayGroup kQuitOverlays{kQuit}, kColorPickOverlays{kColorPick},
     kHelpOverlays{kHelp};
 
 }  // namespace app

@@ -9,4 +9,3 @@
 #include "views/dialogs/colorpicker.h"
 #include "views/dialogs/help.h"
 #include "views/dialogs/quitdialog.h"
-#include "views/dialogs/unsaved.h"

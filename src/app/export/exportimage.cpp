@@ -53,6 +53,12 @@ void App::runPendingImage() {
   if (p.kind == 1) return writeViewPNG(*targets, p);
 }
 
+std::string_view App::whyNoShot() const {
+  if (!hasProject()) return i18n::TV("save the project first — its exports live in its folder");
+  if (!haveModel_ || model_.Quads.empty()) return i18n::TV("nothing to export yet");
+  return {};
+}
+
 void App::writeViewPNG(const exporter::Targets& t, const pendingImage& p) {
   if (const std::string_view why = whyNoShot(); !why.empty()) {
     status_ = why;

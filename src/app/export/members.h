@@ -73,6 +73,8 @@
   void queueVectorPNG(std::string_view renderer);
   // The frame's step: runs the queued picture, the queue cleared first.
   void runPendingImage();
+  // Why no picture of a 3D view can be saved now; empty when one can.
+  std::string_view whyNoShot() const;
   void writeViewPNG(const exporter::Targets& t, const pendingImage& p);
   void writeVectorPNG(const exporter::Targets& t, std::string_view renderer);
   bool PictureQueued() const { return pendingImage_.has_value(); }

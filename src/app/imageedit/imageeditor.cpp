@@ -8,8 +8,7 @@
 
 #include "app/app.h"
 #include "app/failure.h"
-#include "app/project/picker.h"
-#include "base/textcase.h"
+#include "app/picker/picker.h"
 #include "doc/clip.h"
 #include "i18n/i18n.h"
 
@@ -22,6 +21,10 @@ const std::vector<std::string>& pictureExts() {
 }
 
 constexpr int kTextureSide = 512;
+
+// The editor a picker answer opened reads the job when it finishes
+// (processImageEditor), so the job stays while it is open.
+bool editorReadsTheJob(const App& a) { return a.ImageEditorOpen(); }
 
 }  // namespace
 
@@ -83,33 +86,11 @@ void App::processImageEditor(rl::Rectangle area) {
   views::ImageResult r = imgEdit_.Draw(ctx_, area);
   if (!r.Done) return;
   if (r.Accepted && r.Img) {
-    switch (pickerJob_) {
-      case kJobAddTexture: addTextureImage(r); break;
-      case kJobPlaceImage: placeImage(r, false); break;
-      case kJobPlaceImageAsLayer: placeImage(r, true); break;
-      default: status_ = i18n::T("nothing was waiting for that image"); break;
-    }
+    if (const pickerJobRow& j = pickerJobOf(pickerJob_); j.edited) j.edited(*this, r);
+    else status_ = i18n::T("nothing was waiting for that image");
   }
   pickerJob_ = kJobOpenProject;
   imgEdit_.Close();
-}
-
-void App::addTextureImage(views::ImageResult& r) {
-  // A picture without a name is filed as "untitled" in the user's language.
-  const std::string_view named = base::TrimSpace(r.Name);
-  auto added = media_->AddImage(named.empty() ? i18n::T("untitled") : r.Name, &*r.Img, media::RoleBrush);
-  if (!added) {
-    status_ = i18n::Tf("could not add the picture: %s", userError(added.error()));
-    return;
-  }
-  const media::Item& it = **added;
-  const std::string id = it.ID, name = it.Name;
-  const int w = r.Img->width, h = r.Img->height;
-  const base::Status used = pickMedia(id);
-  status_ = i18n::Tf("added %s — %dx%d px", name, w, h);
-  // A use time that could not be written is said after what happened; the
-  // picture is in the brush all the same.
-  if (!used) status_ += " — " + userError(used.error());
 }
 
 void App::placeImage(views::ImageResult& r, bool asLayer) {
@@ -129,15 +110,29 @@ void App::placeImage(views::ImageResult& r, bool asLayer) {
     doc_->Commit();
   }
   const int w = clip->W, h = clip->H;
-  if (!doc_->PlaceClip(std::move(clip))) {
+  // Placing sets whether the paste overwrites (the tool's full blit).
+  if (!doc_->PlaceClip(clip)) {
     status_ = i18n::T("the picture could not be placed");
     return;
   }
   const doc::Layer* on = doc_->ActiveLayer();
   const std::string layer = on ? on->Name : i18n::T("this layer");
-  const doc::Float* f = doc_->Floating();
-  const std::string overwrite = f && f->Clip && f->Clip->Full ? i18n::T(" (overwrite)") : std::string();
+  const std::string overwrite = clip->Full ? i18n::T(" (overwrite)") : std::string();
   status_ = i18n::Tf("%s — %dx%d onto %s%s — drag it into place, then Enter", r.Name, w, h, layer, overwrite);
 }
+
+constinit const pickerJobRow kPlaceImageJob{
+    .job = kJobPlaceImage,
+    .take = [](App& a, const std::string& path) { a.openPlaceImageEditor(path); },
+    .holds = editorReadsTheJob,
+    .edited = [](App& a, views::ImageResult& r) { a.placeImage(r, false); },
+};
+
+constinit const pickerJobRow kPlaceImageAsLayerJob{
+    .job = kJobPlaceImageAsLayer,
+    .take = [](App& a, const std::string& path) { a.openPlaceImageEditor(path); },
+    .holds = editorReadsTheJob,
+    .edited = [](App& a, views::ImageResult& r) { a.placeImage(r, true); },
+};
 
 }  // namespace app

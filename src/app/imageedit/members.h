@@ -15,7 +15,6 @@
   // The editor's frame over area; its finished result goes where the job
   // says, then the job returns to 0 and the editor closes.
   void processImageEditor(rl::Rectangle area);
-  void addTextureImage(views::ImageResult& r);
   void placeImage(views::ImageResult& r, bool asLayer);
   bool ImageEditorOpen() const { return imgEdit_.IsOpen(); }
   views::ImageEditor& ImgEdit() { return imgEdit_; }

@@ -1,11 +1,14 @@
 // The application's side of the media library for the texture brush: the
 // thumbnail store and its upkeep, the brush textures offered, using and
-// removing a picture, and the Media pane's opening.
+// removing a picture, a picture the image editor made a brush, and the
+// Media pane's opening.
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/failure.h"
+#include "app/picker/picker.h"
+#include "base/textcase.h"
 #include "i18n/i18n.h"
 #include "media/thumb.h"
 #include "userlib/filter.h"
@@ -106,5 +109,31 @@ void App::equipTexture() {
   if (t && t->Usable()) return;
   if (const media::Item* first = media_->First(media::RoleBrush)) pickMedia(first->ID);
 }
+
+void App::addTextureImage(views::ImageResult& r) {
+  // A picture without a name is filed as "untitled" in the user's language.
+  const std::string_view named = base::TrimSpace(r.Name);
+  auto added = media_->AddImage(named.empty() ? i18n::T("untitled") : r.Name, &*r.Img, media::RoleBrush);
+  if (!added) {
+    status_ = i18n::Tf("could not add the picture: %s", userError(added.error()));
+    return;
+  }
+  const media::Item& it = **added;
+  const std::string id = it.ID, name = it.Name;
+  const int w = r.Img->width, h = r.Img->height;
+  const base::Status used = pickMedia(id);
+  status_ = i18n::Tf("added %s — %dx%d px", name, w, h);
+  // A use time that could not be written is said after what happened; the
+  // picture is in the brush all the same.
+  if (!used) status_ += " — " + userError(used.error());
+}
+
+// The image editor the answer opens reads the job when it finishes.
+constinit const pickerJobRow kAddTextureJob{
+    .job = kJobAddTexture,
+    .take = [](App& a, const std::string& path) { a.openTextureEditor(path); },
+    .holds = [](const App& a) { return a.ImageEditorOpen(); },
+    .edited = [](App& a, views::ImageResult& r) { a.addTextureImage(r); },
+};
 
 }  // namespace app

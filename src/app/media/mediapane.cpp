@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "app/failure.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "base/sprintf.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"

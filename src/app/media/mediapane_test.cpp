@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "app/test_app.h"
 #include "media/test_util.h"
 

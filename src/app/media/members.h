@@ -17,6 +17,9 @@
   base::Status dropTexture(const std::string& id);
   // The id of the library picture in the brush; "" when none.
   std::string chosenTextureID() const;
+  // A picture the image editor finished, added to the library as a brush
+  // texture and put into the brush.
+  void addTextureImage(views::ImageResult& r);
   // The thumbnail textures (null before New made them).
   const views::MediaThumbs* MediaThumbs() const { return thumbs_.get(); }
   void makeMediaThumbs();

@@ -7,5 +7,6 @@
 
 #include "media/library.h"
 #include "userlib/filter.h"
+#include "views/imageedit/imageedit.h"
 #include "views/media/mediapane.h"
 #include "views/media/mediathumbs.h"

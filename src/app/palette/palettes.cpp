@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/failure.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "base/file.h"
 #include "base/textcase.h"
 #include "i18n/i18n.h"
@@ -369,5 +369,15 @@ void App::exportPalette(std::string_view id, const std::string& path) {
   status_ = i18n::Tf("wrote %s", path);
   lastWrite_ = i18n::Tf("wrote %s", base::BaseName(path));
 }
+
+constinit const pickerJobRow kImportPaletteJob{
+    .job = kJobImportPalette,
+    .take = [](App& a, const std::string& path) { a.importPalette(path); },
+};
+
+constinit const pickerJobRow kExportPaletteJob{
+    .job = kJobExportPalette,
+    .take = [](App& a, const std::string& path) { a.exportPalette(a.ExportID(), path); },
+};
 
 }  // namespace app

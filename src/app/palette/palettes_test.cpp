@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "app/app.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "app/test_app.h"
 #include "i18n/i18n.h"
 #include "palette/item.h"

@@ -87,7 +87,7 @@ TEST_F(LauncherShell, RecentsComeFromTheConfiguration) {
   fs::create_directories(gone);
   std::ofstream(file) << "x";
   start(true, {gone, alpha, beta, file});
-  const auto& r = a->Recents();
+  const auto& r = a->RecentProjects();
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(r[0].Title, "gone");
   EXPECT_FALSE(r[0].Reachable) << "a folder without a project";
@@ -98,9 +98,9 @@ TEST_F(LauncherShell, RecentsComeFromTheConfiguration) {
   // A snapshot: a folder removed meanwhile stays reachable until the next
   // rebuild.
   fs::remove_all(beta);
-  EXPECT_TRUE(a->Recents()[2].Reachable);
+  EXPECT_TRUE(a->RecentProjects()[2].Reachable);
   a->refreshRecents();
-  EXPECT_FALSE(a->Recents()[2].Reachable);
+  EXPECT_FALSE(a->RecentProjects()[2].Reachable);
   // The newest entry is missing: no Continue row, and it never opens.
   EXPECT_EQ(textCall("(missing)") >= 0, true);
   EXPECT_LT(textCall("Continue \"gone\""), 0);

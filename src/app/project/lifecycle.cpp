@@ -4,7 +4,7 @@
 // document.
 #include "app/app.h"
 #include "app/failure.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "base/file.h"
 #include "base/textcase.h"
 #include "fsbrowse/fsbrowse.h"
@@ -115,5 +115,15 @@ void App::newDocument() {
   status_ = i18n::Tf("new document, %dx%d", w, h);
   newProjectPrompt(i18n::T("NEW PROJECT"));
 }
+
+constinit const pickerJobRow kOpenProjectJob{
+    .job = kJobOpenProject,
+    .take = [](App& a, const std::string& path) { a.openPickedProject(path); },
+};
+
+constinit const pickerJobRow kCreateProjectJob{
+    .job = kJobCreateProject,
+    .take = [](App& a, const std::string& path) { a.createPickedProject(path); },
+};
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // app::App's members for the project folder, where projects live, the
-// Project pane, the launcher, packing and the folder picker (project.cpp,
-// lifecycle.cpp, projectpane.cpp, launcher.cpp, pack.cpp, picker.cpp).
+// unsaved-changes guard before a swap, the Project pane, the launcher and
+// packing (project.cpp, lifecycle.cpp, unsaved.cpp, projectpane.cpp,
+// launcher.cpp, pack.cpp).
 // Included by app/app.h inside the class, after the shell's own members: not
 // a header of its own.
  public:
@@ -32,7 +33,7 @@
   // Rebuilds the recent-projects list from the configuration; a snapshot
   // until the next rebuild.
   void refreshRecents();
-  const std::vector<views::RecentEntry>& Recents() const { return recents_; }
+  const std::vector<views::RecentEntry>& RecentProjects() const { return recents_; }
   // Opens the launcher, its "don't show" box the opposite of the setting.
   void ShowLauncher();
   bool LauncherOpen() const { return launcher_.IsOpen(); }
@@ -80,53 +81,54 @@
   // The project's folder cannot be written to (as last seen: at opening or
   // at a save).
   bool ProjectReadOnly() const { return hasProject() && projectReadOnly_; }
-  // Puts another document in place of the open one.
-  void adoptDocument(std::unique_ptr<doc::Document> d);
   // Sets an existing project's folder (made absolute) and notes it recent.
   void adoptProjectDir(std::string_view dir, std::string_view title);
-  bool hasProject() const { return !projectDir_.empty(); }
-  const std::string& ProjectDir() const { return projectDir_; }
   const std::string& LastWrite() const { return lastWrite_; }
-  // ---- the folder picker, its jobs and the system dialog (picker.cpp) ----
-  bool DirPickerOpen() const { return dirPicker_.IsOpen(); }
-  views::DirPicker& FolderPicker() { return dirPicker_; }
-  // What the picker's next answer is for (kJob...).
-  int PickerJob() const { return pickerJob_; }
-  bool NativePickRunning() const { return nativePick_ != nullptr; }
-  // The remembered picker preferences every opener passes.
-  views::PickerModel pickerModel() const;
-  // The picker's frame: the system dialog's answer, the picker's own, the
-  // preferences and recent folders it reports, and the job's handler.
-  void processPicker(rl::Rectangle area);
-  void dispatchPick(const std::string& path);
-  // The System dialog button: starts the one background dialog, unless one
-  // runs already.
-  void startNativePick();
-  // Ends a running system dialog (its program killed) and joins its task.
-  void endNativePick();
-  // What runs the system dialog in the background (tests put a fake here);
-  // empty: fsbrowse::PickNative.
-  using nativeRunner = std::function<std::string(const fsbrowse::NativeRequest&, std::stop_token)>;
-  void SetNativeRunner(nativeRunner r) { nativeRunner_ = std::move(r); }
+
+  // ---- the unsaved-changes guard (unsaved.cpp) ----
+  // A document swap waiting for the unsaved-changes dialog's answer: 0 none,
+  // 1 a new document, 2 open the folder dir, 3 browse for a project.
+  struct swapJob {
+    int kind = 0;
+    std::string dir;
+  };
+  // What a swap and the dialog's save answer call; tests put fakes here.
+  struct swapTargets {
+    std::function<void()> newDocument;
+    std::function<void(const std::string&)> openPickedProject;
+    std::function<void()> browseForProject;
+    std::function<void()> newProjectPrompt;
+    std::function<base::Result<std::string>()> saveProject;
+  };
+  swapTargets defaultSwapTargets();
+  swapTargets& SwapTargets() { return swapTargets_; }
+  bool wouldLoseWork() const;
+  void requestNewDocument();
+  void requestOpenProject(std::string_view dir);
+  void requestBrowseForProject();
+  void askBeforeSwapping(swapJob job);
+  void processUnsaved(rl::Rectangle area);
+  // Carries out the dialog's answer (hasFolder: the dialog's folder flag).
+  void answerUnsaved(views::UnsavedChoice choice, bool hasFolder);
+  void runSwap(const swapJob& job);
+  void forgetPendingSwap();
+  // The -show-unsaved flag: the dialog with no swap pending.
+  void ShowUnsavedDialog();
+  bool UnsavedOpen() const { return unsaved_.IsOpen(); }
+  const views::UnsavedDialog& Unsaved() const { return unsaved_; }
+  const swapJob& PendingSwap() const { return pendingSwap_; }
 
  private:
   // The palette and media libraries of the configuration folder.
   void buildLibraries();
   // ---- the project folder (project.cpp) ----
-  std::string projectDir_;
   bool projectReadOnly_ = false;
   std::string lastWrite_;
   // ---- recents and the launcher (launcher.cpp) ----
   std::vector<views::RecentEntry> recents_;
   views::Launcher launcher_;
 
-  // ---- the folder picker and its jobs (picker.cpp, lifecycle.cpp) ----
-  struct nativeSlot {
-    std::mutex mu;
-    std::optional<std::string> answer;
-  };
-  views::DirPicker dirPicker_;
-  int pickerJob_ = 0;
-  std::shared_ptr<nativeSlot> nativePick_;  // the one-slot queue; null while no dialog runs
-  nativeRunner nativeRunner_;
-  std::jthread nativeTask_;  // last: joined (its dialog stopped) before the rest goes
+  // ---- the unsaved-changes guard (unsaved.cpp) ----
+  views::UnsavedDialog unsaved_;
+  swapJob pendingSwap_;
+  swapTargets swapTargets_;

@@ -1,16 +1,17 @@
-// The project's overlays: the folder picker and the launcher.
+// The project's overlays: the unsaved-changes dialog and the launcher.
 #include "app/app.h"
 #include "app/overlays.h"
 
 namespace app {
 namespace {
 
-constinit const overlayRow kFolderPicker[]{{
-    .what = "the folder picker",
-    .id = "dirpicker",
-    .open = [](const App& a) { return a.DirPickerOpen(); },
+// Asked before the open document is put aside for another.
+constinit const overlayRow kUnsaved[]{{
+    .what = "the unsaved-changes dialog",
+    .id = "unsaveddialog",
+    .open = [](const App& a) { return a.UnsavedOpen(); },
     .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processPicker(area); },
+    .process = [](App& a, rl::Rectangle area) { a.processUnsaved(area); },
 }};
 
 constinit const overlayRow kLauncher[]{{
@@ -23,6 +24,6 @@ constinit const overlayRow kLauncher[]{{
 
 }  // namespace
 
-constinit const overlayGroup kFolderPickerOverlays{kFolderPicker}, kLauncherOverlays{kLauncher};
+constinit const overlayGroup kUnsavedOverlays{kUnsaved}, kLauncherOverlays{kLauncher};
 
 }  // namespace app

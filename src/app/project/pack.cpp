@@ -3,7 +3,7 @@
 // outside the project. Links, pipes, devices and sockets inside the project
 // are passed over, and nothing already in the pack is ever replaced.
 #include "app/project/pack.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -209,5 +209,10 @@ void App::packProject(const std::string& dest) {
   if (missing > 0)
     status_ += " — " + i18n::N("%d reference could not be found", "%d references could not be found", int64_t(missing));
 }
+
+constinit const pickerJobRow kPackJob{
+    .job = kJobPack,
+    .take = [](App& a, const std::string& path) { a.packProject(path); },
+};
 
 }  // namespace app

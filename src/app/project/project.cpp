@@ -1,7 +1,5 @@
 // The project folder of the run and the operations that bind it to the open
-// document: the folder named on the command line, opening, saving, swapping
-// the document; and the two clipboard actions that saving and the demo
-// artwork need (landing a floating paste, copying into the copy buffer).
+// document: the folder named on the command line, opening and saving.
 #include <filesystem>
 #include <system_error>
 
@@ -40,20 +38,6 @@ userlib::ProjectRefs App::projectRefs() const {
   for (std::string& id : doc_->UsedPaletteIDs()) r.UsedIDs.push_back(std::move(id));
   if (!doc_->PaletteID.empty()) r.UsedIDs.push_back(doc_->PaletteID);
   return r;
-}
-
-void App::adoptDocument(std::unique_ptr<doc::Document> d) {
-  // A capture of the old document ends with it. The canvas keys its
-  // picture by the document's serial, so it notices the new document by
-  // itself.
-  endRecordingForDocumentSwap();
-  doc_ = std::move(d);
-  useActivePalette();
-  haveModel_ = false;  // the next sync builds the model whole, and frames it
-  forgetCameraMoves();  // an empty one is framed by its first stroke
-  // A side-wall stroke or outline of the old document means nothing now.
-  rimHasHit_ = false;
-  rimStroke_ = false;
 }
 
 void App::adoptProjectDir(std::string_view dir, std::string_view title) {

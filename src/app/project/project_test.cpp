@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "app/app.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "app/test_app.h"
 #include "base/file.h"
 #include "i18n/i18n.h"

@@ -61,7 +61,7 @@ TEST_F(ProjectShell, OnlyTheFirstRequestRuns) {
     EXPECT_EQ(a->Config().RecentProjects.size() == 1, first == 4) << "forgotten";
     EXPECT_EQ(a->Doc().W != w, first == 5) << "resized";
     if (first == 4) {
-      EXPECT_EQ(a->Recents().size(), 1u) << "the list is rebuilt";
+      EXPECT_EQ(a->RecentProjects().size(), 1u) << "the list is rebuilt";
       a->Config().NoteRecentProject("/gone/away", "Away");
       a->refreshRecents();
     }
@@ -106,8 +106,8 @@ TEST_F(ProjectShell, ForgettingWritesTheConfiguration) {
   testsupport::Run("jq -c '[.recentProjects[].dir]' " + testsupport::ShellQuote(dir.Path() + "/cfg/vorlie/config.json"),
                    &out);
   EXPECT_EQ(out, "[\"/gone/too\"]\n");
-  ASSERT_EQ(a->Recents().size(), 1u);
-  EXPECT_EQ(a->Recents()[0].Dir, "/gone/too");
+  ASSERT_EQ(a->RecentProjects().size(), 1u);
+  EXPECT_EQ(a->RecentProjects()[0].Dir, "/gone/too");
 }
 
 // The document's layers cropped and placed by hand: cell (x, y) of the new

@@ -106,6 +106,14 @@
   // The view preferences of the current configuration (applySettings
   // stores them back).
   views::Prefs prefs() const;
+  // ---- the 3D panes' ground and material styles (viewstyles.cpp) ----
+  void openGridMenu(rl::Rectangle at);
+  void openModelMenu(rl::Rectangle at);
+  void setGridStyle(int i);
+  void setModelStyle(int i);
+  void processGridMenu();
+  void processModelMenu();
+  bool styleMenuOpen(std::string_view id) const;
   views::SettingsModel settingsModel() const;
   // The configuration file's path: its own, else the default one; empty
   // when neither is known.
@@ -160,6 +168,8 @@
   const std::string& LayoutFrom() const { return layoutFrom_; }
 
  private:
+  // ---- the 3D panes' ground and material style menus (viewstyles.cpp) ----
+  ui::Menu gridMenu_, modelMenu_;
   // Built-ins first, then the user's themes; null for none.
   const uitheme::Theme* resolveTheme(std::string_view id) const;
   // A theme of the user's library; never one under a built-in's id.

@@ -1,5 +1,6 @@
-// The setup family's overlays: the setup panel, the theme role menu and the
-// shader menu, with the writes their panes hold for a gesture.
+// The setup family's overlays: the setup panel, the theme role menu, the
+// shader menu, with the writes their panes hold for a gesture, and the 3D
+// panes' ground and material menus.
 #include "app/app.h"
 #include "app/overlays.h"
 
@@ -31,9 +32,25 @@ constinit const overlayRow kShaderMenu[]{{
     .flush = [](App& a) { a.flushShaderWrites(); },
 }};
 
+// The 3D panes' ground and material menus, next after the preset menu.
+constinit const overlayRow kViewStyleMenus[]{
+    {
+        .what = "the grid menu",
+        .id = "gridmenu",
+        .open = [](const App& a) { return a.styleMenuOpen("gridmenu"); },
+        .process = [](App& a, rl::Rectangle) { a.processGridMenu(); },
+    },
+    {
+        .what = "the model menu",
+        .id = "modelmenu",
+        .open = [](const App& a) { return a.styleMenuOpen("modelmenu"); },
+        .process = [](App& a, rl::Rectangle) { a.processModelMenu(); },
+    },
+};
+
 }  // namespace
 
-constinit const overlayGroup kSetupOverlays{kSetupPanel}, kThemeOverlays{kThemeRoleMenu},
-    kShaderOverlays{kShaderMenu};
+constinit const overlayGroup kSetupOverlays{kSetupPanel}, kThemeOverlays{kThemeRoleMenu}, kShaderOverlays{kShaderMenu},
+    kViewStyleOverlays{kViewStyleMenus};
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "app/app.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "app/test_app.h"
 #include "doc/document.h"
 

@@ -9,24 +9,10 @@
   // The orbit camera of pane paneID, null when it has none yet.
   views::Orbit* orbitOf(int paneID);
   void applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const views::OrbitAction& act);
-  rl::Rectangle screenRect() const;
-  // The menu's corner under the anchor, or above it when it would pass the
-  // window's bottom.
-  rl::Vector2 menuCorner(rl::Rectangle at, std::span<const std::string> items) const;
-  void openGridMenu(rl::Rectangle at);
-  void openModelMenu(rl::Rectangle at);
-  void setGridStyle(int i);
-  void setModelStyle(int i);
-  // The preset, ground and model menus of the frame.
-  // The preset, grid and model menus' frames (overlays.cpp).
+  // The preset menu's frame (overlays.cpp).
   void processPresetMenu();
-  void processGridMenu();
-  void processModelMenu();
   bool view3DMenuOpen(std::string_view id) const;
   void cycleOrientation();
-  // Why no picture of a 3D view can be saved now; empty when one can.
-  std::string_view whyNoShot() const;
-  bool hasProjectFolder() const;
   // Frames every camera on the model, except one being dragged; with
   // unmovedOnly, also except one the user moved since the model was last
   // empty.
@@ -57,7 +43,7 @@
 
  private:
   // ---- the 3D view's fields (view3d.cpp, rim.cpp) ----
-  ui::Menu presetMenu_, gridMenu_, modelMenu_;
+  ui::Menu presetMenu_;
   int presetTarget_ = 0;  // pane id the preset menu is for; 0 none
   bool liveMoving_ = false;  // a camera or rim gesture this frame
   int rimPane_ = 0;          // pane id of the last hit; 0 none

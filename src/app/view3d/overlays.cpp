@@ -1,4 +1,4 @@
-// The 3D view's overlays: the camera preset, grid and model menus.
+// The 3D view's overlay: the camera preset menu.
 #include "app/app.h"
 #include "app/overlays.h"
 
@@ -11,18 +11,6 @@ constinit const overlayRow kMenus[]{
         .id = "presetmenu",
         .open = [](const App& a) { return a.view3DMenuOpen("presetmenu"); },
         .process = [](App& a, rl::Rectangle) { a.processPresetMenu(); },
-    },
-    {
-        .what = "the grid menu",
-        .id = "gridmenu",
-        .open = [](const App& a) { return a.view3DMenuOpen("gridmenu"); },
-        .process = [](App& a, rl::Rectangle) { a.processGridMenu(); },
-    },
-    {
-        .what = "the model menu",
-        .id = "modelmenu",
-        .open = [](const App& a) { return a.view3DMenuOpen("modelmenu"); },
-        .process = [](App& a, rl::Rectangle) { a.processModelMenu(); },
     },
 };
 

@@ -1,14 +1,12 @@
 // The 3D view on the application's side: its pane row, what its answers do
-// (the camera preset, ground and model menus, the orientation toggle),
-// framing every camera on a new model, and the reason no picture of the
-// view can be saved.
+// (the camera preset menu, the ground and model menus' openers in
+// app/setup/, the orientation toggle),
+// framing every camera on a new model.
 #include <algorithm>
 
 #include "app/app.h"
 #include "app/kindrow.h"
 #include "i18n/i18n.h"
-#include "rl/rl.h"
-#include "theme/theme.h"
 #include "ui/draw.h"
 #include "uitheme/uitheme.h"
 #include "views/view3d/grid3d.h"
@@ -74,43 +72,6 @@ void App::applyOrbitAction(int paneID, views::Orbit& o, rl::Rectangle r, const v
   if (act.CycleOrientation) cycleOrientation();
 }
 
-rl::Rectangle App::screenRect() const {
-  return {0, 0, float(rl::GetScreenWidth()), float(rl::GetScreenHeight())};
-}
-
-rl::Vector2 App::menuCorner(rl::Rectangle at, std::span<const std::string> items) const {
-  const float h = float(items.size()) * theme::RowH + 2 * theme::Pad;
-  float y = at.y + at.height;
-  if (y + h > float(rl::GetScreenHeight())) y = at.y - h;
-  return {at.x, y};
-}
-
-void App::openGridMenu(rl::Rectangle at) {
-  const std::vector<std::string> items = views::GridStyleNames();
-  const rl::Vector2 c = menuCorner(at, items);
-  gridMenu_.OpenMenu("gridmenu", c.x, c.y, items, screenRect());
-}
-
-void App::openModelMenu(rl::Rectangle at) {
-  const std::vector<std::string> items = views::ModelStyleNames();
-  const rl::Vector2 c = menuCorner(at, items);
-  modelMenu_.OpenMenu("modelmenu", c.x, c.y, items, screenRect());
-}
-
-void App::setGridStyle(int i) {
-  if (i < 0 || i >= views::kGridStyles) return;
-  cfg_.SetGrid3D(views::GridStyleKey(i));
-  // A failed save shows its own message after this one.
-  status_ = i18n::Tf("3D grid: %s", views::GridStyleNames()[size_t(i)]);
-  saveConfig();
-}
-
-void App::setModelStyle(int i) {
-  if (i < 0 || i > 3) return;
-  cfg_.SetModel3D(gpu::Key(gpu::ModelStyle(i)));
-  saveConfig();
-}
-
 void App::processPresetMenu() {
   if (auto [p, picked] = presetMenu_.Process(ctx_); picked) {
     if (views::Orbit* o = orbitOf(presetTarget_); o && p >= 0 && p < views::kPresets) o->SetPreset(p);
@@ -118,19 +79,8 @@ void App::processPresetMenu() {
   }
 }
 
-void App::processGridMenu() {
-  if (auto [i, picked] = gridMenu_.Process(ctx_); picked) setGridStyle(i);
-}
-
-void App::processModelMenu() {
-  if (auto [i, picked] = modelMenu_.Process(ctx_); picked) setModelStyle(i);
-}
-
 bool App::view3DMenuOpen(std::string_view id) const {
-  if (id == "presetmenu") return presetMenu_.popup().IsOpen();
-  if (id == "gridmenu") return gridMenu_.popup().IsOpen();
-  if (id == "modelmenu") return modelMenu_.popup().IsOpen();
-  return false;
+  return id == "presetmenu" && presetMenu_.popup().IsOpen();
 }
 
 void App::cycleOrientation() {
@@ -139,14 +89,6 @@ void App::cycleOrientation() {
   doc_->Commit();
   doc_->Touch();
 }
-
-std::string_view App::whyNoShot() const {
-  if (!hasProjectFolder()) return i18n::TV("save the project first — its exports live in its folder");
-  if (!haveModel_ || model_.Quads.empty()) return i18n::TV("nothing to export yet");
-  return {};
-}
-
-bool App::hasProjectFolder() const { return !projectDir_.empty(); }
 
 void App::frameAll(bool unmovedOnly) {
   auto [min, max, ok] = gpuMesh_->SceneBounds();

@@ -4,7 +4,7 @@
 // queue that the frame looks into without waiting.
 #include "app/app.h"
 #include "app/failure.h"
-#include "app/project/picker.h"
+#include "app/picker/picker.h"
 #include "fsbrowse/fsbrowse.h"
 #include "i18n/i18n.h"
 #include "views/picker/words.h"
@@ -31,36 +31,11 @@ views::PickerModel App::pickerModel() const {
   return m;
 }
 
-void App::dispatchPick(const std::string& path) {
-  switch (pickerJob_) {
-    case kJobCreateProject:
-      createPickedProject(path);
-      break;
-    case kJobImportPalette:
-      importPalette(path);
-      break;
-    case kJobExportPalette:
-      exportPalette(exportID_, path);
-      break;
-    case kJobAddTexture:
-      openTextureEditor(path);
-      break;
-    case kJobPlaceImage:
-    case kJobPlaceImageAsLayer:
-      openPlaceImageEditor(path);
-      break;
-    case kJobPack:
-      packProject(path);
-      break;
-    case kJobImportTheme:
-      adoptTheme(path);
-      break;
-    // Every other value opens a project, as job 0 does.
-    default:
-      openPickedProject(path);
-      break;
-  }
+const pickerJobRow& pickerJobOf(int job) {
+  return job >= 0 && job < kPickerJobs ? *kPickerJobRows[size_t(job)] : kOpenProjectJob;
 }
+
+void App::dispatchPick(const std::string& path) { pickerJobOf(pickerJob_).take(*this, path); }
 
 void App::startNativePick() {
   if (nativePick_) return;
@@ -114,9 +89,7 @@ void App::processPicker(rl::Rectangle area) {
   if (!r.Done) return;
   if (!r.Chosen.empty()) dispatchPick(r.Chosen);
   saveConfig();
-  // The image editor the answer opened reads the job when it finishes and
-  // returns it to 0 itself.
-  if (!imgEdit_.IsOpen()) pickerJob_ = kJobOpenProject;
+  if (const pickerJobRow& j = pickerJobOf(pickerJob_); !(j.holds && j.holds(*this))) pickerJob_ = kJobOpenProject;
   dirPicker_.Close();
 }
 

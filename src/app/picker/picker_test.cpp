@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/picker/picker.h"
 #include "app/test_app.h"
 #include "base/file.h"
 #include "doc/document.h"
@@ -24,6 +25,16 @@ namespace app {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The families' rows are listed in job order, each with its handler, and a
+// job outside the list opens a project as job 0 does.
+TEST(PickerJobs, EachJobsRowIsItsOwn) {
+  for (int j = 0; j < kPickerJobs; ++j) {
+    EXPECT_EQ(kPickerJobRows[size_t(j)]->job, j);
+    EXPECT_NE(kPickerJobRows[size_t(j)]->take, nullptr) << j;
+  }
+  for (int j : {-1, kPickerJobs, 42}) EXPECT_EQ(&pickerJobOf(j), &kOpenProjectJob) << j;
+}
 
 class Picking : public HeadlessApp {
  protected:
