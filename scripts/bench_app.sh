@@ -34,7 +34,8 @@
 # (holding its window 300 ms) and the plain start in turn, OUTSIDE_PAIRS
 # pairs (10 by default), and reads the screen every 5 ms until each window
 # shows: the medians and their ratio (goal <= 1.3), with the program's own
-# mark of the same runs; with an empty shader cache and with a shared one.
+# mark of the same runs; with an empty shader cache and with a shared one
+# (OUTSIDE_PAIRS=0 skips them).
 set -euo pipefail
 bin=${1:-build/vorlie}
 secs=${IDLE_SECONDS:-30}
@@ -294,7 +295,9 @@ against_floor() {
   echo "  plain start, first frame with launcher: $(stats "${lau[@]}")   ratio $(ratio "$ml" "$mlf") (goal <= 1.3)"
 }
 
-if [ -x "$floor" ] && [ -x "$paint" ]; then
+if [ "${OUTSIDE_PAIRS:-10}" -le 0 ]; then
+  :
+elif [ -x "$floor" ] && [ -x "$paint" ]; then
   echo "first paint seen from outside ($paint), ${OUTSIDE_PAIRS:-10} pairs each, in turn:"
   echo " every run with an empty shader cache:"
   CACHE=fresh outside

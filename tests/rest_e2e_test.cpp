@@ -3,7 +3,8 @@
 // then until the tooltip hides the picture does not change, so the program
 // presents no frame for it (the frame dump writes a line for each frame
 // presented; the lines written from 1 s to 4 s after the tooltip showed are
-// counted). And a start whose cache folder cannot be written still starts.
+// counted). So with a menu or dialog up. And a start whose cache folder
+// cannot be written still starts.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -84,6 +85,70 @@ rest() {
     EXPECT_LE(std::stoi(m[1].str()), 3) << "frames presented while the tooltip rests\n" << out;
   }
   EXPECT_NE(out.find("hidden"), std::string::npos) << out;
+}
+
+// A menu or dialog up over the panes, the pointer at rest and nothing
+// moving: the window shows the same picture until input comes, so the
+// program presents next to no frame, and the panes under the overlay are not
+// drawn again. The pane kind menu opens under the pointer, on the pane's
+// title button whose tooltip cannot show while the menu owns the pointer: its
+// timer, left running, redrew the pane under the menu when it turned (the
+// tooltip's end, 6.45 s after the pointer came), and the frame with it was
+// presented whole. The count runs from 1 s to 7.5 s after the overlay
+// settled, so that it spans that turn.
+TEST(RestInput, AnOverlayUpAtRestPresentsNoFrame) {
+  for (const char* tool : {"xdotool", "jq"})
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  testsupport::TempDir t;
+  const struct {
+    const char* name;
+    const char* flags;  // after the XDG folders and the window's size
+    const char* open;   // shell steps once the window shows
+    const char* up;     // jq: the overlay is up
+  } cases[] = {
+      {"the pane kind menu", "-no-launcher -layout default -demo cloud",
+       "fd_click \"the left pane's title\" 'inpane(\"canvas2d\") and (.id | startswith(\"kind\"))'",
+       ".pointer == \"kindmenu\""},
+      {"the colour picker", "-no-launcher -layout default -demo cloud -show-wheel", "fd_move 200 200",
+       ".modal == \"colour\""},
+      {"the quit dialog", "-no-launcher -layout default -demo cloud -show-quit", "fd_move 200 200",
+       ".modal == \"quit\""},
+      {"the launcher", "-layout default -demo cloud -show-launcher", "fd_move 200 200", ".modal == \"launcher\""},
+  };
+  std::string script = "export XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d LANG=C.UTF-8\n" R"sh(
+presented() { grep -c '"presented":true' "$D"; }
+# Presented frames in which a pane kept by the memo (any but the 3D view,
+# which is drawn live) was drawn again.
+under() { jq -R 'fromjson? // empty | select(.presented and any(.panes[]; .redrawn and .kind != "view3d"))' "$D" | grep -c '^{'; }
+# still NAME UP: once the overlay is up and the program settled, counts
+# from 1 s to 7.5 s; then asks for a line by SIGUSR1, which a napping
+# program still answers, to see the overlay still up.
+still() {
+  fd_wait "$1 up" "$2"
+  fd_settle "$1"
+  sleep 1
+  a=$(presented); r=$(under)
+  sleep 6.5
+  b=$(presented); s=$(under)
+  n=$(fd_frame); kill -USR1 "$pid"
+  fd_wait "$1: a line on request" ".frame > $n"
+  echo "case $1: $((b - a)) presented, $((s - r)) with a pane redrawn, up $(fd_get "$2")"
+}
+)sh";
+  for (const auto& c : cases)
+    script += std::string("fd_start ") + ShellQuote(kBin) + " -theme organic -width 1280 -height 800 " + c.flags +
+              "\nFD_SENT=0\nfd_window\n" + c.open + "\nstill " + ShellQuote(c.name) + " " + ShellQuote(c.up) +
+              "\nfd_end \"$pid\"; pid=\n";
+  const std::string out = runOnOwnServer(t, script);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::smatch m;
+    const std::regex line(std::string("case ") + c.name + ": (\\d+) presented, (\\d+) with a pane redrawn, up (\\S+)");
+    ASSERT_TRUE(std::regex_search(out, m, line)) << out;
+    EXPECT_LE(std::stoi(m[1].str()), 3) << "frames presented while the overlay rests\n" << out;
+    EXPECT_EQ(m[2].str(), "0") << "a pane under the overlay drawn again\n" << out;
+    EXPECT_EQ(m[3].str(), "true") << out;
+  }
 }
 
 // The cache folder (the driver's shader cache, the font and thumbnail

@@ -109,6 +109,10 @@ void App::chooseLanguage(std::string_view lang) {
 
 void App::saveConfig() {
   ++cfgGen_;
+  writeConfig();
+}
+
+void App::writeConfig() {
   if (scripted_) return;
   const bool hadKept = !cfg_.KeptUnreadable().empty();
   if (base::Status st = cfg_.Save(); !st) {
@@ -215,10 +219,6 @@ void App::Screenshot(std::string path, int frames) {
 // ---- the loop ----
 
 base::Status App::Run() {
-  if (langGuessed_) {
-    saveConfig();
-    langGuessed_ = false;
-  }
   // Keeping a copy of every frame costs a blit a frame: only the frame a
   // -screenshot captures is kept (turn).
   rl::KeepFramesForCapture(false);
@@ -240,6 +240,12 @@ bool App::turn(const Machine& m, base::Status& shot) {
   if (StartMarking() && presenting_) {
     if (frameNo_ == 0) StartMark("first presented frame");
     if (launcher_.IsOpen()) StartMark("first frame with the launcher");
+  }
+  // The language guessed on a first start is stored once a frame is up: the
+  // write and its sync to the disk do not hold the first frame back.
+  if (langGuessed_ && presenting_) {
+    writeConfig();
+    langGuessed_ = false;
   }
   ++frameNo_;
   if (!shotPath_.empty() && frameNo_ >= shotFrames_) {

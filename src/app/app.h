@@ -90,6 +90,8 @@ class App {
   // Ends the run after this frame without asking (tests).
   void endAfterFrame() { quit_ = true; }
   void saveConfig();
+  // The write alone, for settings already in effect (nothing shown changes).
+  void writeConfig();
 
   // ---- read by tests and the start-up ----
   const std::string& Status() const { return status_; }

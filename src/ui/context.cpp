@@ -309,6 +309,11 @@ Context::tipTimer Context::tipTimerNow() const {
     return {hot_, 0};
   }
   if (hoverID_.empty() || !(hoverTips_ || tipAsked_ == hoverID_)) return {};
+  // The control stays the one rested on while a menu or dialog that owns
+  // the pointer is up over it, but it cannot show its tooltip then: its
+  // timer does not run for anyone (a pane under the menu is not drawn
+  // again for it, and no nap is cut short).
+  if (!Available(hoverID_)) return {};
   const double rest = now() - hoverSince_;
   return {hoverID_, rest < kTipDelay ? 0 : rest < kTipEnd ? 1 : 2, rest};
 }

@@ -209,10 +209,11 @@ class Context {
   // The tooltip timer of the control the pointer rests on, as it stands
   // once this frame ends (a pointer arriving on a control starts it at End):
   // 0 while its tooltip waits for the delay, 1 while it shows, 2 once it has
-  // hidden; -1 when the pointer rests on no control that has a tooltip, or
-  // tooltips are off. TipPhaseIn: the same when that control lies in one of
-  // these scopes, else -1. TipTurnIn: seconds until the phase turns next,
-  // -1 when it never will by itself.
+  // hidden; -1 when the pointer rests on no control that has a tooltip, on
+  // one that an owner of the pointer (an open menu or dialog, a grab) keeps
+  // it from, or tooltips are off. TipPhaseIn: the same when that control
+  // lies in one of these scopes, else -1. TipTurnIn: seconds until the
+  // phase turns next, -1 when it never will by itself.
   int TipPhase() const;
   int TipPhaseIn(std::span<const std::string_view> scopes) const;
   double TipTurnIn() const;

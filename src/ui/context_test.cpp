@@ -384,6 +384,29 @@ TEST_F(Context_, TheTooltipTimerTurnsAtItsDelayAndItsEnd) {
   EXPECT_EQ(ctx.TipUp(), "");
   EXPECT_EQ(ctx.TipTurnIn(), -1) << "hidden for good until the pointer moves";
 
+  // A menu that owns the pointer opens over the control the pointer rests
+  // on (the frame lock is set after Begin, as the loop does): the control
+  // cannot show its tooltip, so its timer does not run for anyone, in the
+  // frame or for the nap after it.
+  const auto locked = [&](double t) {
+    rl::SetClock(t);
+    ctx.BeginWith(rest);
+    ctx.SetFrameLock("kindmenu");
+    ctx.HoverArea("pane3.key", kBox);
+    ctx.Tooltip("pane3.key", "what the key does");
+    const int phase = ctx.TipPhaseIn(pane);
+    ctx.End();
+    return phase;
+  };
+  frame(150, away);
+  frame(150, enter);
+  EXPECT_EQ(locked(150.1), -1);
+  EXPECT_EQ(ctx.TipPhase(), -1);
+  EXPECT_EQ(ctx.TipTurnIn(), -1) << "no nap cut short for a tooltip that cannot show";
+  EXPECT_EQ(locked(150.5), -1);
+  EXPECT_EQ(locked(157), -1);
+  EXPECT_EQ(ctx.TipUp(), "");
+
   // A control without a tooltip has no timer worth waking for.
   frame(200, away, false);
   frame(200, enter, false);
