@@ -97,8 +97,7 @@ rest() {
 // presented whole. The count runs from 1 s to 7.5 s after the overlay
 // settled, so that it spans that turn.
 TEST(RestInput, AnOverlayUpAtRestPresentsNoFrame) {
-  for (const char* tool : {"xdotool", "jq"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  SKIP_WITHOUT_TOOLS("xdotool", "jq");
   testsupport::TempDir t;
   const struct {
     const char* name;
