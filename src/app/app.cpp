@@ -404,15 +404,17 @@ void App::frame() {
   passes += dryPasses_;
   dryPasses_ = 0;
   notePresented(presenting_, passes);
-  // The replaced trees and their panes' records go now that no loop walks
-  // them.
-  for (const ui::Tree& t : retired_) releaseTree(t);
-  retired_.clear();
+  // The dump names the panes this frame drew, a set the frame may have
+  // replaced (a layout applied): it is written while they still stand.
   if (ui::FrameDump* d = ui::Dumping()) {
     const bool settles = d->Settles(frameWasInert());
     if (presenting_ || settles || d->Asked())
       writeFrameDump(*this, *d, {frameNo_, presenting_, leaves_, rec_ ? rec_->i : -1});
   }
+  // The replaced trees and their panes' records go now that nothing walks
+  // them.
+  for (const ui::Tree& t : retired_) releaseTree(t);
+  retired_.clear();
 }
 
 namespace {
