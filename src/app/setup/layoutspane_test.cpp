@@ -76,7 +76,7 @@ TEST_F(LayoutShell, ApplyingSimpleThenMovingItsSplitThenReverting) {
   EXPECT_FALSE(a->layoutModel().Modified);
 }
 
-// Applied by clicks in the pane: the press that applies it falls inside a
+// Applied by clicks in the pane: the click that applies it falls inside a
 // pane of the set it replaces, which must neither be focused nor touched
 // once that set is gone (the sanitized build reads the freed tree).
 TEST_F(LayoutShell, ApplyingByAClickInThePaneFocusesNoPaneOfTheSetItReplaced) {
@@ -90,8 +90,9 @@ TEST_F(LayoutShell, ApplyingByAClickInThePaneFocusesNoPaneOfTheSetItReplaced) {
     const rl::Vector2 p{at->x + 3, at->y + 5};
     rl::InjectMouseMove(p);
     a->frame();
+    // A quick click, as a real one often is: the press and the release
+    // reach the same frame.
     rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
-    a->frame();
     rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
     a->frame();
     a->frame();  // injected input shows a frame late
