@@ -65,6 +65,23 @@ TEST_F(EffectShot, MistAndSmokeDrawAndTheStoredValuesReachThePicture) {
   EXPECT_LT(greenish(mist, kRightBody), 100);
 }
 
+// The programs a start links are kept in the cache folder, and the next
+// start, which takes them from there instead of compiling, draws the very
+// same picture (without an effect, which moves with the clock).
+TEST_F(EffectShot, ASecondStartTakesTheKeptProgramsAndDrawsTheSame) {
+  SKIP_WITHOUT_TOOLS("compare");
+  const std::string config = "{\"version\": 3, \"gridStyle3d\": \"none\"}\n";
+  const std::string first = shoot("kept_first", config);
+  const fs::path kept = t.Path() + "/cache/vorlie/programs";
+  int files = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(kept, ec)) files += e.path().extension() == ".bin";
+  if (files == 0) GTEST_SKIP() << "this driver hands out no program binaries";
+  EXPECT_GE(files, 3);
+  const std::string second = shoot("kept_second", config);
+  EXPECT_EQ(sh("compare -metric AE " + ShellQuote(first) + " " + ShellQuote(second) + " null: 2>&1"), "0");
+}
+
 // Values a configuration may hold that the store must not take as they are:
 // a quality far past its range, a negative speed, an alpha channel, a plain
 // colour, a string. The run draws (clamped values) and complains of nothing.

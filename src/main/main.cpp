@@ -11,7 +11,9 @@
 #include "app/app.h"
 #include "app/failure.h"
 #include "app/starttimes.h"
+#include "base/file.h"
 #include "base/version.h"
+#include "config/config.h"
 #include "embed/embed.h"
 #include "main/beside.h"
 #include "main/flags.h"
@@ -94,6 +96,9 @@ int main(int argc, char** argv) {
     });
     // The class the desktop entry's StartupWMClass names.
     rl::SetWindowClass("vorlie", base::AppID());
+    // The shader programs linked by the last run are taken as they are: a
+    // start after the first does not wait for the driver's compiler.
+    if (auto cache = config::CacheDir()) rl::SetShaderCacheDir(base::JoinPath(*cache, "programs"));
     rl::InitWindow(1280, 800, "Vorlie");
     warm.Finish();
     maker.Finish();

@@ -63,38 +63,13 @@ bool Drain() {
   return failed;
 }
 
-unsigned Stage(GLenum type, const char* src) {
-  const unsigned id = glCreateShader(type);
-  glShaderSource(id, 1, &src, nullptr);
-  glCompileShader(id);
-  GLint ok = 0;
-  glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
-  if (ok) return id;
-  glDeleteShader(id);
-  return 0;
-}
-
 // Builds the program once; false (and refused) when the driver will not.
 bool Ready() {
   Halving& h = H();
   if (h.program) return true;
   if (h.refused) return false;
-  const unsigned vs = Stage(GL_VERTEX_SHADER, kHalveVS), fs = Stage(GL_FRAGMENT_SHADER, kHalveFS);
-  unsigned prog = 0;
-  if (vs && fs) {
-    prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glLinkProgram(prog);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      glDeleteProgram(prog);
-      prog = 0;
-    }
-  }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
+  std::string err;
+  const unsigned prog = BuildProgram(kHalveVS, kHalveFS, err);
   if (prog) glGenVertexArrays(1, &h.vao);
   if (!prog || !h.vao || Drain()) {
     if (prog) glDeleteProgram(prog);

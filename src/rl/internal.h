@@ -190,6 +190,10 @@ void UniformSet(unsigned shader, int loc, const void* value, size_t bytes);
 
 // ---- shaders (shaders.cpp) ----
 void ShadersInit();
+// A linked program for these sources (the binary kept from an earlier run,
+// or compiled, linked and kept), or 0 with the compiler's or linker's log in
+// err.
+unsigned BuildProgram(std::string_view vs, std::string_view fs, std::string& err);
 void ShadersShutdown();
 const Shader& DefaultShader();
 const Shader& CurrentShader();

@@ -340,6 +340,11 @@ void SetConfigFlags(unsigned int flags);  // before InitWindow
 // desktop ties the window to its launcher entry; before InitWindow. Unset,
 // GLFW takes the title for both.
 void SetWindowClass(std::string_view instance, std::string_view className);
+// The folder where linked shader programs are kept from run to run, so that
+// a start need not wait for the driver's compiler; before InitWindow. Unset
+// or empty, none are kept. A folder that cannot be made or written keeps
+// nothing and costs nothing.
+void SetShaderCacheDir(std::string_view dir);
 // Opens the window and its OpenGL 3.3 core context. Width or height 0 takes
 // the monitor's size. On failure a message is logged and IsWindowReady stays
 // false.

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "rl/internal.h"
+#include "rl/programcache.h"
 
 namespace rl {
 namespace detail {
@@ -40,7 +41,6 @@ void main() {
 struct Shaders {
   Shader def;
   Shader current;
-  unsigned defVS = 0, defFS = 0;
   // What the last batch draw set up, so that unchanged state is not sent again.
   unsigned lastProgram = 0;
   float lastMvp[16] = {};
@@ -75,6 +75,7 @@ unsigned Compile(GLenum type, std::string_view src, std::string& err) {
 
 unsigned Link(unsigned vs, unsigned fs, std::string& err) {
   const unsigned prog = glCreateProgram();
+  if (KeepingPrograms()) ProgramRetrievable(prog);
   glAttachShader(prog, vs);
   glAttachShader(prog, fs);
   glBindAttribLocation(prog, 0, "vertexPosition");
@@ -98,6 +99,21 @@ unsigned Link(unsigned vs, unsigned fs, std::string& err) {
   glDeleteProgram(prog);
   return 0;
 }
+
+}  // namespace
+
+unsigned BuildProgram(std::string_view vsSrc, std::string_view fsSrc, std::string& err) {
+  if (const unsigned kept = CachedProgram(vsSrc, fsSrc)) return kept;
+  const unsigned vs = Compile(GL_VERTEX_SHADER, vsSrc, err);
+  const unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, fsSrc, err) : 0;
+  const unsigned prog = vs && fs ? Link(vs, fs, err) : 0;
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  if (prog) KeepProgram(prog, vsSrc, fsSrc);
+  return prog;
+}
+
+namespace {
 
 void FillLocations(Shader& s) {
   s.locs.fill(-1);
@@ -147,9 +163,7 @@ void ShadersInit() {
     return;
   }
   std::string err;
-  sh.defVS = Compile(GL_VERTEX_SHADER, kDefaultVS, err);
-  sh.defFS = Compile(GL_FRAGMENT_SHADER, kDefaultFS, err);
-  if (sh.defVS && sh.defFS) sh.def.id = Link(sh.defVS, sh.defFS, err);
+  sh.def.id = BuildProgram(kDefaultVS, kDefaultFS, err);
   if (sh.def.id == 0) TraceLog(LOG_ERROR, "SHADER: the default shader failed: %s", err.c_str());
   FillLocations(sh.def);
   sh.current = sh.def;
@@ -161,8 +175,6 @@ void ShadersShutdown() {
   if (HasGL()) {
     glUseProgram(0);
     if (sh.def.id) glDeleteProgram(sh.def.id);
-    if (sh.defVS) glDeleteShader(sh.defVS);
-    if (sh.defFS) glDeleteShader(sh.defFS);
   }
   sh = Shaders{};
 }
@@ -218,13 +230,7 @@ Shader LoadShaderFromMemory(std::string_view vsCode, std::string_view fsCode) {
   if (!HasGL()) return Shader{};
   Shaders& sh = Sh();
   std::string err;
-  unsigned vs = vsCode.empty() ? sh.defVS : Compile(GL_VERTEX_SHADER, vsCode, err);
-  unsigned fs = 0;
-  if (vs) fs = fsCode.empty() ? sh.defFS : Compile(GL_FRAGMENT_SHADER, fsCode, err);
-  unsigned prog = 0;
-  if (vs && fs) prog = Link(vs, fs, err);
-  if (vs && vs != sh.defVS) glDeleteShader(vs);
-  if (fs && fs != sh.defFS) glDeleteShader(fs);
+  const unsigned prog = BuildProgram(vsCode.empty() ? kDefaultVS : vsCode, fsCode.empty() ? kDefaultFS : fsCode, err);
   if (prog == 0) {
     // Keep the log on one line: the platform log is line based.
     for (char& c : err) {

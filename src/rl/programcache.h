@@ -1,0 +1,31 @@
+#pragma once
+// Linked GLSL programs kept on disk between runs. The driver's first compile
+// of a run sets up its whole GLSL compiler (tens of milliseconds on a
+// software renderer) before the first frame can be drawn; a program handed
+// back to the driver as the binary it gave out skips the compiler entirely.
+// A file is taken only for the very sources and the same driver (vendor,
+// renderer and version) it was made for, and only whole: anything else, or a
+// binary the driver refuses, is built from source and kept anew. The folder
+// is rl::SetShaderCacheDir's.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rl::detail {
+
+// A program linked from the kept binary for these sources, or 0 when none is
+// kept, the file is damaged or of another driver, or the driver refuses it.
+unsigned CachedProgram(std::string_view vs, std::string_view fs);
+
+// Whether programs are kept: a folder is set and the driver hands binaries
+// out. Then the program is linked retrievable (ProgramRetrievable before
+// glLinkProgram) and KeepProgram stores it; a folder that cannot be written
+// keeps nothing and says nothing.
+bool KeepingPrograms();
+void ProgramRetrievable(unsigned prog);
+void KeepProgram(unsigned prog, std::string_view vs, std::string_view fs);
+
+// Programs linked from the folder in this run (for tests).
+uint64_t ProgramsFromCache();
+
+}  // namespace rl::detail
