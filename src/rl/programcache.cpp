@@ -22,8 +22,8 @@ struct header {
   char magic[8];
   uint32_t format;  // the driver's binary format
   uint32_t length;  // bytes of binary after the header
-  std::array<uint8_t, 20> key;  // what it was made for (the file's name says the same)
-  std::array<uint8_t, 20> sum;  // the binary's SHA-1
+  programKey key;  // what it was made for (the file's name says the same)
+  programKey sum;  // the binary's SHA-1
 };
 static_assert(sizeof(header) == 56);
 // Far above any real program; a larger file is not one of ours.
@@ -51,7 +51,7 @@ const char* glText(GLenum name) {
 }
 
 // The sources and the driver a binary is good for.
-std::array<uint8_t, 20> keyOf(std::string_view vs, std::string_view fs) {
+programKey keyOf(std::string_view vs, std::string_view fs) {
   std::string all;
   for (std::string_view part : {std::string_view(glText(GL_VENDOR)), std::string_view(glText(GL_RENDERER)),
                                 std::string_view(glText(GL_VERSION)), vs, fs}) {
@@ -61,7 +61,7 @@ std::array<uint8_t, 20> keyOf(std::string_view vs, std::string_view fs) {
   return base::Sha1(all);
 }
 
-std::string pathOf(const std::array<uint8_t, 20>& key) {
+std::string pathOf(const programKey& key) {
   return base::JoinPath(C().dir, base::HexLower(key) + ".bin");
 }
 
@@ -72,7 +72,7 @@ void drainErrors() {
 
 // Writes the file under a temporary name and renames it into place. A cache
 // needs no sync to the disk: a file cut short by a crash fails its check.
-bool writeKept(const std::string& path, const header& h, const std::vector<uint8_t>& bin) {
+bool writeKept(const std::string& path, const std::vector<uint8_t>& file) {
   if (!base::MakeDirs(C().dir)) return false;
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".tmp-%08x", unsigned(getpid()));
@@ -92,8 +92,7 @@ bool writeKept(const std::string& path, const header& h, const std::vector<uint8
       }
     }
   };
-  put(&h, sizeof h);
-  put(bin.data(), bin.size());
+  put(file.data(), file.size());
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
@@ -101,6 +100,30 @@ bool writeKept(const std::string& path, const header& h, const std::vector<uint8
 }
 
 }  // namespace
+
+std::vector<uint8_t> MakeKept(uint32_t format, std::span<const uint8_t> binary, const programKey& key) {
+  header h{};
+  std::memcpy(h.magic, kMagic, sizeof kMagic);
+  h.format = format;
+  h.length = uint32_t(binary.size());
+  h.key = key;
+  h.sum = base::Sha1(binary);
+  std::vector<uint8_t> file(sizeof h + binary.size());
+  std::memcpy(file.data(), &h, sizeof h);
+  if (!binary.empty()) std::memcpy(file.data() + sizeof h, binary.data(), binary.size());
+  return file;
+}
+
+std::optional<keptBinary> ReadKept(std::span<const uint8_t> file, const programKey& key) {
+  if (file.size() < sizeof(header)) return std::nullopt;
+  header h;
+  std::memcpy(&h, file.data(), sizeof h);
+  const std::span<const uint8_t> bin = file.subspan(sizeof h);
+  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.length != bin.size() || bin.empty() || h.key != key ||
+      h.sum != base::Sha1(bin))
+    return std::nullopt;
+  return keptBinary{h.format, bin};
+}
 
 uint64_t ProgramsFromCache() { return C().hits; }
 
@@ -111,17 +134,13 @@ void ProgramRetrievable(unsigned prog) { glProgramParameteri(prog, GL_PROGRAM_BI
 unsigned CachedProgram(std::string_view vs, std::string_view fs) {
   if (!KeepingPrograms()) return 0;
   const auto key = keyOf(vs, fs);
-  auto bytes = base::ReadFile(pathOf(key), kMaxFile, true);
-  if (!bytes || bytes->size() < sizeof(header)) return 0;
-  header h;
-  std::memcpy(&h, bytes->data(), sizeof h);
-  const std::span<const uint8_t> bin(bytes->data() + sizeof h, bytes->size() - sizeof h);
-  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.length != bin.size() || h.key != key ||
-      h.sum != base::Sha1(bin))
-    return 0;
+  const auto bytes = base::ReadFile(pathOf(key), kMaxFile, true);
+  if (!bytes) return 0;
+  const auto kept = ReadKept(*bytes, key);
+  if (!kept) return 0;
   drainErrors();
   const unsigned prog = glCreateProgram();
-  glProgramBinary(prog, h.format, bin.data(), GLsizei(bin.size()));
+  glProgramBinary(prog, kept->format, kept->binary.data(), GLsizei(kept->binary.size()));
   GLint ok = 0;
   glGetProgramiv(prog, GL_LINK_STATUS, &ok);
   if (glGetError() != GL_NO_ERROR || !ok) {
@@ -146,13 +165,8 @@ void KeepProgram(unsigned prog, std::string_view vs, std::string_view fs) {
   glGetProgramBinary(prog, len, &got, &format, bin.data());
   if (glGetError() != GL_NO_ERROR || got <= 0) return;
   bin.resize(size_t(got));
-  header h{};
-  std::memcpy(h.magic, kMagic, sizeof kMagic);
-  h.format = format;
-  h.length = uint32_t(bin.size());
-  h.key = keyOf(vs, fs);
-  h.sum = base::Sha1(bin);
-  if (!writeKept(pathOf(h.key), h, bin)) TraceLog(LOG_DEBUG, "SHADER: the program could not be kept in %s", C().dir.c_str());
+  const programKey key = keyOf(vs, fs);
+  if (!writeKept(pathOf(key), MakeKept(format, bin, key))) TraceLog(LOG_DEBUG, "SHADER: the program could not be kept in %s", C().dir.c_str());
 }
 
 }  // namespace rl::detail

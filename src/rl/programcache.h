@@ -7,9 +7,13 @@
 // renderer and version) it was made for, and only whole: anything else, or a
 // binary the driver refuses, is built from source and kept anew. The folder
 // is rl::SetShaderCacheDir's.
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rl::detail {
 
@@ -24,6 +28,18 @@ unsigned CachedProgram(std::string_view vs, std::string_view fs);
 bool KeepingPrograms();
 void ProgramRetrievable(unsigned prog);
 void KeepProgram(unsigned prog, std::string_view vs, std::string_view fs);
+
+// A kept file: a header (what it is, the driver's binary format, its length,
+// what it was made for and the binary's SHA-1), then the binary.
+using programKey = std::array<uint8_t, 20>;
+std::vector<uint8_t> MakeKept(uint32_t format, std::span<const uint8_t> binary, const programKey& key);
+// The binary in a kept file made for key, or nothing when the file is not
+// whole, not one of ours or made for something else.
+struct keptBinary {
+  uint32_t format = 0;
+  std::span<const uint8_t> binary;
+};
+std::optional<keptBinary> ReadKept(std::span<const uint8_t> file, const programKey& key);
 
 // Programs linked from the folder in this run (for tests).
 uint64_t ProgramsFromCache();
