@@ -22,6 +22,8 @@
 #include "main/startup.h"
 #include "rl/core/image.h"
 #include "rl/rl.h"
+#include "ui/brand.h"
+#include "ui/font.h"
 
 namespace {
 
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
     startup::Beside maker([&] {
       a = app::App::New(f.lang, scripted);
       icons = windowIcons();
+      // What the first frame would otherwise bake and decode first: the
+      // interface font's atlases and the launcher's logo.
+      ui::PrebakeFonts();
+      ui::PreloadStackedLogo();
     });
     // The class the desktop entry's StartupWMClass names.
     rl::SetWindowClass("vorlie", base::AppID());

@@ -518,6 +518,16 @@ void UnloadRenderTexture(RenderTexture2D target);
 // font has no glyphs.
 Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data, int fontSize,
                         std::span<const int> codepoints = {});
+// The two halves of LoadFontFromMemory: the glyphs and their atlas image,
+// baked without the graphics context (on any thread; the font has no texture
+// yet), and the atlas put on the GPU. A failed bake has no glyphs, and then
+// LoadFontFromAtlas answers a font without glyphs too.
+struct FontAtlas {
+  Font font;
+  Image atlas;
+};
+FontAtlas BakeFontAtlas(std::span<const uint8_t> data, int fontSize, std::span<const int> codepoints = {});
+Font LoadFontFromAtlas(FontAtlas baked);
 void UnloadFont(const Font& font);  // ignores the built-in font
 // A small built-in font (base size 10, monospaced ASCII).
 const Font& GetFontDefault();

@@ -187,15 +187,27 @@ using namespace detail;
 Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data, int fontSize,
                         std::span<const int> codepoints) {
   (void)fileType;  // FreeType recognises the format from the data
-  Font font;
+  return LoadFontFromAtlas(BakeFontAtlas(data, fontSize, codepoints));
+}
+
+Font LoadFontFromAtlas(FontAtlas baked) {
+  Font font = std::move(baked.font);
+  if (font.glyphs.empty()) return Font{};
+  font.texture = LoadTextureFromImage(baked.atlas);
+  return font;
+}
+
+FontAtlas BakeFontAtlas(std::span<const uint8_t> data, int fontSize, std::span<const int> codepoints) {
+  FontAtlas out;
+  Font& font = out.font;
   if (fontSize <= 0) fontSize = 32;
   if (fontSize > kMaxFontSize) {
     TraceLog(LOG_WARNING, "FONT: pixel size %d is larger than %d", fontSize, kMaxFontSize);
-    return font;
+    return out;
   }
   if (data.empty()) {
     TraceLog(LOG_WARNING, "FONT: no font data");
-    return font;
+    return out;
   }
   std::vector<int> cps(codepoints.begin(), codepoints.end());
   if (cps.empty()) {
@@ -205,14 +217,14 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) != 0) {
     TraceLog(LOG_WARNING, "FONT: FreeType could not start");
-    return font;
+    return out;
   }
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(lib, data.data(), FT_Long(data.size()), 0, &face) != 0 || !FT_IS_SCALABLE(face)) {
     TraceLog(LOG_WARNING, "FONT: the data is not a scalable font");
     if (face) FT_Done_Face(face);
     FT_Done_FreeType(lib);
-    return font;
+    return out;
   }
   // The pixel size spans ascent - descent of the horizontal header. Whole
   // pixel metrics are truncated in exact integer arithmetic, so that an
@@ -228,7 +240,7 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
     TraceLog(LOG_WARNING, "FONT: the font has no vertical metrics");
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
-    return font;
+    return out;
   }
   // The pixel size spans ascent - descent: metrics far below the em (a
   // damaged font) would scale every glyph to thousands of pixels a side,
@@ -237,7 +249,7 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
     TraceLog(LOG_WARNING, "FONT: the vertical metrics are far smaller than the em");
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
-    return font;
+    return out;
   }
   const double scale = double(fontSize) / double(span);
   const int baseline = int(ascent * fontSize / span);
@@ -275,12 +287,12 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
   }
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
-  if (baked.empty()) return font;
+  if (baked.empty()) return out;
 
-  Image atlas = PackAtlas(baked, font.recs);
-  if (atlas.width > kMaxAtlas || atlas.height > kMaxAtlas) {
+  out.atlas = PackAtlas(baked, font.recs);
+  if (out.atlas.width > kMaxAtlas || out.atlas.height > kMaxAtlas) {
     TraceLog(LOG_WARNING, "FONT: %zu glyphs at %d pixels do not fit one atlas", baked.size(), fontSize);
-    return Font{};
+    return FontAtlas{};
   }
   font.baseSize = fontSize;
   font.glyphPadding = kPadding;
@@ -288,8 +300,7 @@ Font LoadFontFromMemory(std::string_view fileType, std::span<const uint8_t> data
   for (const Baked& b : baked) font.glyphs.push_back(b.info);
   font.glyphCount = int(font.glyphs.size());
   BuildLookup(font);
-  font.texture = LoadTextureFromImage(atlas);
-  return font;
+  return out;
 }
 
 void UnloadFont(const Font& font) {

@@ -17,7 +17,6 @@ namespace ui {
 namespace {
 
 constexpr float kLabelRoom = 8;
-constexpr int kCaptionSize = 10;
 
 std::string itemKey(int i) { return std::string(IdBuf().Add(i).View()); }
 std::string groupKey(int e) { return std::string(IdBuf("grp").Add(e).View()); }

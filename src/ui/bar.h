@@ -19,6 +19,9 @@
 
 namespace ui {
 
+// The pixel size of a captioned group's caption.
+inline constexpr int kCaptionSize = 10;
+
 enum BarKind : uint8_t { BarCustom = 0, BarText = 1, BarSep = 2, BarFill = 3 };
 enum entryKind : uint8_t { entryGroup = 0, entrySep = 1, entryFill = 2 };
 

@@ -24,7 +24,10 @@ std::span<const uint8_t> stackedBytes() {
 std::pair<rl::Texture2D, bool> brandGPU::load(std::span<const uint8_t> png) {
   if (tried) return {tex, tex.id > 0};
   tried = true;
-  auto img = rl::LoadImageFromMemory(".png", png);
+  std::optional<rl::Image> img = std::move(decoded);
+  decoded.reset();
+  if (!img)
+    if (auto d = rl::LoadImageFromMemory(".png", png)) img = std::move(*d);
   if (!img) {
     rl::TraceLog(rl::LOG_WARNING, "UI: a brand image did not decode; it will not be drawn");
     return {{}, false};
@@ -49,6 +52,11 @@ void drawLogoFitted(brandGPU& slot, std::span<const uint8_t> png, float aspect, 
     h = r.height;
   }
   drawTextureIn(tex, {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h});
+}
+
+void PreloadStackedLogo() {
+  if (stackedSlot.tried || stackedSlot.decoded) return;
+  if (auto img = rl::LoadImageFromMemory(".png", stackedBytes())) stackedSlot.decoded = std::move(*img);
 }
 
 void DrawStackedLogoIn(rl::Rectangle r) { drawLogoFitted(stackedSlot, stackedBytes(), kStackedLogoAspect, r); }

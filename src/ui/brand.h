@@ -2,8 +2,9 @@
 // The product's logo: a PNG embedded in the program, turned into a texture
 // on first use and drawn fitted into any rectangle with its proportions kept.
 // A picture that does not decode is reported once and never tried again.
-// Main thread only (it owns the GL context).
+// Main thread only (it owns the GL context), but for PreloadStackedLogo.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -19,6 +20,7 @@ inline constexpr float kStackedLogoAspect = 0.8976157f;
 struct brandGPU {
   bool tried = false;
   rl::Texture2D tex{};
+  std::optional<rl::Image> decoded;  // decoded ahead of the first load
 
   // The slot's texture and whether it is usable. Only the first call
   // decodes and uploads; later calls answer what that one left.
@@ -31,6 +33,9 @@ void drawLogoFitted(brandGPU& slot, std::span<const uint8_t> png, float aspect, 
 // The whole texture into dest, in its own colours.
 void drawTextureIn(const rl::Texture2D& tex, rl::Rectangle dest);
 
+// Decodes the stacked logo without the graphics context, on any thread,
+// before the first frame: its first draw then only puts it on the GPU.
+void PreloadStackedLogo();
 // The stacked logo fitted into r.
 void DrawStackedLogoIn(rl::Rectangle r);
 // The height the stacked logo takes at a width: w / aspect.

@@ -2,6 +2,7 @@
 // bytes as the window layer decodes them, and the fitted drawing, unloading
 // and the broken-picture path, headless.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "embed/embed.h"
@@ -106,6 +107,35 @@ TEST_F(Brand, BrokenBytesWarnOnceAndAreNotRetried) {
   EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "only once";
   EXPECT_TRUE(Textures().empty());
   EXPECT_TRUE(stackedLogoSlotForTest().tried);
+}
+
+// The logo decoded ahead on another thread while the window opens is the
+// picture the first draw puts on the GPU; broken bytes decoded ahead warn
+// once at that draw, as they do without.
+TEST_F(Brand, ALogoDecodedAheadOnAnotherThreadIsTheOneDrawn) {
+  std::thread([] { PreloadStackedLogo(); }).join();
+  ASSERT_TRUE(stackedLogoSlotForTest().decoded.has_value());
+  rl::ClearRecordedCalls();
+  DrawStackedLogoIn({0, 0, 200, 200});
+  EXPECT_FALSE(stackedLogoSlotForTest().decoded.has_value());
+  const auto [tex, ok] = stackedLogoSlotForTest().load({});
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(tex.width, 640);
+  EXPECT_EQ(tex.height, 713);
+  EXPECT_EQ(Textures().size(), 1u);
+
+  const std::vector<uint8_t> junk{0x89, 'P', 'N', 'G', 1, 2, 3};
+  SetStackedLogoBytesForTest(junk);
+  std::thread([] { PreloadStackedLogo(); }).join();
+  EXPECT_FALSE(stackedLogoSlotForTest().decoded.has_value());
+  rl::SetTraceLogLevel(rl::LOG_WARNING);
+  ::testing::internal::CaptureStderr();
+  DrawStackedLogoIn({0, 0, 200, 200});
+  DrawStackedLogoIn({0, 0, 200, 200});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  const std::string line = "UI: a brand image did not decode; it will not be drawn";
+  ASSERT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "only once";
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <array>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "embed/embed.h"
+#include "ui/bar.h"
+#include "ui/text.h"
 
 namespace ui {
 namespace {
@@ -32,6 +36,26 @@ std::map<Key, baked>& Cache() {
 
 int filter = rl::TEXTURE_FILTER_BILINEAR;
 
+// Atlases baked ahead by PrebakeFonts, waiting for their first use.
+struct prebaked {
+  std::mutex mu;
+  std::map<Key, rl::FontAtlas> atlases;
+};
+prebaked& Prebaked() {
+  static prebaked p;
+  return p;
+}
+
+std::optional<rl::FontAtlas> takePrebaked(Key k) {
+  prebaked& p = Prebaked();
+  const std::lock_guard lock(p.mu);
+  const auto it = p.atlases.find(k);
+  if (it == p.atlases.end()) return std::nullopt;
+  rl::FontAtlas a = std::move(it->second);
+  p.atlases.erase(it);
+  return a;
+}
+
 }  // namespace
 
 std::span<const uint8_t> DefaultFontBytes(bool bold) {
@@ -52,7 +76,11 @@ const baked& bakedFont(int size, bool bold) {
   if (it != cache.end()) return it->second;
   baked b;
   // FreeType reads the WOFF wrapper as it is.
-  b.font = rl::LoadFontFromMemory(".woff", fontBytes(bold), size, kGlyphs);
+  if (auto pre = takePrebaked(Key{size, bold})) {
+    b.font = rl::LoadFontFromAtlas(std::move(*pre));
+  } else {
+    b.font = rl::LoadFontFromMemory(".woff", fontBytes(bold), size, kGlyphs);
+  }
   if (b.font.glyphs.empty()) {
     b.font = rl::GetFontDefault();
     b.ours = false;
@@ -81,7 +109,21 @@ void SetAtlasFilterForTarget(bool toTarget) {
 
 int AtlasFilter() { return filter; }
 
+void PrebakeFonts() {
+  for (const Key& k : {Key{kTextSize, false}, Key{kCaptionSize, false}}) {
+    rl::FontAtlas a = rl::BakeFontAtlas(fontBytes(k.second), k.first, kGlyphs);
+    prebaked& p = Prebaked();
+    const std::lock_guard lock(p.mu);
+    p.atlases.insert_or_assign(k, std::move(a));
+  }
+}
+
 void UnloadFonts() {
+  {
+    prebaked& p = Prebaked();
+    const std::lock_guard lock(p.mu);
+    p.atlases.clear();
+  }
   for (auto& [key, b] : Cache()) rl::UnloadFont(b.font);
   Cache().clear();
 }

@@ -4,7 +4,8 @@
 // measured. Every glyph advances the same width, so text is measured from its
 // character count, without the atlas. When a bake fails, the window layer's
 // built-in font stands in for that size and weight (and is then measured by
-// the window layer). Main thread only: baking needs the graphics context.
+// the window layer). Main thread only, but for PrebakeFonts: putting an
+// atlas on the GPU needs the graphics context.
 #include <cstdint>
 #include <span>
 
@@ -38,6 +39,12 @@ float CharWFor(int size);
 void SetAtlasFilterForTarget(bool toTarget);
 // The filter in force (rl::TEXTURE_FILTER_POINT or _BILINEAR).
 int AtlasFilter();
+
+// Bakes the atlases of the sizes every window's first frame draws (the
+// interface text and the toolbar captions, regular), without the graphics
+// context: on any thread, while the window opens. The first bakedFont of such
+// a size then only puts its atlas on the GPU.
+void PrebakeFonts();
 
 // Unloads every baked font and empties the cache; the next text bakes anew.
 void UnloadFonts();

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <thread>
 
 #include "embed/embed.h"
+#include "ui/bar.h"
 #include "ui/test_util.h"
 #include "ui/text.h"
 
@@ -96,6 +98,42 @@ TEST_F(Font_, ASizeTheBakerRefusesFallsBackToTheStandIn) {
   EXPECT_FALSE(huge.ours);
   EXPECT_EQ(TextWidthAt(2000, "ab"), rl::MeasureTextEx(rl::GetFontDefault(), "ab", 2000, 0).x);
   EXPECT_TRUE(bakedFont(13, false).ours) << "other sizes are unaffected";
+}
+
+// The sizes baked ahead on another thread while the window opens come out as
+// the fonts a first use bakes, a broken font included (the stand-in).
+TEST_F(Font_, AFontBakedAheadOnAnotherThreadIsTheOneABakeOnFirstUseMakes) {
+  static const uint8_t junk[] = {'w', 'O', 'F', 'F', 0, 1, 2, 3};
+  const struct {
+    const char* what;
+    FontBytesFn bytes;
+  } cases[] = {
+      {"the embedded font", DefaultFontBytes},
+      {"broken bytes", [](bool) { return std::span<const uint8_t>(junk); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fontBytes = c.bytes;
+    for (const int size : {kTextSize, kCaptionSize}) {
+      const baked first = bakedFont(size, false);
+      UnloadFonts();
+      std::thread([] { PrebakeFonts(); }).join();
+      const baked& ahead = bakedFont(size, false);
+      EXPECT_EQ(ahead.ours, first.ours);
+      EXPECT_EQ(ahead.font.baseSize, first.font.baseSize);
+      ASSERT_EQ(ahead.font.glyphs.size(), first.font.glyphs.size());
+      for (size_t i = 0; i < first.font.glyphs.size(); ++i) {
+        EXPECT_EQ(ahead.font.glyphs[i].advanceX, first.font.glyphs[i].advanceX);
+        EXPECT_EQ(ahead.font.glyphs[i].offsetY, first.font.glyphs[i].offsetY);
+        EXPECT_EQ(ahead.font.recs[i].width, first.font.recs[i].width);
+        EXPECT_EQ(ahead.font.recs[i].x, first.font.recs[i].x);
+      }
+      EXPECT_EQ(ahead.font.texture.width, first.font.texture.width);
+      EXPECT_EQ(ahead.font.texture.height, first.font.texture.height);
+      UnloadFonts();
+    }
+  }
+  fontBytes = DefaultFontBytes;
 }
 
 TEST_F(Font_, FilterSwitchIsRememberedAndRepeatsDoNothing) {
