@@ -4,6 +4,9 @@
 // and frames made from hand-built input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/input.h"
@@ -80,6 +83,17 @@ class UiTest : public ::testing::Test {
       if (c.kind == kind) out.push_back(c);
     }
     return out;
+  }
+  // The texts drawn since the calls were last cleared, and whether one of
+  // them is text.
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const rl::Call& c : CallsOf(rl::CallKind::Text)) out.push_back(c.text);
+    return out;
+  }
+  static bool Drew(std::string_view text) {
+    const auto t = Texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
   }
 
   Context ctx;
