@@ -14,8 +14,7 @@
 namespace app {
 namespace {
 
-using exporter::testing::kRed;
-using exporter::testing::paint;
+using exporter::testing::oneBlock;
 
 class Shots : public WithPrograms {
  protected:
@@ -23,12 +22,7 @@ class Shots : public WithPrograms {
     WithPrograms::SetUp();
     a->Config().SetRevealExports(false);
   }
-  void withProject() {
-    auto d = doc::New(8, 6);
-    d->SetSlug("block");
-    paint(*d, 0, 1, 1, 3, 2, kRed);
-    useProject(std::move(d));
-  }
+  void withProject() { useProject(oneBlock()); }
 };
 
 TEST_F(Shots, TwoRequestsInAFrameMakeOnePictureTheLaterOne) {

@@ -17,17 +17,13 @@
 namespace app {
 namespace {
 
-using exporter::testing::kRed;
-using exporter::testing::paint;
+using exporter::testing::oneBlock;
 
 class ExportPaneApp : public WithPrograms {
  protected:
   void SetUp() override {
     WithPrograms::SetUp();
-    auto d = doc::New(8, 6);
-    d->SetSlug("block");
-    paint(*d, 0, 1, 1, 3, 2, kRed);
-    useProject(std::move(d));
+    useProject(oneBlock());
   }
 };
 

@@ -28,6 +28,7 @@ namespace {
 
 using exporter::testing::kBlue;
 using exporter::testing::kRed;
+using exporter::testing::oneBlock;
 using exporter::testing::paint;
 using movie::testing::FakeProgram;
 using movie::testing::UseEncoder;
@@ -56,9 +57,7 @@ class Recorder : public WithPrograms {
   }
   void withProject(std::unique_ptr<doc::Document> d = nullptr) {
     if (!d) {
-      d = doc::New(8, 6);
-      d->SetSlug("block");
-      paint(*d, 0, 1, 1, 3, 2, kRed);
+      d = oneBlock();
       paint(*d, 0, 5, 2, 6, 4, kBlue);
     }
     useProject(std::move(d));
