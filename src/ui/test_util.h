@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "keys/keys.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
@@ -97,6 +98,17 @@ class UiTest : public ::testing::Test {
   }
 
   Context ctx;
+};
+
+// The same with the default key map (Linux's) in force: map.
+class KeyedUiTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    map = keys::NewMap(keys::Defaults("linux"));
+    SetKeymap(&map);
+  }
+  keys::Map map;
 };
 
 inline bool SameRect(rl::Rectangle a, rl::Rectangle b) {
