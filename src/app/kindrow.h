@@ -64,6 +64,16 @@ struct kindRow {
   views::HelpContent (*help)() = nullptr;  // null: a card with the name alone
 };
 
+// The row of an ordinary kind, from the facts that vary: drawn through the
+// memo, no camera, never moving by itself, with the global keys unless it
+// names its own. A kind with more to it writes its row field by field.
+constexpr kindRow ordinaryRow(Kind kind, std::string_view slug, std::string_view name, ui::Icon icon,
+                              decltype(kindRow::make) make, decltype(kindRow::body) body, popoutSize popout,
+                              decltype(kindRow::help) help, keys::Context context = keys::CtxGlobal) {
+  return {.kind = kind, .slug = slug, .name = name, .icon = icon, .make = make, .body = body, .popout = popout,
+          .context = context, .help = help};
+}
+
 // The row of slot k; null outside 0 to kKinds - 1.
 const kindRow* kindRowOf(Kind k);
 // How a pane of kind k is drawn; Memo for unknown kinds.

@@ -6,20 +6,8 @@
 namespace app {
 namespace {
 
-config::PaneLayout leaf(Kind k) {
-  config::PaneLayout p;
-  p.Kind = k;
-  return p;
-}
-
-config::PaneLayout split(int dir, float ratio, config::PaneLayout a, config::PaneLayout b) {
-  config::PaneLayout p;
-  p.Dir = dir;
-  p.Ratio = ratio;
-  p.A = std::make_unique<config::PaneLayout>(std::move(a));
-  p.B = std::make_unique<config::PaneLayout>(std::move(b));
-  return p;
-}
+using config::Leaf;
+using config::Split;
 
 config::WorkspaceSet oneWorkspace(std::string name, config::PaneLayout root) {
   config::WorkspaceSet s;
@@ -33,23 +21,23 @@ std::vector<layout::Layout> builtinLayouts() {
   std::vector<layout::Layout> l;
   l.push_back(layout::Builtin(
       "focus", "Focus 11",
-      oneWorkspace("", split(0, 0.6776f,
-                             split(1, 0.49f, leaf(kKindCanvas),
-                                   split(0, 0.3331f, leaf(kKindTools), split(0, 0.44f, leaf(kKindPalette), leaf(kKindOutliner)))),
-                             split(1, 0.5181f, leaf(kKindView3D), leaf(kKindVector))))));
-  l.push_back(layout::Builtin("default", i18n::T("Simple"), oneWorkspace("", split(0, 0.5f, leaf(kKindCanvas), leaf(kKindView3D)))));
+      oneWorkspace("", Split(0, 0.6776f,
+                             Split(1, 0.49f, Leaf(kKindCanvas),
+                                   Split(0, 0.3331f, Leaf(kKindTools), Split(0, 0.44f, Leaf(kKindPalette), Leaf(kKindOutliner)))),
+                             Split(1, 0.5181f, Leaf(kKindView3D), Leaf(kKindVector))))));
+  l.push_back(layout::Builtin("default", i18n::T("Simple"), oneWorkspace("", Split(0, 0.5f, Leaf(kKindCanvas), Leaf(kKindView3D)))));
   l.push_back(layout::Builtin(
       "full", "Tobble",
-      oneWorkspace("", split(0, 0.1992f, split(1, 0.5407f, leaf(kKindTools), leaf(kKindPalette)),
-                             split(0, 0.7762f, split(1, 0.4862f, leaf(kKindView3D), leaf(kKindCanvas)), leaf(kKindOutliner))))));
+      oneWorkspace("", Split(0, 0.1992f, Split(1, 0.5407f, Leaf(kKindTools), Leaf(kKindPalette)),
+                             Split(0, 0.7762f, Split(1, 0.4862f, Leaf(kKindView3D), Leaf(kKindCanvas)), Leaf(kKindOutliner))))));
   l.push_back(layout::Builtin(
       "vask-full", "Vask",
       oneWorkspace("Design",
-                   split(0, 0.1778f, split(1, 0.4695f, leaf(kKindTools), leaf(kKindPalette)),
-                         split(0, 0.8013f,
-                               split(1, 0.5037f, split(0, 0.5f, leaf(kKindView3D), leaf(kKindVector)),
-                                     split(0, 0.5006f, leaf(kKindCanvas), leaf(kKindDeck))),
-                               split(1, 0.5041f, leaf(kKindOutliner), leaf(kKindGlyphs)))))));
+                   Split(0, 0.1778f, Split(1, 0.4695f, Leaf(kKindTools), Leaf(kKindPalette)),
+                         Split(0, 0.8013f,
+                               Split(1, 0.5037f, Split(0, 0.5f, Leaf(kKindView3D), Leaf(kKindVector)),
+                                     Split(0, 0.5006f, Leaf(kKindCanvas), Leaf(kKindDeck))),
+                               Split(1, 0.5041f, Leaf(kKindOutliner), Leaf(kKindGlyphs)))))));
   return l;
 }
 

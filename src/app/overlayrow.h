@@ -4,6 +4,7 @@
 // overlays' rows in its own folder (app/<family>/overlays.cpp); overlays.h
 // lists them in priority order and the frame only goes through the list.
 #include <string_view>
+#include <type_traits>
 
 #include "rl/core/types.h"
 
@@ -35,5 +36,28 @@ struct overlayRow {
   // shortcuts. Null: it holds nothing.
   void (*flush)(App& a) = nullptr;
 };
+
+// Row entries that only call a member of App: the open test (a const member
+// without arguments), the process step (a member taking the pane area, or
+// nothing) and the flush (a member taking nothing, or whether to write at
+// once: false, the write waits for the gesture to end).
+template <auto Open>
+bool openBy(const App& a) {
+  return (a.*Open)();
+}
+template <auto Process>
+void processBy(App& a, rl::Rectangle area) {
+  if constexpr (std::is_invocable_v<decltype(Process), App&, rl::Rectangle>)
+    (a.*Process)(area);
+  else
+    (a.*Process)();
+}
+template <auto Flush>
+void flushBy(App& a) {
+  if constexpr (std::is_invocable_v<decltype(Flush), App&>)
+    (a.*Flush)();
+  else
+    (a.*Flush)(false);
+}
 
 }  // namespace app

@@ -13,7 +13,7 @@
 #include "base/file.h"
 #include "base/sprintf.h"
 #include "base/test_hostile.h"
-#include "config/test_panes.h"
+#include "config/workspace.h"
 #include "testsupport.h"
 
 namespace config {

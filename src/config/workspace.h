@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -44,6 +45,24 @@ struct PaneLayout {
 
   bool IsLeaf() const { return !A && !B; }
 };
+
+// Pane trees built in one expression: a leaf, and a split of two trees
+// (dir and ratio as above).
+inline PaneLayout Leaf(int kind, int opt = 0, bool folded = false) {
+  PaneLayout p;
+  p.Kind = kind;
+  p.Opt = opt;
+  p.Collapsed = folded;
+  return p;
+}
+inline PaneLayout Split(int dir, float ratio, PaneLayout a, PaneLayout b) {
+  PaneLayout p;
+  p.Dir = dir;
+  p.Ratio = ratio;
+  p.A = std::make_unique<PaneLayout>(std::move(a));
+  p.B = std::make_unique<PaneLayout>(std::move(b));
+  return p;
+}
 
 struct Workspace {
   std::string Name;

@@ -37,6 +37,14 @@ inline std::unique_ptr<doc::Document> twoLayers() {
 inline constexpr doc::Color kRed{200, 40, 30, 255};
 inline constexpr doc::Color kBlue{30, 60, 220, 255};
 
+// One red block on an 8x6 document named "block".
+inline std::unique_ptr<doc::Document> oneBlock() {
+  auto d = doc::New(8, 6);
+  d->SetSlug("block");
+  paint(*d, 0, 1, 1, 3, 2, kRed);
+  return d;
+}
+
 // One island with a grid of single-cell holes: every hole adds four walls, so
 // the island has well over 65,535 vertices.
 inline std::unique_ptr<doc::Document> manyVertices() {

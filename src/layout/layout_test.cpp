@@ -9,7 +9,7 @@
 #include "base/file.h"
 #include "base/test_hostile.h"
 #include "config/config.h"
-#include "config/test_panes.h"
+#include "config/workspace.h"
 #include "testsupport.h"
 
 namespace layout {

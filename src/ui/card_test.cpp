@@ -16,15 +16,7 @@ namespace {
 using testing::SameRect;
 using testing::UiTest;
 
-class Sections : public UiTest {
- protected:
-  static bool Drew(std::string_view text) {
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text)) {
-      if (c.text == text) return true;
-    }
-    return false;
-  }
-};
+class Sections : public UiTest {};
 
 TEST_F(Sections, HeadHeights) {
   Section s = NewSection("Grid");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/test_panes.h"
+#include "config/workspace.h"
 #include "ui/test_util.h"
 
 namespace ui {

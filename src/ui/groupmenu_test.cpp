@@ -15,7 +15,7 @@
 namespace ui {
 namespace {
 
-using testing::UiTest;
+using testing::KeyedUiTest;
 
 constexpr rl::Rectangle kScreen{0, 0, 1280, 800};
 
@@ -30,13 +30,8 @@ std::vector<MenuGroup> Groups(std::initializer_list<int> counts) {
   return out;
 }
 
-class GroupMenus : public UiTest {
+class GroupMenus : public KeyedUiTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    SetKeymap(&map);
-  }
   std::pair<int, bool> Run(const input::Frame& in) {
     std::pair<int, bool> out;
     Frame(in, [&] { out = menu.Process(ctx); });
@@ -48,7 +43,6 @@ class GroupMenus : public UiTest {
     return {r.x + r.width / 2, r.y + r.height / 2};
   }
   GroupMenu menu;
-  keys::Map map;
 };
 
 TEST_F(GroupMenus, SizeAndColumns) {

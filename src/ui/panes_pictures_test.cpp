@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "alloc_count.h"
-#include "config/test_panes.h"
+#include "config/workspace.h"
 #include "rl/core/image.h"
 #include "rl/rl.h"
 #include "ui/context.h"

@@ -12,17 +12,12 @@ namespace ui {
 namespace {
 
 using testing::SameRect;
-using testing::UiTest;
+using testing::KeyedUiTest;
 
 constexpr rl::Rectangle kScreen{0, 0, 1280, 800};
 
-class Popups : public UiTest {
+class Popups : public KeyedUiTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    SetKeymap(&map);
-  }
   // One frame of a popup's owner: Begin, End.
   void Run(Popup& p, const input::Frame& in) {
     Frame(in, [&] {
@@ -30,7 +25,6 @@ class Popups : public UiTest {
       p.End(ctx);
     });
   }
-  keys::Map map;
 };
 
 TEST_F(Popups, PlacementIsClampedIntoTheBounds) {

@@ -46,11 +46,6 @@ class Sliders : public UiTest {
     return changed;
   }
   // The texts drawn in the last frame.
-  static std::vector<std::string> Texts() {
-    std::vector<std::string> out;
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text)) out.push_back(c.text);
-    return out;
-  }
   static input::Frame Keyed(keys::Key k) {
     input::Frame f = At(-100, -100);
     f.Pressed.Add(k);

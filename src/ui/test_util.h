@@ -4,9 +4,13 @@
 // and frames made from hand-built input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/input.h"
+#include "keys/keys.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
 #include "theme/theme.h"
@@ -81,8 +85,30 @@ class UiTest : public ::testing::Test {
     }
     return out;
   }
+  // The texts drawn since the calls were last cleared, and whether one of
+  // them is text.
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const rl::Call& c : CallsOf(rl::CallKind::Text)) out.push_back(c.text);
+    return out;
+  }
+  static bool Drew(std::string_view text) {
+    const auto t = Texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
 
   Context ctx;
+};
+
+// The same with the default key map (Linux's) in force: map.
+class KeyedUiTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    map = keys::NewMap(keys::Defaults("linux"));
+    SetKeymap(&map);
+  }
+  keys::Map map;
 };
 
 inline bool SameRect(rl::Rectangle a, rl::Rectangle b) {

@@ -37,12 +37,6 @@ class Toggles : public UiTest {
     const auto circles = CallsOf(rl::CallKind::Circle);
     return circles.empty() ? -1 : circles.back().points[0].x;
   }
-  static bool Drew(std::string_view text) {
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text)) {
-      if (c.text == text) return true;
-    }
-    return false;
-  }
 };
 
 TEST_F(Toggles, TheWholeSwitchRowClicks) {

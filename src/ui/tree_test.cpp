@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "config/test_panes.h"
+#include "config/workspace.h"
 #include "ui/test_util.h"
 
 namespace ui {

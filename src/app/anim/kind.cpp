@@ -6,19 +6,14 @@
 namespace app {
 
 constinit const kindRow kRig3DRow{
-    .kind = kKindRig3D,
-    .slug = "rig3d",
-    .name = i18n::Mark("Rig 3D"),
-    .icon = ui::IconRig3D,
+    .kind = kKindRig3D, .slug = "rig3d", .name = i18n::Mark("Rig 3D"), .icon = ui::IconRig3D,
     .make = makeBy<views::NewRigView>,
     .body = bodyAs<views::RigView,
                    [](App& a, views::RigView& v, const paneCall& c) {
                      if (c.made) a.frameIfModel(v.orbit);
                      a.drawRigView(c.id, c.paneID, v, c.r);
                    }>,
-    .popout = {760, 640, 0.7f, 0.8f},
-    .live = kindLive::Picture,
-    .camera = true,
+    .popout = {760, 640, 0.7f, 0.8f}, .live = kindLive::Picture, .camera = true,
     .sceneKey = [](const App& a, int, const views::PaneState* st) -> uint64_t {
       const auto* v = dynamic_cast<const views::RigView*>(st);
       return v ? a.rigSceneKey(*v) : 0;
@@ -26,15 +21,7 @@ constinit const kindRow kRig3DRow{
     .help = views::helpRig3D,
 };
 
-constinit const kindRow kAnimRow{
-    .kind = kKindAnim,
-    .slug = "animation",
-    .name = i18n::Mark("Animation"),
-    .icon = ui::IconPlay,
-    .make = makeBy<views::NewAnim>,
-    .body = bodyAs<views::Anim, &App::drawAnimPane>,
-    .popout = {820, 300, 0.8f, 0.7f},
-    .help = views::helpAnimation,
-};
+constinit const kindRow kAnimRow = ordinaryRow(kKindAnim, "animation", i18n::Mark("Animation"), ui::IconPlay,
+    makeBy<views::NewAnim>, bodyAs<views::Anim, &App::drawAnimPane>, {820, 300, 0.8f, 0.7f}, views::helpAnimation);
 
 }  // namespace app

@@ -227,21 +227,8 @@ TEST_F(BonesShell, TheReachButtonOpensTheShellsPopupWhichOwnsThePointer) {
 
 // ---- the gestures in every place the pane may take ----
 
-config::PaneLayout leaf(Kind k) {
-  config::PaneLayout p;
-  p.Kind = k;
-  return p;
-}
-
-// dir 0: a left of b; 1: a above b.
-config::PaneLayout split(int dir, float ratio, config::PaneLayout a, config::PaneLayout b) {
-  config::PaneLayout p;
-  p.Dir = dir;
-  p.Ratio = ratio;
-  p.A = std::make_unique<config::PaneLayout>(std::move(a));
-  p.B = std::make_unique<config::PaneLayout>(std::move(b));
-  return p;
-}
+using config::Leaf;
+using config::Split;
 
 struct Place {
   const char* name;
@@ -252,13 +239,13 @@ struct Place {
 // pane, the right half beside a Rig 3D pane, the lower half, and a small
 // pane at the bottom right.
 const Place kPlaces[] = {
-    {"the whole window", [] { return leaf(kKindBones); }},
+    {"the whole window", [] { return Leaf(kKindBones); }},
     {"left of a Rig 3D pane, over the Animation pane",
-     [] { return split(1, 0.7f, split(0, 0.5f, leaf(kKindBones), leaf(kKindRig3D)), leaf(kKindAnim)); }},
-    {"right of a Rig 3D pane", [] { return split(0, 0.5f, leaf(kKindRig3D), leaf(kKindBones)); }},
-    {"the lower half", [] { return split(1, 0.5f, leaf(kKindCanvas), leaf(kKindBones)); }},
+     [] { return Split(1, 0.7f, Split(0, 0.5f, Leaf(kKindBones), Leaf(kKindRig3D)), Leaf(kKindAnim)); }},
+    {"right of a Rig 3D pane", [] { return Split(0, 0.5f, Leaf(kKindRig3D), Leaf(kKindBones)); }},
+    {"the lower half", [] { return Split(1, 0.5f, Leaf(kKindCanvas), Leaf(kKindBones)); }},
     {"a small pane at the bottom right",
-     [] { return split(1, 0.45f, leaf(kKindCanvas), split(0, 0.55f, leaf(kKindRig3D), leaf(kKindBones))); }},
+     [] { return Split(1, 0.45f, Leaf(kKindCanvas), Split(0, 0.55f, Leaf(kKindRig3D), Leaf(kKindBones))); }},
 };
 
 constexpr float kDeg = std::numbers::pi_v<float> / 180;

@@ -5,16 +5,8 @@
 
 namespace app {
 
-constinit const kindRow kBonesRow{
-    .kind = kKindBones,
-    .slug = "bones",
-    .name = i18n::Mark("Bones"),
-    .icon = ui::IconBones,
-    .make = makeBy<views::NewBones>,
-    .body = bodyAs<views::Bones, &App::drawBonesPane>,
-    .popout = {820, 640, 0.7f, 0.8f},
-    .context = keys::CtxBones,
-    .help = views::helpBones,
-};
+constinit const kindRow kBonesRow = ordinaryRow(kKindBones, "bones", i18n::Mark("Bones"), ui::IconBones,
+    makeBy<views::NewBones>, bodyAs<views::Bones, &App::drawBonesPane>,
+    {820, 640, 0.7f, 0.8f}, views::helpBones, keys::CtxBones);
 
 }  // namespace app

@@ -3,16 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kReach[]{{
-    .what = "the reach panel",
-    .id = "reachpanel",
-    .open = [](const App& a) { return a.ReachOpen(); },
-    .process = [](App& a, rl::Rectangle area) { a.Reach().Process(a.Ctx(), a.Doc(), area); },
-}};
-
-}  // namespace
+constinit const overlayRow kReach[]{{.what = "the reach panel", .id = "reachpanel", .open = openBy<&App::ReachOpen>,
+    .process = [](App& a, rl::Rectangle area) { a.Reach().Process(a.Ctx(), a.Doc(), area); }}};
 
 constinit const overlayGroup kBonesOverlays{kReach};
 

@@ -5,16 +5,8 @@
 
 namespace app {
 
-constinit const kindRow kCanvasRow{
-    .kind = kKindCanvas,
-    .slug = "canvas2d",
-    .name = i18n::Mark("2D Canvas"),
-    .icon = ui::IconCanvas,
-    .make = makeBy<views::NewCanvas>,
-    .body = bodyAs<views::Canvas, &App::drawCanvasPane>,
-    .popout = {1000, 700, 0.7f, 0.8f},
-    .context = keys::CtxCanvas2D,
-    .help = views::helpCanvas2D,
-};
+constinit const kindRow kCanvasRow = ordinaryRow(kKindCanvas, "canvas2d", i18n::Mark("2D Canvas"), ui::IconCanvas,
+    makeBy<views::NewCanvas>, bodyAs<views::Canvas, &App::drawCanvasPane>,
+    {1000, 700, 0.7f, 0.8f}, views::helpCanvas2D, keys::CtxCanvas2D);
 
 }  // namespace app

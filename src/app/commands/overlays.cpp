@@ -3,17 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kCommandPalette[]{{
-    .what = "the command palette",
-    .id = "cmdpalette",
-    .open = [](const App& a) { return a.PaletteOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processCommandPalette(area); },
-}};
-
-}  // namespace
+constinit const overlayRow kCommandPalette[]{{.what = "the command palette", .id = "cmdpalette",
+    .open = openBy<&App::PaletteOpen>, .step = overlayStep::Modal, .process = processBy<&App::processCommandPalette>}};
 
 constinit const overlayGroup kCommandOverlays{kCommandPalette};
 

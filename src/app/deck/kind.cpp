@@ -6,16 +6,9 @@
 namespace app {
 
 constinit const kindRow kDeckRow{
-    .kind = kKindDeck,
-    .slug = "layerdeck",
-    .name = i18n::Mark("Layer Deck"),
-    .icon = ui::IconLayerDeck,
-    .make = makeBy<[] { return views::NewDeck(0); }>,
-    .body = bodyAs<views::Deck, &App::drawDeckPane>,
-    .popout = {1000, 700, 0.7f, 0.8f},
-    .live = kindLive::Always,
-    .camera = true,
-    .help = views::helpLayerDeck,
+    .kind = kKindDeck, .slug = "layerdeck", .name = i18n::Mark("Layer Deck"), .icon = ui::IconLayerDeck,
+    .make = makeBy<[] { return views::NewDeck(0); }>, .body = bodyAs<views::Deck, &App::drawDeckPane>,
+    .popout = {1000, 700, 0.7f, 0.8f}, .live = kindLive::Always, .camera = true, .help = views::helpLayerDeck,
 };
 
 }  // namespace app

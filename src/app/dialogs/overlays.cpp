@@ -4,34 +4,16 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kQuit[]{{
-    .what = "the quit dialog",
-    .id = "quitdialog",
-    .open = [](const App& a) { return a.QuitOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processQuit(area); },
-}};
+constinit const overlayRow kHelp[]{{.what = "a help card", .id = "help", .open = openBy<&App::HelpOpen>,
+    .process = processBy<&App::processHelp>}};
 
-constinit const overlayRow kColorPick[]{{
-    .what = "the colour picker",
-    .id = "colorpick",
-    .open = [](const App& a) { return a.PickerOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processColorPicker(area); },
-}};
+constinit const overlayRow kQuit[]{{.what = "the quit dialog", .id = "quitdialog", .open = openBy<&App::QuitOpen>,
+    .step = overlayStep::Modal, .process = processBy<&App::processQuit>}};
 
-constinit const overlayRow kHelp[]{{
-    .what = "a help card",
-    .id = "help",
-    .open = [](const App& a) { return a.HelpOpen(); },
-    .process = [](App& a, rl::Rectangle) { a.processHelp(); },
-}};
+constinit const overlayRow kColorPick[]{{.what = "the colour picker", .id = "colorpick",
+    .open = openBy<&App::PickerOpen>, .step = overlayStep::Modal, .process = processBy<&App::processColorPicker>}};
 
-}  // namespace
-
-constinit const overlayGroup kQuitOverlays{kQuit}, kColorPickOverlays{kColorPick},
-    kHelpOverlays{kHelp};
+constinit const overlayGroup kHelpOverlays{kHelp}, kQuitOverlays{kQuit}, kColorPickOverlays{kColorPick};
 
 }  // namespace app

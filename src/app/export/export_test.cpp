@@ -27,7 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using exporter::testing::kRed;
-using exporter::testing::paint;
+using exporter::testing::oneBlock;
 
 constexpr std::string_view kNoProject = "save the project first — its exports live in its folder";
 
@@ -35,13 +35,6 @@ constexpr std::string_view kNoProject = "save the project first — its exports 
 std::chrono::system_clock::time_point fixedTime() {
   using namespace std::chrono;
   return sys_days{year{2025} / March / 7} + 9h + 15min + 2s;
-}
-
-std::unique_ptr<doc::Document> oneBlock() {
-  auto d = doc::New(8, 6);
-  d->SetSlug("block");
-  paint(*d, 0, 1, 1, 3, 2, kRed);
-  return d;
 }
 
 class ExportApp : public HeadlessApp, public fsbrowse::FakePrograms {

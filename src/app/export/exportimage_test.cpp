@@ -6,41 +6,23 @@
 
 #include "app/app.h"
 #include "app/export/export.h"
-#include "app/test_app.h"
+#include "app/test_programs.h"
 #include "export/fixture_test.h"
-#include "fsbrowse/testing_test.h"
 #include "i18n/i18n.h"
 #include "testsupport.h"
 
 namespace app {
 namespace {
 
-using exporter::testing::kRed;
-using exporter::testing::paint;
+using exporter::testing::oneBlock;
 
-class Shots : public HeadlessApp, public fsbrowse::FakePrograms {
+class Shots : public WithPrograms {
  protected:
   void SetUp() override {
-    HeadlessApp::SetUp();
-    env.Set("PATH", bin.Path());
-    a = App::New("en", true);
+    WithPrograms::SetUp();
     a->Config().SetRevealExports(false);
   }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
-  }
-  void withProject() {
-    project = dir.Join("proj");
-    ASSERT_TRUE(a->UseProject(project).has_value());
-    auto d = doc::New(8, 6);
-    d->SetSlug("block");
-    paint(*d, 0, 1, 1, 3, 2, kRed);
-    a->adoptDocument(std::move(d));
-  }
-  std::vector<std::string> latest() const { return testsupport::ListDir(project + "/exports/latest"); }
-  std::unique_ptr<App> a;
-  std::string project;
+  void withProject() { useProject(oneBlock()); }
 };
 
 TEST_F(Shots, TwoRequestsInAFrameMakeOnePictureTheLaterOne) {

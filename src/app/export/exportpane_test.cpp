@@ -7,10 +7,9 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/test_app.h"
+#include "app/test_programs.h"
 #include "base/file.h"
 #include "export/fixture_test.h"
-#include "fsbrowse/testing_test.h"
 #include "rl/headless.h"
 #include "testsupport.h"
 #include "theme/theme.h"
@@ -18,29 +17,14 @@
 namespace app {
 namespace {
 
-using exporter::testing::kRed;
-using exporter::testing::paint;
+using exporter::testing::oneBlock;
 
-class ExportPaneApp : public HeadlessApp, public fsbrowse::FakePrograms {
+class ExportPaneApp : public WithPrograms {
  protected:
   void SetUp() override {
-    HeadlessApp::SetUp();
-    env.Set("PATH", bin.Path());
-    a = App::New("en", true);
-    project = dir.Join("proj");
-    ASSERT_TRUE(a->UseProject(project).has_value());
-    auto d = doc::New(8, 6);
-    d->SetSlug("block");
-    paint(*d, 0, 1, 1, 3, 2, kRed);
-    a->adoptDocument(std::move(d));
+    WithPrograms::SetUp();
+    useProject(oneBlock());
   }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
-  }
-  std::vector<std::string> latest() const { return testsupport::ListDir(project + "/exports/latest"); }
-  std::unique_ptr<App> a;
-  std::string project;
 };
 
 TEST_F(ExportPaneApp, SwitchesAreStoredExplicitly) {

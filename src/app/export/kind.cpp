@@ -16,15 +16,7 @@ void drawExport(App& a, views::Export& ex, const paneCall& c) {
 
 }  // namespace
 
-constinit const kindRow kExportRow{
-    .kind = kKindExport,
-    .slug = "export",
-    .name = i18n::Mark("Export"),
-    .icon = ui::IconExport,
-    .make = makeBy<views::NewExport>,
-    .body = bodyAs<views::Export, drawExport>,
-    .popout = {620, 520, 0, 0.7f},
-    .help = views::helpExport,
-};
+constinit const kindRow kExportRow = ordinaryRow(kKindExport, "export", i18n::Mark("Export"), ui::IconExport,
+    makeBy<views::NewExport>, bodyAs<views::Export, drawExport>, {620, 520, 0, 0.7f}, views::helpExport);
 
 }  // namespace app

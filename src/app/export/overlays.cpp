@@ -3,24 +3,15 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
 constinit const overlayRow kMenus[]{
-    {
-        .what = "the image size menu",
-        .id = "imagesizemenu",
-        .open = [](const App& a) { return a.exportMenuOpen("imagesizemenu"); },
-        .process = [](App& a, rl::Rectangle) { a.processImageSizeMenu(); },
-    },
-    {
-        .what = "the shot shape menu",
-        .id = "shotshapemenu",
-        .open = [](const App& a) { return a.exportMenuOpen("shotshapemenu"); },
-        .process = [](App& a, rl::Rectangle) { a.processShotShapeMenu(); },
-    },
+    {.what = "the image size menu", .id = "imagesizemenu",
+     .open = [](const App& a) { return a.exportMenuOpen("imagesizemenu"); },
+     .process = processBy<&App::processImageSizeMenu>},
+    {.what = "the shot shape menu", .id = "shotshapemenu",
+     .open = [](const App& a) { return a.exportMenuOpen("shotshapemenu"); },
+     .process = processBy<&App::processShotShapeMenu>},
 };
-
-}  // namespace
 
 constinit const overlayGroup kExportOverlays{kMenus};
 

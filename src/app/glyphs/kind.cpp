@@ -18,15 +18,7 @@ void drawGlyphs(App& a, views::GlyphsState& gs, const paneCall& c) {
 
 }  // namespace
 
-constinit const kindRow kGlyphsRow{
-    .kind = kKindGlyphs,
-    .slug = "glyphs",
-    .name = i18n::Mark("Glyphs"),
-    .icon = ui::IconGlyphs,
-    .make = makeAs<views::GlyphsState>,
-    .body = bodyAs<views::GlyphsState, drawGlyphs>,
-    .popout = {820, 680, 0.55f, 0.8f},
-    .help = views::helpGlyphs,
-};
+constinit const kindRow kGlyphsRow = ordinaryRow(kKindGlyphs, "glyphs", i18n::Mark("Glyphs"), ui::IconGlyphs,
+    makeAs<views::GlyphsState>, bodyAs<views::GlyphsState, drawGlyphs>, {820, 680, 0.55f, 0.8f}, views::helpGlyphs);
 
 }  // namespace app

@@ -3,16 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kFontPicker[]{{
-    .what = "the font picker",
-    .id = "fontpicker",
-    .open = [](const App& a) { return a.FontPickerOpen(); },
-    .process = [](App& a, rl::Rectangle) { a.processFontPicker(); },
-}};
-
-}  // namespace
+constinit const overlayRow kFontPicker[]{{.what = "the font picker", .id = "fontpicker",
+    .open = openBy<&App::FontPickerOpen>, .process = processBy<&App::processFontPicker>}};
 
 constinit const overlayGroup kGlyphsOverlays{kFontPicker};
 

@@ -3,17 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kImageEditor[]{{
-    .what = "the image editor",
-    .id = "imgeditor",
-    .open = [](const App& a) { return a.ImageEditorOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processImageEditor(area); },
-}};
-
-}  // namespace
+constinit const overlayRow kImageEditor[]{{.what = "the image editor", .id = "imgeditor",
+    .open = openBy<&App::ImageEditorOpen>, .step = overlayStep::Modal, .process = processBy<&App::processImageEditor>}};
 
 constinit const overlayGroup kImageEditOverlays{kImageEditor};
 

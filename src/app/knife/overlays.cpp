@@ -3,16 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kKnife[]{{
-    .what = "the knife",
-    .id = "knife",
-    .open = [](const App& a) { return a.KnifeOpen(); },
-    .process = [](App& a, rl::Rectangle area) { a.processKnife(area); },
-}};
-
-}  // namespace
+constinit const overlayRow kKnife[]{{.what = "the knife", .id = "knife", .open = openBy<&App::KnifeOpen>,
+    .process = processBy<&App::processKnife>}};
 
 constinit const overlayGroup kKnifeOverlays{kKnife};
 

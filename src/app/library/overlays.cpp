@@ -4,39 +4,19 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kTagField[]{{
-    .what = "the media tag field",
-    .id = "mediatag",
-    .open = [](const App& a) { return a.TagFieldOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.drawTagField(area); },
-}};
+constinit const overlayRow kTagField[]{{.what = "the media tag field", .id = "mediatag",
+    .open = openBy<&App::TagFieldOpen>, .step = overlayStep::Modal, .process = processBy<&App::drawTagField>}};
 
 constinit const overlayRow kFilterMenus[]{
-    {
-        .what = "the sort menu",
-        .id = "sortmenu",
-        .open = [](const App& a) { return a.libraryMenuOpen("sortmenu"); },
-        .process = [](App& a, rl::Rectangle) { a.processSortMenu(); },
-    },
-    {
-        .what = "the scope menu",
-        .id = "scopemenu",
-        .open = [](const App& a) { return a.libraryMenuOpen("scopemenu"); },
-        .process = [](App& a, rl::Rectangle) { a.processScopeMenu(); },
-    },
+    {.what = "the sort menu", .id = "sortmenu", .open = [](const App& a) { return a.libraryMenuOpen("sortmenu"); },
+     .process = processBy<&App::processSortMenu>},
+    {.what = "the scope menu", .id = "scopemenu", .open = [](const App& a) { return a.libraryMenuOpen("scopemenu"); },
+     .process = processBy<&App::processScopeMenu>},
 };
 
-constinit const overlayRow kRoleMenu[]{{
-    .what = "the role menu",
-    .id = "rolemenu",
-    .open = [](const App& a) { return a.libraryMenuOpen("rolemenu"); },
-    .process = [](App& a, rl::Rectangle) { a.processRoleMenu(); },
-}};
-
-}  // namespace
+constinit const overlayRow kRoleMenu[]{{.what = "the role menu", .id = "rolemenu",
+    .open = [](const App& a) { return a.libraryMenuOpen("rolemenu"); }, .process = processBy<&App::processRoleMenu>}};
 
 constinit const overlayGroup kTagFieldOverlays{kTagField}, kFilterMenuOverlays{kFilterMenus},
     kRoleMenuOverlays{kRoleMenu};

@@ -5,15 +5,7 @@
 
 namespace app {
 
-constinit const kindRow kMediaRow{
-    .kind = kKindMedia,
-    .slug = "media",
-    .name = i18n::Mark("Media"),
-    .icon = ui::IconPicture,
-    .make = makeAs<views::MediaState>,
-    .body = bodyAs<views::MediaState, &App::drawMediaPane>,
-    .popout = {860, 640, 0.6f, 0.75f},
-    .help = views::helpMedia,
-};
+constinit const kindRow kMediaRow = ordinaryRow(kKindMedia, "media", i18n::Mark("Media"), ui::IconPicture,
+    makeAs<views::MediaState>, bodyAs<views::MediaState, &App::drawMediaPane>, {860, 640, 0.6f, 0.75f}, views::helpMedia);
 
 }  // namespace app

@@ -18,16 +18,8 @@ void drawOutliner(App& a, views::Outliner& o, const paneCall& c) {
 
 }  // namespace
 
-constinit const kindRow kOutlinerRow{
-    .kind = kKindOutliner,
-    .slug = "outliner",
-    .name = i18n::Mark("Outliner"),
-    .icon = ui::IconOutliner,
-    .make = makeBy<views::NewOutliner>,
-    .body = bodyAs<views::Outliner, drawOutliner>,
-    .popout = {460, 620, 0, 0.7f},
-    .context = keys::CtxOutliner,
-    .help = views::helpOutliner,
-};
+constinit const kindRow kOutlinerRow = ordinaryRow(kKindOutliner, "outliner", i18n::Mark("Outliner"), ui::IconOutliner,
+    makeBy<views::NewOutliner>, bodyAs<views::Outliner, drawOutliner>,
+    {460, 620, 0, 0.7f}, views::helpOutliner, keys::CtxOutliner);
 
 }  // namespace app

@@ -3,16 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kLayerMenu[]{{
-    .what = "the layer menu",
-    .id = "layermenu",
-    .open = [](const App& a) { return a.LayerMenuOpen(); },
-    .process = [](App& a, rl::Rectangle) { a.processLayerMenu(); },
-}};
-
-}  // namespace
+constinit const overlayRow kLayerMenu[]{{.what = "the layer menu", .id = "layermenu",
+    .open = openBy<&App::LayerMenuOpen>, .process = processBy<&App::processLayerMenu>}};
 
 constinit const overlayGroup kOutlinerOverlays{kLayerMenu};
 

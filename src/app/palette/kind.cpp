@@ -5,15 +5,7 @@
 
 namespace app {
 
-constinit const kindRow kPaletteRow{
-    .kind = kKindPalette,
-    .slug = "palette",
-    .name = i18n::Mark("Palette"),
-    .icon = ui::IconSwatches,
-    .make = makeAs<views::PaletteState>,
-    .body = bodyAs<views::PaletteState, &App::drawPalettePane>,
-    .popout = {620, 560, 0, 0.8f},
-    .help = views::helpPalette,
-};
+constinit const kindRow kPaletteRow = ordinaryRow(kKindPalette, "palette", i18n::Mark("Palette"), ui::IconSwatches,
+    makeAs<views::PaletteState>, bodyAs<views::PaletteState, &App::drawPalettePane>, {620, 560, 0, 0.8f}, views::helpPalette);
 
 }  // namespace app

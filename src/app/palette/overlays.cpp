@@ -4,17 +4,10 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kInstaller[]{{
-    .what = "the palette installer",
-    .id = "paletteinstall",
-    .open = [](const App& a) { return a.PaletteInstallOpen(); },
-    .process = [](App& a, rl::Rectangle area) { a.processPaletteInstall(area); },
-    .flush = [](App& a) { a.flushPaletteWrites(); },
-}};
-
-}  // namespace
+constinit const overlayRow kInstaller[]{{.what = "the palette installer", .id = "paletteinstall",
+    .open = openBy<&App::PaletteInstallOpen>, .process = processBy<&App::processPaletteInstall>,
+    .flush = flushBy<&App::flushPaletteWrites>}};
 
 constinit const overlayGroup kPaletteOverlays{kInstaller};
 

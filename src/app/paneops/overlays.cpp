@@ -3,16 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kKindMenuRows[]{{
-    .what = "the pane kind menu",
-    .id = "kindmenu",
-    .open = [](const App& a) { return a.KindMenuOpen(); },
-    .process = [](App& a, rl::Rectangle) { a.processKindMenu(); },
-}};
-
-}  // namespace
+constinit const overlayRow kKindMenuRows[]{{.what = "the pane kind menu", .id = "kindmenu",
+    .open = openBy<&App::KindMenuOpen>, .process = processBy<&App::processKindMenu>}};
 
 constinit const overlayGroup kKindMenuOverlays{kKindMenuRows};
 

@@ -3,17 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kFolderPicker[]{{
-    .what = "the folder picker",
-    .id = "dirpicker",
-    .open = [](const App& a) { return a.DirPickerOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processPicker(area); },
-}};
-
-}  // namespace
+constinit const overlayRow kFolderPicker[]{{.what = "the folder picker", .id = "dirpicker",
+    .open = openBy<&App::DirPickerOpen>, .step = overlayStep::Modal, .process = processBy<&App::processPicker>}};
 
 constinit const overlayGroup kFolderPickerOverlays{kFolderPicker};
 

@@ -13,15 +13,7 @@ void drawProject(App& a, views::Project& p, const paneCall& c) {
 
 }  // namespace
 
-constinit const kindRow kProjectRow{
-    .kind = kKindProject,
-    .slug = "project",
-    .name = i18n::Mark("Project"),
-    .icon = ui::IconFolder,
-    .make = makeBy<views::NewProject>,
-    .body = bodyAs<views::Project, drawProject>,
-    .popout = {720, 620, 0, 0.8f},
-    .help = views::helpProject,
-};
+constinit const kindRow kProjectRow = ordinaryRow(kKindProject, "project", i18n::Mark("Project"), ui::IconFolder,
+    makeBy<views::NewProject>, bodyAs<views::Project, drawProject>, {720, 620, 0, 0.8f}, views::helpProject);
 
 }  // namespace app

@@ -3,26 +3,13 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
 // Asked before the open document is put aside for another.
-constinit const overlayRow kUnsaved[]{{
-    .what = "the unsaved-changes dialog",
-    .id = "unsaveddialog",
-    .open = [](const App& a) { return a.UnsavedOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processUnsaved(area); },
-}};
+constinit const overlayRow kUnsaved[]{{.what = "the unsaved-changes dialog", .id = "unsaveddialog",
+    .open = openBy<&App::UnsavedOpen>, .step = overlayStep::Modal, .process = processBy<&App::processUnsaved>}};
 
-constinit const overlayRow kLauncher[]{{
-    .what = "the launcher",
-    .id = "launcher",
-    .open = [](const App& a) { return a.LauncherOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processLauncher(area); },
-}};
-
-}  // namespace
+constinit const overlayRow kLauncher[]{{.what = "the launcher", .id = "launcher", .open = openBy<&App::LauncherOpen>,
+    .step = overlayStep::Modal, .process = processBy<&App::processLauncher>}};
 
 constinit const overlayGroup kUnsavedOverlays{kUnsaved}, kLauncherOverlays{kLauncher};
 

@@ -18,13 +18,8 @@ void drawRecorder(App& a, views::Recorder& rc, const paneCall& c) {
 }  // namespace
 
 constinit const kindRow kRecorderRow{
-    .kind = kKindRecorder,
-    .slug = "recorder",
-    .name = i18n::Mark("Recorder"),
-    .icon = ui::IconFilm,
-    .make = makeBy<views::NewRecorder>,
-    .body = bodyAs<views::Recorder, drawRecorder>,
-    .popout = {620, 660, 0, 0.75f},
+    .kind = kKindRecorder, .slug = "recorder", .name = i18n::Mark("Recorder"), .icon = ui::IconFilm,
+    .make = makeBy<views::NewRecorder>, .body = bodyAs<views::Recorder, drawRecorder>, .popout = {620, 660, 0, 0.75f},
     // A take filmed through a camera moves the pane's counts every frame.
     .moving = [](const App& a, const views::PaneState* st) {
       const recording* rec = a.recordingNow();

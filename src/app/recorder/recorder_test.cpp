@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/test_app.h"
+#include "app/test_programs.h"
 #include "base/file.h"
 #include "base/process.h"
 #include "export/fixture_test.h"
@@ -28,6 +28,7 @@ namespace {
 
 using exporter::testing::kBlue;
 using exporter::testing::kRed;
+using exporter::testing::oneBlock;
 using exporter::testing::paint;
 using movie::testing::FakeProgram;
 using movie::testing::UseEncoder;
@@ -40,12 +41,10 @@ std::string fakeFFmpeg(const std::string& dir, const std::string& before = "") {
                               "\"$out\"\nexit 0");
 }
 
-class Recorder : public HeadlessApp, public fsbrowse::FakePrograms {
+class Recorder : public WithPrograms {
  protected:
   void SetUp() override {
-    HeadlessApp::SetUp();
-    env.Set("PATH", bin.Path());
-    a = App::New("en", true);
+    WithPrograms::SetUp();
     a->Config().SetRevealExports(false);
     a->Config().RecordSize = 64;
     a->Config().RecordShape = "square";
@@ -54,23 +53,16 @@ class Recorder : public HeadlessApp, public fsbrowse::FakePrograms {
   }
   void TearDown() override {
     movie::overrideEncoder(std::nullopt);
-    a.reset();
-    HeadlessApp::TearDown();
+    WithPrograms::TearDown();
   }
   void withProject(std::unique_ptr<doc::Document> d = nullptr) {
-    project = dir.Join("proj");
-    ASSERT_TRUE(a->UseProject(project).has_value());
     if (!d) {
-      d = doc::New(8, 6);
-      d->SetSlug("block");
-      paint(*d, 0, 1, 1, 3, 2, kRed);
+      d = oneBlock();
       paint(*d, 0, 5, 2, 6, 4, kBlue);
     }
-    a->adoptDocument(std::move(d));
+    useProject(std::move(d));
     a->syncModel();
   }
-  std::string exports() const { return project + "/exports"; }
-  std::vector<std::string> latest() const { return testsupport::ListDir(exports() + "/latest"); }
   // The archive's file of that suffix.
   std::string archived(std::string_view suffix) const {
     for (const std::string& n : archive())
@@ -124,8 +116,6 @@ class Recorder : public HeadlessApp, public fsbrowse::FakePrograms {
         std::chrono::seconds(60));
     ASSERT_FALSE(a->recordingNow() || a->writingRecording()) << "still at it after 60 s: " << a->Status();
   }
-  std::unique_ptr<App> a;
-  std::string project;
 };
 
 TEST_F(Recorder, WhyNoRecordingAsksInOrder) {

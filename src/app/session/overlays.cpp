@@ -3,16 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kWorkspaceMenu[]{{
-    .what = "the workspace menu",
-    .id = "wsmenu",
-    .open = [](const App& a) { return a.WorkspaceMenuOpen(); },
-    .process = [](App& a, rl::Rectangle) { a.processWorkspaceMenu(); },
-}};
-
-}  // namespace
+constinit const overlayRow kWorkspaceMenu[]{{.what = "the workspace menu", .id = "wsmenu",
+    .open = openBy<&App::WorkspaceMenuOpen>, .process = processBy<&App::processWorkspaceMenu>}};
 
 constinit const overlayGroup kSessionOverlays{kWorkspaceMenu};
 

@@ -5,50 +5,25 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kSetupPanel[]{{
-    .what = "the setup panel",
-    .id = "setup",
-    .open = [](const App& a) { return a.SetupOpen(); },
-    .step = overlayStep::Modal,
-    .process = [](App& a, rl::Rectangle area) { a.processSetupPanel(area); },
-    .flush = [](App& a) { a.flushSettingsWrite(); },
-}};
+constinit const overlayRow kSetupPanel[]{{.what = "the setup panel", .id = "setup", .open = openBy<&App::SetupOpen>,
+    .step = overlayStep::Modal, .process = processBy<&App::processSetupPanel>, .flush = flushBy<&App::flushSettingsWrite>}};
 
-constinit const overlayRow kThemeRoleMenu[]{{
-    .what = "the theme role menu",
-    .id = "themerolemenu",
-    .open = [](const App& a) { return a.ThemeRoleMenuOpen(); },
-    .process = [](App& a, rl::Rectangle) { a.processThemeRoleMenu(); },
-    .flush = [](App& a) { a.flushThemeWrites(); },
-}};
+constinit const overlayRow kThemeRoleMenu[]{{.what = "the theme role menu", .id = "themerolemenu",
+    .open = openBy<&App::ThemeRoleMenuOpen>, .process = processBy<&App::processThemeRoleMenu>,
+    .flush = flushBy<&App::flushThemeWrites>}};
 
-constinit const overlayRow kShaderMenu[]{{
-    .what = "the shader menu",
-    .id = "shadermenu",
-    .open = [](const App& a) { return a.shaderMenuOpen(); },
-    .process = [](App& a, rl::Rectangle) { a.processShaderMenu(); },
-    .flush = [](App& a) { a.flushShaderWrites(); },
-}};
+constinit const overlayRow kShaderMenu[]{{.what = "the shader menu", .id = "shadermenu",
+    .open = openBy<&App::shaderMenuOpen>, .process = processBy<&App::processShaderMenu>,
+    .flush = flushBy<&App::flushShaderWrites>}};
 
 // The 3D panes' ground and material menus, next after the preset menu.
 constinit const overlayRow kViewStyleMenus[]{
-    {
-        .what = "the grid menu",
-        .id = "gridmenu",
-        .open = [](const App& a) { return a.styleMenuOpen("gridmenu"); },
-        .process = [](App& a, rl::Rectangle) { a.processGridMenu(); },
-    },
-    {
-        .what = "the model menu",
-        .id = "modelmenu",
-        .open = [](const App& a) { return a.styleMenuOpen("modelmenu"); },
-        .process = [](App& a, rl::Rectangle) { a.processModelMenu(); },
-    },
+    {.what = "the grid menu", .id = "gridmenu", .open = [](const App& a) { return a.styleMenuOpen("gridmenu"); },
+     .process = processBy<&App::processGridMenu>},
+    {.what = "the model menu", .id = "modelmenu", .open = [](const App& a) { return a.styleMenuOpen("modelmenu"); },
+     .process = processBy<&App::processModelMenu>},
 };
-
-}  // namespace
 
 constinit const overlayGroup kSetupOverlays{kSetupPanel}, kThemeOverlays{kThemeRoleMenu}, kShaderOverlays{kShaderMenu},
     kViewStyleOverlays{kViewStyleMenus};

@@ -4,10 +4,9 @@
 // when it is gone), the colour picker that changes nothing until a colour
 // is chosen, and moving or still effects waking or resting the window.
 #include <filesystem>
-#include <fstream>
 
 #include "app/overlays.h"
-#include "app/test_app.h"
+#include "app/test_config.h"
 #include "base/file.h"
 #include "views/setup/shaderpane.h"
 #include "views/view3d/grid3d.h"
@@ -15,29 +14,14 @@
 namespace app {
 namespace {
 
-class ShadersShell : public HeadlessApp {
+// Two Shaders panes side by side, in an editor (not scripted) run.
+class ShadersShell : public ConfigShell {
  protected:
   void SetUp() override {
-    HeadlessApp::SetUp();
-    std::filesystem::create_directories(dir.Path() + "/cfg/vorlie");
-    std::ofstream(cfgFile()) << R"({"version": 3, "language": "en",
-      "session": {"workspaces": [{"panes": {"ratio": 0.5, "a": {"kind": 14}, "b": {"kind": 14}}}]}})";
-    a = App::New("en", false);
-    ASSERT_TRUE(a->RestoreWorkspaces());
-    a->frame();
+    ConfigShell::SetUp();
+    start(false, "", R"({"ratio": 0.5, "a": {"kind": 14}, "b": {"kind": 14}})");
   }
-  void TearDown() override {
-    a.reset();
-    HeadlessApp::TearDown();
-  }
-  std::string cfgFile() const { return dir.Path() + "/cfg/vorlie/config.json"; }
   std::string cfgText() const { return base::ReadFileText(cfgFile()).value_or(""); }
-  std::string jq(const std::string& filter) const {
-    std::string out;
-    testsupport::Run("jq -c " + testsupport::ShellQuote(filter) + " " + testsupport::ShellQuote(cfgFile()) + " 2>&1",
-                     &out);
-    return out;
-  }
   // The shaders panes' ids, in tree order.
   std::vector<int> panes() {
     std::vector<int> ids;
@@ -67,7 +51,6 @@ class ShadersShell : public HeadlessApp {
     std::error_code ec;
     return {std::filesystem::last_write_time(cfgFile(), ec), cfgText()};
   }
-  std::unique_ptr<App> a;
 };
 
 TEST_F(ShadersShell, ValuesAreStoredClampedAndOnlyRealChangesWrite) {

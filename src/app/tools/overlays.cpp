@@ -4,17 +4,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kGenMenu[]{{
-    .what = "the generator choice menu",
-    .id = "genmenu",
-    .open = [](const App& a) { return a.GenMenuOpen(); },
-    .process = [](App& a, rl::Rectangle) { a.processGenMenu(); },
-    .flush = [](App& a) { a.flushGeneratorWrite(); },
-}};
-
-}  // namespace
+constinit const overlayRow kGenMenu[]{{.what = "the generator choice menu", .id = "genmenu",
+    .open = openBy<&App::GenMenuOpen>, .process = processBy<&App::processGenMenu>, .flush = flushBy<&App::flushGeneratorWrite>}};
 
 constinit const overlayGroup kToolsOverlays{kGenMenu};
 

@@ -21,13 +21,8 @@ bool drawVector(App& a, views::PaneState* st, const paneCall& c) {
 }  // namespace
 
 constinit const kindRow kVectorRow{
-    .kind = kKindVector,
-    .slug = "vector",
-    .name = i18n::Mark("Vector"),
-    .icon = ui::IconVector,
-    .body = drawVector,
-    .popout = {1000, 700, 0.7f, 0.8f},
-    .help = views::helpVector,
+    .kind = kKindVector, .slug = "vector", .name = i18n::Mark("Vector"), .icon = ui::IconVector,
+    .body = drawVector, .popout = {1000, 700, 0.7f, 0.8f}, .help = views::helpVector,
 };
 
 }  // namespace app

@@ -4,17 +4,10 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kVectorMenu[]{{
-    .what = "the vector menu",
-    .id = "vectormenu",
-    .open = [](const App& a) { return a.vectorMenuOpen(); },
-    .process = [](App& a, rl::Rectangle) { a.processVectorMenu(); },
-    .flush = [](App& a) { a.flushVectorWrites(); },
-}};
-
-}  // namespace
+constinit const overlayRow kVectorMenu[]{{.what = "the vector menu", .id = "vectormenu",
+    .open = openBy<&App::vectorMenuOpen>, .process = processBy<&App::processVectorMenu>,
+    .flush = flushBy<&App::flushVectorWrites>}};
 
 constinit const overlayGroup kVectorOverlays{kVectorMenu};
 

@@ -3,18 +3,9 @@
 #include "app/overlays.h"
 
 namespace app {
-namespace {
 
-constinit const overlayRow kMenus[]{
-    {
-        .what = "the preset menu",
-        .id = "presetmenu",
-        .open = [](const App& a) { return a.view3DMenuOpen("presetmenu"); },
-        .process = [](App& a, rl::Rectangle) { a.processPresetMenu(); },
-    },
-};
-
-}  // namespace
+constinit const overlayRow kMenus[]{{.what = "the preset menu", .id = "presetmenu",
+    .open = [](const App& a) { return a.view3DMenuOpen("presetmenu"); }, .process = processBy<&App::processPresetMenu>}};
 
 constinit const overlayGroup kView3DOverlays{kMenus};
 

@@ -13,6 +13,7 @@ namespace views {
 namespace {
 
 using ui::testing::UiTest;
+using ui::testing::KeyedUiTest;
 
 // ---- fixtures --------------------------------------------------------------------------
 
@@ -40,12 +41,10 @@ doc::Rig& rigOf(doc::Document& d) {
 
 // A bones pane on a document, headless, with the default key map; the work
 // area is the whole pane less the toolbar (no list: the pane is narrow).
-class BonesTest : public UiTest {
+class BonesTest : public KeyedUiTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
+    KeyedUiTest::SetUp();
     d = doc::New(32, 32);
   }
   void TearDown() override {
@@ -75,7 +74,6 @@ class BonesTest : public UiTest {
   rl::Vector2 screen(float cx, float cy) const { return b.ScreenAt(work(), {cx, cy}); }
 
   rl::Rectangle pane{0, 0, 390, 600};
-  keys::Map map;
   std::unique_ptr<doc::Document> d;
   std::vector<doc::Island> islands;
   BonesModel m;

@@ -18,13 +18,8 @@ namespace {
 constexpr rl::Rectangle kBounds{0, 0, 1280, 770};
 constexpr rl::Rectangle kChip{600, 700, 30, 26};
 
-class AxisPanelTest : public ui::testing::UiTest {
+class AxisPanelTest : public ui::testing::KeyedUiTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
-  }
   void Run(const input::Frame& in) {
     rl::ClearRecordedCalls();
     Frame(in, [&] { p.Process(ctx, *d, kBounds); });
@@ -56,7 +51,6 @@ class AxisPanelTest : public ui::testing::UiTest {
   }
   size_t Items() { return axisBar(nullptr, "axispanel", *d).items.size(); }
 
-  keys::Map map;
   AxisPanel p;
   std::unique_ptr<doc::Document> d;
   std::vector<rl::Call> calls;
@@ -185,16 +179,13 @@ TEST_F(AxisPanelTest, EscapeOrAPressOutsideClosesWithoutAChange) {
 
 // ---- the opacity and insert popups ---------------------------------------------------
 
-class CanvasPopupsTest : public ui::testing::UiTest {
+class CanvasPopupsTest : public ui::testing::KeyedUiTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
+    KeyedUiTest::SetUp();
     d = doc::New(8, 8);
     d->MarkSaved();
   }
-  keys::Map map;
   std::unique_ptr<doc::Document> d;
 };
 

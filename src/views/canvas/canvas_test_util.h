@@ -14,12 +14,10 @@ namespace views::testing {
 inline constexpr doc::Color kInk{0xA4, 0x3C, 0xC8, 255};
 inline constexpr std::string_view kID = "pane.7";
 
-class CanvasTest : public ui::testing::UiTest {
+class CanvasTest : public ui::testing::KeyedUiTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
+    KeyedUiTest::SetUp();
     d = doc::New(32, 32);
     NewSurface(s, *d);
     frame(At(0, 0));
@@ -90,7 +88,6 @@ class CanvasTest : public ui::testing::UiTest {
   }
 
   rl::Rectangle pane{100, 50, 600, 450};
-  keys::Map map;
   std::unique_ptr<doc::Document> d;
   Surface s;
   Canvas c;

@@ -16,6 +16,7 @@ namespace views {
 namespace {
 
 using ui::testing::UiTest;
+using ui::testing::KeyedUiTest;
 
 mesh::Place place16(int w, int h) { return {16, float(w) / 2, float(h) / 2, 0, doc::Orientation::Extruded}; }
 
@@ -229,12 +230,10 @@ TEST(DeckRays, TheRayThroughACellCentreGivesThatCell) {
 
 constexpr std::string_view kID = "pane.9";
 
-class DeckTest : public UiTest {
+class DeckTest : public KeyedUiTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
+    KeyedUiTest::SetUp();
     d = doc::New(32, 32);
     // "back" fully painted, "front" in front of it painted on its left half
     // and active.
@@ -286,7 +285,6 @@ class DeckTest : public UiTest {
   static input::Frame ReleaseV(rl::Vector2 p, int b = 1) { return Release(p.x, p.y, b); }
   static input::Frame AtV(rl::Vector2 p) { return At(p.x, p.y); }
 
-  keys::Map map;
   std::unique_ptr<doc::Document> d;
   std::unique_ptr<Deck> dk;
   rl::Rectangle pane{20.4f, 30.6f, 900, 640};

@@ -10,16 +10,14 @@
 namespace views {
 namespace {
 
-using ui::testing::UiTest;
+using ui::testing::KeyedUiTest;
 
 // The picker opened at (0, 0) on a 1280 x 770 pane area: the panel sits at
 // (8, 8); the rows are found as the dialog lays them out.
-class PickerTest : public UiTest {
+class PickerTest : public KeyedUiTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
+    KeyedUiTest::SetUp();
     ui::ModalSpec s;
     s.Note = "n";
     s.W = 360;
@@ -59,7 +57,6 @@ class PickerTest : public UiTest {
     for (int i = 0; i < erase; i++) step(Key(keys::KeyBackspace));
     step(Type(text));
   }
-  keys::Map map;
   const rl::Rectangle screen{0, 0, 1280, 770};
   rl::Rectangle panel{}, rest{};
   float disc = 0, light = 0, alpha = 0, chips = 0;

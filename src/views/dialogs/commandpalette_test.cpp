@@ -11,7 +11,7 @@
 namespace views {
 namespace {
 
-using ui::testing::UiTest;
+using ui::testing::KeyedUiTest;
 
 command::Item Cmd(std::string id, std::string group, std::string why = "") {
   command::Item it;
@@ -26,15 +26,9 @@ command::Item Cmd(std::string id, std::string group, std::string why = "") {
 const std::vector<command::Item> kItems = {Cmd("alpha", "G1"), Cmd("beta", "G1"), Cmd("gamma", "G2"),
                                            Cmd("delta", "G2", "not now")};
 
-class PaletteTest : public UiTest {
+class PaletteTest : public KeyedUiTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
-  }
   static constexpr rl::Rectangle kScreen{0, 0, 1280, 800};
-  keys::Map map;
   CommandPalette pal;
   PaletteAnswer Run(const input::Frame& in, rl::Rectangle screen = kScreen) {
     PaletteAnswer a;

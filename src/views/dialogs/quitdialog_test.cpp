@@ -12,19 +12,13 @@ TEST(QuitDialog, CardWidth) {
   for (auto [area, want] : cases) EXPECT_FLOAT_EQ(quitCardW(area), want) << area;
 }
 
-class QuitDialogTest : public ui::testing::UiTest {
+class QuitDialogTest : public ui::testing::KeyedUiTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
-  }
   QuitChoice Run(const input::Frame& in) {
     QuitChoice c = 0;
     Frame(in, [&] { c = dlg.Draw(ctx, {0, 0, 1280, 770}); });
     return c;
   }
-  keys::Map map;
   QuitDialog dlg;
 };
 

@@ -39,19 +39,13 @@ TEST(UnsavedDialog, BodyWidth) {
   EXPECT_FLOAT_EQ(ui::modalSize({0, 0, 600, 770}, s).x, 480) << "the area less twice the margin below 680";
 }
 
-class UnsavedDialogTest : public ui::testing::UiTest {
+class UnsavedDialogTest : public ui::testing::KeyedUiTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
-  }
   UnsavedChoice Run(const input::Frame& in) {
     UnsavedChoice c = 0;
     Frame(in, [&] { c = dlg.Draw(ctx, {0, 0, 1280, 770}); });
     return c;
   }
-  keys::Map map;
   UnsavedDialog dlg;
 };
 

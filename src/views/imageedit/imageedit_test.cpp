@@ -419,13 +419,8 @@ TEST_F(ImageEditorRender, AGifOpensAndRendersItsOwnPixels) {
 
 // ---- the dialog, headless ----
 
-class ImageEditorDialog : public ui::testing::UiTest {
+class ImageEditorDialog : public ui::testing::KeyedUiTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
-  }
   void TearDown() override {
     e.release();
     rl::SetMaxTextureSizeOverride(0);
@@ -467,7 +462,6 @@ class ImageEditorDialog : public ui::testing::UiTest {
     const auto [fw, fh] = e.frameSize();
     return editViewFor(viewport(), fw, fh, e.zoom, e.pan).rect(e.tr.Crop);
   }
-  keys::Map map;
   const rl::Rectangle screen{0, 0, 1280, 770};
   testsupport::TempDir dir;
   ImageEditor e;

@@ -213,12 +213,10 @@ TEST(KnifeMerge, FirstPaletteAskerFirstToolsLastStatus) {
   EXPECT_FALSE(out.Tools.Flextrude);
 }
 
-class KnifeFrames : public ui::testing::UiTest {
+class KnifeFrames : public ui::testing::KeyedUiTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
+    KeyedUiTest::SetUp();
     const std::vector<BladeSpec> specs = sixSpecs();
     for (size_t i = 0; i < specs.size(); ++i) {
       blades[i].spec = specs[i];
@@ -238,7 +236,6 @@ class KnifeFrames : public ui::testing::UiTest {
     return f;
   }
   static constexpr rl::Rectangle kBounds{0, 0, 1280, 770};
-  keys::Map map;
   Knife k;
   fakeBlade blades[6];
   std::vector<Blade*> list;

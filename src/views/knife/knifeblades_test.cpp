@@ -22,12 +22,10 @@ palette::Item item(std::string id, std::string name, int n) {
   return it;
 }
 
-class Blades : public ui::testing::UiTest {
+class Blades : public ui::testing::KeyedUiTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
+    KeyedUiTest::SetUp();
     d = doc::New(16, 16);
     d->MarkSaved();
   }
@@ -82,7 +80,6 @@ class Blades : public ui::testing::UiTest {
   }
 
   static constexpr rl::Rectangle kR{100, 100, 240, 150};
-  keys::Map map;
   std::unique_ptr<doc::Document> d;
   KnifeBlades kb;
   std::vector<rl::Call> calls;

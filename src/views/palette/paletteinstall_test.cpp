@@ -52,11 +52,6 @@ class Installer : public UiTest {
     });
     return out;
   }
-  bool Drew(std::string_view t) const {
-    for (const rl::Call& c : rl::RecordedCalls())
-      if (c.kind == rl::CallKind::Text && c.text == t) return true;
-    return false;
-  }
   rl::Rectangle TextBox(std::string_view t) const {
     for (const rl::Call& c : rl::RecordedCalls())
       if (c.kind == rl::CallKind::Text && c.text == t) return c.rec;

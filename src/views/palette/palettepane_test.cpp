@@ -82,15 +82,6 @@ class PaneTest : public UiTest {
     }
     return out;
   }
-  static std::vector<std::string> Texts() {
-    std::vector<std::string> out;
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text)) out.push_back(c.text);
-    return out;
-  }
-  static bool Drew(std::string_view text) {
-    const auto t = Texts();
-    return std::find(t.begin(), t.end(), text) != t.end();
-  }
   // The centre of swatch i of the palette in the Pick tab.
   rl::Vector2 swatchAt(int i) {
     Pane(At(-1, -1));

@@ -72,12 +72,10 @@ TEST(LauncherLayout, ReachableIsTheFirstEntryOfThatFolder) {
   EXPECT_FALSE(launcherReachable(r, "/c"));
 }
 
-class LauncherTest : public ui::testing::UiTest {
+class LauncherTest : public ui::testing::KeyedUiTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
+    KeyedUiTest::SetUp();
     l.Open(false);
   }
   LauncherAction Run(const input::Frame& in, bool canOpen = true) {
@@ -108,7 +106,6 @@ class LauncherTest : public ui::testing::UiTest {
     rl::SetClock(clock += 0.05);
     return Run(Release(p->x, p->y), canOpen);
   }
-  keys::Map map;
   Launcher l;
   std::vector<RecentEntry> recents;
   std::vector<rl::Call> texts;

@@ -21,7 +21,7 @@
 namespace views {
 namespace {
 
-using ui::testing::UiTest;
+using ui::testing::KeyedUiTest;
 
 // One parameter of each kind in group "Tune", one in no group, width and
 // height in "Shape"; sprites of solid first colour.
@@ -45,7 +45,7 @@ class kinds : public generate::Generator {
   }
 };
 
-class GeneratePanelTest : public UiTest {
+class GeneratePanelTest : public KeyedUiTest {
  protected:
   std::unique_ptr<doc::Document> d = doc::New(16, 32);
   ToolsState st;
@@ -54,12 +54,9 @@ class GeneratePanelTest : public UiTest {
   kinds fake;
   const std::vector<media::Item> none{};
 
-  keys::Map map;
 
   void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
+    KeyedUiTest::SetUp();
     d->Tool.Kind = doc::ToolKind::Generator;
     d->Tool.GenSeed = 77;
     m.Gen = &generate::ByID("grass");

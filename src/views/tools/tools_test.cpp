@@ -32,16 +32,6 @@ class ToolsTest : public UiTest {
     rl::ClearRecordedCalls();
     Frame(in, [&] { act = DrawToolsPane(ctx, "tools", r, *d, none, "", nullptr, {}, {}, st); });
   }
-  // The texts drawn in the last frame.
-  static std::vector<std::string> Texts() {
-    std::vector<std::string> out;
-    for (const rl::Call& c : CallsOf(rl::CallKind::Text)) out.push_back(c.text);
-    return out;
-  }
-  static bool Drew(std::string_view text) {
-    const auto t = Texts();
-    return std::find(t.begin(), t.end(), text) != t.end();
-  }
 };
 
 TEST_F(ToolsTest, RailSizesAndKeysFollowTheTheme) {

@@ -13,6 +13,7 @@ namespace views {
 namespace {
 
 using ui::testing::UiTest;
+using ui::testing::KeyedUiTest;
 
 constexpr double kTol = 1e-3;
 
@@ -131,13 +132,8 @@ TEST(OrbitMaths, PaneTexelsAreTheWholePixelsInside) {
   }
 }
 
-class OrbitInput : public UiTest {
+class OrbitInput : public KeyedUiTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    map = keys::NewMap(keys::Defaults("linux"));
-    ui::SetKeymap(&map);
-  }
   OrbitAction step(input::Frame f, float dx = 0, float dy = 0) {
     f.Delta = {dx, dy};
     OrbitAction a;
@@ -155,7 +151,6 @@ class OrbitInput : public UiTest {
     f.Wheel = {x, y};
     return f;
   }
-  keys::Map map;
   rl::Rectangle pane{100, 100, 600, 400};
   Orbit o = NewOrbit(0);
 };

@@ -106,6 +106,15 @@ vector::Shape square(float x0, float y0, float x1, float y1, vector::RGBA fill) 
   return s;
 }
 
+// A white 4x4 page with a blue square in its middle.
+vector::Scene blueSquare() {
+  vector::Scene s;
+  s.W = s.H = 4;
+  s.Paper = {255, 255, 255, 255};
+  s.Shapes.push_back(square(1, 1, 3, 3, {0, 0, 255, 255}));
+  return s;
+}
+
 TEST_F(Films, HalfTransparentLineArtKeepsItsAlpha) {
   vector::Scene s;
   s.W = 10;
@@ -165,10 +174,7 @@ TEST_F(Films, LineArtKeepsThePageShapeInAnyFilm) {
 }
 
 TEST_F(Films, AFilmKeepsItsTextureAndRetriesAfterARefusal) {
-  vector::Scene s;
-  s.W = s.H = 4;
-  s.Paper = {255, 255, 255, 255};
-  s.Shapes.push_back(square(1, 1, 3, 3, {0, 0, 255, 255}));
+  const vector::Scene s = blueSquare();
   ShotFilm film;
   auto a = RasterVectorInto(film, s, 40, 30, Backdrop{});
   ASSERT_TRUE(a.has_value());
@@ -309,10 +315,7 @@ TEST_F(Films, TheCardSmoothsAsTheProcessorDoes) {
 // A driver that cannot smooth on the card leaves it to the processor: the
 // picture is the same, and the film says it fell back.
 TEST_F(Films, ADriverThatCannotSmoothLeavesItToTheProcessor) {
-  vector::Scene s;
-  s.W = s.H = 4;
-  s.Paper = {255, 255, 255, 255};
-  s.Shapes.push_back(square(1, 1, 3, 3, {0, 0, 255, 255}));
+  const vector::Scene s = blueSquare();
   ShotFilm film;
   auto a = RasterVectorInto(film, s, 40, 30, Backdrop{});
   ASSERT_TRUE(a.has_value());
