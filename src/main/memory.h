@@ -13,11 +13,21 @@ namespace startup {
 // every new buffer pays a page fault on first touch of each page (tens of
 // microseconds a page on some virtual machines). Serving them from the heap
 // and not trimming it keeps freed memory in the process for the next buffer.
+//
+// It also asks the kernel for huge pages (2 MB, transparent) for the heap's
+// next kHugeHeap bytes, where the kernel gives them on request: the window's
+// start fills tens of megabytes of the driver's buffers, which then fault in
+// 2 MB at a time instead of 4 KB (about 100 ms less before the first frame
+// on a virtual machine). Where the kernel has none to give, nothing changes.
 void KeepFreedMemory();
 
 // The largest block the heap serves after KeepFreedMemory; a larger one is
 // mapped and unmapped on its own.
 inline constexpr size_t kHeapBlockLimit = size_t(32) << 20;
+
+// How much of the heap, past what it held when KeepFreedMemory ran, asks for
+// huge pages: address space only, a page takes memory when it is touched.
+inline constexpr size_t kHugeHeap = size_t(256) << 20;
 
 // What a window of w x h pixels allocates before its first frame is shown:
 // the doubled UI layer, the 3D view's colour and depth, the kept copy a

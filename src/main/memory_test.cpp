@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,6 +57,51 @@ TEST(HeapWarmer, TheFirstFramesBufferIsAlreadyInMemory) {
     std::free(p);
   }
   EXPECT_EQ(startup::FirstFrameBytes(0, 800), 0u) << "no window, nothing to warm";
+}
+
+// The kernel's flags of the mapping that holds address p (its VmFlags line
+// in /proc/self/smaps), empty when none holds it.
+std::string mappingFlags(const void* p) {
+  std::ifstream in("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  const uintptr_t at = uintptr_t(p);
+  while (std::getline(in, line)) {
+    unsigned long from = 0, to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (line.find(':') == std::string::npos || line.find('-') < line.find(':')) {
+      if (head >> std::hex >> from >> dash >> to && dash == '-') {
+        inside = from <= at && at < to;
+        continue;
+      }
+    }
+    if (inside && line.rfind("VmFlags:", 0) == 0) return line.substr(8);
+  }
+  return {};
+}
+
+// Where the kernel gives transparent huge pages on request, the heap the
+// first frame's buffers come from asks for them, and those buffers still
+// come from the heap (a block that glibc maps apart would be unmapped when
+// freed). Where it does not, nothing is asked.
+TEST(HeapWarmer, TheFirstFramesBuffersComeFromAHeapInHugePages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own heap";
+#endif
+  std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(mode, modes);
+  if (modes.empty() || modes.find("[never]") != std::string::npos)
+    GTEST_SKIP() << "this kernel gives no transparent huge pages";
+  startup::KeepFreedMemory();
+  const size_t bytes = startup::FirstFrameBytes(1280, 800);
+  void* p = std::malloc(bytes);
+  ASSERT_NE(p, nullptr);
+  const std::string flags = mappingFlags(p);
+  EXPECT_NE(flags.find(" hg"), std::string::npos) << "flags: " << flags;
+  EXPECT_LT(uintptr_t(p), uintptr_t(sbrk(0))) << "served from the heap, not mapped apart";
+  std::free(p);
 }
 
 // The work beside the window's start has run exactly once when Finish
