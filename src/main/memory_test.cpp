@@ -98,7 +98,9 @@ TEST(HeapWarmer, TheFirstFramesBuffersComeFromAHeapInHugePages) {
   const size_t bytes = startup::FirstFrameBytes(1280, 800);
   void* p = std::malloc(bytes);
   ASSERT_NE(p, nullptr);
-  const std::string flags = mappingFlags(p);
+  // Huge pages start at the first 2 MB boundary the heap reaches: the
+  // block's first bytes may lie before it.
+  const std::string flags = mappingFlags(static_cast<char*>(p) + bytes / 2);
   EXPECT_NE(flags.find(" hg"), std::string::npos) << "flags: " << flags;
   EXPECT_LT(uintptr_t(p), uintptr_t(sbrk(0))) << "served from the heap, not mapped apart";
   std::free(p);
