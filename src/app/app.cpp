@@ -31,6 +31,8 @@
 namespace app {
 
 std::unique_ptr<App> App::New(std::string_view lang, bool scripted) {
+  // The last shell's shutdown closed the movie library; this one records.
+  movie::Open();
   std::unique_ptr<App> a(new App());
   a->scripted_ = scripted;
   const base::Status loaded = config::Load(a->cfg_);

@@ -164,4 +164,11 @@ void Shutdown() {
   joinTasks();
 }
 
+void Open() {
+  allowStarts();
+  Tasks& t = tasks();
+  std::lock_guard lock(t.mu);
+  t.closed = false;
+}
+
 }  // namespace movie

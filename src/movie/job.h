@@ -65,4 +65,9 @@ void joinTasks();
 // encoder, refuses new ones, and joins every thread this library started.
 void Shutdown();
 
+// Opens the library again after Shutdown: encoders and threads start as
+// before. The shell calls it when it is made, so that a shell made after
+// another one was shut down (several in one test process) records again.
+void Open();
+
 }  // namespace movie

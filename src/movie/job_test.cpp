@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "movie/process.h"
 #include "testsupport.h"
 
 namespace movie {
@@ -96,6 +97,39 @@ TEST(Job, DroppedHandleLeavesTheThreadToFinish) {
   spawnTask([other] { other.settle({}, {}); });
   EXPECT_TRUE(other.Wait().has_value());
   EXPECT_TRUE(testsupport::WaitUntil([&] { return ran.load(); })) << "the dropped job's task never ran";
+}
+
+// A shell made after another one was shut down (several in one test
+// process) records again: Shutdown refuses encoders and runs tasks in place
+// until Open.
+TEST(Library, OpensAgainAfterShutdown) {
+  const auto started = [] {
+    Cmd c = command({}, "/bin/true", {});
+    base::Status st = start(c);
+    if (st) st = wait(c);
+    return st;
+  };
+  const auto taskThread = [] {
+    std::atomic<bool> done{false};
+    std::thread::id ran;
+    spawnTask([&] {
+      ran = std::this_thread::get_id();
+      done = true;
+    });
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return done.load(); }));
+    joinTasks();  // closes the task list as Shutdown does
+    Open();
+    return ran;
+  };
+  Shutdown();
+  const base::Status refused = started();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().What(), "the program is shutting down");
+  EXPECT_EQ(taskThread(), std::this_thread::get_id()) << "after a shutdown a task runs in place";
+  Shutdown();
+  Open();
+  EXPECT_TRUE(started()) << "opened again, an encoder starts";
+  EXPECT_NE(taskThread(), std::this_thread::get_id()) << "opened again, a task has a thread of its own";
 }
 
 }  // namespace

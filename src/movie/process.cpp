@@ -134,4 +134,10 @@ void refuseNewStarts() {
   r.closed = true;
 }
 
+void allowStarts() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mu);
+  r.closed = false;
+}
+
 }  // namespace movie

@@ -65,5 +65,7 @@ size_t runningCount();
 // From now on no encoder starts (the shutdown join must not wait on one
 // started after StopAll's snapshot).
 void refuseNewStarts();
+// Lets commands start again after refuseNewStarts.
+void allowStarts();
 
 }  // namespace movie
