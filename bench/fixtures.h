@@ -73,6 +73,14 @@ std::unique_ptr<doc::Document> MakeDoc(int w, int h, int layers, Keep keep) {
   return d;
 }
 
+// A noisy drawing: w × h cells, `layers` layers at ZOffset 0, 1, 2, …, each
+// cell painted with a random colour at even odds (the worst case for the
+// patches of the line art: nearly every painted cell is a patch of its own).
+inline std::unique_ptr<doc::Document> Noisy(int w, int h, int layers, uint32_t seed = 3) {
+  std::mt19937 coin(seed);
+  return MakeDoc(w, h, layers, [&](int, int, int) { return coin() % 2 == 0; });
+}
+
 // The largest canvas, every cell of its four layers painted.
 inline std::unique_ptr<doc::Document> WorstCase() {
   return MakeDoc(256, 256, 4, [](int, int, int) { return true; });

@@ -232,8 +232,30 @@ base::Status App::Run() {
   return result;
 }
 
+namespace {
+
+// A -screenshot of a window larger than the driver can make the frame's
+// render textures for would come out black: it is refused before anything
+// is drawn. At a scale of 1 the panes are drawn at twice the window's size.
+base::Status shotFits() {
+  const int w = rl::GetRenderWidth(), h = rl::GetRenderHeight();
+  const rl::Vector2 dpi = rl::GetWindowScaleDPI();
+  const int max = rl::MaxRenderTextureSize() / (dpi.x == 1 && dpi.y == 1 ? 2 : 1);
+  if (w <= max && h <= max) return {};
+  return base::Fail(i18n::Tf("the window is %d × %d pixels; this graphics driver captures at most %d × %d", w, h,
+                             max, max));
+}
+
+}  // namespace
+
 bool App::turn(const Machine& m, base::Status& shot) {
   if (rl::WindowShouldClose()) requestQuit();
+  if (!shotPath_.empty() && frameNo_ == 0) {
+    if (base::Status st = shotFits(); !st) {
+      shot = st;
+      return false;
+    }
+  }
   // The copy the screenshot reads after the swap (the resolved frame, as
   // shown) is made for the shot frame alone.
   if (!shotPath_.empty()) rl::KeepFramesForCapture(frameNo_ + 1 >= shotFrames_);

@@ -508,6 +508,10 @@ RenderTexture2D LoadRenderTexture(int width, int height);
 // BeginMode3D into it tests no depth.
 RenderTexture2D LoadRenderTextureColorOnly(int width, int height);
 void UnloadRenderTexture(RenderTexture2D target);
+// The largest side a render texture can have here: the driver's texture and
+// render-buffer limits (a test's lowered limit included); 16384 without a
+// graphics context.
+int MaxRenderTextureSize();
 
 // ---------------------------------------------------------------- text
 

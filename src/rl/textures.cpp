@@ -17,9 +17,7 @@ namespace {
 
 // Whether a texture (and, for a render target, a depth buffer) of this size
 // can exist.
-bool SizeFits(int w, int h, bool target = false) {
-  if (w <= 0 || h <= 0 || !ImageSizeOk(w, h)) return false;
-  if (!HasGL()) return true;
+GLint largestSide(bool target) {
   GLint max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
   if (target) {
@@ -28,7 +26,13 @@ bool SizeFits(int w, int h, bool target = false) {
     max = std::min(max, rb);
   }
   // A test's lowered limit holds for render targets too.
-  max = std::min<GLint>(max, GetMaxTextureSize());
+  return std::min<GLint>(max, GetMaxTextureSize());
+}
+
+bool SizeFits(int w, int h, bool target = false) {
+  if (w <= 0 || h <= 0 || !ImageSizeOk(w, h)) return false;
+  if (!HasGL()) return true;
+  const GLint max = largestSide(target);
   return w <= max && h <= max;
 }
 
@@ -242,6 +246,8 @@ void DrawTexture(Texture2D texture, int x, int y, Color tint) {
   DrawTexturePro(texture, Rectangle{0, 0, float(texture.width), float(texture.height)},
                  Rectangle{float(x), float(y), float(texture.width), float(texture.height)}, Vector2{}, 0, tint);
 }
+
+int MaxRenderTextureSize() { return HasGL() ? int(detail::largestSide(true)) : GetMaxTextureSize(); }
 
 namespace {
 
