@@ -96,7 +96,17 @@ int yBands::bandOf(float y) const {
 
 std::pair<int, int> yBands::bounds(const patch& p) const { return {bandOf(top(p)), bandOf(bottom(p))}; }
 
-int acrossPlaneOf(const patch& p, const patch& q, mesh::Vec3 eye, const mesh::Vec3* along) {
+namespace {
+
+// What the in-front test reads of a patch.
+struct solid {
+  int axis = 2;
+  float plane = 0;
+  mesh::Vec3 wlo, whi;
+};
+solid solidOf(const patch& p) { return {p.axis, p.plane, p.wlo, p.whi}; }
+
+int across(const solid& p, const solid& q, mesh::Vec3 eye, const mesh::Vec3* along) {
   const float P = p.plane;
   const float lo = coord(q.wlo, p.axis), hi = coord(q.whi, p.axis);
   const bool viewerAbove = along ? coord(*along, p.axis) < 0 : coord(eye, p.axis) > P;
@@ -110,7 +120,8 @@ int acrossPlaneOf(const patch& p, const patch& q, mesh::Vec3 eye, const mesh::Ve
   return 0;
 }
 
-int inFront(const patch& a, const patch& b, mesh::Vec3 eye, const mesh::Vec3* along) {
+int inFrontOf(const solid& a, const solid& b, mesh::Vec3 eye,
+                                                const mesh::Vec3* along) {
   if (a.axis == b.axis) {
     float da = std::abs(coord(eye, a.axis) - a.plane), db = std::abs(coord(eye, a.axis) - b.plane);
     if (along) {
@@ -122,8 +133,180 @@ int inFront(const patch& a, const patch& b, mesh::Vec3 eye, const mesh::Vec3* al
     if (da - kEps > db) return -1;
     return 0;
   }
-  const int s = acrossPlaneOf(a, b, eye, along);
-  return s != 0 ? s : -acrossPlaneOf(b, a, eye, along);
+  const int s = across(a, b, eye, along);
+  return s != 0 ? s : -across(b, a, eye, along);
+}
+
+// Every patch's outline loops in flat arrays: patch i's loops are
+// loopAt[i] … loopAt[i + 1] − 1, loop k's points ptAt[k] … ptAt[k + 1] − 1.
+// A patch with many edges also gets an index of rows across its box: each
+// row lists the edges whose y range meets it and the points that lie in it,
+// so that a test inside a small box reads only the edges near it.
+struct outlines {
+  struct rows {
+    float lo = 0, span = 0;
+    int count = 1;
+    std::vector<int32_t> edgeAt, pointAt;  // per row, into edges and points
+    std::vector<std::pair<int32_t, int32_t>> edges;  // point indices: from, to
+    std::vector<int32_t> points;
+    int rowOf(float y) const {
+      if (!(span > 0)) return 0;
+      const float t = (y - lo) / span;
+      if (!(t >= 0)) return 0;
+      if (t >= float(count - 1)) return count - 1;
+      return int(t);
+    }
+  };
+  std::vector<Pt> pts;
+  std::vector<int32_t> ptAt{0}, loopAt{0};
+  std::vector<int32_t> rowsOf;  // per patch: its index in grids, −1 when it has none
+  std::vector<rows> grids;
+  // Scratch for the crossing test, kept from pair to pair.
+  std::vector<std::pair<Pt, Pt>> near;
+
+  static constexpr int kIndexed = 48;  // edges from which a patch gets rows
+
+  void add(const std::vector<std::vector<Pt>>& loops, float top, float bottom) {
+    int32_t edges = 0;
+    for (const auto& loop : loops) {
+      pts.insert(pts.end(), loop.begin(), loop.end());
+      ptAt.push_back(int32_t(pts.size()));
+      edges += int32_t(loop.size());
+    }
+    loopAt.push_back(int32_t(ptAt.size()) - 1);
+    rowsOf.push_back(-1);
+    if (edges < kIndexed) return;
+    rowsOf.back() = int32_t(grids.size());
+    index(grids.emplace_back(), int(loopAt.size()) - 2, edges, top, bottom);
+  }
+
+  void index(rows& g, int p, int32_t edges, float top, float bottom) {
+    g.count = std::min(1024, int(std::sqrt(float(edges))) + 1);
+    if (bottom > top) g.lo = top, g.span = (bottom - top) / float(g.count);
+    if (!(g.span > 0)) g.count = 1, g.span = 0;
+    // Counted, then placed: two passes over the same visits.
+    g.edgeAt.assign(size_t(g.count) + 1, 0);
+    g.pointAt.assign(size_t(g.count) + 1, 0);
+    auto visit = [&](auto&& edge, auto&& point) {
+      for (int32_t k = loopAt[size_t(p)]; k < loopAt[size_t(p) + 1]; k++) {
+        const int32_t s = ptAt[size_t(k)], e = ptAt[size_t(k) + 1];
+        for (int32_t i = s; i < e; i++) {
+          const int32_t j = i + 1 < e ? i + 1 : s;
+          const float y0 = std::min(pts[size_t(i)].Y, pts[size_t(j)].Y), y1 = std::max(pts[size_t(i)].Y, pts[size_t(j)].Y);
+          for (int r = g.rowOf(y0), last = g.rowOf(y1); r <= last; r++) edge(r, i, j);
+          point(g.rowOf(pts[size_t(i)].Y), i);
+        }
+      }
+    };
+    visit([&](int r, int32_t, int32_t) { g.edgeAt[size_t(r) + 1]++; }, [&](int r, int32_t) { g.pointAt[size_t(r) + 1]++; });
+    for (int r = 0; r < g.count; r++) g.edgeAt[size_t(r) + 1] += g.edgeAt[size_t(r)], g.pointAt[size_t(r) + 1] += g.pointAt[size_t(r)];
+    g.edges.resize(size_t(g.edgeAt.back()));
+    g.points.resize(size_t(g.pointAt.back()));
+    std::vector<int32_t> e(g.edgeAt.begin(), g.edgeAt.end() - 1), q(g.pointAt.begin(), g.pointAt.end() - 1);
+    visit([&](int r, int32_t i, int32_t j) { g.edges[size_t(e[size_t(r)]++)] = {i, j}; },
+          [&](int r, int32_t i) { g.points[size_t(q[size_t(r)]++)] = i; });
+  }
+
+  // f(a, b) for every edge of patch p whose y range may meet y0 … y1 (every
+  // edge of a patch without rows), each once.
+  template <class F>
+  bool anyEdge(int p, float y0, float y1, F f) const {
+    if (const int gi = rowsOf[size_t(p)]; gi >= 0) {
+      const rows& g = grids[size_t(gi)];
+      const int r0 = g.rowOf(y0), r1 = g.rowOf(y1);
+      for (int r = r0; r <= r1; r++)
+        for (int32_t k = g.edgeAt[size_t(r)]; k < g.edgeAt[size_t(r) + 1]; k++) {
+          const auto [i, j] = g.edges[size_t(k)];
+          const Pt a = pts[size_t(i)], b = pts[size_t(j)];
+          // An edge listed in several rows is visited in the first of them
+          // that the range takes.
+          if (r != r0 && g.rowOf(std::min(a.Y, b.Y)) != r) continue;
+          if (f(a, b)) return true;
+        }
+      return false;
+    }
+    for (int32_t k = loopAt[size_t(p)]; k < loopAt[size_t(p) + 1]; k++) {
+      const int32_t s = ptAt[size_t(k)], e = ptAt[size_t(k) + 1];
+      for (int32_t i = s; i < e; i++)
+        if (f(pts[size_t(i)], pts[size_t(i + 1 < e ? i + 1 : s)])) return true;
+    }
+    return false;
+  }
+
+  // f(p) for every point of patch p whose y may lie in y0 … y1.
+  template <class F>
+  bool anyPoint(int p, float y0, float y1, F f) const {
+    if (const int gi = rowsOf[size_t(p)]; gi >= 0) {
+      const rows& g = grids[size_t(gi)];
+      for (int32_t k = g.pointAt[size_t(g.rowOf(y0))]; k < g.pointAt[size_t(g.rowOf(y1)) + 1]; k++)
+        if (f(pts[size_t(g.points[size_t(k)])])) return true;
+      return false;
+    }
+    for (int32_t i = ptAt[size_t(loopAt[size_t(p)])]; i < ptAt[size_t(loopAt[size_t(p) + 1])]; i++)
+      if (f(pts[size_t(i)])) return true;
+    return false;
+  }
+
+  // The even-odd rule over every loop of patch p.
+  bool inside(int p, Pt q) const {
+    bool in = false;
+    anyEdge(p, q.Y, q.Y, [&](Pt a, Pt b) {
+      if ((a.Y > q.Y) != (b.Y > q.Y) && a.X + (q.Y - a.Y) / (b.Y - a.Y) * (b.X - a.X) > q.X) in = !in;
+      return false;
+    });
+    return in;
+  }
+
+  bool holdsAnyCorner(int holder, int of, rect box) const {
+    return anyPoint(of, box.y0, box.y1, [&](Pt q) { return box.holds(q) && inside(holder, q); });
+  }
+
+  bool boundariesCross(int a, int b, rect box) {
+    near.clear();
+    anyEdge(b, box.y0, box.y1, [&](Pt p, Pt q) {
+      if (box.reaches(p, q)) near.push_back({p, q});
+      return false;
+    });
+    if (near.empty()) return false;
+    return anyEdge(a, box.y0, box.y1, [&](Pt p, Pt q) {
+      if (!box.reaches(p, q)) return false;
+      for (const auto& [r, s] : near)
+        if (segmentsCross(p, q, r, s)) return true;
+      return false;
+    });
+  }
+
+  bool overlap(int a, int b, rect box) {
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return false;
+    if (holdsAnyCorner(b, a, box) || holdsAnyCorner(a, b, box)) return true;
+    return boundariesCross(a, b, box);
+  }
+};
+
+// Two sets of loops as patches 0 and 1.
+outlines pairOf(const loops& a, const loops& b) {
+  outlines o;
+  for (const loops* l : {&a, &b}) {
+    float top = 0, bottom = 0;
+    bool any = false;
+    for (const auto& loop : *l)
+      for (const Pt& p : loop) {
+        top = any ? std::min(top, p.Y) : p.Y, bottom = any ? std::max(bottom, p.Y) : p.Y;
+        any = true;
+      }
+    o.add(*l, top, bottom);
+  }
+  return o;
+}
+
+}  // namespace
+
+int acrossPlaneOf(const patch& p, const patch& q, mesh::Vec3 eye, const mesh::Vec3* along) {
+  return across(solidOf(p), solidOf(q), eye, along);
+}
+
+int inFront(const patch& a, const patch& b, mesh::Vec3 eye, const mesh::Vec3* along) {
+  return inFrontOf(solidOf(a), solidOf(b), eye, along);
 }
 
 bool segmentsCross(Pt p1, Pt p2, Pt q1, Pt q2) {
@@ -136,66 +319,50 @@ bool segmentsCross(Pt p1, Pt p2, Pt q1, Pt q2) {
   return (d1 > 0) != (d2 > 0) && (d3 > 0) != (d4 > 0);
 }
 
-bool insideLoops(const loops& l, Pt p) {
-  bool inside = false;
-  for (const auto& loop : l)
-    for (size_t k = 0; k < loop.size(); k++) {
-      const Pt a = loop[k], b = loop[(k + 1) % loop.size()];
-      if ((a.Y > p.Y) != (b.Y > p.Y) && a.X + (p.Y - a.Y) / (b.Y - a.Y) * (b.X - a.X) > p.X) inside = !inside;
-    }
-  return inside;
-}
+bool insideLoops(const loops& l, Pt p) { return pairOf(l, {}).inside(0, p); }
 
 bool holdsAnyCorner(const loops& holder, const loops& points, rect box) {
-  for (const auto& loop : points)
-    for (const Pt& p : loop)
-      if (box.holds(p) && insideLoops(holder, p)) return true;
-  return false;
+  return pairOf(holder, points).holdsAnyCorner(0, 1, box);
 }
 
-bool boundariesCross(const loops& a, const loops& b, rect box) {
-  // b's edges that reach the box, gathered once.
-  std::vector<std::pair<Pt, Pt>> near;
-  for (const auto& loop : b)
-    for (size_t k = 0; k < loop.size(); k++) {
-      const Pt p = loop[k], q = loop[(k + 1) % loop.size()];
-      if (box.reaches(p, q)) near.push_back({p, q});
-    }
-  if (near.empty()) return false;
-  for (const auto& loop : a)
-    for (size_t k = 0; k < loop.size(); k++) {
-      const Pt p = loop[k], q = loop[(k + 1) % loop.size()];
-      if (!box.reaches(p, q)) continue;
-      for (const auto& [r, s] : near)
-        if (segmentsCross(p, q, r, s)) return true;
-    }
-  return false;
-}
+bool boundariesCross(const loops& a, const loops& b, rect box) { return pairOf(a, b).boundariesCross(0, 1, box); }
 
-bool loopsOverlap(const loops& a, const loops& b, rect box) {
-  if (box.x0 >= box.x1 || box.y0 >= box.y1) return false;
-  if (holdsAnyCorner(b, a, box) || holdsAnyCorner(a, b, box)) return true;
-  return boundariesCross(a, b, box);
-}
+bool loopsOverlap(const loops& a, const loops& b, rect box) { return pairOf(a, b).overlap(0, 1, box); }
 
-std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise, const mesh::Vec3* along) {
+std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise, const mesh::Vec3* along,
+                               std::stop_token stop) {
   std::vector<behind> out;
-  std::vector<int> sweep(ps.size());
-  for (size_t i = 0; i < sweep.size(); i++) sweep[i] = int(i);
+  const size_t n = ps.size();
+  std::vector<int> sweep(n);
+  for (size_t i = 0; i < n; i++) sweep[i] = int(i);
   // Equal lefts keep index order, so the result never depends on the sort.
   std::stable_sort(sweep.begin(), sweep.end(),
                    [&](int a, int b) { return key(left(ps[size_t(a)])) < key(left(ps[size_t(b)])); });
+  // What the sweep reads of every patch, in sweep order (neighbours on the
+  // page lie near in memory): its box and plane, and (when precise) its
+  // outline in the flat arrays. The rows and the last-compared list hold
+  // places in the sweep.
+  std::vector<rect> bx(n);
+  std::vector<solid> sd(n);
+  outlines o;
+  for (size_t s = 0; s < n; s++) {
+    const patch& p = ps[size_t(sweep[s])];
+    bx[s] = {left(p), top(p), right(p), bottom(p)};
+    sd[s] = solidOf(p);
+    if (precise) o.add(p.out, top(p), bottom(p));
+  }
   yBands bands = newYBands(ps);
-  std::vector<int> last(ps.size(), -1);
-  for (int i : sweep) {
-    const patch& pi = ps[size_t(i)];
-    const auto [b0, b1] = bands.bounds(pi);
+  std::vector<int> last(n, -1);
+  for (int i = 0; i < int(n); i++) {
+    if ((i & 1023) == 1023 && stop.stop_requested()) break;
+    const rect& bi = bx[size_t(i)];
+    const auto [b0, b1] = bands.bounds(ps[size_t(sweep[size_t(i)])]);
     for (int b = b0; b <= b1; b++) {
       std::vector<int32_t>& row = bands.rows[size_t(b)];
       for (size_t k = 0; k < row.size();) {
         const int j = row[k];
-        const patch& pj = ps[size_t(j)];
-        if (left(pi) >= right(pj)) {
+        const rect& bj = bx[size_t(j)];
+        if (bi.x0 >= bj.x1) {
           // Behind the sweep for good.
           row[k] = row.back();
           row.pop_back();
@@ -204,15 +371,15 @@ std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, boo
         k++;
         if (last[size_t(j)] == i) continue;
         last[size_t(j)] = i;
-        if (!(top(pi) < bottom(pj) && top(pj) < bottom(pi))) continue;
-        const int rel = inFront(pi, pj, eye, along);
+        if (!(bi.y0 < bj.y1 && bj.y0 < bi.y1)) continue;
+        const int rel = inFrontOf(sd[size_t(i)], sd[size_t(j)], eye, along);
         if (rel == 0) continue;
         if (precise) {
-          const rect box{std::max(left(pi), left(pj)), std::max(top(pi), top(pj)), std::min(right(pi), right(pj)),
-                         std::min(bottom(pi), bottom(pj))};
-          if (!loopsOverlap(pi.out, pj.out, box)) continue;
+          const rect box{std::max(bi.x0, bj.x0), std::max(bi.y0, bj.y0), std::min(bi.x1, bj.x1), std::min(bi.y1, bj.y1)};
+          if (!o.overlap(i, j, box)) continue;
         }
-        out.push_back(rel > 0 ? behind{j, i} : behind{i, j});
+        const int pi = sweep[size_t(i)], pj = sweep[size_t(j)];
+        out.push_back(rel > 0 ? behind{pj, pi} : behind{pi, pj});
       }
     }
     for (int b = b0; b <= b1; b++) bands.rows[size_t(b)].push_back(i);
@@ -355,10 +522,11 @@ std::vector<int> satisfy(int n, const std::vector<behind>& cs, const std::vector
 }
 
 std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, HiddenSurface mode,
-                              const mesh::Vec3* along) {
+                              const mesh::Vec3* along, std::stop_token stop) {
   if (mode == ByDistance) return byIslandThenDistance(ps);
   const std::vector<int> base = byFarthestCorner(ps);
-  std::vector<behind> cs = occlusions(ps, eye, mode != ByOverlap, along);
+  std::vector<behind> cs = occlusions(ps, eye, mode != ByOverlap, along, stop);
+  if (stop.stop_requested()) return {};
   if (mode == SteadyWhileMoving) cs = untangle(ps, std::move(cs));
   return satisfy(int(ps.size()), cs, base);
 }

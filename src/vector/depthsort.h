@@ -6,6 +6,7 @@
 // the weakest constraint of every cycle, and sort under the constraints led
 // by the order of farthest corners. Every step is deterministic.
 #include <cstdint>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -49,13 +50,14 @@ yBands newYBands(const std::vector<patch>& ps);
 // projection `along` is the direction of view: which side of a plane the
 // viewer is on, and which of two parallel planes is nearer, then follow from
 // it rather than from the eye point, which may lie among the model's planes.
+// A stop asked gives up early (the order is then not to be used).
 std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, HiddenSurface mode,
-                              const mesh::Vec3* along = nullptr);
+                              const mesh::Vec3* along = nullptr, std::stop_token stop = {});
 
 std::vector<int> byIslandThenDistance(const std::vector<patch>& ps);
 std::vector<int> byFarthestCorner(const std::vector<patch>& ps);
 std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
-                               const mesh::Vec3* along = nullptr);
+                               const mesh::Vec3* along = nullptr, std::stop_token stop = {});
 // Drops, from every cycle, its constraint of least shared box area, until no
 // cycle is left.
 std::vector<behind> untangle(const std::vector<patch>& ps, std::vector<behind> cs);

@@ -171,8 +171,11 @@ pageLayout layout(const Request& r) {
   if (!b.any) return out;
   const Frame f = sane(r.Frame);
   out.place = fitInto(f.W, f.H, f.Margin, b.lo, b.hi);
+  if (r.Stop.stop_requested()) return out;
   const std::vector<int> order =
-      orderPatches(patches, out.proj.eye, r.Hidden, out.proj.ortho ? &out.proj.fwd : nullptr);
+      orderPatches(patches, out.proj.eye, r.Hidden, out.proj.ortho ? &out.proj.fwd : nullptr, r.Stop);
+  // Given up: no pages, so that a style asked to stop stops too.
+  if (r.Stop.stop_requested()) return out;
   out.pages.reserve(order.size());
   auto place = [&](std::vector<Pt>& pts) {
     for (Pt& p : pts) p = out.place.at(p);

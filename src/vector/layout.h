@@ -90,7 +90,8 @@ float ArtworkMargin(const mesh::Model* m, int w, int h);
 // The page of a canvas w × h cells under the common values.
 Frame FrameFrom(const Values& v, const mesh::Model* m, int w, int h);
 
-// Projects, fits and orders the request's surface.
+// Projects, fits and orders the request's surface; no pages when the
+// request's stop was asked.
 pageLayout layout(const Request& r);
 
 }  // namespace vector

@@ -223,3 +223,80 @@ TEST(OrderProperty, AnyCameraPlacesEveryFacingRegionOnce) {
 
 }  // namespace
 }  // namespace vector
+
+#include "vector/order_reference.h"
+
+namespace vector {
+namespace {
+
+// The occlusion pass finds exactly the constraints, in exactly the order,
+// of the pass it replaced, on random drawings seen from random cameras; and
+// on outlines big enough for their rows of edges (a region with many holes
+// under many small patches), where the pair tests read only the edges near
+// the shared box. The painting orders then agree in every mode.
+TEST(OrderProperty, OcclusionsEqualThePassTheyReplaced) {
+  std::mt19937 rng(8080);
+  std::uniform_real_distribution<float> unit(-1, 1), dist(1.5f, 5);
+  int pairs = 0;
+  for (int trial = 0; trial < 120; trial++) {
+    SCOPED_TRACE(trial);
+    // Every fifth drawing is a sieve: one colour with holes, so that its
+    // regions have hundreds of outline points.
+    auto d = testing::randomDoc(rng, trial % 5 == 0 ? 40 : 16, 4);
+    if (trial % 5 == 0)
+      for (auto& l : d->Layers)
+        for (size_t i = 0; i < l->Pixels.size(); i++)
+          if (l->Pixels[i].a != 0) l->Pixels[i] = rng() % 3 ? doc::Color{90, 140, 200, 255} : doc::Color{};
+    const mesh::Model m = mesh::Build(*d);
+    const Surface s = BuildSurface(&m);
+    mesh::Vec3 dir{unit(rng), unit(rng), unit(rng)};
+    if (s.Regions.empty() || dot3(dir, dir) < 0.01f) continue;
+    const projector pr = newProjector(testing::cameraAround(m, dir, dist(rng), trial % 3 == 0));
+    bounds b;
+    const std::vector<patch> ps = projectPatches(s, pr, b);
+    const mesh::Vec3* along = pr.ortho ? &pr.fwd : nullptr;
+    for (bool precise : {false, true}) {
+      const std::vector<behind> want = reference::occlusions(ps, pr.eye, precise, along);
+      ASSERT_EQ(occlusions(ps, pr.eye, precise, along), want) << (precise ? "by outline" : "by box");
+      pairs += int(want.size());
+    }
+  }
+  EXPECT_GT(pairs, 1000);
+}
+
+// The pair tests on their own: a big outline with rows of edges answers as
+// the loops read edge by edge do, for boxes anywhere across it.
+TEST(OrderProperty, PairTestsOnBigOutlinesEqualTheEdgeByEdgeOnes) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> at(-1, 41), size(0, 6);
+  for (int trial = 0; trial < 40; trial++) {
+    SCOPED_TRACE(trial);
+    // A comb of teeth and holes: 200 and more points.
+    loops big{{}};
+    for (int k = 0; k < 40; k++) {
+      const float x = float(k);
+      big[0].push_back({x, 0});
+      big[0].push_back({x + 0.5f, at(rng) / 2});
+    }
+    big[0].push_back({40, 40});
+    big[0].push_back({0, 40});
+    for (int h = 0; h < 12; h++) {
+      const float x = at(rng), y = 22 + at(rng) / 3, w = size(rng) + 0.1f;
+      big.push_back({{x, y}, {x, y + w}, {x + w, y + w}, {x + w, y}});
+    }
+    for (int q = 0; q < 50; q++) {
+      const float x = at(rng), y = at(rng), w = size(rng), h = size(rng);
+      const loops small{{{x, y}, {x + w, y + h / 3}, {x + w / 2, y + h}}};
+      const rect box{x - 1, y - 1, x + w + 1, y + h + 1};
+      const Pt p{x, y};
+      EXPECT_EQ(insideLoops(big, p), reference::insideLoops(big, p));
+      EXPECT_EQ(holdsAnyCorner(big, small, box), reference::holdsAnyCorner(big, small, box));
+      EXPECT_EQ(holdsAnyCorner(small, big, box), reference::holdsAnyCorner(small, big, box));
+      EXPECT_EQ(boundariesCross(big, small, box), reference::boundariesCross(big, small, box));
+      EXPECT_EQ(loopsOverlap(small, big, box), reference::loopsOverlap(small, big, box));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vector

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,10 @@ struct Request {
   vector::Look Look;
   HiddenSurface Hidden = ByOutline;
   vector::Values Values;  // the style's own
+  // Asked when whoever waits for the scene no longer wants it (a newer edit,
+  // the pane closed): the layout then stops early, and what comes back is
+  // to be thrown away. Never asked by default.
+  std::stop_token Stop;
 };
 
 // A vector style. Styles hold no state: rendering a request twice gives the

@@ -410,7 +410,7 @@ class tracer {
 
 }  // namespace
 
-Surface BuildSurface(const mesh::Model* m) {
+Surface BuildSurface(const mesh::Model* m, std::stop_token stop) {
   Surface s;
   if (!m || m->Quads.empty()) return s;
   // Quads grouped by plane key, planes by face then plane, quads of a plane
@@ -420,7 +420,7 @@ Surface BuildSurface(const mesh::Model* m) {
   for (size_t i = 0; i < m->Quads.size(); i++) byKey.push_back({quadExtent(m->Quads[i]).key, int32_t(i)});
   std::stable_sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<int32_t> quads;
-  for (size_t i = 0; i < byKey.size();) {
+  for (size_t i = 0; i < byKey.size() && !stop.stop_requested();) {
     const planeKey key = byKey[i].first;
     quads.clear();
     for (; i < byKey.size() && byKey[i].first == key; i++) quads.push_back(byKey[i].second);

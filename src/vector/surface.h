@@ -5,6 +5,7 @@
 // depends only on the model (no camera), so it is built once per model and
 // reused by every render.
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 #include "doc/types.h"
@@ -39,7 +40,8 @@ struct Surface {
 };
 
 // The surface of m; an absent model or one without quads gives no regions.
-Surface BuildSurface(const mesh::Model* m);
+// A stop asked gives up between planes (what comes back is then partial).
+Surface BuildSurface(const mesh::Model* m, std::stop_token stop = {});
 
 // ---- Building steps, shared with the styles that draw cells one by one ----
 
