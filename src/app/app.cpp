@@ -286,7 +286,11 @@ bool App::turn(const Machine& m, base::Status& shot) {
   if (leaveWhenRecorded_ && !rec_ && recWrite_.Absent()) return false;
   // A blinking caret wakes the nap when it turns, and so does a tooltip
   // that is to show or hide.
-  if (frameWasInert()) stats_.napAgainst(m, napLimitFor(firstDue(ctx_.CaretFlipIn(), ctx_.TipTurnIn())));
+  // A picture being made off the main thread is looked for every few
+  // milliseconds, so that it shows soon after it is done.
+  double due = firstDue(ctx_.CaretFlipIn(), ctx_.TipTurnIn());
+  if (picturesInFlight()) due = firstDue(due, kPictureLook);
+  if (frameWasInert()) stats_.napAgainst(m, napLimitFor(due));
   return true;
 }
 
@@ -431,7 +435,8 @@ void App::frame() {
   // The dump names the panes this frame drew, a set the frame may have
   // replaced (a layout applied): it is written while they still stand.
   if (ui::FrameDump* d = ui::Dumping()) {
-    const bool settles = d->Settles(frameWasInert());
+    // Not settled while a picture is being made: a test waits for it.
+    const bool settles = d->Settles(frameWasInert() && !picturesInFlight());
     if (presenting_ || settles || d->Asked())
       writeFrameDump(*this, *d, {frameNo_, presenting_, leaves_, rec_ ? rec_->i : -1});
   }

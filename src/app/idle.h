@@ -22,6 +22,9 @@ struct Machine {
 
 inline constexpr std::chrono::milliseconds kNapLimit{500};
 inline constexpr std::chrono::milliseconds kNapStep{8};
+// How soon a nap ends while a picture is being made on another thread
+// (seconds).
+inline constexpr double kPictureLook = 0.02;
 
 // How long a nap may last when something of the picture changes by itself
 // in `due` seconds (a caret blinking; < 0: nothing is due): the usual limit,

@@ -16,6 +16,7 @@ Scene cells::Render(const Request& r) const {
   if (!r.Model || r.Model->Quads.empty()) return s;
   // Fitted as the regions of the surface are; without them at scale 1.
   const pageLayout l = layout(r);
+  if (r.Stop.stop_requested()) return s;
   const projector& pr = l.proj;
   const mesh::Place P = r.Model->Place();
   std::vector<face> faces;
@@ -43,6 +44,7 @@ Scene cells::Render(const Request& r) const {
         faces.push_back(f);
       }
   }
+  if (r.Stop.stop_requested()) return s;
   std::stable_sort(faces.begin(), faces.end(), [](const face& a, const face& b) { return a.depth > b.depth; });
   const bool lines = strokes(r.Look);
   for (const face& f : faces) {

@@ -18,7 +18,7 @@ void Job::Start(JobInput in) {
       Request q = std::move(in.request);
       q.Stop = stop;
       q.Model = in.model.get();
-      if (!q.Surface && in.model) q.Surface = std::make_shared<const Surface>(BuildSurface(in.model.get(), stop));
+      if (in.buildSurface && !q.Surface && in.model) q.Surface = std::make_shared<const Surface>(BuildSurface(in.model.get(), stop));
       r.scene = in.renderer->Render(q);
       r.surface = std::move(q.Surface);
     } catch (const std::bad_alloc&) {

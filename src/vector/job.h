@@ -20,8 +20,9 @@ namespace vector {
 
 struct JobInput {
   const Renderer* renderer = nullptr;  // one of the registry's styles
-  // The request; its Surface, when absent, is built from model first.
   Request request;
+  // The request has no Surface: build it from model first.
+  bool buildSurface = false;
   // What request.Model is set to, kept alive (and unchanged) by the job.
   std::shared_ptr<const mesh::Model> model;
   // The clock the render's cost is measured on.

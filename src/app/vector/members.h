@@ -54,6 +54,15 @@
   void colorIntoVector(views::ColorTarget t, rl::Color c);
   void colorKeptInVector(views::ColorTarget t, rl::Color c);
   void colorCancelledInVector(views::ColorTarget t, rl::Color c);
+  // Whether the Vector panes render their previews on threads of their
+  // own (in the window) or wait for them (scripted captures, headless).
+  bool picturesInBackground() const;
+  void SetBackgroundPicturesForTesting(std::optional<bool> on) { backgroundPictures_ = on; }
+  // A Vector pane on screen has a render in flight.
+  bool picturesInFlight();
+  // A copy of the current model that a render may keep: nobody changes it
+  // (its atlas is its own); one per model generation.
+  std::shared_ptr<const mesh::Model> modelSnapshot();
   // The camera the vector panes follow, as the redraw memo compares it.
   lens lensNow();
   // The world as pane n is judged by: a drawn Vector pane sees the
@@ -77,4 +86,7 @@
   uint64_t vecOrthoRev_ = ~uint64_t(0);  // the revision vecOrtho_ was read at
   bool vecOrtho_ = false;
   worldStamp vecStamp_;  // paneStamp's answer where it is not the world itself
+  std::optional<bool> backgroundPictures_;  // a test's choice, else decided by the run
+  std::shared_ptr<const mesh::Model> vecSnapshot_;
+  uint64_t vecSnapshotGen_ = 0;
   std::string vecPaneKey_;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "doc/rlcolor.h"
+#include "rl/headless.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"
 #include "vector/styles.h"
@@ -67,13 +68,13 @@ const worldStamp& App::paneStamp(const ui::Node& n, const worldStamp& w) {
   const auto r = std::to_chars(num, num + sizeof num, n.ID());
   vecPaneKey_.append(num, r.ptr);
   // Asked around the frame's drawing: the model is taken as it stands.
-  const bool due = v->RenderDue(vectorModel(v->Selected(), vecPaneKey_, false));
+  const uint64_t picture = v->PictureStamp(vectorModel(v->Selected(), vecPaneKey_, false));
   vecStamp_ = w;
   vecStamp_.docRev = vecStamp_.shapeRev = vecStamp_.rigRev = vecStamp_.displayRev = vecStamp_.pasteRev = 0;
   vecStamp_.thumbsGen = 0;
-  // The picture stands for the model: it moves on when a render is due
-  // and when one has been made.
-  vecStamp_.modelGen = due ? ~uint64_t(v->Renders()) : uint64_t(v->Renders());
+  // The picture stands for the model: it moves on when a render is due,
+  // starts, ends or has been made.
+  vecStamp_.modelGen = picture;
   return vecStamp_;
 }
 
@@ -100,8 +101,18 @@ views::VectorModel App::vectorModel(std::string_view id, std::string_view paneKe
   const lens l = lensNow();
   m.Camera = l.cam;
   m.Following = l.following;
-  // The surface is built only when the preview renders.
-  m.SurfaceOf = [this] { return vectorSurface(); };
+  // The surface is built only when the preview renders: in the window by
+  // the render itself, off the main thread, from a copy of the model.
+  m.Background = picturesInBackground();
+  if (m.Background) {
+    if (vecSurface_ && vecSurfaceGen_ == modelGen_) m.Surface = vecSurface_;
+    m.ModelOf = [this] { return modelSnapshot(); };
+    m.KeepSurface = [this](std::shared_ptr<const vector::Surface> s, uint64_t gen) {
+      if (gen == modelGen_ && Model()) vecSurface_ = std::move(s), vecSurfaceGen_ = gen;
+    };
+  } else {
+    m.SurfaceOf = [this] { return vectorSurface(); };
+  }
   m.Model = Model();
   m.CanvasW = doc_->W;
   m.CanvasH = doc_->H;
@@ -116,6 +127,36 @@ views::VectorModel App::vectorModel(std::string_view id, std::string_view paneKe
                                  drag[paneKey.size()] == '.');
   m.Now = ctx_.Frame().Time;
   return m;
+}
+
+bool App::picturesInBackground() const {
+  // A scripted capture (-screenshot, -record) waits for its pictures, and
+  // so do runs without a window (the tests of the shell).
+  if (backgroundPictures_) return *backgroundPictures_;
+  return shotPath_.empty() && !leaveWhenRecorded_ && !rl::IsHeadless();
+}
+
+bool App::picturesInFlight() {
+  const auto busy = [this](const ui::Node& n) {
+    if (n.Kind != kKindVector) return false;
+    auto* v = dynamic_cast<views::Vector*>(paneStates_.Find(n.ID(), kKindVector));
+    return v && v->Rendering();
+  };
+  for (const ui::Node* n : leaves_)
+    if (busy(*n)) return true;
+  return popout_.IsOpen() && busy(*popout_.Node());
+}
+
+std::shared_ptr<const mesh::Model> App::modelSnapshot() {
+  if (!Model()) return nullptr;
+  if (!vecSnapshot_ || vecSnapshotGen_ != modelGen_) {
+    // The atlas is refreshed in place by colour edits: the copy has its own.
+    auto m = std::make_shared<mesh::Model>(*Model());
+    if (m->Atlas) m->Atlas = std::make_shared<mesh::Atlas>(*m->Atlas);
+    vecSnapshot_ = std::move(m);
+    vecSnapshotGen_ = modelGen_;
+  }
+  return vecSnapshot_;
 }
 
 void App::drawVectorPane(std::string_view id, int paneID, views::Vector& st, rl::Rectangle r) {

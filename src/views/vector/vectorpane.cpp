@@ -12,6 +12,7 @@
 #include "ui/context.h"
 #include "ui/deco.h"
 #include "ui/draw.h"
+#include "rl/core/color.h"
 #include "rl/rl.h"
 #include "ui/ids.h"
 #include "ui/select.h"
@@ -138,27 +139,75 @@ bool Vector::RenderDue(const VectorModel& m) const {
   return !(sameView && m.Paced && m.Now - renderedAt < 8 * cost);
 }
 
-void Vector::renderScene(const VectorModel& m) {
-  const auto t0 = costNow();
+void Vector::startRender(const VectorModel& m) {
   const vector::Values& commonV = orEmpty(m.Common);
-  const vector::Renderer& rr = vector::RendererByID(selected);
-  vector::Request q;
-  q.Surface = m.Surface ? m.Surface : m.SurfaceOf ? m.SurfaceOf() : nullptr;
-  q.Model = m.Model;
+  vector::JobInput in;
+  in.renderer = &vector::RendererByID(selected);
+  in.now = costNow;
+  vector::Request& q = in.request;
+  q.Surface = m.Surface;
+  if (!m.Background) {
+    if (!q.Surface && m.SurfaceOf) q.Surface = m.SurfaceOf();
+    // The draw waits for the render: the live model stays as it is, and is
+    // lent without a copy.
+    if (m.Model) in.model = std::shared_ptr<const mesh::Model>(std::shared_ptr<const mesh::Model>(), m.Model);
+  } else if (m.ModelOf) {
+    in.model = m.ModelOf();
+    in.buildSurface = !q.Surface;
+  }
   q.Camera = m.Camera;
   q.Frame = vector::FrameFrom(commonV, m.Model, m.CanvasW, m.CanvasH);
   q.Look = vector::LookFrom(commonV);
   q.Hidden = vector::HiddenFrom(commonV);
   q.Values = orEmpty(m.Values);
-  scene = rr.Render(q);
-  cost = std::chrono::duration<double>(costNow() - t0).count();
-  key.modelGen = m.ModelGen;
-  key.setRev = m.SetRev;
-  key.cam = m.Camera;
-  key.renderer = selected;
-  drawn = true;
+  jobKey = {m.ModelGen, m.SetRev, m.Camera, selected};
+  // Paced from the start: a render that takes long holds the next back for
+  // 8 x its cost after it began.
   renderedAt = m.Now;
+  job.Start(std::move(in));
+}
+
+void Vector::takeRender() {
+  std::optional<vector::JobResult> r = job.Take();
+  if (!r) return;  // cancelled: the next Pump starts what is due now
+  cost = r->seconds;
+  // A render that failed keeps the last picture and is not tried again
+  // for the same key; the next change tries again.
+  key = jobKey;
+  failed = r->failure;
+  drawn = true;
+  if (failed != vector::JobFailure::None) return;
+  scene = std::move(r->scene);
   ++renders;
+  lastSurface = std::move(r->surface);
+  surfaceGen = jobKey.modelGen;
+}
+
+void Vector::Pump(const VectorModel& m) {
+  if (selected.empty() || vector::RendererByID(selected).ID() != selected) Select(selected);
+  if (job.Done()) takeRender();
+  if (lastSurface && m.KeepSurface) m.KeepSurface(std::move(lastSurface), surfaceGen);
+  lastSurface.reset();
+  if (job.Busy()) {
+    // A newer model, newer values or another style supersede the render in
+    // flight; a moved camera does not (the render ends, and the next one
+    // follows the camera where it is then).
+    if (!job.Cancelled() && (jobKey.modelGen != m.ModelGen || jobKey.setRev != m.SetRev || jobKey.renderer != selected))
+      job.Cancel();
+    return;
+  }
+  if (!RenderDue(m)) return;
+  startRender(m);
+  if (m.Background) return;
+  // A render that outlives the wait is given up (it holds the live model).
+  if (!job.Wait(kRenderWait)) job.Cancel();
+  job.Wait(kRenderWait);
+  if (job.Done()) takeRender();
+}
+
+uint64_t Vector::PictureStamp(const VectorModel& m) const {
+  return uint64_t(renders) << 3 | (job.Busy() ? 4u : 0u) | (failed != vector::JobFailure::None ? 2u : 0u) |
+         (RenderDue(m) ? 1u : 0u);
 }
 
 void Vector::Unload() {
@@ -169,8 +218,7 @@ void Vector::Unload() {
 
 void Vector::PreparePage(const VectorModel& m) {
   if (!(lastScale > 0)) return;  // not drawn yet: nothing is known of its place
-  if (selected.empty() || vector::RendererByID(selected).ID() != selected) Select(selected);
-  if (RenderDue(m)) renderScene(m);
+  Pump(m);
   if (scene.Shapes.empty() || !(lastIn.width > 1) || !(lastIn.height > 1)) return;
   const rl::Rectangle p = vectorPageRect(scene, lastIn.x, lastIn.y, lastIn.width, lastIn.height);
   const vectorPageKey k{renders, p, lastScale};
@@ -210,11 +258,14 @@ void Vector::PreparePage(const VectorModel& m) {
 void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
   pageCopied = false;
   if (r.width < 2 || r.height < 2) return;
-  if (RenderDue(m)) renderScene(m);
+  Pump(m);
   ui::Field(r, ui::SurfaceTray, false, false);
   const rl::Rectangle in{r.x + theme::Pad, r.y + theme::Pad, r.width - 2 * theme::Pad, r.height - 2 * theme::Pad};
   if (scene.Shapes.empty()) {
-    ui::TextSized(13, in, i18n::TV("nothing to draw yet — paint something on the canvas"), theme::Dim);
+    // The first picture of a drawing is still being made: not "nothing".
+    if (!job.Busy() || drawn)
+      ui::TextSized(13, in, i18n::TV("nothing to draw yet — paint something on the canvas"), theme::Dim);
+    drawBusy(in);
     return;
   }
   lastIn = in;
@@ -228,9 +279,28 @@ void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
                        0, rl::WHITE);
     rl::EndBlendMode();
     pageCopied = true;
-    return;
+  } else {
+    drawVectorPage(scene, p.x, p.y, p.width, p.height);
   }
-  drawVectorPage(scene, p.x, p.y, p.width, p.height);
+  drawBusy(in);
+}
+
+void Vector::drawBusy(rl::Rectangle in) {
+  std::string_view says;
+  if (job.Busy())
+    says = i18n::TV("bringing the picture up to date…");
+  else if (failed == vector::JobFailure::Memory)
+    says = i18n::TV("not enough memory to make this picture; it shows the last one made");
+  else if (failed == vector::JobFailure::Other)
+    says = i18n::TV("this picture could not be made; it shows the last one made");
+  if (says.empty()) return;
+  // A strip along the preview's foot, over the picture.
+  const float h = 22;
+  if (in.height < h || in.width < 4) return;
+  const rl::Rectangle band{in.x, in.y + in.height - h, in.width, h};
+  ui::Fill(band, rl::Fade(theme::Bg, 0.85f));
+  ui::TextSized(12, {band.x + theme::Pad, band.y, band.width - 2 * theme::Pad, band.height},
+                ui::EllipsizeTailAt(12, says, band.width - 2 * theme::Pad), theme::Dim);
 }
 
 void Vector::drawChooser(ui::Context& ctx, std::string_view id, ui::Stack& st, const VectorModel& m,

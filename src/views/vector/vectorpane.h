@@ -5,7 +5,12 @@
 // the drawing out. The preview is rendered only when what it is drawn from
 // changes; while the document is being edited or one of the pane's
 // controls is held, a change of the model or of the values renders at most
-// once every 8 x the last render's cost. The pane changes nothing itself:
+// once every 8 x the last render's cost. In the window the preview renders
+// on a thread of its own (vector::Job): the pane shows its last picture,
+// marked as being brought up to date, until the new one is taken in a later
+// frame; a change of the model, the values or the style cancels a render in
+// flight, and a render that fails says so under the picture it keeps. The
+// pane changes nothing itself:
 // Draw answers a VectorAction and the shell carries it out. An idle frame
 // allocates nothing (the style's rows, name and note are kept per style and
 // language; ids in stack buffers, tooltips kept).
@@ -20,6 +25,7 @@
 #include "rl/rl.h"
 #include "ui/groupmenu.h"
 #include "ui/scratch.h"
+#include "vector/job.h"
 #include "vector/renderer.h"
 #include "views/common/pane.h"
 #include "views/common/panescroll.h"
@@ -47,6 +53,16 @@ struct VectorModel {
   std::shared_ptr<const vector::Surface> Surface;
   ui::FrameFn<std::shared_ptr<const vector::Surface>()> SurfaceOf;
   const mesh::Model* Model = nullptr;
+  // Render in the background: the draw that finds a render due starts it
+  // and returns; a later one takes the picture. Off (a scripted capture, a
+  // test), the draw waits for the render it starts (at most kRenderWait).
+  bool Background = false;
+  // In the background: a copy of the model the render may keep, nobody
+  // changing it (called when the render starts, and only when Surface is
+  // absent), and where the surface the render built goes, with the model
+  // generation it was built for (frame-scratch callables).
+  ui::FrameFn<std::shared_ptr<const mesh::Model>()> ModelOf;
+  ui::FrameFn<void(std::shared_ptr<const vector::Surface>, uint64_t)> KeepSurface;
   int CanvasW = 0, CanvasH = 0;
   uint64_t ModelGen = 0;
   uint64_t SetRev = 0;  // rises whenever a vector value is set, saved or reset
@@ -98,6 +114,9 @@ struct vectorPageKey {
   }
 };
 
+// How long a draw that is not in the background waits for its render.
+inline constexpr std::chrono::minutes kRenderWait{10};
+
 class Vector : public PaneState, public CameraFollower, public PaneResources {
  public:
   ~Vector() override { Unload(); }
@@ -118,6 +137,15 @@ class Vector : public PaneState, public CameraFollower, public PaneResources {
   double FollowCost() const override { return cost; }
   // How many times the preview has rendered.
   int64_t Renders() const { return renders; }
+  // A render is in flight (the picture shown is being brought up to date).
+  bool Rendering() const { return job.Busy(); }
+  // Takes a finished render, cancels one the model, the values or the
+  // style have moved past, and starts one when due (waiting for it unless
+  // m.Background). Draw and PreparePage call it first.
+  void Pump(const VectorModel& m);
+  // What the pane's picture stands for, for the redraw memo: it moves when
+  // a render is taken, starts or ends, and when one falls due.
+  uint64_t PictureStamp(const VectorModel& m) const;
   // Whether a draw with m renders the preview: its key changed, and the
   // change is not one held back while editing.
   bool RenderDue(const VectorModel& m) const;
@@ -143,9 +171,17 @@ class Vector : public PaneState, public CameraFollower, public PaneResources {
   // The style's texts and rows, kept per style and language.
   void keepRows();
 
-  // Renders the preview's scene from m.
-  void renderScene(const VectorModel& m);
+  // Starts rendering the preview's scene from m.
+  void startRender(const VectorModel& m);
+  // Takes the job's end into the pane (a picture, or why there is none).
+  void takeRender();
+  void drawBusy(rl::Rectangle in);
 
+  vector::Job job;
+  std::shared_ptr<const vector::Surface> lastSurface;  // built by the last render, not handed on yet
+  uint64_t surfaceGen = 0;
+  vectorKey jobKey;  // what the job in flight renders
+  vector::JobFailure failed = vector::JobFailure::None;  // the last render's, kept until one is made
   double renderedAt = -1e300;
   int64_t renders = 0;
   // The kept page: its texture, what it holds, and the whole pixels of the

@@ -5,7 +5,9 @@
 #include "views/vector/vectorpane.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "panedriver.h"
@@ -377,6 +379,104 @@ TEST_F(DrawScene, APageOrRectangleWithoutSizeDrawsNothing) {
     for (const rl::Call& k : rl::RecordedCalls())
       EXPECT_TRUE(k.kind != rl::CallKind::Rectangle && k.kind != rl::CallKind::Triangle) << c.sw << " " << c.w;
   }
+}
+
+}  // namespace
+}  // namespace views
+
+namespace views {
+namespace {
+
+// Draws until the pane has taken a render in (or the bound passed); the
+// render runs on its own thread.
+bool drawUntilTaken(const std::function<void()>& draw, Vector& pane, int64_t renders) {
+  for (int i = 0; i < 20000 && pane.Renders() < renders; i++) {
+    draw();
+    if (pane.Renders() < renders) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return pane.Renders() >= renders;
+}
+
+class VectorBackgroundTest : public VectorPaneTest {
+ protected:
+  void SetUp() override {
+    VectorPaneTest::SetUp();
+    m.Background = true;
+  }
+  void draw() { Run(At(900, 900)); }
+  bool untilTaken(int64_t renders) { return drawUntilTaken([this] { draw(); }, *pane, renders); }
+};
+
+// In the window the draw that finds a render due starts it and returns:
+// the pane says its picture is being brought up to date until a later draw
+// takes the picture in.
+TEST_F(VectorBackgroundTest, TheFirstPictureIsTakenInByALaterDraw) {
+  draw();
+  EXPECT_EQ(pane->Renders(), 0);
+  EXPECT_TRUE(pane->Rendering());
+  EXPECT_TRUE(Where("bringing the picture up to date…"));
+  EXPECT_FALSE(Where("nothing to draw yet — paint something on the canvas")) << "it is on its way";
+  ASSERT_TRUE(untilTaken(1));
+  EXPECT_FALSE(pane->Rendering());
+  draw();
+  EXPECT_FALSE(Where("bringing the picture up to date…"));
+  EXPECT_FALSE(pane->scene.Shapes.empty());
+  EXPECT_EQ(pane->key.modelGen, 1u);
+}
+
+// A newer model while a render is in flight cancels it: the next picture
+// taken in is the newest model's, and a render that had not ended when the
+// model moved on never shows (one that had ended first shows, then the
+// newer one).
+TEST_F(VectorBackgroundTest, ANewerModelSupersedesTheRenderInFlight) {
+  draw();
+  ++m.ModelGen;
+  draw();
+  const int64_t took = pane->Renders();
+  ASSERT_LE(took, 1);
+  ASSERT_TRUE(untilTaken(took + 1));
+  EXPECT_EQ(pane->key.modelGen, 2u);
+  draw();
+  EXPECT_EQ(pane->Renders(), took + 1) << "nothing more is due";
+  EXPECT_FALSE(pane->Rendering());
+}
+
+// Without a surface the render builds it from the model copy it is handed,
+// and hands it back with the model generation it belongs to.
+TEST_F(VectorBackgroundTest, TheSurfaceIsBuiltOffTheFrameAndHandedBack) {
+  m.Surface = nullptr;
+  auto copy = std::make_shared<const mesh::Model>(shapes.model);
+  int asked = 0;
+  std::shared_ptr<const vector::Surface> kept;
+  uint64_t keptGen = 0;
+  auto frame = [&] {
+    Frame(At(900, 900), [&] {
+      m.ModelOf = [&] {
+        ++asked;
+        return copy;
+      };
+      m.KeepSurface = [&](std::shared_ptr<const vector::Surface> s, uint64_t gen) { kept = std::move(s), keptGen = gen; };
+      pane->Draw(ctx, "pane7", kPane, m);
+    });
+  };
+  ASSERT_TRUE(drawUntilTaken(frame, *pane, 1));
+  frame();
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Regions.size(), shapes.surface->Regions.size());
+  EXPECT_EQ(keptGen, 1u);
+  EXPECT_FALSE(pane->scene.Shapes.empty());
+}
+
+// A pane closed while its render is in flight goes at once and leaves no
+// thread behind (the render gives up when asked).
+TEST_F(VectorBackgroundTest, APaneClosedWhileRenderingLeavesNothingBehind) {
+  draw();
+  ASSERT_TRUE(pane->Rendering());
+  pane.reset();
+  pane = NewVectorWith("hatched");
+  draw();
+  ASSERT_TRUE(untilTaken(1));
 }
 
 }  // namespace
