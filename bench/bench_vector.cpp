@@ -5,7 +5,11 @@
 // alone and with its SVG text.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "fixtures.h"
 #include "mesh/model.h"
@@ -152,5 +156,118 @@ const bool kStyles = [] {
       }
   return true;
 }();
+
+}  // namespace
+
+// ---- At the limits: noisy drawings (bench::Noisy, half the cells painted
+// in random colours, nearly every painted cell a patch of its own) ----
+namespace {
+
+// The hatched layout of a noisy drawing side × side × layers seen from the
+// three-quarter view, by outline. Memory, from the kernel's own counts: the
+// resident size with the drawing's model and surface made ("residentMB"),
+// and the most the layouts added to it at any moment ("peakMB").
+long statusKB(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0) {
+      std::sscanf(line + n, "%ld", &kb);
+      break;
+    }
+  std::fclose(f);
+  return kb;
+}
+// The largest resident size starts again from the present one.
+void resetPeak() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+void noisyLayout(benchmark::State& state) {
+  const int side = int(state.range(0)), layers = int(state.range(1));
+  subject s = make(bench::Noisy(side, side, layers));
+  const long before = statusKB("VmRSS:");
+  resetPeak();
+  s.req.Hidden = vector::ByOutline;
+  size_t pages = 0;
+  for (auto _ : state) {
+    vector::pageLayout l = vector::layout(s.req);
+    pages = l.pages.size();
+    benchmark::DoNotOptimize(l.pages.data());
+  }
+  state.counters["cells"] = double(side) * side * layers;
+  state.counters["pages"] = double(pages);
+  state.counters["regions"] = double(s.surface->Regions.size());
+  state.counters["residentMB"] = double(before) / 1024;
+  state.counters["peakMB"] = double(statusKB("VmHWM:") - before) / 1024;
+}
+BENCHMARK(noisyLayout)
+    ->Name("BM_VectorLayoutNoisy")
+    ->Args({256, 4})
+    ->Args({256, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::MinOf);
+// 64 layers: tens of seconds a layout, one at a time.
+BENCHMARK(noisyLayout)->Name("BM_VectorLayoutNoisy")->Args({256, 64})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// How the layout's time grows with the cells, from 4k to 256k cells, over
+// the canvas's area (four layers, 32² … 256²) and over its layers (64²,
+// 1 … 64 layers): the log-log slope of the fastest of three runs at each
+// size, measured in one run (counters "slope" and "slope_layers").
+double fastestLayout(int side, int layers) {
+  subject s = make(bench::Noisy(side, side, layers));
+  s.req.Hidden = vector::ByOutline;
+  double best = 1e300;
+  for (int k = 0; k < 3; k++) {
+    const auto t0 = std::chrono::steady_clock::now();
+    vector::pageLayout l = vector::layout(s.req);
+    benchmark::DoNotOptimize(l.pages.data());
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+double slopeOf(const std::vector<std::pair<double, double>>& pts) {
+  // Least squares on (log cells, log seconds).
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (auto [c, t] : pts) {
+    const double x = std::log(c), y = std::log(t);
+    sx += x, sy += y, sxx += x * x, sxy += x * y;
+  }
+  const double n = double(pts.size());
+  return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+void BM_VectorLayoutGrowth(benchmark::State& state) {
+  double area = 0, deep = 0;
+  for (auto _ : state) {
+    std::vector<std::pair<double, double>> a, d;
+    for (int side : {32, 64, 128, 256}) a.push_back({double(side) * side * 4, fastestLayout(side, 4)});
+    for (int layers : {1, 4, 16, 64}) d.push_back({64.0 * 64 * layers, fastestLayout(64, layers)});
+    area = slopeOf(a), deep = slopeOf(d);
+  }
+  state.counters["slope"] = area;
+  state.counters["slope_layers"] = deep;
+}
+BENCHMARK(BM_VectorLayoutGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The copy of the model a background render keeps (the shell makes one per
+// model generation), at the limits.
+void BM_ModelSnapshotNoisy(benchmark::State& state) {
+  auto d = bench::Noisy(256, 256, int(state.range(0)));
+  const mesh::Model m = mesh::Build(*d);
+  for (auto _ : state) {
+    auto copy = std::make_shared<mesh::Model>(m);
+    copy->Atlas = std::make_shared<mesh::Atlas>(*copy->Atlas);
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+BENCHMARK(BM_ModelSnapshotNoisy)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

@@ -63,25 +63,28 @@ inline std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 e
     const patch& pi = ps[size_t(i)];
     const auto [b0, b1] = bands.bounds(pi);
     for (int b = b0; b <= b1; b++) {
+      // Each row in its order; a patch behind the sweep leaves it for good,
+      // its place taken by the row's last.
       std::vector<int32_t>& row = bands.rows[size_t(b)];
-      for (size_t k = 0; k < row.size();) {
-        const patch& pj = ps[size_t(row[k])];
+      size_t k = 0;
+      while (k < row.size()) {
         const int j = row[k];
-        if (pi.slo.X >= pj.shi.X) {
-          row[k] = row.back();
+        const patch& pj = ps[size_t(j)];
+        const bool gone = pi.slo.X >= pj.shi.X;
+        if (gone) {
+          std::swap(row[k], row.back());
           row.pop_back();
-          continue;
+        } else {
+          ++k;
         }
-        k++;
-        if (last[size_t(j)] == i) continue;
-        last[size_t(j)] = i;
-        if (!(pi.slo.Y < pj.shi.Y && pj.slo.Y < pi.shi.Y)) continue;
-        const int rel = inFront(pi, pj, eye, along);
-        if (rel == 0) continue;
+        const bool fresh = !gone && last[size_t(j)] != i;
+        if (fresh) last[size_t(j)] = i;
+        const bool meet = fresh && pi.slo.Y < pj.shi.Y && pj.slo.Y < pi.shi.Y;
+        const int rel = meet ? inFront(pi, pj, eye, along) : 0;
         const rect box{std::max(pi.slo.X, pj.slo.X), std::max(pi.slo.Y, pj.slo.Y), std::min(pi.shi.X, pj.shi.X),
                        std::min(pi.shi.Y, pj.shi.Y)};
-        if (precise && !reference::loopsOverlap(pi.out, pj.out, box)) continue;
-        out.push_back(rel > 0 ? behind{j, i} : behind{i, j});
+        if (rel != 0 && (!precise || reference::loopsOverlap(pi.out, pj.out, box)))
+          out.push_back(rel > 0 ? behind{j, i} : behind{i, j});
       }
     }
     for (int b = b0; b <= b1; b++) bands.rows[size_t(b)].push_back(i);
