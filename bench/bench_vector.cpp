@@ -5,6 +5,8 @@
 // alone and with its SVG text.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -219,16 +221,24 @@ BENCHMARK(noisyLayout)->Name("BM_VectorLayoutNoisy")->Args({256, 64})->Iteration
 // How the layout's time grows with the cells, from 4k to 256k cells, over
 // the canvas's area (four layers, 32² … 256²) and over its layers (64²,
 // 1 … 64 layers): the log-log slope of the fastest of three runs at each
-// size, measured in one run (counters "slope" and "slope_layers").
+// size, measured in one run on the thread's own processor time (a shared
+// machine's other work does not bend it; counters "slope" and
+// "slope_layers").
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double fastestLayout(int side, int layers) {
   subject s = make(bench::Noisy(side, side, layers));
   s.req.Hidden = vector::ByOutline;
   double best = 1e300;
   for (int k = 0; k < 3; k++) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadSeconds();
     vector::pageLayout l = vector::layout(s.req);
     benchmark::DoNotOptimize(l.pages.data());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    best = std::min(best, threadSeconds() - t0);
   }
   return best;
 }
