@@ -1,8 +1,12 @@
 // The program at the limits: a screenshot larger than the graphics driver
-// can capture is refused before anything is drawn.
+// can capture is refused before anything is drawn; in the window the Vector
+// pane makes its picture off the main thread, says so meanwhile, and the
+// frame dump settles only once the picture is there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "e2e.h"
@@ -29,6 +33,34 @@ TEST(BigSpriteRun, AScreenshotTheDriverCannotTakeIsRefused) {
       << o.err;
   EXPECT_FALSE(fs::exists(png));
   EXPECT_FALSE(fs::exists(configPath(t))) << "a scripted run writes no configuration";
+}
+
+// The first frame shows the pane bringing its picture up to date (the
+// render has only started); the dump's first idle line comes once the
+// picture is in, with the mark gone and the drawing shown. The window is
+// the program's own, on a server of the test's own.
+TEST(BigSpriteInput, TheVectorPaneSaysWhileItsPictureIsMadeAndTheDumpSettlesOnceItIsIn) {
+  RUN_ON_OWN_X_SERVER("VORLIE_BIGSPRITE_INPUT_CHILD", "xdotool");
+  testsupport::TempDir t;
+  const std::string dump = t.Path() + "/dump.jsonl", q = ShellQuote(t.Path());
+  const Background app("cd " + q + " && (env XDG_CONFIG_HOME=" + q + "/c XDG_CACHE_HOME=" + q +
+                       "/k XDG_DATA_HOME=" + q + "/d LANG=C.UTF-8 VORLIE_FRAME_DUMP=" + ShellQuote(dump) + " " +
+                       ShellQuote(kBin) +
+                       " -no-launcher -demo layers -show-vector -width 1280 -height 800 >log.txt 2>&1 & echo $!)");
+  const std::string busy = "bringing the picture up to date…";
+  const std::optional<framedump::Frame> first = framedump::WaitFor(dump, -1, 60, [](const framedump::Frame&) { return true; });
+  ASSERT_TRUE(first);
+  std::optional<framedump::Frame> seen;
+  const std::optional<framedump::Frame> settled =
+      framedump::WaitFor(dump, -1, 120, [](const framedump::Frame& f) { return f.idle; }, &seen);
+  ASSERT_TRUE(settled) << "no idle frame; the last seen: " << (seen ? seen->frame : -1);
+  EXPECT_FALSE(settled->Containing(busy)) << "settled while the picture was still being made";
+  EXPECT_FALSE(settled->Containing("nothing to draw yet")) << "the drawing is shown";
+  // Some frame before said the picture was on its way.
+  std::ifstream in(dump);
+  bool said = false;
+  for (std::string line; std::getline(in, line) && !said;) said = line.find(busy) != std::string::npos;
+  EXPECT_TRUE(said) << "no frame showed the picture being made";
 }
 
 }  // namespace
