@@ -1319,6 +1319,7 @@ BENCHMARK(BM_RecorderPaneIdle)
 
 #include "mesh/model.h"
 #include "vector/styles.h"
+#include "views/vector/vectorpage.h"
 #include "views/vector/vectorpane.h"
 
 namespace {
@@ -1408,6 +1409,50 @@ void vectorPreview(benchmark::State& state, const vector::Renderer* style, vecto
   state.counters["cost_ms"] = cost * 1000;
   state.counters["shapes"] = double(pane->scene.Shapes.size());
 }
+
+// BM_VectorPageNoisy: the hatched page of a noisy 256 x 256 x 4 drawing
+// drawn whole into a texture at the pane's size and doubled scale, and
+// read back (so that the software renderer's work is counted).
+vectorSubject& vectorNoisy() {
+  static auto s = vectorSubjectOf(bench::Noisy(256, 256, 4));
+  return *s;
+}
+
+void BM_VectorPageNoisy(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  ui::Context ctx;
+  vectorSubject& s = vectorNoisy();
+  auto pane = views::NewVectorWith("hatched");
+  input::Frame in;
+  in.Mouse = {-100, -100};
+  ctx.BeginWith(std::move(in));
+  pane->Draw(ctx, "pane9", {0, 0, 768, 760}, s.m);
+  ctx.End();
+  const vector::Scene& sc = pane->scene;
+  const rl::Rectangle p = views::vectorPageRect(sc, 0, 0, 720, 720);
+  rl::RenderTexture2D t = rl::LoadRenderTexture(int(p.width * 2), int(p.height * 2));
+  for (auto _ : state) {
+    rl::BeginTextureMode(t);
+    rl::ClearBackground({0, 0, 0, 0});
+    rl::rlPushMatrix();
+    rl::rlScalef(2, 2, 1);
+    views::drawVectorPage(sc, 0, 0, p.width, p.height);
+    rl::rlPopMatrix();
+    rl::EndTextureMode();
+    if (state.range(0)) {
+      rl::Image im = rl::LoadImageFromTexture(t.texture);
+      benchmark::DoNotOptimize(im);
+      rl::UnloadImage(im);
+    }
+  }
+  rl::UnloadRenderTexture(t);
+  state.counters["shapes"] = double(sc.Shapes.size());
+}
+BENCHMARK(BM_VectorPageNoisy)->Arg(0)->Arg(1)->ArgNames({"readback"})->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
 
 const bool kVectorPreviews = [] {
   for (const vector::Renderer* r : vector::Renderers())

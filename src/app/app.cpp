@@ -289,7 +289,7 @@ bool App::turn(const Machine& m, base::Status& shot) {
   // A picture being made off the main thread is looked for every few
   // milliseconds, so that it shows soon after it is done.
   double due = firstDue(ctx_.CaretFlipIn(), ctx_.TipTurnIn());
-  if (picturesInFlight()) due = firstDue(due, kPictureLook);
+  due = firstDue(due, pictureDue());
   if (frameWasInert()) stats_.napAgainst(m, napLimitFor(due));
   return true;
 }

@@ -58,8 +58,12 @@
   // own (in the window) or wait for them (scripted captures, headless).
   bool picturesInBackground() const;
   void SetBackgroundPicturesForTesting(std::optional<bool> on) { backgroundPictures_ = on; }
-  // A Vector pane on screen has a render in flight.
+  // A Vector pane on screen has a render in flight or its page is still
+  // being drawn.
   bool picturesInFlight();
+  // In how many seconds the loop should look at the pictures in flight
+  // again (0: a page is being drawn a slice a frame; < 0: none in flight).
+  double pictureDue();
   // A copy of the current model that a render may keep: nobody changes it
   // (its atlas is its own); one per model generation.
   std::shared_ptr<const mesh::Model> modelSnapshot();

@@ -136,16 +136,22 @@ bool App::picturesInBackground() const {
   return shotPath_.empty() && !leaveWhenRecorded_ && !rl::IsHeadless();
 }
 
-bool App::picturesInFlight() {
-  const auto busy = [this](const ui::Node& n) {
-    if (n.Kind != kKindVector) return false;
+double App::pictureDue() {
+  double due = -1;
+  const auto look = [this, &due](const ui::Node& n) {
+    if (n.Kind != kKindVector) return;
     auto* v = dynamic_cast<views::Vector*>(paneStates_.Find(n.ID(), kKindVector));
-    return v && v->Rendering();
+    if (!v || !v->Rendering()) return;
+    // A page drawn a slice a frame goes on at once; a render on its thread
+    // is looked for every few milliseconds.
+    due = firstDue(due, v->PageBehind() ? 0 : kPictureLook);
   };
-  for (const ui::Node* n : leaves_)
-    if (busy(*n)) return true;
-  return popout_.IsOpen() && busy(*popout_.Node());
+  for (const ui::Node* n : leaves_) look(*n);
+  if (popout_.IsOpen()) look(*popout_.Node());
+  return due;
 }
+
+bool App::picturesInFlight() { return pictureDue() >= 0; }
 
 std::shared_ptr<const mesh::Model> App::modelSnapshot() {
   if (!Model()) return nullptr;

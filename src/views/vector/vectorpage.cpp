@@ -1,5 +1,6 @@
 #include "views/vector/vectorpage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "doc/rlcolor.h"
@@ -104,14 +105,20 @@ void strokeShape(const vector::Shape& sh, const onto& o, float width) {
 }
 
 void drawVectorPage(const vector::Scene& s, float x, float y, float w, float h) {
+  drawVectorShapes(s, x, y, w, h, 0, s.Shapes.size());
+}
+
+void drawVectorShapes(const vector::Scene& s, float x, float y, float w, float h, size_t from, size_t to) {
   if (!(s.W > 0) || !(s.H > 0) || !(w > 0) || !(h > 0)) return;
-  if (s.Paper.a > 0) rl::DrawRectangleRec({x, y, w, h}, toRl(s.Paper));
+  if (from == 0 && s.Paper.a > 0) rl::DrawRectangleRec({x, y, w, h}, toRl(s.Paper));
   const onto o{x, y, w / s.W, y, y + h};
   // The page's two scratch buffers, kept between pages so that a page
   // redrawn every frame allocates nothing.
   static std::vector<float> spans;
   static std::vector<rl::Vector2> points;
-  for (const vector::Shape& sh : s.Shapes) {
+  to = std::min(to, s.Shapes.size());
+  for (size_t i = from; i < to; ++i) {
+    const vector::Shape& sh = s.Shapes[i];
     if (sh.Fill.a > 0) fillShape(spans, sh, o, points);
     if (sh.Stroke.a > 0 && sh.Width > 0) strokeShape(sh, o, sh.Width * o.scale);
   }

@@ -3,6 +3,7 @@
 // is current: the paper, then every shape in order, each filled (even-odd
 // across its subpaths) before it is stroked, so that the picture matches
 // the same scene written as SVG.
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,10 @@ void DrawVectorScene(const vector::Scene& s, float x, float y, float w, float h)
 // The scene's page filling (x, y, w, h); only w sets the scale. Draws
 // nothing for an empty page or rectangle.
 void drawVectorPage(const vector::Scene& s, float x, float y, float w, float h);
+// The same page in pieces: the shapes [from, to) (clamped to the scene), the
+// paper first when from is 0. Pieces drawn one after another in order onto
+// one target give the page drawn whole, pixel for pixel.
+void drawVectorShapes(const vector::Scene& s, float x, float y, float w, float h, size_t from, size_t to);
 
 // One shape's fill: a fan for a single convex loop, else one-pixel span
 // rows at pixel centres. spans and points are the page's scratch buffers.

@@ -167,7 +167,7 @@ void Vector::startRender(const VectorModel& m) {
   job.Start(std::move(in));
 }
 
-void Vector::takeRender() {
+void Vector::takeRender(const VectorModel& m) {
   std::optional<vector::JobResult> r = job.Take();
   if (!r) return;  // cancelled: the next Pump starts what is due now
   cost = r->seconds;
@@ -179,13 +179,15 @@ void Vector::takeRender() {
   if (failed != vector::JobFailure::None) return;
   scene = std::move(r->scene);
   ++renders;
+  // In the background its page is drawn over the next frames.
+  pageBehind = m.Background && !scene.Shapes.empty();
   lastSurface = std::move(r->surface);
   surfaceGen = jobKey.modelGen;
 }
 
 void Vector::Pump(const VectorModel& m) {
   if (selected.empty() || vector::RendererByID(selected).ID() != selected) Select(selected);
-  if (job.Done()) takeRender();
+  if (job.Done()) takeRender(m);
   if (lastSurface && m.KeepSurface) m.KeepSurface(std::move(lastSurface), surfaceGen);
   lastSurface.reset();
   if (job.Busy()) {
@@ -202,57 +204,96 @@ void Vector::Pump(const VectorModel& m) {
   // A render that outlives the wait is given up (it holds the live model).
   if (!job.Wait(kRenderWait)) job.Cancel();
   job.Wait(kRenderWait);
-  if (job.Done()) takeRender();
+  if (job.Done()) takeRender(m);
 }
 
 uint64_t Vector::PictureStamp(const VectorModel& m) const {
-  return uint64_t(renders) << 3 | (job.Busy() ? 4u : 0u) | (failed != vector::JobFailure::None ? 2u : 0u) |
-         (RenderDue(m) ? 1u : 0u);
+  return uint64_t(renders) << 4 | (pageBehind ? 8u : 0u) | (job.Busy() ? 4u : 0u) |
+         (failed != vector::JobFailure::None ? 2u : 0u) | (RenderDue(m) ? 1u : 0u);
 }
 
 void Vector::Unload() {
   if (page.id != 0) rl::UnloadRenderTexture(page);
-  page = {};
-  pageKey = {};
+  if (next.id != 0) rl::UnloadRenderTexture(next);
+  page = next = {};
+  pageKey = nextKey = {};
+  nextStarted = pageBehind = false;
 }
 
 void Vector::PreparePage(const VectorModel& m) {
   if (!(lastScale > 0)) return;  // not drawn yet: nothing is known of its place
   Pump(m);
+  pageBehind = false;
   if (scene.Shapes.empty() || !(lastIn.width > 1) || !(lastIn.height > 1)) return;
   const rl::Rectangle p = vectorPageRect(scene, lastIn.x, lastIn.y, lastIn.width, lastIn.height);
   const vectorPageKey k{renders, p, lastScale};
   if (page.id != 0 && k == pageKey) return;
-  // Whole window pixels around the page, so that the page lands on the
-  // texture's pixels exactly as it lands on the window's.
-  const float x0 = std::floor(p.x), y0 = std::floor(p.y);
-  const float x1 = std::ceil(p.x + p.width), y1 = std::ceil(p.y + p.height);
-  const double tw = double(x1 - x0) * lastScale, th = double(y1 - y0) * lastScale;
-  if (!(tw >= 1 && th >= 1 && tw <= 8192 && th <= 8192)) return;
-  if (page.id == 0 || page.texture.width != int(tw) || page.texture.height != int(th)) {
-    Unload();
-    page = rl::LoadRenderTexture(int(tw), int(th));
-    if (page.texture.id == 0) {
-      page = {};
+  drawPageSlice(k, p, !m.Background);
+}
+
+void Vector::drawPageSlice(const vectorPageKey& k, rl::Rectangle p, bool whole) {
+  pageFailed = false;
+  if (!nextStarted || !(nextKey == k)) {
+    // Whole window pixels around the page, so that the page lands on the
+    // texture's pixels exactly as it lands on the window's.
+    const float x0 = std::floor(p.x), y0 = std::floor(p.y);
+    const float x1 = std::ceil(p.x + p.width), y1 = std::ceil(p.y + p.height);
+    const double tw = double(x1 - x0) * k.scale, th = double(y1 - y0) * k.scale;
+    nextStarted = false;
+    if (!(tw >= 1 && th >= 1 && tw <= 8192 && th <= 8192)) {
+      pageFailed = true;
       return;
     }
+    if (next.id == 0 || next.texture.width != int(tw) || next.texture.height != int(th)) {
+      if (next.id != 0) rl::UnloadRenderTexture(next);
+      next = rl::LoadRenderTexture(int(tw), int(th));
+      if (next.texture.id == 0) {
+        next = {};
+        pageFailed = true;
+        return;
+      }
+    }
+    nextKey = k;
+    nextArea = {x0, y0, x1 - x0, y1 - y0};
+    nextAt = 0;
+    nextStarted = true;
   }
-  rl::BeginTextureMode(page);
-  rl::ClearBackground({0, 0, 0, 0});
+  const auto t0 = costNow();
+  const size_t n = scene.Shapes.size();
+  // Shapes drawn between two looks at the clock (about half a millisecond
+  // of the largest pages).
+  constexpr size_t kStep = 1024;
+  rl::BeginTextureMode(next);
+  if (nextAt == 0) rl::ClearBackground({0, 0, 0, 0});
   // Colours blend over the page as they do over the window; the alpha adds
   // up, so that the texture is copied premultiplied.
   rl::rlSetBlendFactorsSeparate(rl::RL_SRC_ALPHA, rl::RL_ONE_MINUS_SRC_ALPHA, rl::RL_ONE, rl::RL_ONE_MINUS_SRC_ALPHA,
                                 rl::RL_FUNC_ADD, rl::RL_FUNC_ADD);
   rl::BeginBlendMode(rl::BLEND_CUSTOM_SEPARATE);
   rl::rlPushMatrix();
-  rl::rlScalef(lastScale, lastScale, 1);
-  rl::rlTranslatef(-x0, -y0, 0);
-  drawVectorPage(scene, p.x, p.y, p.width, p.height);
+  rl::rlScalef(k.scale, k.scale, 1);
+  rl::rlTranslatef(-nextArea.x, -nextArea.y, 0);
+  do {
+    const size_t to = whole ? n : std::min(n, nextAt + kStep);
+    drawVectorShapes(scene, p.x, p.y, p.width, p.height, nextAt, to);
+    nextAt = to;
+    // The driver takes the slice's shapes now, so that its share of the
+    // work is counted in the slice.
+    if (!whole) rl::rlDrawRenderBatchActive();
+  } while (nextAt < n && costNow() - t0 < kPageSlice);
   rl::rlPopMatrix();
   rl::EndBlendMode();
   rl::EndTextureMode();
+  if (nextAt < n) {
+    pageBehind = true;
+    return;
+  }
+  // Whole: it is the page now, and the one it replaces takes the next.
+  std::swap(page, next);
   pageKey = k;
-  pageArea = {x0, y0, x1 - x0, y1 - y0};
+  pageArea = nextArea;
+  nextStarted = false;
+  pageBehind = false;
 }
 
 void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
@@ -261,6 +302,8 @@ void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
   Pump(m);
   ui::Field(r, ui::SurfaceTray, false, false);
   const rl::Rectangle in{r.x + theme::Pad, r.y + theme::Pad, r.width - 2 * theme::Pad, r.height - 2 * theme::Pad};
+  lastIn = in;
+  lastScale = ui::targetScale();
   if (scene.Shapes.empty()) {
     // The first picture of a drawing is still being made: not "nothing".
     if (!job.Busy() || drawn)
@@ -268,17 +311,29 @@ void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
     drawBusy(in);
     return;
   }
-  lastIn = in;
-  lastScale = ui::targetScale();
   if (!(scene.W > 0) || !(scene.H > 0) || !(in.width > 1) || !(in.height > 1)) return;
   const rl::Rectangle p = vectorPageRect(scene, in.x, in.y, in.width, in.height);
   if (scene.Paper.a < 255) ui::Checker(p, 8);
-  if (page.id != 0 && pageKey == vectorPageKey{renders, p, lastScale}) {
+  const auto copyPage = [this](rl::Rectangle to) {
     rl::BeginBlendMode(rl::BLEND_ALPHA_PREMULTIPLY);
-    rl::DrawTexturePro(page.texture, {0, 0, float(page.texture.width), -float(page.texture.height)}, pageArea, {0, 0},
-                       0, rl::WHITE);
+    rl::DrawTexturePro(page.texture, {0, 0, float(page.texture.width), -float(page.texture.height)}, to, {0, 0}, 0,
+                       rl::WHITE);
     rl::EndBlendMode();
+  };
+  if (page.id != 0 && pageKey == vectorPageKey{renders, p, lastScale}) {
+    copyPage(pageArea);
     pageCopied = true;
+  } else if (m.Background && !pageFailed) {
+    // The page is drawn into its texture over the next frames; the last
+    // one finished stands in for it meanwhile, moved onto this page's
+    // place when the pane moved.
+    pageBehind = true;
+    if (page.id != 0 && pageKey.page.width > 0 && pageKey.page.height > 0) {
+      const rl::Rectangle was = pageKey.page;
+      const float sx = p.width / was.width, sy = p.height / was.height;
+      copyPage({p.x + (pageArea.x - was.x) * sx, p.y + (pageArea.y - was.y) * sy, pageArea.width * sx,
+                pageArea.height * sy});
+    }
   } else {
     drawVectorPage(scene, p.x, p.y, p.width, p.height);
   }
@@ -287,7 +342,7 @@ void Vector::drawPreview(rl::Rectangle r, const VectorModel& m) {
 
 void Vector::drawBusy(rl::Rectangle in) {
   std::string_view says;
-  if (job.Busy())
+  if (job.Busy() || pageBehind)
     says = i18n::TV("bringing the picture up to date…");
   else if (failed == vector::JobFailure::Memory)
     says = i18n::TV("not enough memory to make this picture; it shows the last one made");

@@ -116,6 +116,8 @@ struct vectorPageKey {
 
 // How long a draw that is not in the background waits for its render.
 inline constexpr std::chrono::minutes kRenderWait{10};
+// How long one call of PreparePage may draw a page in the background.
+inline constexpr std::chrono::milliseconds kPageSlice{8};
 
 class Vector : public PaneState, public CameraFollower, public PaneResources {
  public:
@@ -126,8 +128,11 @@ class Vector : public PaneState, public CameraFollower, public PaneResources {
   // texture is drawn here, outside any render pass (the shell calls it
   // before the panes are drawn into the UI layer): the preview renders when
   // due, and the page goes into the texture at the place and scale the last
-  // draw showed it. A draw that finds the texture out of date draws the page
-  // itself, once.
+  // draw showed it. Off the background (a scripted capture) the page is
+  // drawn whole, and a draw that finds the texture out of date draws the
+  // page itself, once. In the background a big page is drawn into a second
+  // texture a slice of kPageSlice a call, while the pane shows the last page
+  // it finished; the two change places once the new one is whole.
   void PreparePage(const VectorModel& m);
   void Unload() override;
   // Whether the last draw copied the kept page (for tests).
@@ -137,8 +142,11 @@ class Vector : public PaneState, public CameraFollower, public PaneResources {
   double FollowCost() const override { return cost; }
   // How many times the preview has rendered.
   int64_t Renders() const { return renders; }
-  // A render is in flight (the picture shown is being brought up to date).
-  bool Rendering() const { return job.Busy(); }
+  // A render is in flight or its page is still being drawn (the picture
+  // shown is being brought up to date).
+  bool Rendering() const { return job.Busy() || pageBehind; }
+  // Its page is being drawn a slice a frame: the next frame has work to do.
+  bool PageBehind() const { return pageBehind; }
   // Takes a finished render, cancels one the model, the values or the
   // style have moved past, and starts one when due (waiting for it unless
   // m.Background). Draw and PreparePage call it first.
@@ -174,7 +182,10 @@ class Vector : public PaneState, public CameraFollower, public PaneResources {
   // Starts rendering the preview's scene from m.
   void startRender(const VectorModel& m);
   // Takes the job's end into the pane (a picture, or why there is none).
-  void takeRender();
+  void takeRender(const VectorModel& m);
+  // Draws the next slice of the page with key k into the second texture
+  // (all of it when whole), and puts it in front once it is done.
+  void drawPageSlice(const vectorPageKey& k, rl::Rectangle p, bool whole);
   void drawBusy(rl::Rectangle in);
 
   vector::Job job;
@@ -189,6 +200,16 @@ class Vector : public PaneState, public CameraFollower, public PaneResources {
   rl::RenderTexture2D page{};
   vectorPageKey pageKey;
   rl::Rectangle pageArea{};
+  // The page being drawn in slices, and how many shapes it holds so far.
+  rl::RenderTexture2D next{};
+  vectorPageKey nextKey;
+  rl::Rectangle nextArea{};
+  size_t nextAt = 0;
+  bool nextStarted = false;
+  // The page shown is not the picture's: the next one is on its way.
+  bool pageBehind = false;
+  // No texture could be made for the page: the draw draws it itself.
+  bool pageFailed = false;
   rl::Rectangle lastIn{};
   float lastScale = 0;
   bool pageCopied = false;

@@ -404,7 +404,16 @@ class VectorBackgroundTest : public VectorPaneTest {
     m.Background = true;
   }
   void draw() { Run(At(900, 900)); }
-  bool untilTaken(int64_t renders) { return drawUntilTaken([this] { draw(); }, *pane, renders); }
+  // Until the render is taken in and its page drawn, as the shell prepares
+  // it before the next frame's draw.
+  bool untilTaken(int64_t renders) {
+    const bool taken = drawUntilTaken([this] { draw(); }, *pane, renders);
+    for (int i = 0; i < 100 && pane->Rendering(); i++) {
+      pane->PreparePage(m);
+      draw();
+    }
+    return taken && !pane->Rendering();
+  }
 };
 
 // In the window the draw that finds a render due starts it and returns:
