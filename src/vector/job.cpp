@@ -3,8 +3,61 @@
 
 #include <new>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace vector {
+
+namespace {
+
+// The thread Discard hands its blocks to. It is never destroyed: a pane
+// freed while the program ends may still hand it something, and whatever is
+// queued then goes with the process.
+class reaper {
+ public:
+  void Take(std::shared_ptr<const void> p) {
+    std::unique_lock<std::mutex> l(mu_);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { run(); });
+      } catch (const std::system_error&) {
+      }
+    }
+    if (!thread_.joinable()) {
+      l.unlock();
+      p.reset();
+      return;
+    }
+    queue_.push_back(std::move(p));
+    l.unlock();
+    woken_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::vector<std::shared_ptr<const void>> batch;
+    std::unique_lock<std::mutex> l(mu_);
+    for (;;) {
+      woken_.wait(l, [this] { return !queue_.empty(); });
+      batch.swap(queue_);
+      l.unlock();
+      batch.clear();
+      l.lock();
+    }
+  }
+  std::mutex mu_;
+  std::condition_variable woken_;
+  std::vector<std::shared_ptr<const void>> queue_;
+  std::thread thread_;
+};
+
+}  // namespace
+
+void Discard(std::shared_ptr<const void> p) {
+  if (!p) return;
+  static reaper* r = new reaper;
+  r->Take(std::move(p));
+}
 
 void Job::Start(JobInput in) {
   Stop();
@@ -67,6 +120,8 @@ std::optional<JobResult> Job::Take() {
   done_.store(false, std::memory_order_relaxed);
   std::optional<JobResult> r;
   if (!cancelled_) r = std::move(result_);
+  // What a cancelled render made is freed off this thread.
+  else Discard(std::make_shared<JobResult>(std::move(result_)));
   result_ = {};
   cancelled_ = false;
   return r;
@@ -80,6 +135,8 @@ void Job::Stop() {
   thread_ = {};
   done_.store(false, std::memory_order_relaxed);
   cancelled_ = false;
+  // A render that ended before it was stopped may hold a whole picture.
+  if (!result_.scene.Shapes.empty() || result_.surface) Discard(std::make_shared<JobResult>(std::move(result_)));
   result_ = {};
 }
 

@@ -74,4 +74,10 @@ class Job {
   JobResult result_;  // written by the thread before done_
 };
 
+// Lets go of p on a thread of its own: a big scene's or surface's many
+// small blocks are freed there, never in a frame. The thread starts on the
+// first call and, when the program ends, frees what is left and ends; where
+// it cannot start, p is let go of here.
+void Discard(std::shared_ptr<const void> p);
+
 }  // namespace vector

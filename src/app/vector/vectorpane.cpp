@@ -15,6 +15,7 @@
 #include "rl/headless.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"
+#include "vector/job.h"
 #include "vector/styles.h"
 #include "views/vector/vectorpane.h"
 
@@ -108,7 +109,9 @@ views::VectorModel App::vectorModel(std::string_view id, std::string_view paneKe
     if (vecSurface_ && vecSurfaceGen_ == modelGen_) m.Surface = vecSurface_;
     m.ModelOf = [this] { return modelSnapshot(); };
     m.KeepSurface = [this](std::shared_ptr<const vector::Surface> s, uint64_t gen) {
-      if (gen == modelGen_ && Model()) vecSurface_ = std::move(s), vecSurfaceGen_ = gen;
+      // The surface it replaces (or the one not kept) is freed off the frame.
+      if (gen == modelGen_ && Model()) std::swap(vecSurface_, s), vecSurfaceGen_ = gen;
+      vector::Discard(std::move(s));
     };
   } else {
     m.SurfaceOf = [this] { return vectorSurface(); };
@@ -159,7 +162,7 @@ std::shared_ptr<const mesh::Model> App::modelSnapshot() {
     // The atlas is refreshed in place by colour edits: the copy has its own.
     auto m = std::make_shared<mesh::Model>(*Model());
     if (m->Atlas) m->Atlas = std::make_shared<mesh::Atlas>(*m->Atlas);
-    vecSnapshot_ = std::move(m);
+    vector::Discard(std::exchange(vecSnapshot_, std::move(m)));
     vecSnapshotGen_ = modelGen_;
   }
   return vecSnapshot_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "doc/rlcolor.h"
 #include "i18n/i18n.h"
@@ -177,7 +178,8 @@ void Vector::takeRender(const VectorModel& m) {
   failed = r->failure;
   drawn = true;
   if (failed != vector::JobFailure::None) return;
-  scene = std::move(r->scene);
+  // The picture it replaces is freed off the frame.
+  vector::Discard(std::make_shared<vector::Scene>(std::exchange(scene, std::move(r->scene))));
   ++renders;
   // In the background its page is drawn over the next frames.
   pageBehind = m.Background && !scene.Shapes.empty();
@@ -189,6 +191,7 @@ void Vector::Pump(const VectorModel& m) {
   if (selected.empty() || vector::RendererByID(selected).ID() != selected) Select(selected);
   if (job.Done()) takeRender(m);
   if (lastSurface && m.KeepSurface) m.KeepSurface(std::move(lastSurface), surfaceGen);
+  vector::Discard(std::move(lastSurface));
   lastSurface.reset();
   if (job.Busy()) {
     // A newer model, newer values or another style supersede the render in
