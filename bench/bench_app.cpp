@@ -237,7 +237,9 @@ BENCHMARK(BM_ShellIdleFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilliseco
 // ---- packing ----
 // app::copyTree over a folder of 2,000 small files in 20 folders; the
 // counter is files copied per second.
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include <unistd.h>
@@ -515,6 +517,73 @@ void BM_PaintFrameFocus11(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintFrameFocus11)->Arg(0)->Arg(1)->ArgNames({"vector"})->Unit(benchmark::kMillisecond)
     ->Iterations(60)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
+
+// BM_StrokeNoisy/<layers>: a short stroke (a press, two cells further, a
+// release) on a noisy 256 x 256 drawing in the layout of a fresh install
+// (the Vector pane beside the canvas and the 3D view), from the input to
+// the end of the first frame whose canvas and 3D view both show it; the
+// Vector pane's picture catches up on its own thread between strokes
+// (untimed). Counters: the median and the slowest stroke, and the frames
+// one took.
+void BM_StrokeNoisy(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) return state.SkipWithError("no window: run under xvfb-run");
+  a->UseBuiltinLayout("focus");
+  a->adoptDocument(bench::Noisy(256, 256, int(state.range(0))));
+  a->Ctx().NoHover = false;
+  a->Doc().Tool.Size = 1;
+  views::Canvas* canvas = nullptr;
+  const auto settle = [&] {
+    // The Vector pane's picture is made and drawn (bounded).
+    for (int i = 0; i < 20000; ++i) {
+      a->frame();
+      if (i >= 3 && !a->picturesInFlight()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  settle();
+  for (ui::Node* n : a->Spaces().Leaves())
+    if (n->Kind == app::kKindCanvas) canvas = dynamic_cast<views::Canvas*>(a->PaneStates().Find(n->ID(), app::kKindCanvas));
+  if (!canvas) return state.SkipWithError("the layout shows no canvas");
+  const rl::Vector2 o = canvas->screenOrigin(canvas->LastArea());
+  const float z = canvas->zoom();
+  std::vector<double> ms;
+  int frames = 0;
+  static int k = 0;
+  for (auto _ : state) {
+    ++k;
+    a->Doc().Primary = doc::Color{uint8_t(40 + k % 200), uint8_t(k * 7), 200, 255};
+    const float y = float(20 + (k * 3) % 200) + 0.5f;
+    const auto t0 = std::chrono::steady_clock::now();
+    const uint64_t gen = a->ModelGen();
+    rl::InjectMouseMove({o.x + 100.5f * z, o.y + y * z});
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
+    rl::InjectMouseMove({o.x + 101.5f * z, o.y + y * z});
+    rl::InjectMouseMove({o.x + 102.5f * z, o.y + y * z});
+    rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
+    rl::PollInputEvents();
+    // The frames until the model has caught up with the stroke, and the one
+    // after, whose 3D view draws it whatever the order of the panes.
+    int n = 0;
+    for (; n < 50 && (a->ModelGen() == gen || a->Doc().EditOpen() || a->syncKind() != 0); ++n) a->frame();
+    a->frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    frames += n + 1;
+    state.PauseTiming();
+    settle();
+    state.ResumeTiming();
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = bench::MedianOf(ms);
+  state.counters["p95_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  state.counters["max_ms"] = ms.empty() ? 0 : ms.back();
+  state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+  a->Ctx().NoHover = true;
+  a->adoptDocument(doc::New(32, 32));
+  a->UseBuiltinLayout("default");
+}
+BENCHMARK(BM_StrokeNoisy)->Arg(4)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)->Iterations(20)
+    ->UseRealTime()->ComputeStatistics("min", bench::MinOf);
 
 // BM_VectorDragFrame/<style>: the Focus layout's Vector pane showing a 256 x
 // 256 drawing (the worst case) in one style while the pointer drags its

@@ -56,6 +56,25 @@ void BM_UploadCheckerboard(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadCheckerboard)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
+// A noisy 256 x 256 drawing of 4 or 16 layers (bench::Noisy), the worst
+// case of the canvas limits for the number of quads: its full upload (the
+// soup built and sent), as after every stroke that changes the shape.
+void BM_UploadNoisy(benchmark::State& state) {
+  auto d = bench::Noisy(256, 256, int(state.range(0)));
+  const mesh::Model m = mesh::Build(*d);
+  gpu::Mesh gm;
+  gm.Update(m);
+  for (auto _ : state) {
+    gm.Update(m);
+    glFinish();
+  }
+  state.counters["quads"] = double(m.Quads.size());
+  state.counters["geometry_bytes"] = double(GeometryBytes(gm));
+  gm.Unload();
+}
+BENCHMARK(BM_UploadNoisy)->Arg(4)->Arg(16)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)->Repetitions(3)
+    ->ComputeStatistics("min", bench::MinOf);
+
 void BM_DabUpdate(benchmark::State& state) {
   auto d = bench::WorstCase();
   mesh::Model m = mesh::Build(*d);
@@ -78,9 +97,7 @@ void BM_DabUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_DabUpdate)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::MinOf);
 
-void BM_Draw(benchmark::State& state) {
-  const auto style = gpu::ModelStyle(state.range(0));
-  auto d = bench::WorstCase();
+void draw(benchmark::State& state, gpu::ModelStyle style, std::unique_ptr<doc::Document> d) {
   const mesh::Model m = mesh::Build(*d);
   gpu::Mesh gm;
   gm.Update(m);
@@ -106,7 +123,15 @@ void BM_Draw(benchmark::State& state) {
   rl::UnloadRenderTexture(rt);
   gm.Unload();
 }
+void BM_Draw(benchmark::State& state) { draw(state, gpu::ModelStyle(state.range(0)), bench::WorstCase()); }
 BENCHMARK(BM_Draw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
+// The noisy drawing of 4 or 16 layers drawn in the flat style: what the 3D
+// view pays once after every change of the model.
+void BM_DrawNoisy(benchmark::State& state) {
+  draw(state, gpu::ModelStyle(0), bench::Noisy(256, 256, int(state.range(0))));
+}
+BENCHMARK(BM_DrawNoisy)->Arg(4)->Arg(16)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)->Repetitions(3)
+    ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace
 
