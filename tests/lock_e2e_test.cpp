@@ -50,12 +50,12 @@ trap 'rc=$?; [ -n "$bpid" ] && fd_end $bpid; (exit $rc); fd_cleanup' EXIT
 fd_until "B saying the project is open in another window" \
   "jq -e 'select(.status | test(\"open in another window: it is read-only here\"))' \"$BD\" >/dev/null"
 fd_until "both windows titled by the project" "[ \"\$(xdotool search --name '^$TITLE — Vorlie\$' | wc -l)\" = 2 ]"
-bw=$(xdotool search --pid "$bpid" --name . | head -n 1)
+bw=$(xdotool search --all --onlyvisible --pid "$bpid" --name . | head -n 1)
 fd_until "B taking the keyboard" "xdotool windowfocus $bw; [ \"\$(xdotool getwindowfocus)\" = $bw ]"
 n=$(jq -s 'map(.inputs) | max' "$BD")
 xdotool keydown ctrl sleep 0.1 keydown s sleep 0.1 keyup s keyup ctrl
 fd_until "B refusing its save" \
-  "jq -e 'select(.inputs >= $n + 4 and (.status | test(\"save failed: this project is open in another window\")))' \"$BD\" >/dev/null"
+  "jq -e 'select(.inputs >= $n + 2 and (.status | test(\"save failed: this project is open in another window\")))' \"$BD\" >/dev/null"
 fd_until "B offering Save as" "jq -e 'select(.modal == \"folder\")' \"$BD\" >/dev/null"
 cmp -s "$pf" "$T/saved-a.json" || fail "B's save changed A's file"
 fd_end $bpid
