@@ -45,6 +45,14 @@ app::App* TheApp() {
   return a;
 }
 
+// The window's application, or none with the benchmark skipped for want of
+// a display.
+app::App* WindowAppOrSkip(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) state.SkipWithError("no window: run under xvfb-run");
+  return a;
+}
+
 void run(benchmark::State& state, bool layerOff, bool redrawAll) {
   app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
   if (!a) {
@@ -887,11 +895,8 @@ namespace {
 // panes the redraw memo drew in the last frame (a playing frame redraws only
 // the panes whose picture the pose changes).
 void BM_PlaybackFrame(benchmark::State& state) {
-  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
-  if (!a) {
-    state.SkipWithError("no window: run under xvfb-run");
-    return;
-  }
+  app::App* a = WindowAppOrSkip(state);
+  if (!a) return;
   a->UseBuiltinLayout("focus");
   a->SeedDemo("rig");
   doc::Document& d = a->Doc();

@@ -29,20 +29,20 @@ struct refusal {
   const char* says;  // the start of the reason, in English
 };
 
+// What a refusal names in t: a folder made there, or a file with text.
+std::string folderIn(const testsupport::TempDir& t, const char* name) {
+  fs::create_directories(t.Join(name));
+  return ShellQuote(t.Join(name));
+}
+std::string fileIn(const testsupport::TempDir& t, const char* name, const char* text) {
+  std::ofstream(t.Join(name)) << text;
+  return ShellQuote(t.Join(name));
+}
+
 const refusal kRefusals[] = {
     {"missing", [](const auto& t) { return ShellQuote(t.Join("missing")); }, "open failed: "},
-    {"plain file",
-     [](const auto& t) {
-       std::ofstream(t.Join("notes.txt")) << "not a project\n";
-       return ShellQuote(t.Join("notes.txt"));
-     },
-     "open failed: "},
-    {"empty folder",
-     [](const auto& t) {
-       fs::create_directories(t.Join("empty"));
-       return ShellQuote(t.Join("empty"));
-     },
-     "open failed: "},
+    {"plain file", [](const auto& t) { return fileIn(t, "notes.txt", "not a project\n"); }, "open failed: "},
+    {"empty folder", [](const auto& t) { return folderIn(t, "empty"); }, "open failed: "},
     {"fifo",
      [](const auto& t) {
        ::mkfifo(t.Join("fifo").c_str(), 0644);
@@ -51,18 +51,12 @@ const refusal kRefusals[] = {
      "open failed: "},
     {"damaged project.vorle",
      [](const auto& t) {
-       fs::create_directories(t.Join("p"));
-       std::ofstream(t.Join("p/project.vorle")) << "{\"version\": 1, \"canvas\": [";
-       return ShellQuote(t.Join("p"));
+       const std::string p = folderIn(t, "p");
+       fileIn(t, "p/project.vorle", "{\"version\": 1, \"canvas\": [");
+       return p;
      },
      "open failed: "},
-    {"two projects",
-     [](const auto& t) {
-       fs::create_directories(t.Join("a"));
-       fs::create_directories(t.Join("b"));
-       return ShellQuote(t.Join("a")) + " " + ShellQuote(t.Join("b"));
-     },
-     "two projects given, "},
+    {"two projects", [](const auto& t) { return folderIn(t, "a") + " " + folderIn(t, "b"); }, "two projects given, "},
 };
 
 // What a run left in its XDG folders (under t/x).
