@@ -2,7 +2,8 @@
 // at 20 BPM (32 ticks a second) for about ten seconds with every core kept
 // busy beside the program, read from inside (the frame dump's playhead and
 // the program's own monotonic time on each line) and from outside (the
-// test's clock around Play and the pause).
+// test's clock around Play and the pause). Stopped, the saved project has
+// nothing to save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +66,9 @@ fd_wait "paused" "all(.items[]; ($(bar play) | not) or (.on | not))"
 t3=$(date +%s%N)
 kill $hogs 2>/dev/null
 cp "$D" "$T/play.jsonl"
+fd_click "Stop" "$(bar stop)"
+fd_wait "stopped, with nothing to save" '.status == "stopped"'
+
 echo "OUTSIDE $t0 $t1 $t2 $t3"
 )sh");
   const size_t at = out.find("OUTSIDE ");

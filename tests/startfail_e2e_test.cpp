@@ -142,4 +142,47 @@ TEST(StartFailures, ADesktopStartShowsTheReasonInTheLauncher) {
   }
 }
 
+// A start whose cache folder is on a full file system (a 2 MB tmpfs, filled,
+// in a mount namespace of the test's own): the driver's shader cache would
+// die touching the index it maps there; the start turns both shader caches
+// off, says so once, draws its frames and leaves no file of its own there.
+TEST(StartFailures, AFullCacheDiskCrashesNoStart) {
+  if (testsupport::NoDisplay()) GTEST_SKIP() << "no display";
+  SKIP_WITHOUT_TOOLS("unshare", "mount");
+  if (testsupport::Run("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace here";
+  testsupport::TempDir t;
+  const std::string script =
+      "mkdir -p k && mount -t tmpfs -o size=2m tmpfs k && { dd if=/dev/zero of=k/fill bs=64k 2>/dev/null; true; } && "
+      "env XDG_CACHE_HOME=\"$PWD/k\" XDG_CONFIG_HOME=\"$PWD/c\" XDG_DATA_HOME=\"$PWD/d\" LANG=C.UTF-8 " +
+      ShellQuote(kBin) + " -no-launcher -demo cloud -frames 5 -screenshot s.png 2>err.txt; echo $? > status; " +
+      "find k -type f ! -name fill > left.txt; df -k k | tail -n 1 > df.txt";
+  ASSERT_EQ(testsupport::Run("cd " + ShellQuote(t.Path()) + " && unshare -m sh -c " + ShellQuote(script)), 0);
+  EXPECT_EQ(readFile(t.Join("status")), "0\n") << readFile(t.Join("err.txt"));
+  const std::string err = readFile(t.Join("err.txt"));
+  EXPECT_NE(err.find("shader caches are off for this run"), std::string::npos) << err;
+  EXPECT_EQ(err.find("shader caches are off"), err.rfind("shader caches are off")) << "said once: " << err;
+  EXPECT_TRUE(fs::exists(t.Join("s.png")));
+  EXPECT_EQ(readFile(t.Join("left.txt")), "") << "our own writes fail quietly and leave nothing";
+}
+
+// A headless run has no status line: a palette it cannot read fails it
+// (status 1, the reason on standard error, nothing saved), and what it
+// prints is in the run's language.
+TEST(HeadlessRuns, ABadPaletteFailsAndEveryLineIsInTheRunsLanguage) {
+  testsupport::TempDir t;
+  std::ofstream(t.Join("notpalette.gpl")) << "this is not a palette\n";
+  Ran r = runIn(t.Path(), t.Join("x"), "-demo cloud -project " + ShellQuote(t.Join("p")) + " -palette " +
+                                           ShellQuote(t.Join("notpalette.gpl")) + " -save");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err.rfind("palette import failed: ", 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(t.Join("p/project.vorle"))) << "nothing saved";
+
+  r = runIn(t.Path(), t.Join("x"), "-lang de -demo cloud -project " + ShellQuote(t.Join("p")) + " -save");
+  ASSERT_EQ(r.status, 0) << r.err;
+  i18n::Set("de");
+  EXPECT_EQ(r.out, i18n::Tf("wrote %s", t.Join("p/project.vorle")) + "\n");
+  i18n::Set("en");
+  EXPECT_NE(r.out.rfind("wrote ", 0), 0u) << "not English: " << r.out;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -110,7 +111,13 @@ bool GuardCacheDisk(const std::string& cacheDir, int64_t freeBytes) {
 
 void SweepCache(const std::string& cacheDir) { base::RemoveStaleTemporariesIn(cacheDir); }
 
-bool RefusalEnds(const Flags& f, bool terminal) { return terminal || Scripted(f) || Headless(f); }
+bool RefusalEnds(const Flags& f, bool terminal) {
+  // A flag after the project (a script's "vorlie p -save") is a command
+  // line's, whatever standard error is.
+  const bool flagAfter =
+      std::any_of(f.extra.begin(), f.extra.end(), [](const std::string& w) { return w.starts_with('-'); });
+  return terminal || flagAfter || Scripted(f) || Headless(f);
+}
 
 void SizeWindow(int width, int height) {
   int w = width, h = height;

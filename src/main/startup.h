@@ -45,8 +45,9 @@ StartPath CheckStartPath(const Flags& f);
 void EarlyLanguage(std::string_view lang);
 
 // Whether a refused start path ends the run (status 1, the reason on
-// standard error) rather than showing the launcher: a scripted run, or one
-// whose standard error is a terminal, where the reason is read.
+// standard error) rather than showing the launcher: a scripted or headless
+// run, one with a flag after the project, or one whose standard error is a
+// terminal, where the reason is read.
 bool RefusalEnds(const Flags& f, bool terminal);
 
 // Steps 8 to 21 on a built application object. With a start path checked
