@@ -572,20 +572,21 @@ void BM_StrokeNoisy(benchmark::State& state) {
     rl::InjectMouseMove({o.x + 102.5f * z, o.y + y * z});
     rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 0);
     rl::PollInputEvents();
-    // The frames until the model has caught up with the stroke, and the one
-    // after, whose 3D view draws it whatever the order of the panes.
+    // The frames until the model has caught up with the stroke: in this
+    // layout the 3D view is drawn after the canvas and brings the model up
+    // to date itself, so that frame shows the stroke in both.
     int n = 0;
     for (; n < 50 && (a->ModelGen() == gen || a->Doc().EditOpen() || a->syncKind() != 0); ++n) a->frame();
-    a->frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    frames += n + 1;
+    frames += n;
     state.PauseTiming();
     settle();
     state.ResumeTiming();
   }
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = bench::MedianOf(ms);
-  state.counters["p95_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  // The nearest rank: the 19th of 20.
+  state.counters["p95_ms"] = ms.empty() ? 0 : ms[(ms.size() * 95 + 99) / 100 - 1];
   state.counters["max_ms"] = ms.empty() ? 0 : ms.back();
   state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
   a->Ctx().NoHover = true;

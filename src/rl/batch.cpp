@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "rl/finish.h"
 #include "rl/internal.h"
 #include "rl/core/rmath.h"
 
@@ -497,6 +498,11 @@ void rlColor4ub(unsigned char r, unsigned char g, unsigned char b, unsigned char
 void rlSetTexture(unsigned int id) { B().texture = id; }
 
 void rlDrawRenderBatchActive() { Flush(); }
+
+void rlFinish() {
+  Flush();
+  if (HasGL() && !WindowDropped()) glFinish();
+}
 
 // ---------------------------------------------------------------- state switches
 

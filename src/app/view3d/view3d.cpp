@@ -15,6 +15,8 @@
 namespace app {
 
 void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Rectangle r) {
+  // A stroke the canvas ended earlier in this frame shows in this frame.
+  syncModelBudgeted();
   livePaneOnScreen_ = true;
   view3DOnScreen_ = true;
   o.Prefs = prefs();

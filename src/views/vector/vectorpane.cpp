@@ -7,6 +7,7 @@
 
 #include "doc/rlcolor.h"
 #include "i18n/i18n.h"
+#include "rl/finish.h"
 #include "theme/theme.h"
 #include "ui/buttongroup.h"
 #include "ui/card.h"
@@ -263,9 +264,9 @@ void Vector::drawPageSlice(const vectorPageKey& k, rl::Rectangle p, bool whole) 
   }
   const auto t0 = costNow();
   const size_t n = scene.Shapes.size();
-  // Shapes drawn between two looks at the clock (about half a millisecond
-  // of the largest pages).
-  constexpr size_t kStep = 1024;
+  // Shapes drawn between two looks at the clock: a few milliseconds of the
+  // software renderer's on the noisiest pages.
+  constexpr size_t kStep = 256;
   rl::BeginTextureMode(next);
   if (nextAt == 0) rl::ClearBackground({0, 0, 0, 0});
   // Colours blend over the page as they do over the window; the alpha adds
@@ -280,9 +281,9 @@ void Vector::drawPageSlice(const vectorPageKey& k, rl::Rectangle p, bool whole) 
     const size_t to = whole ? n : std::min(n, nextAt + kStep);
     drawVectorShapes(scene, p.x, p.y, p.width, p.height, nextAt, to);
     nextAt = to;
-    // The driver takes the slice's shapes now, so that its share of the
-    // work is counted in the slice.
-    if (!whole) rl::rlDrawRenderBatchActive();
+    // The card draws the step's shapes now, so that its share of the work
+    // is counted in the slice (and not paid at the swap).
+    if (!whole) rl::rlFinish();
   } while (nextAt < n && costNow() - t0 < kPageSlice);
   rl::rlPopMatrix();
   rl::EndBlendMode();

@@ -117,7 +117,7 @@ struct vectorPageKey {
 // How long a draw that is not in the background waits for its render.
 inline constexpr std::chrono::minutes kRenderWait{10};
 // How long one call of PreparePage may draw a page in the background.
-inline constexpr std::chrono::milliseconds kPageSlice{8};
+inline constexpr std::chrono::milliseconds kPageSlice{16};
 
 class Vector : public PaneState, public CameraFollower, public PaneResources {
  public:
