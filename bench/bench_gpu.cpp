@@ -22,19 +22,22 @@ int64_t GeometryBytes(const gpu::Mesh& gm) {
   return b;
 }
 
-void BM_UploadWorstCase(benchmark::State& state) {
-  auto d = bench::WorstCase();
-  const mesh::Model m = mesh::Build(*d);
+// The drawing's model sent whole, again and again.
+void upload(benchmark::State& state, const doc::Document& d) {
+  const mesh::Model m = mesh::Build(d);
   gpu::Mesh gm;
   gm.Update(m);
   for (auto _ : state) {
     gm.Update(m);
     glFinish();
   }
+  state.counters["quads"] = double(m.Quads.size());
   state.counters["texture_bytes"] = double(gm.TextureBytesSent());
   state.counters["geometry_bytes"] = double(GeometryBytes(gm));
   gm.Unload();
 }
+
+void BM_UploadWorstCase(benchmark::State& state) { upload(state, *bench::WorstCase()); }
 BENCHMARK(BM_UploadWorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::MinOf);
 
 void BM_UploadCheckerboard(benchmark::State& state) {
@@ -59,19 +62,7 @@ BENCHMARK(BM_UploadCheckerboard)->Unit(benchmark::kMillisecond)->ComputeStatisti
 // A noisy 256 x 256 drawing of 4 or 16 layers (bench::Noisy), the worst
 // case of the canvas limits for the number of quads: its full upload (the
 // soup built and sent), as after every stroke that changes the shape.
-void BM_UploadNoisy(benchmark::State& state) {
-  auto d = bench::Noisy(256, 256, int(state.range(0)));
-  const mesh::Model m = mesh::Build(*d);
-  gpu::Mesh gm;
-  gm.Update(m);
-  for (auto _ : state) {
-    gm.Update(m);
-    glFinish();
-  }
-  state.counters["quads"] = double(m.Quads.size());
-  state.counters["geometry_bytes"] = double(GeometryBytes(gm));
-  gm.Unload();
-}
+void BM_UploadNoisy(benchmark::State& state) { upload(state, *bench::Noisy(256, 256, int(state.range(0)))); }
 BENCHMARK(BM_UploadNoisy)->Arg(4)->Arg(16)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)->Repetitions(3)
     ->ComputeStatistics("min", bench::MinOf);
 
