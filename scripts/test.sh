@@ -25,8 +25,13 @@ check=$!
 trap 'kill -- -$check 2>/dev/null' EXIT
 
 rm -f "$failedLog"
+began=$(date +%s)
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 rc=$?
+took=$(($(date +%s) - began))
+# The first pass's record, for scripts/test_costs.sh: a second pass
+# writes LastTest.log anew with only the tests it ran.
+cp -f "$build/Testing/Temporary/LastTest.log" "$build/Testing/Temporary/LastTestFirstPass.log" 2>/dev/null
 summary=
 if [ "$rc" -ne 0 ] && [ ! -s "$failedLog" ]; then
   summary="ctest failed (status $rc) before it ran the tests"
@@ -61,6 +66,7 @@ else
 fi
 trap - EXIT
 echo
+echo "test.sh: the tests took $took s at -j $jobs (scripts/test_costs.sh $build: where the time went)"
 if [ -n "$summary" ]; then
   echo "$summary"
 else

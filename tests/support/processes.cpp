@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -389,6 +391,22 @@ class Guard : public ::testing::EmptyTestEventListener {
   // A process the test left running fails it; all of them are ended. Those
   // on their way out (a fake that wrote what the test waited for, then
   // exits) are given a few seconds to go by themselves.
+  // The processor time the run took, this binary's and that of every
+  // process it started and waited for (orphans it reaped as a subreaper
+  // too): scripts/test_costs.sh reads it from CTest's log beside the wall
+  // time, to tell a test's real weight.
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    rusage self{}, children{};
+    ::getrusage(RUSAGE_SELF, &self);
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    const auto secs = [](const timeval& a, const timeval& b) {
+      return double(a.tv_sec + b.tv_sec) + double(a.tv_usec + b.tv_usec) / 1e6;
+    };
+    std::printf("[ CPU      ] %.2f s of processor time (user %.2f, system %.2f)\n",
+                secs(self.ru_utime, children.ru_utime) + secs(self.ru_stime, children.ru_stime),
+                secs(self.ru_utime, children.ru_utime), secs(self.ru_stime, children.ru_stime));
+    std::fflush(stdout);
+  }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (!HaveChildren()) return;
     WaitUntil([] { return Under(::getpid(), 0, false, false).empty(); }, seconds(5));
