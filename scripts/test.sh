@@ -25,13 +25,14 @@ check=$!
 trap 'kill -- -$check 2>/dev/null' EXIT
 
 rm -f "$failedLog"
+mkdir -p "$build/Testing/Temporary"
 began=$(date +%s)
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+# Each test's time and output kept as JUnit (scripts/test_costs.sh reads
+# it); CTest's own log is written again by any ctest -N a test runs.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
+  --output-junit "$(realpath "$build")/Testing/Temporary/LastRun.xml"
 rc=$?
 took=$(($(date +%s) - began))
-# The first pass's record, for scripts/test_costs.sh: a second pass
-# writes LastTest.log anew with only the tests it ran.
-cp -f "$build/Testing/Temporary/LastTest.log" "$build/Testing/Temporary/LastTestFirstPass.log" 2>/dev/null
 summary=
 if [ "$rc" -ne 0 ] && [ ! -s "$failedLog" ]; then
   summary="ctest failed (status $rc) before it ran the tests"
