@@ -357,6 +357,22 @@ void OnLimit(int) {
   ::_exit(1);
 }
 
+// Asked to end from outside (CTest stopped, a Ctrl+C, the terminal gone):
+// what the running test started runs in process groups of its own, which
+// the signal does not reach, so it is ended here, as at the limit, before
+// this process goes. Raw system calls only.
+void OnStop(int sig) {
+  Say("\n[ STOPPED  ] ");
+  Say(testName, testNameLength.load());
+  char num[24];
+  Say(" was stopped by signal ");
+  Say(num, Digits(num, sig));
+  const size_t m = MarkTree(alarmBuf, ReadProcs(alarmBuf, kMaxProcs), ::getpid(), 0, false);
+  Say(m ? "; ending what it started\n" : "\n");
+  EndProcs(alarmBuf, m);
+  ::_exit(128 + sig);
+}
+
 // Whether this process has a child (orphans of its children become its own
 // as it is a subreaper): a look at its threads' lists, cheaper than a walk
 // of /proc. Answers true when the lists cannot be read.
@@ -445,10 +461,19 @@ steady_clock::time_point TestDeadline() {
 void InstallTestGuard() {
   TestLimit();
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  // The handlers share one buffer: each blocks the others while it runs.
   struct sigaction sa {};
-  sa.sa_handler = OnLimit;
   sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGALRM, SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
+  sa.sa_handler = OnLimit;
   ::sigaction(SIGALRM, &sa, nullptr);
+  // A signal the binary was started with ignored (SIGINT in a background
+  // job of a shell) stays ignored.
+  sa.sa_handler = OnStop;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction was {};
+    if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) ::sigaction(sig, &sa, nullptr);
+  }
   Arm();
   ::testing::UnitTest::GetInstance()->listeners().Append(new Guard);
 }

@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <regex>
 #include <string>
@@ -167,6 +169,45 @@ TEST(Guard, EndsATestAtItsLimitSayingWhatItWaitedFor) {
   EXPECT_NE(out.find(" sleep 301\n"), std::string::npos) << out;
   EXPECT_FALSE(Running(pid));
   EXPECT_EQ(PgrepChildren(), "");
+}
+
+// A test binary told to end from outside (CTest stopped, a Ctrl+C) ends
+// what its running test started before it goes: those processes are in
+// groups of their own, which the signal does not reach.
+TEST(Guard, EndsWhatTheTestStartedWhenTheBinaryIsStopped) {
+  if (const char* file = std::getenv("VORLIE_TS_STOP")) {
+    testsupport::Run("sleep 300 & echo $! > " + ShellQuote(file) + "; exec sleep 301", nullptr,
+                     std::chrono::hours(1));
+    return;
+  }
+  TempDir dir;
+  const std::string pidFile = dir.Join("pid"), binFile = dir.Join("bin"), outFile = dir.Join("out");
+  // (SIGINT too, but a shell starts a job in the background with it ignored.)
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::filesystem::remove(pidFile);
+    std::filesystem::remove(binFile);
+    ASSERT_EQ(testsupport::Run("env VORLIE_TS_STOP=" + ShellQuote(pidFile) + " " + ShellQuote(Self()) +
+                               " --gtest_filter=Guard.EndsWhatTheTestStartedWhenTheBinaryIsStopped >" +
+                               ShellQuote(outFile) + " 2>&1 & echo $! > " + ShellQuote(binFile)),
+              0);
+    const int bin = WaitForPid(binFile), sleeper = WaitForPid(pidFile);
+    ASSERT_GT(bin, 0);
+    ASSERT_GT(sleeper, 0);
+    ASSERT_EQ(::kill(bin, sig), 0);
+    // The binary is this one's child now (its shell has gone): reaped here.
+    int status = 0;
+    EXPECT_TRUE(WaitUntil([&] { return ::waitpid(bin, &status, WNOHANG) == bin; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig) << status;
+    EXPECT_FALSE(Running(sleeper));
+    std::ifstream in(outFile);
+    const std::string out((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(out.find("[ STOPPED  ] Guard.EndsWhatTheTestStartedWhenTheBinaryIsStopped was stopped by signal " +
+                       std::to_string(sig) + "; ending what it started"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(PgrepChildren(), "");
+  }
 }
 
 // WaitUntil answers as soon as the effect is there, and false at its bound.
