@@ -459,5 +459,54 @@ TEST(AllocCounter, KeepsTheLargestAllocationAndNests) {
   EXPECT_EQ(outer.Largest(), 7000u);
 }
 
+// The frame dump's shell helpers read the header of the dump's last line
+// whose header is whole, with no jq: a line still being written is passed
+// over until its header is there, and a text inside an item that looks like
+// a header field is not taken for it.
+TEST(FrameDumpShell, TheHeaderOfTheLastWholeLine) {
+  const std::string helpers = std::string(VORLIE_SOURCE_DIR) + "/tests/support/framedump.sh";
+  const std::string one = R"({"frame":7,"presented":true,"idle":false,"inputs":12,"rev":30,"taken":-1,)"
+                          R"("size":[1280,800],"mouse":[640,400],"modal":"","items":[{"text":"\"frame\":99"}]})";
+  const std::string two = R"({"frame":8,"presented":false,"idle":true,"inputs":14,"rev":31,"taken":-1,)"
+                          R"("size":[1280,800],"mouse":[5.5,6],"modal":"","items":[]})";
+  struct Case {
+    const char* what;
+    std::string dump;
+    const char* want;  // frame inputs rev mouse
+  } cases[] = {
+      {"no line yet", "", "-1 0 0 "},
+      {"one whole line", one + "\n", "7 12 30 640,400"},
+      {"two whole lines", one + "\n" + two + "\n", "8 14 31 5.5,6"},
+      {"the last cut inside its header", one + "\n" + two.substr(0, 40), "7 12 30 640,400"},
+      {"the last cut after its header", one + "\n" + two.substr(0, two.size() - 10), "8 14 31 5.5,6"},
+      {"only a line cut inside its header", two.substr(0, 40), "-1 0 0 "},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir.Join("dump.jsonl"), std::ios::binary) << c.dump;
+    std::string out;
+    EXPECT_EQ(testsupport::Run("D=" + ShellQuote(dir.Join("dump.jsonl")) + "; . " + ShellQuote(helpers) +
+                                   "; fd_last; fd_hdr mouse; m=$fd_v; echo \"$(fd_frame) $(fd_inputs) $(fd_rev) $m\"",
+                               &out),
+              0);
+    EXPECT_EQ(out, std::string(c.want) + "\n");
+  }
+  // A wait is answered by a line written after it began, and one that never
+  // comes fails at its limit saying what it waited for.
+  std::ofstream(dir.Join("dump.jsonl"), std::ios::binary) << one << "\n";
+  std::string out;
+  EXPECT_EQ(testsupport::Run("D=" + ShellQuote(dir.Join("dump.jsonl")) + "; FD_LIMIT=1; . " + ShellQuote(helpers) +
+                                 "; (sleep 0.3; printf '%s\\n' " + ShellQuote(two) + " >> \"$D\") & "
+                                 "FD_SENT=13; fd_settle 'the test line'; echo \"settled at $(fd_frame)\"; "
+                                 "fd_edited 'a change never made' 40",
+                             &out),
+            1);
+  EXPECT_NE(out.find("settled at 8\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("FAILED: a change never made (the document changing) did not happen within 1 s"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace testsupport
