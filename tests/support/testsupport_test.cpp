@@ -173,13 +173,9 @@ TEST(Guard, EndsATestAtItsLimitSayingWhatItWaitedFor) {
 
 // A test binary told to end from outside (CTest stopped, a Ctrl+C) ends
 // what its running test started before it goes: those processes are in
-// groups of their own, which the signal does not reach.
+// groups of their own, which the signal does not reach. The test that runs
+// is the one above, waiting far from its limit.
 TEST(Guard, EndsWhatTheTestStartedWhenTheBinaryIsStopped) {
-  if (const char* file = std::getenv("VORLIE_TS_STOP")) {
-    testsupport::Run("sleep 300 & echo $! > " + ShellQuote(file) + "; exec sleep 301", nullptr,
-                     std::chrono::hours(1));
-    return;
-  }
   TempDir dir;
   const std::string pidFile = dir.Join("pid"), binFile = dir.Join("bin"), outFile = dir.Join("out");
   // (SIGINT too, but a shell starts a job in the background with it ignored.)
@@ -187,8 +183,8 @@ TEST(Guard, EndsWhatTheTestStartedWhenTheBinaryIsStopped) {
     SCOPED_TRACE(sig);
     std::filesystem::remove(pidFile);
     std::filesystem::remove(binFile);
-    ASSERT_EQ(testsupport::Run("env VORLIE_TS_STOP=" + ShellQuote(pidFile) + " " + ShellQuote(Self()) +
-                               " --gtest_filter=Guard.EndsWhatTheTestStartedWhenTheBinaryIsStopped >" +
+    ASSERT_EQ(testsupport::Run("env VORLIE_TEST_TIMEOUT=600 VORLIE_TS_HANG=" + ShellQuote(pidFile) + " " +
+                               ShellQuote(Self()) + " --gtest_filter=Guard.EndsATestAtItsLimitSayingWhatItWaitedFor >" +
                                ShellQuote(outFile) + " 2>&1 & echo $! > " + ShellQuote(binFile)),
               0);
     const int bin = WaitForPid(binFile), sleeper = WaitForPid(pidFile);
@@ -202,7 +198,7 @@ TEST(Guard, EndsWhatTheTestStartedWhenTheBinaryIsStopped) {
     EXPECT_FALSE(Running(sleeper));
     std::ifstream in(outFile);
     const std::string out((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(out.find("[ STOPPED  ] Guard.EndsWhatTheTestStartedWhenTheBinaryIsStopped was stopped by signal " +
+    EXPECT_NE(out.find("[ STOPPED  ] Guard.EndsATestAtItsLimitSayingWhatItWaitedFor was stopped by signal " +
                        std::to_string(sig) + "; ending what it started"),
               std::string::npos)
         << out;
