@@ -17,7 +17,9 @@
 #include "fixtures.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
+#include "views/anim/anim.h"
 #include "views/canvas/canvas.h"
+#include "app/kinds.h"
 
 namespace {
 
@@ -40,6 +42,14 @@ app::App* TheApp() {
     for (int i = 0; i < 3; ++i) p->frame();
     return p;
   }();
+  return a;
+}
+
+// The window's application, or none with the benchmark skipped for want of
+// a display.
+app::App* WindowAppOrSkip(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) state.SkipWithError("no window: run under xvfb-run");
   return a;
 }
 
@@ -873,6 +883,61 @@ BENCHMARK(BM_RecorderModel)
     ->ArgNames({"window"})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
+    ->ComputeStatistics("min", bench::MinOf);
+
+}  // namespace
+
+namespace {
+
+// Playback against rest: the Focus layout with the rig demo and a phrase,
+// its last two panes a Rig 3D and an Animation pane. Arg 0: a frame with the
+// phrase stopped (the idle frame); 1: a frame while it plays. "redrawn": the
+// panes the redraw memo drew in the last frame (a playing frame redraws only
+// the panes whose picture the pose changes).
+void BM_PlaybackFrame(benchmark::State& state) {
+  app::App* a = WindowAppOrSkip(state);
+  if (!a) return;
+  a->UseBuiltinLayout("focus");
+  a->SeedDemo("rig");
+  doc::Document& d = a->Doc();
+  if (!d.Rig || d.Rig->Bones.empty()) {
+    state.SkipWithError("the rig demo has no bones");
+    return;
+  }
+  d.Anim = std::make_unique<doc::Anim>();
+  d.Anim->Timing = doc::Timing{120, 4};
+  doc::Phrase ph;
+  ph.Name = "sway";
+  ph.Bars = 2;
+  ph.Keys = {doc::Key{0, doc::Pose{}}, doc::Key{384, doc::Pose{{{d.Rig->Bones[0].ID, doc::Xform{0, 0, 30, 0}}}}}};
+  d.Anim->Phrases.push_back(std::move(ph));
+  d.TouchRig();
+  const std::vector<ui::Node*> leaves = a->Spaces().Panes().Leaves();
+  a->setKind(*leaves[leaves.size() - 2], app::kKindRig3D);
+  a->setKind(*leaves.back(), app::kKindAnim);
+  for (int i = 0; i < 3; ++i) a->frame();
+  auto* an = dynamic_cast<views::Anim*>(a->PaneStates().Find(leaves.back()->ID(), app::kKindAnim));
+  if (!an) {
+    state.SkipWithError("no Animation pane");
+    return;
+  }
+  const bool playing = state.range(0) == 1;
+  if (playing) an->togglePlay(d);
+  int redrawn = 0;
+  bench::CountedFrames(state, [&] {
+    a->frame();
+    redrawn = a->PanesRedrawn();
+  });
+  state.counters["redrawn"] = redrawn;
+  state.counters["panes"] = double(leaves.size());
+  if (playing) {
+    views::AnimAction act;
+    an->stop(d, act);
+  }
+  a->UseBuiltinLayout("default");
+}
+
+BENCHMARK(BM_PlaybackFrame)->Arg(0)->Arg(1)->ArgNames({"playing"})->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench::MinOf);
 
 }  // namespace

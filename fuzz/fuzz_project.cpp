@@ -1,7 +1,8 @@
 // fuzz-links: project doc rl_core base
 // Feeds arbitrary bytes to the project file reader. A file that loads must
 // give a well-formed document, save without error, and read back to a
-// document that saves to the very same text.
+// document that saves to the very same text; naming its islands after its
+// parts, as a load does, is safe on anything it holds.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -20,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (l->Pixels.size() != cells) std::abort();
     if (!l->SideColors.empty() && l->SideColors.size() != cells) std::abort();
   }
+
+  // What a load does next: islands named after the rig's parts, whatever
+  // cells and references the file holds.
+  project::NameIslandsAfterParts(**d);
 
   auto text = project::Encode(doc);
   if (!text) std::abort();

@@ -53,10 +53,12 @@ const FlagCase kFlagCases[] = {
      "no tool called \"nope\" — have: brush, bucket, texture, glyph, flextrude, shapes, generator\n"},
     {"save_alone", "-save", 1, "-save and -export need -project <folder> or -open <project>"},
     {"export_alone", "-export", 1, "-save and -export need -project <folder> or -open <project>"},
-    // A word after the flags names a project to open, as -open does.
-    {"path_not_a_project", "myproject/", 1, "open failed: myproject/project.vorle: "},
+    // A word after the flags names a project to open, as -open does. A
+    // scripted run ends on a refused path (a desktop start shows the
+    // launcher instead: startfail_e2e_test.cpp).
+    {"path_not_a_project", "-frames 1 -screenshot s.png myproject/", 1, "open failed: myproject/project.vorle: "},
     {"bad_number", "-frames abc", 2, "-frames"},
-    {"open", "-open p", 1, "open failed: "},
+    {"open", "-open p -frames 1 -screenshot s.png", 1, "open failed: "},
     {"record_without_project", "-record", 1, "cannot record: save the project first — its exports live in its folder"},
     {"shot_below_file", "-screenshot plain/x.png -frames 1", 1, "screenshot failed: "},
     {"shot_is_folder", "-screenshot . -frames 1", 1, "screenshot failed: "},

@@ -323,6 +323,7 @@ void App::frame() {
   handleKeys();
   syncModelBudgeted();
   syncRigViews();
+  syncWindowTitle();
   stepAnim(double(rl::GetFrameTime()));
   syncMediaThumbs();
   // The slices of long work: one of the font scan, one of the thumbnails.

@@ -242,6 +242,11 @@ class App {
 
   // ---- the status bar (statusbar.cpp) ----
   void drawStatusBar(rl::Rectangle r);
+  // A report in the status line gives way once the drawing has moved on
+  // from it: after kStatusEdits edits of the document in which nothing set
+  // a status (statusbar.cpp).
+  void ageStatus();
+  static constexpr int kStatusEdits = 3;
   void drawStatusText(rl::Rectangle r, std::string_view t);
 
   palette::Library& Palettes() { return *palettes_; }
@@ -262,6 +267,11 @@ class App {
   config::Config cfg_;
   keys::Map keymap_;
   std::string status_;
+  // What ageStatus saw: the status, the document and its revision, and the
+  // edits made since the status was set.
+  std::string statusSeen_;
+  uint64_t statusDoc_ = 0, statusRev_ = 0;
+  int statusEdits_ = 0;
   bool scripted_ = false;
   bool langGuessed_ = false;
   uitheme::Library themes_{uitheme::NewIn("")};

@@ -52,6 +52,8 @@ void writeFrameDump(App& a, ui::FrameDump& d, const dumpedFrame& f) {
   const doc::Document& doc = a.Doc();
   h.rev = doc.Rev() + doc.RigRev() + doc.DisplayRev();
   h.taken = f.taken;
+  h.tick = a.ShownPlayhead();
+  h.ms = int64_t(rl::GetTime() * 1000);
   h.width = rl::GetScreenWidth();
   h.height = rl::GetScreenHeight();
   h.mouse = a.Ctx().Mouse;

@@ -86,7 +86,26 @@ void App::drawStatusText(rl::Rectangle r, std::string_view t) {
                  ui::EllipsizeTailAt(kStatusTextSize, t, avail), kStatusTextSize, theme::Dim);
 }
 
+void App::ageStatus() {
+  const uint64_t serial = doc_->Serial(), rev = doc_->Rev();
+  if (status_ != statusSeen_ || serial != statusDoc_) {
+    statusSeen_ = status_;
+    statusDoc_ = serial;
+    statusRev_ = rev;
+    statusEdits_ = 0;
+    return;
+  }
+  // An edit counts once it is finished: a stroke's cells change every frame.
+  if (rev == statusRev_ || doc_->EditOpen()) return;
+  statusRev_ = rev;
+  if (++statusEdits_ < kStatusEdits || status_.empty()) return;
+  status_.clear();
+  statusSeen_.clear();
+  statusEdits_ = 0;
+}
+
 void App::drawStatusBar(rl::Rectangle r) {
+  ageStatus();
   ui::Fill(r, theme::Panel);
   ui::Fill({r.x, r.y, r.width, 1}, theme::Divider);
   const std::string_view stats =

@@ -68,3 +68,46 @@ TEST(StatusBar, Row) {
 
 }  // namespace
 }  // namespace app
+
+#include "app/app.h"
+#include "app/test_app.h"
+
+namespace app {
+namespace {
+
+// A report gives way once the drawing has moved on from it: three finished
+// edits in which nothing said anything new; a stroke still open, a new
+// status or another document start the count again.
+TEST_F(WithApp, AStatusGivesWayAfterThreeEdits) {
+  const auto stroke = [&](int y) {
+    doc::Document& d = a->Doc();
+    d.BeginStroke();
+    d.Paint(1, y, doc::Color{200, 40, 40, 255});
+    a->frame();  // open: not counted yet
+    d.Paint(2, y, doc::Color{200, 40, 40, 255});
+    d.Commit();
+    a->frame();
+  };
+  a->LoadPalette("/no/such.gpl");
+  a->frame();
+  const std::string said = a->Status();
+  ASSERT_FALSE(said.empty());
+  stroke(1);
+  stroke(2);
+  EXPECT_EQ(a->Status(), said) << "two edits: it stays";
+  stroke(3);
+  EXPECT_EQ(a->Status(), "") << "the third edit: it gives way";
+
+  a->LoadPalette("/no/such.gpl");
+  a->frame();
+  stroke(4);
+  stroke(5);
+  a->LoadPalette("/no/other.gpl");
+  a->frame();
+  stroke(6);
+  stroke(7);
+  EXPECT_NE(a->Status(), "") << "a new status starts the count again";
+}
+
+}  // namespace
+}  // namespace app

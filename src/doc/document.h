@@ -210,6 +210,9 @@ class Document {
   // Remembers the current revisions and content as saved and empties the
   // undo history.
   void MarkSaved();
+  // A rig put back as it was saved (a playback stopped where it began)
+  // counts as saved again; any other rig keeps its mark.
+  void SettleRig();
   // Cells by which auto-grow has moved the content right and down.
   Point Shift() const { return {shiftX_, shiftY_}; }
 

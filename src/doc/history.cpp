@@ -142,6 +142,10 @@ void Document::settleSaved() {
   savedRigRev_ = rigRev_;
 }
 
+void Document::SettleRig() {
+  if (rigRev_ != savedRigRev_ && detail::equalOpt(Rig.get(), savedRig_.get())) savedRigRev_ = rigRev_;
+}
+
 void gridEdit::apply(Document& d, const std::vector<Color>& grid) const {
   std::vector<Color>* cur = gridOf(d, layer, kind);
   // A grid of another canvas size (the canvas was resized outside the

@@ -1,6 +1,8 @@
 // Vorlie: a pixel-art sprite editor that extrudes every drawing into a live
 // 3D model. The entry point: flags, the window, the application object and
 // the steps that shape the first frame, in a fixed order.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,15 @@ int main(int argc, char** argv) {
   }
   const startup::Flags& f = p.flags;
   const bool scripted = startup::Scripted(f);
+  // The project the start names is read before anything is written or a
+  // window opens: a refusal ends a terminal or scripted run here, with
+  // nothing made, and a desktop start shows it in the launcher.
+  startup::EarlyLanguage(f.lang);
+  startup::StartPath start = startup::CheckStartPath(f);
+  if (!start.Why.empty()) {
+    if (startup::RefusalEnds(f, ::isatty(STDERR_FILENO) == 1)) fail(start.Why, 1);
+    std::fputs((start.Why + "\n").c_str(), stderr);
+  }
 
   rl::SetConfigFlags(0x2064);
   rl::SetTraceLogLevel(rl::LOG_WARNING);
@@ -86,6 +97,16 @@ int main(int argc, char** argv) {
     rl::InitHeadless(1280, 800);
     a = app::App::New(f.lang, scripted);
   } else {
+    // A cache disk too full for the driver's own shader cache (which maps
+    // a file it cannot fill and dies on touching it) turns both caches off;
+    // decided before any other thread runs, since it sets the environment.
+    std::string programs;
+    if (auto cache = config::CacheDir()) {
+      if (startup::GuardCacheDisk(*cache, startup::FreeBytesNear(*cache))) {
+        startup::SweepCache(*cache);
+        programs = base::JoinPath(*cache, "programs");
+      }
+    }
     // The first frame's buffers are faulted in beside the window's start.
     startup::HeapWarmer warm(startup::FirstFrameBytes(f.width > 0 ? f.width : 1280, f.height > 0 ? f.height : 800));
     // The application (settings, libraries, layouts, themes) and the icons
@@ -104,7 +125,7 @@ int main(int argc, char** argv) {
     rl::SetWindowClass("vorlie", base::AppID());
     // The shader programs linked by the last run are taken as they are: a
     // start after the first does not wait for the driver's compiler.
-    if (auto cache = config::CacheDir()) rl::SetShaderCacheDir(base::JoinPath(*cache, "programs"));
+    rl::SetShaderCacheDir(programs);
     rl::InitWindow(1280, 800, "Vorlie");
     warm.Finish();
     maker.Finish();
@@ -116,7 +137,7 @@ int main(int argc, char** argv) {
   rl::SetTargetFPS(frameCap());
   rl::SetExitKey(0);
 
-  if (auto st = startup::Apply(*a, f); st.status >= 0) leave(st.out, st.message, st.status);
+  if (auto st = startup::Apply(*a, f, &start); st.status >= 0) leave(st.out, st.message, st.status);
   app::StartMark("flags applied");
   base::Status run = a->Run();
   std::string recOut, recErr;

@@ -3,6 +3,11 @@
 #include <fmt/format.h>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include <cstdlib>
 
@@ -11,6 +16,7 @@
 #include "app/kinds.h"
 #include "app/layouts.h"
 #include "base/file.h"
+#include "config/config.h"
 #include "doc/tool.h"
 #include "i18n/i18n.h"
 #include "project/folder.h"
@@ -46,6 +52,73 @@ std::string WindowFailure() {
   return "the display refused a window with an OpenGL 3.3 core context";
 }
 
+StartPath CheckStartPath(const Flags& f) {
+  StartPath sp;
+  // Two projects on the command line: neither is opened, nothing is touched.
+  if (std::string why = ExtraWordsRefusal(f); !why.empty()) {
+    sp.Why = std::move(why);
+    return sp;
+  }
+  if (f.open.empty()) return sp;
+  if (std::string why = NotAProject(f.open); !why.empty()) {
+    sp.Why = i18n::Tf("open failed: %s", why);
+    return sp;
+  }
+  sp.Folder = project::DirOf(f.open);
+  auto opened = project::Open(sp.Folder, &sp.Notices, &sp.Stamp);
+  if (!opened) {
+    sp.Why = failed(i18n::Mark("open failed: %s"), opened.error());
+    return sp;
+  }
+  sp.Doc = std::move(*opened);
+  return sp;
+}
+
+void EarlyLanguage(std::string_view lang) {
+  if (!lang.empty()) {
+    i18n::Set(i18n::Supported(lang) ? lang : std::string_view("en"));
+    return;
+  }
+  config::Config c;
+  if (config::Load(c); !c.LanguageCode().empty() && i18n::Supported(c.LanguageCode())) {
+    i18n::Set(c.LanguageCode());
+    return;
+  }
+  i18n::Set(i18n::Detect());
+}
+
+int64_t FreeBytesNear(const std::string& path) {
+  std::string at = base::CleanPath(path);
+  for (int up = 0; up < 64; ++up) {
+    struct statvfs fs {};
+    if (::statvfs(at.c_str(), &fs) == 0) return int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
+    if (errno != ENOENT && errno != ENOTDIR) return -1;
+    const std::string parent = base::DirName(at);
+    if (parent == at) return -1;
+    at = parent;
+  }
+  return -1;
+}
+
+bool GuardCacheDisk(const std::string& cacheDir, int64_t freeBytes) {
+  if (freeBytes < 0 || freeBytes >= kShaderCacheNeeds) return true;
+  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  const std::string line = i18n::Tf("the cache folder %s has only %s free: shader caches are off for this run",
+                                    cacheDir, base::ByteSize(freeBytes));
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return false;
+}
+
+void SweepCache(const std::string& cacheDir) { base::RemoveStaleTemporariesIn(cacheDir); }
+
+bool RefusalEnds(const Flags& f, bool terminal) {
+  // A flag after the project (a script's "vorlie p -save") is a command
+  // line's, whatever standard error is.
+  const bool flagAfter =
+      std::any_of(f.extra.begin(), f.extra.end(), [](const std::string& w) { return w.starts_with('-'); });
+  return terminal || flagAfter || Scripted(f) || Headless(f);
+}
+
 void SizeWindow(int width, int height) {
   int w = width, h = height;
   if (width == 0 || height == 0) {
@@ -57,9 +130,13 @@ void SizeWindow(int width, int height) {
   if (width == 0 && height == 0) rl::SetWindowState(rl::FLAG_WINDOW_MAXIMIZED);
 }
 
-Stop Apply(app::App& a, const Flags& f) {
-  // Two projects on the command line: neither is opened, nothing is touched.
-  if (std::string why = ExtraWordsRefusal(f); !why.empty()) return {1, std::move(why)};
+Stop Apply(app::App& a, const Flags& f, StartPath* start) {
+  StartPath checked;
+  if (!start) {
+    checked = CheckStartPath(f);
+    if (!checked.Why.empty()) return {1, std::move(checked.Why)};
+    start = &checked;
+  }
   a.ShowRedraw(f.showRedraw);
   if (auto st = a.UseProject(f.project); !st)
     return {1, failed(i18n::Mark("cannot use that project folder: %s"), st.error())};
@@ -77,15 +154,14 @@ Stop Apply(app::App& a, const Flags& f) {
   } else {
     a.RestoreWorkspaces();
   }
-  if (!f.open.empty()) {
-    if (std::string why = NotAProject(f.open); !why.empty()) return {1, i18n::Tf("open failed: %s", why)};
-    if (auto st = a.OpenProject(f.open); !st) return {1, failed(i18n::Mark("open failed: %s"), st.error())};
-  }
+  if (start->Doc) a.OpenLoadedProject(start->Folder, std::move(start->Doc), start->Notices, start->Stamp, f.name);
+  const bool refused = !start->Why.empty();
   // After the open, so that the name is the opened project's new one, as it
   // is for a project that -project opened.
   a.SetName(f.name);
-  // A palette that cannot be read is said in the status line; the run goes on.
-  if (!f.palette.empty()) a.LoadPalette(f.palette);
+  // A palette that cannot be read is said in the status line and the run
+  // goes on; a headless run, which has no status line, fails with it.
+  if (!f.palette.empty() && !a.LoadPalette(f.palette) && Headless(f)) return {1, a.Status()};
   if (!f.demo.empty()) a.SeedDemo(f.demo);
   if (!f.tool.empty() && !a.UseTool(f.tool))
     return {1, unknown(i18n::Mark("no tool called %q — have: %s"), f.tool, doc::ToolSlugs())};
@@ -97,7 +173,7 @@ Stop Apply(app::App& a, const Flags& f) {
     if (f.save) {
       auto path = a.SaveProjectTo();
       if (!path) return {1, failed(i18n::Mark("save failed: %s"), path.error())};
-      wrote += "wrote " + *path + "\n";
+      wrote += i18n::Tf("wrote %s", *path) + "\n";
     }
     std::string warnings;
     if (f.exportNow) {
@@ -135,7 +211,11 @@ Stop Apply(app::App& a, const Flags& f) {
   if (!f.editImage.empty()) a.ShowImageEditor(f.editImage);
   if (!f.placeImage.empty()) a.ShowPlaceImage(f.placeImage);
   if (f.workspaces > 1) a.ShowWorkspaces(f.workspaces);
-  if (LauncherOpens(f, a.Config().LauncherAtStartup())) a.ShowLauncher();
+  // A desktop start whose project was refused: the launcher, saying why.
+  if (refused)
+    a.ShowLauncherSaying(std::move(start->Why));
+  else if (LauncherOpens(f, a.Config().LauncherAtStartup()))
+    a.ShowLauncher();
   if (!f.screenshot.empty()) a.Screenshot(f.screenshot, f.frames);
   // After every other flag: it records what they set up.
   if (f.record)

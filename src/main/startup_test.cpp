@@ -3,6 +3,14 @@
 // answered with the same list.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,6 +18,8 @@
 #include "i18n/i18n.h"
 #include "main/flags.h"
 #include "main/startup.h"
+#include "project/folder.h"
+#include "testsupport.h"
 
 namespace startup {
 namespace {
@@ -95,6 +105,92 @@ TEST_F(Names, TwoProjectsAreRefusedBeforeAnyStep) {
   i18n::Set("en");
   EXPECT_EQ(st.status, 1);
   EXPECT_EQ(st.message, "\"-save\" steht hinter dem Projekt \"a\" — setze die Optionen davor");
+}
+
+}  // namespace
+}  // namespace startup
+
+namespace startup {
+namespace {
+
+// -open with -name: the project opens under its new name, and the status
+// says so (the rename is a change to save).
+TEST_F(Names, OpenWithANameSaysTheNewName) {
+  auto d = doc::New(4, 3);
+  d->SetTitle("cloud");
+  ASSERT_TRUE(project::SaveTo(dir.Join("cloud"), *d));
+  const std::string folder = dir.Join("cloud");
+  const std::string_view args[] = {"-open", folder, "-name", "Fuchs", "-no-launcher"};
+  const Stop st = Apply(*a, Parse(args).flags);
+  EXPECT_LT(st.status, 0) << st.message;
+  EXPECT_EQ(a->Doc().Title, "Fuchs");
+  EXPECT_EQ(a->Status(), "opened Fuchs — 4x3, 1 layer");
+}
+
+// Who ends on a refused start path and who sees the launcher: a terminal,
+// a scripted or headless run and a flag after the project end the run; a
+// start from the desktop (no terminal) shows the launcher.
+TEST(StartRefusals, ATerminalOrACommandLineEndsADesktopStartShowsTheLauncher) {
+  const auto parse = [](std::initializer_list<std::string_view> words) {
+    const std::vector<std::string_view> args(words);
+    return Parse(args).flags;
+  };
+  struct refusalCase {
+    std::initializer_list<std::string_view> args;
+    bool desktopEnds;
+  } cases[] = {
+      {{"p"}, false},
+      {{"a", "b"}, false},
+      {{"-save", "p"}, true},
+      {{"-screenshot", "s.png", "p"}, true},
+      {{"-project", "q", "-open", "p"}, true},
+      {{"p", "-save"}, true},
+  };
+  for (const refusalCase& c : cases) {
+    const Flags f = parse(c.args);
+    EXPECT_TRUE(RefusalEnds(f, true)) << *c.args.begin();
+    EXPECT_EQ(RefusalEnds(f, false), c.desktopEnds) << *c.args.begin();
+  }
+}
+
+// A cache disk with less room than the driver's shader cache needs turns it
+// (and ours) off for the run; with room, or when the room cannot be told,
+// both stay on. The free space is asked of the nearest folder that exists.
+TEST(CacheDisk, TooLittleRoomTurnsTheShaderCachesOff) {
+  testsupport::TempDir t;
+  testsupport::ScopedEnv env;
+  env.Unset("MESA_SHADER_CACHE_DISABLE");
+  EXPECT_TRUE(GuardCacheDisk(t.Path(), kShaderCacheNeeds));
+  EXPECT_TRUE(GuardCacheDisk(t.Path(), -1)) << "room unknown: the caches stay";
+  EXPECT_EQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), nullptr);
+  EXPECT_FALSE(GuardCacheDisk(t.Path(), kShaderCacheNeeds - 1));
+  ASSERT_NE(std::getenv("MESA_SHADER_CACHE_DISABLE"), nullptr);
+  EXPECT_STREQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), "true");
+  env.Set("MESA_SHADER_CACHE_DISABLE", "false");
+  EXPECT_FALSE(GuardCacheDisk(t.Path(), 0));
+  EXPECT_STREQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), "false") << "a setting of the user's is kept";
+
+  EXPECT_GT(FreeBytesNear(t.Path() + "/not/made/yet"), 0) << "asked of the folder that exists";
+  EXPECT_EQ(FreeBytesNear(t.Path() + "/not/made/yet"), FreeBytesNear(t.Path()));
+}
+
+// The font list's temporary file that a kill left before its rename goes
+// at the next start (older than a minute), not only when the list is
+// written again; the list itself and a fresh temporary stay.
+TEST(CacheDisk, TheStartSweepsTheCachesTemporaries) {
+  testsupport::TempDir t;
+  const auto file = [&](const std::string& name, int64_t age) {
+    std::ofstream(t.Join(name)) << "{}";
+    const ::timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - age, 0}};
+    ::utimensat(AT_FDCWD, t.Join(name).c_str(), times, 0);
+  };
+  file("fonts.json", 3600);
+  file(".fonts.json.tmp-0a1b2c3d", 120);
+  file(".fonts.json.tmp-00ff00ff", 5);
+  SweepCache(t.Path());
+  std::vector<std::string> left = testsupport::ListDir(t.Path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".fonts.json.tmp-00ff00ff", "fonts.json"}));
 }
 
 }  // namespace

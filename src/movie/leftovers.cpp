@@ -20,44 +20,25 @@ namespace movie {
 
 base::Result<FramesClaim> FramesClaim::Take(const std::string& dir) {
   if (auto st = base::MakeDirs(dir, 0755); !st) return base::Fail(st.error());
-  const std::string lock = dir + "/" + kFramesLock;
-  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-  if (fd < 0) return base::Fail(base::ErrnoError("open " + lock, errno));
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK) return base::Fail(base::Errorf("another recording is writing its frames in %s", dir));
-    return base::Fail(base::ErrnoError("lock " + lock, err));
-  }
+  base::FileLock::Outcome how{};
+  base::Error why;
   FramesClaim c;
+  c.lock_ = base::FileLock::Take(dir + "/" + kFramesLock, true, &how, &why);
+  if (how == base::FileLock::Outcome::Busy)
+    return base::Fail(base::Errorf("another recording is writing its frames in %s", dir));
+  if (!c.lock_.Held()) return base::Fail(why);
   c.dir_ = dir;
-  c.fd_ = fd;
   return c;
 }
 
-FramesClaim::FramesClaim(FramesClaim&& o) noexcept : dir_(std::move(o.dir_)), fd_(std::exchange(o.fd_, -1)) {}
-
-FramesClaim& FramesClaim::operator=(FramesClaim&& o) noexcept {
-  if (this != &o) {
-    Release();
-    dir_ = std::move(o.dir_);
-    fd_ = std::exchange(o.fd_, -1);
-  }
-  return *this;
-}
-
-FramesClaim::~FramesClaim() { Release(); }
-
 void FramesClaim::Keep() {
-  if (fd_ < 0) return;
+  if (!lock_.Held()) return;
   // Removed while still locked, so no sweep sees it unlocked first.
   ::unlink((dir_ + "/" + kFramesLock).c_str());
   Release();
 }
 
-void FramesClaim::Release() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-}
+void FramesClaim::Release() { lock_.Release(); }
 
 namespace {
 

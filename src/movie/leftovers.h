@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/lock.h"
 
 namespace movie {
 
@@ -20,11 +21,6 @@ class FramesClaim {
   // Fails when the folder cannot be made or another writer holds it.
   static base::Result<FramesClaim> Take(const std::string& dir);
   FramesClaim() = default;
-  FramesClaim(FramesClaim&& o) noexcept;
-  FramesClaim& operator=(FramesClaim&& o) noexcept;
-  FramesClaim(const FramesClaim&) = delete;
-  FramesClaim& operator=(const FramesClaim&) = delete;
-  ~FramesClaim();
 
   // The folder is kept as the recording's frames: the lock file goes, so no
   // sweep ever takes it for a leftover.
@@ -34,7 +30,7 @@ class FramesClaim {
 
  private:
   std::string dir_;
-  int fd_ = -1;
+  base::FileLock lock_;
 };
 
 // Removes every frames folder in folder ("*.frames", not through a link)

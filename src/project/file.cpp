@@ -1,5 +1,9 @@
 #include "project/file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -588,7 +592,40 @@ base::Result<std::string> Encode(const doc::Document& d) {
   return base::DumpJson(j);
 }
 
-base::Result<std::string> Save(const std::string& path, const doc::Document& d) {
+void NameIslandsAfterParts(doc::Document& d) {
+  if (!d.Rig || d.Rig->Parts.empty()) return;
+  (void)d.Islands();
+  for (const doc::Part& p : d.Rig->Parts)
+    if (p.Refs.size() == 1 && !p.Name.empty()) d.RenameIsland(p.Refs[0].LayerID, p.Refs[0].Anchor, p.Name);
+}
+
+DiskStamp DiskStamp::Of(const std::string& path, std::span<const uint8_t> bytes) {
+  DiskStamp s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.Known = true;
+  s.Size = int64_t(st.st_size);
+  s.ChangedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.Digest = base::Sha1(bytes);
+  return s;
+}
+
+DiskStamp DiskStamp::Of(const std::string& path, std::string_view bytes) {
+  return Of(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+bool DiskStamp::Matches(const std::string& path) const {
+  if (!Known) return true;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (int64_t(st.st_size) != Size) return false;
+  if (int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == ChangedNs) return true;
+  // Touched, or written again with the same size: the bytes tell.
+  auto bytes = base::ReadFile(path, kMaxFileBytes);
+  return bytes && base::Sha1(*bytes) == Digest;
+}
+
+base::Result<std::string> Save(const std::string& path, const doc::Document& d, DiskStamp* stamp) {
   std::string out = path;
   if (base::Ext(out).empty()) out += ".vorle";
   auto text = Encode(d);
@@ -606,6 +643,7 @@ base::Result<std::string> Save(const std::string& path, const doc::Document& d) 
     if (e.sys != 0) return base::Fail(base::Errorf("writing %s: %w", out, base::ErrnoError("", e.sys)));
     return base::Fail(base::Errorf("writing %s: %w", out, e));
   }
+  if (stamp) *stamp = DiskStamp::Of(out, *text);
   return out;
 }
 
@@ -860,11 +898,16 @@ base::Result<std::unique_ptr<doc::Document>> Decode(std::span<const uint8_t> byt
   return d;
 }
 
-base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path, std::vector<std::string>* notices) {
+base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path, std::vector<std::string>* notices,
+                                                  DiskStamp* stamp) {
   base::RemoveStaleTemporaries(path);
   auto bytes = base::ReadFile(path, kMaxFileBytes);
   if (!bytes) return base::Fail(bytes.error());
-  return Decode(*bytes, path, notices);
+  auto d = Decode(*bytes, path, notices);
+  if (!d) return d;
+  if (stamp) *stamp = DiskStamp::Of(path, *bytes);
+  NameIslandsAfterParts(**d);
+  return d;
 }
 
 }  // namespace project

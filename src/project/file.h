@@ -7,6 +7,7 @@
 // mirror axes, palette and paint colours, library references, rig, animation
 // and layers). Tool settings, selection, floating paste, history, revisions,
 // layer ids and solo flags start from doc::New's values after loading.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -30,6 +31,25 @@ inline constexpr int64_t kMaxCells = int64_t(1) << 26;
 // room to spare for the rest of the file.
 inline constexpr int64_t kMaxFileBytes = int64_t(512) << 20;
 
+// A project file as this program last read or wrote it: its size, its time
+// of change and a digest of its bytes, so that a save can tell whether
+// another program replaced the file since.
+struct DiskStamp {
+  bool Known = false;  // false: nothing read or written yet
+  int64_t Size = -1;
+  int64_t ChangedNs = -1;  // the file's modification time, in nanoseconds
+  std::array<uint8_t, 20> Digest{};
+
+  // The stamp of bytes just read from or written to path (its size and time
+  // as they are now).
+  static DiskStamp Of(const std::string& path, std::span<const uint8_t> bytes);
+  static DiskStamp Of(const std::string& path, std::string_view bytes);
+  // Whether the file at path still holds what the stamp describes: the same
+  // size and time, or else the same bytes. A stamp of nothing known and a
+  // missing file (removed by hand: a save loses nothing) count as unchanged.
+  bool Matches(const std::string& path) const;
+};
+
 // Writes the document to path (".vorle" appended when the path has no
 // extension) atomically: a temporary file in the same folder, synced, then
 // renamed over the old one, so a failed save leaves the old file as it was.
@@ -38,7 +58,7 @@ inline constexpr int64_t kMaxFileBytes = int64_t(512) << 20;
 // Save and Load both first remove the temporary files that earlier saves of
 // the same file left behind when they were cut short (see
 // base::RemoveStaleTemporaries); nothing else in the folder is touched.
-base::Result<std::string> Save(const std::string& path, const doc::Document& d);
+base::Result<std::string> Save(const std::string& path, const doc::Document& d, DiskStamp* stamp = nullptr);
 
 // Reads the file at path into a new document. Its content and shape
 // revisions are raised and the whole canvas is marked changed; marking it
@@ -52,7 +72,14 @@ base::Result<std::string> Save(const std::string& path, const doc::Document& d);
 // editor's arithmetic on them cannot overflow. Each kind of repair adds a
 // message naming the file to notices (when given), for the status line.
 base::Result<std::unique_ptr<doc::Document>> Load(const std::string& path,
-                                                  std::vector<std::string>* notices = nullptr);
+                                                  std::vector<std::string>* notices = nullptr,
+                                                  DiskStamp* stamp = nullptr);
+
+// Islands are named afresh in every run (part_1, part_2 … of each layer),
+// while the rig keeps the names its parts were given: after a load, the
+// island a part of one island is cut from takes the part's name, so the
+// layer list and the Bones pane name it alike. Load does it.
+void NameIslandsAfterParts(doc::Document& d);
 
 // How each cell grid is encoded: the encoder's default compression without a
 // row filter. Pixel art repeats whole pixels, which deflate finds in the raw

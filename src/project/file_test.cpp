@@ -1059,3 +1059,28 @@ TEST(ProjectGrid, EncodeAndDecodeAreExactForEveryByte) {
 
 }  // namespace
 }  // namespace project
+
+namespace project {
+namespace {
+
+// Islands are named afresh in each run; a reopened rig's parts keep the
+// names they were given. After a load the islands a part was cut from carry
+// the part's name, so the layer list and the Bones pane agree.
+TEST_F(ProjectFile, ALoadNamesIslandsAfterTheirParts) {
+  auto d = doc::New(8, 2);
+  for (int x : {0, 3, 6}) d->Layers[0]->Pixels[size_t(x)] = {200, 40, 40, 255};
+  d->Rig = std::make_unique<doc::Rig>();
+  const int id = d->Layers[0]->ID;
+  d->Rig->AddPart("part_5", {{id, 3}});
+  d->Rig->AddPart("tail", {{id, 6}});
+  d->Rig->AddPart("both", {{id, 0}, {id, 6}});  // of two islands: names none
+  ASSERT_TRUE(Save(Path("p.vorle"), *d));
+  auto back = Load(Path("p.vorle"));
+  ASSERT_TRUE(back.has_value()) << back.error().What();
+  std::vector<std::string> names;
+  for (const doc::Island& is : (*back)->Islands()) names.push_back(is.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"part_1", "part_5", "tail"}));
+}
+
+}  // namespace
+}  // namespace project

@@ -91,16 +91,39 @@ std::string TitleFallback(std::string_view folder) {
   return last;
 }
 
-base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path, std::vector<std::string>* notices) {
-  return Load(base::JoinPath(DirOf(path), kFileName), notices);
+base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path, std::vector<std::string>* notices,
+                                                  DiskStamp* stamp) {
+  return Load(base::JoinPath(DirOf(path), kFileName), notices, stamp);
 }
 
-base::Result<std::string> SaveTo(const std::string& folder, const doc::Document& d) {
+base::Result<std::string> SaveTo(const std::string& folder, const doc::Document& d, DiskStamp* stamp) {
   if (folder.empty()) return base::Fail("no project folder to save into", base::ErrKind::Invalid);
   if (auto st = base::MakeDirs(folder, 0755); !st) {
     return base::Fail(base::Errorf("creating the project folder: %w", st.error()));
   }
-  return Save(base::JoinPath(folder, kFileName), d);
+  return Save(base::JoinPath(folder, kFileName), d, stamp);
+}
+
+void Claim::Take(Claim& c, const std::string& folder) {
+  if (c.Is == State::Held && c.Dir == folder) return;
+  // Taken before the old one goes: a project opened again in its own
+  // window is not refused by that window's own lock.
+  base::FileLock::Outcome how{};
+  base::FileLock lock = base::FileLock::Take(folder, false, &how);
+  c.Release();
+  c.Dir = folder;
+  c.Lock = std::move(lock);
+  switch (how) {
+    case base::FileLock::Outcome::Held: c.Is = State::Held; break;
+    case base::FileLock::Outcome::Busy: c.Is = State::Elsewhere; break;
+    default: c.Is = State::Unlockable; break;
+  }
+}
+
+void Claim::Release() {
+  Lock.Release();
+  Is = State::None;
+  Dir.clear();
 }
 
 }  // namespace project

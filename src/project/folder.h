@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/lock.h"
 #include "doc/document.h"
+#include "project/file.h"
 
 namespace project {
 
@@ -55,10 +57,32 @@ std::string DirOf(std::string_view path);
 // an empty one.
 std::string TitleFallback(std::string_view folder);
 // Loads the project file of the folder DirOf(path) gives; notices as for
-// Load.
-base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path, std::vector<std::string>* notices = nullptr);
+// Load, the stamp of the bytes read into *stamp when given.
+base::Result<std::unique_ptr<doc::Document>> Open(std::string_view path, std::vector<std::string>* notices = nullptr,
+                                                  DiskStamp* stamp = nullptr);
 // Creates the folder when missing and saves the document into it; returns
-// the file's path.
-base::Result<std::string> SaveTo(const std::string& folder, const doc::Document& d);
+// the file's path, the stamp of what was written into *stamp when given.
+base::Result<std::string> SaveTo(const std::string& folder, const doc::Document& d, DiskStamp* stamp = nullptr);
+
+// One writer per project: a window that opens a project holds a lock on its
+// folder (flock on the folder itself, so nothing is added to it and a
+// read-only folder locks too) until it lets the project go or ends; the
+// kernel drops the lock of a killed process, so a stale one never blocks.
+struct Claim {
+  enum class State {
+    None,        // no folder claimed
+    Held,        // this window is the project's writer
+    Elsewhere,   // another window (another process) holds it: read only here
+    Unlockable,  // the folder takes no lock (a network mount): saved unguarded
+  };
+  State Is = State::None;
+  std::string Dir;  // the folder claimed (as given)
+  base::FileLock Lock;
+
+  // Claims folder: kept as it is when it is the folder already held.
+  static void Take(Claim& c, const std::string& folder);
+  // Lets the folder go.
+  void Release();
+};
 
 }  // namespace project

@@ -2,6 +2,7 @@
 #include "project/folder.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -155,6 +156,80 @@ TEST_F(ProjectFolder, EnsureExports) {
   auto st = Layout{Path("blocked")}.EnsureExports();
   ASSERT_FALSE(st.has_value());
   EXPECT_EQ(st.error().What().rfind("creating the exports folder: ", 0), 0u) << st.error().What();
+}
+
+// One writer per project: a second claim on a folder (another process, or
+// another open here) finds it held; letting go, or the holder's end, frees
+// it; the holder claiming its own folder again keeps it.
+TEST_F(ProjectFolder, OneClaimHoldsAFolder) {
+  std::filesystem::create_directories(Path("p"));
+  Claim first, second;
+  Claim::Take(first, Path("p"));
+  EXPECT_EQ(first.Is, Claim::State::Held);
+  Claim::Take(second, Path("p"));
+  EXPECT_EQ(second.Is, Claim::State::Elsewhere) << "held by the first";
+  Claim::Take(first, Path("p"));
+  EXPECT_EQ(first.Is, Claim::State::Held) << "its own folder again: not refused by its own lock";
+  Claim::Take(second, Path("p"));
+  EXPECT_EQ(second.Is, Claim::State::Elsewhere);
+
+  // The first moves to another folder: this one is free.
+  std::filesystem::create_directories(Path("q"));
+  Claim::Take(first, Path("q"));
+  EXPECT_EQ(first.Is, Claim::State::Held);
+  Claim::Take(second, Path("p"));
+  EXPECT_EQ(second.Is, Claim::State::Held);
+
+  // A holder that ends (here: lets go) frees the folder at once.
+  { Claim gone = std::move(second); }
+  Claim third;
+  Claim::Take(third, Path("p"));
+  EXPECT_EQ(third.Is, Claim::State::Held);
+  third.Release();
+  EXPECT_EQ(third.Is, Claim::State::None);
+
+  // A folder that is not there is claimed unguarded, never refused.
+  Claim none;
+  Claim::Take(none, Path("missing"));
+  EXPECT_EQ(none.Is, Claim::State::Unlockable);
+}
+
+// The stamp a save or an open leaves tells the file this program wrote from
+// one another program put in its place, whatever its size and time.
+TEST_F(ProjectFolder, TheStampKnowsTheFileItWasMadeFor) {
+  auto d = doc::New(3, 2);
+  DiskStamp saved;
+  ASSERT_TRUE(SaveTo(Path("p"), *d, &saved).has_value());
+  const std::string file = Path("p/project.vorle");
+  ASSERT_TRUE(saved.Known);
+  EXPECT_TRUE(saved.Matches(file)) << "its own save";
+  DiskStamp opened;
+  ASSERT_TRUE(Open(Path("p"), nullptr, &opened).has_value());
+  EXPECT_TRUE(opened.Matches(file));
+  EXPECT_EQ(opened.Digest, saved.Digest);
+
+  const std::string bytes = *base::ReadFileText(file);
+  struct change {
+    const char* what;
+    std::string text;
+    bool same;
+  } changes[] = {
+      {"written again with the same bytes (a later time)", bytes, true},
+      {"one byte changed, same size", std::string(bytes).replace(bytes.find('{'), 1, " "), false},
+      {"longer", bytes + "\n", false},
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    std::ofstream(file) << c.text;
+    // A time the stamp cannot have seen.
+    ::timespec times[2] = {{0, UTIME_OMIT}, {saved.ChangedNs / 1000000000 + 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(saved.Matches(file), c.same);
+  }
+  std::filesystem::remove(file);
+  EXPECT_TRUE(saved.Matches(file)) << "removed by hand: a save loses nothing";
+  EXPECT_TRUE(DiskStamp{}.Matches(file)) << "nothing known";
 }
 
 }  // namespace

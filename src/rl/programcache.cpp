@@ -1,12 +1,16 @@
 #include "rl/programcache.h"
 
 #include <epoxy/gl.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "base/file.h"
@@ -28,6 +32,7 @@ struct header {
 static_assert(sizeof(header) == 56);
 // Far above any real program; a larger file is not one of ours.
 constexpr int64_t kMaxFile = int64_t(16) << 20;
+constexpr int64_t kOneDay = 24 * 60 * 60;
 
 struct cache {
   std::string dir;
@@ -79,6 +84,9 @@ bool writeKept(const std::string& path, const std::vector<uint8_t>& file) {
   const std::string tmp = base::JoinPath(C().dir, "." + base::BaseName(path) + suffix);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
+  // Locked while it is written, as every atomic write's temporary file is,
+  // so the sweep at start (base::RemoveStaleTemporariesIn) never takes it.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
   bool ok = true;
   auto put = [&](const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
@@ -99,7 +107,31 @@ bool writeKept(const std::string& path, const std::vector<uint8_t>& file) {
   return ok;
 }
 
+// A kept file used again is stamped as used, at most once a day, so that
+// the sweep at start can tell the files no start has used for a month.
+void noteUsed(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || ::time(nullptr) - st.st_mtim.tv_sec < kOneDay) return;
+  (void)::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+}
+
 }  // namespace
+
+int SweepKept(const std::string& dir, int64_t now) {
+  int removed = base::RemoveStaleTemporariesIn(dir);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return removed;
+  const int dfd = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() != 44 || !name.ends_with(".bin")) continue;
+    struct stat st {};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - int64_t(st.st_mtim.tv_sec) > kUnusedFor && ::unlinkat(dfd, e->d_name, 0) == 0) removed++;
+  }
+  ::closedir(d);
+  return removed;
+}
 
 std::vector<uint8_t> MakeKept(uint32_t format, std::span<const uint8_t> binary, const programKey& key) {
   header h{};
@@ -150,6 +182,7 @@ unsigned CachedProgram(std::string_view vs, std::string_view fs) {
     return 0;
   }
   ++C().hits;
+  noteUsed(pathOf(key));
   return prog;
 }
 
@@ -172,5 +205,8 @@ void KeepProgram(unsigned prog, std::string_view vs, std::string_view fs) {
 }  // namespace rl::detail
 
 namespace rl {
-void SetShaderCacheDir(std::string_view dir) { detail::C().dir = std::string(dir); }
+void SetShaderCacheDir(std::string_view dir) {
+  detail::C().dir = std::string(dir);
+  if (!dir.empty()) detail::SweepKept(detail::C().dir, int64_t(::time(nullptr)));
+}
 }  // namespace rl

@@ -41,6 +41,15 @@ struct keptBinary {
 };
 std::optional<keptBinary> ReadKept(std::span<const uint8_t> file, const programKey& key);
 
+// A kept file no start has used for this long (its time of change, renewed
+// at most daily when a start uses it) is of another driver or of sources no
+// longer built: the sweep removes it.
+inline constexpr int64_t kUnusedFor = int64_t(30) * 24 * 60 * 60;
+// What SetShaderCacheDir does with the folder at every start: removes the
+// temporary files killed writes left (older than a minute, unlocked) and
+// the kept files unused for kUnusedFor; how many went.
+int SweepKept(const std::string& dir, int64_t now);
+
 // Programs linked from the folder in this run (for tests).
 uint64_t ProgramsFromCache();
 

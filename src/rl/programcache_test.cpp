@@ -4,6 +4,14 @@
 // compiler without a word and draws the same.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +161,44 @@ TEST_F(ProgramCache, AFolderThatCannotBeMadeKeepsNothingAndStillDraws) {
   EXPECT_EQ(d.fromCache, 0u);
   EXPECT_EQ(drawWith(dir).fromCache, 0u);
   EXPECT_TRUE(fs::is_regular_file(t.Path() + "/file"));
+}
+
+}  // namespace
+}  // namespace rl
+
+namespace rl {
+namespace {
+
+// The sweep at every start: a killed write's temporary file older than a
+// minute goes unless a write holds it, a fresh one stays; a kept program
+// unused for a month goes (another driver's, or sources no longer built),
+// one used lately stays; nothing else in the folder is touched.
+TEST(ProgramCacheSweep, TemporariesAndFilesUnusedForAMonthGo) {
+  testsupport::TempDir t;
+  const std::string dir = t.Path();
+  const std::string key(40, 'a'), other(40, 'b'), fresh(40, 'c');
+  const auto file = [&](const std::string& name, int64_t age) {
+    std::ofstream(dir + "/" + name) << "x";
+    const ::timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - age, 0}};
+    ::utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times, 0);
+  };
+  const int64_t day = 24 * 60 * 60;
+  file(key + ".bin", 2 * day);
+  file(other + ".bin", 31 * day);
+  file("." + key + ".bin.tmp-0000beef", 120);
+  file("." + fresh + ".bin.tmp-0000cafe", 5);
+  file("notes.txt", 90 * day);
+  // A write still under way holds its temporary file's lock.
+  file("." + other + ".bin.tmp-0000f00d", 120);
+  const int held = ::open((dir + "/." + other + ".bin.tmp-0000f00d").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(detail::SweepKept(dir, ::time(nullptr)), 2);
+  ::close(held);
+  std::vector<std::string> left = testsupport::ListDir(dir);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"." + other + ".bin.tmp-0000f00d", "." + fresh + ".bin.tmp-0000cafe",
+                                            key + ".bin", "notes.txt"}));
 }
 
 }  // namespace

@@ -262,6 +262,10 @@ std::string FrameDump::Line(const DumpHeader& h) const {
   out += std::to_string(h.rev);
   out += ",\"taken\":";
   out += std::to_string(h.taken);
+  out += ",\"tick\":";
+  out += std::to_string(h.tick);
+  out += ",\"ms\":";
+  out += std::to_string(h.ms);
   out += ",\"size\":[";
   out += std::to_string(h.width);
   out += ',';

@@ -53,6 +53,8 @@ struct DumpHeader {
   bool presented = true;
   uint64_t rev = 0;    // the document's revision: it rises with every change it counts
   int64_t taken = -1;  // the frames a running recording has taken, -1 when none
+  int64_t tick = -1;   // the playhead of the first Animation pane shown, -1 when none
+  int64_t ms = 0;      // the program's monotonic clock, in milliseconds
   int width = 0, height = 0;
   rl::Vector2 mouse{};        // the pointer as this frame saw it
   std::string_view modal;     // the dialog taking input, "" when none

@@ -79,6 +79,8 @@ std::optional<Frame> Parse(std::string_view line) {
     f.inputs = get<int64_t>(j, "inputs", 0);
     f.rev = get<int64_t>(j, "rev", 0);
     f.taken = get<int64_t>(j, "taken", -1);
+    f.tick = get<int64_t>(j, "tick", -1);
+    f.ms = get<int64_t>(j, "ms", 0);
     if (auto m = j.find("mouse"); m != j.end() && m->is_array() && m->size() == 2) {
       f.mouseX = (*m)[0].get<double>();
       f.mouseY = (*m)[1].get<double>();

@@ -35,6 +35,14 @@
 //                               within one document it never goes back
 //    "taken": 12,               the frames the running recording has taken
 //                               (-1 when none runs)
+//    "tick": 595,               the playhead of the first Animation pane on
+//                               screen (the popped-out one first), in ticks
+//                               of the phrase (96 a beat), as this frame
+//                               stepped it; -1 when no Animation pane shows
+//    "ms": 81234,               the program's monotonic clock when the line
+//                               was written, in milliseconds (from its own
+//                               start): with "tick", the playhead's rate as
+//                               the program itself timed it
 //    "size": [1280, 800],       the window, in pixels
 //    "mouse": [640, 400],       the pointer as the frame saw it
 //    "modal": "quit",           the dialog taking the input: "quit", "unsaved",
@@ -122,7 +130,7 @@ struct Pane {
 struct Frame {
   int64_t frame = -1;
   bool presented = true, idle = false;
-  int64_t inputs = 0, rev = 0, taken = -1;
+  int64_t inputs = 0, rev = 0, taken = -1, tick = -1, ms = 0;
   int width = 0, height = 0;
   double mouseX = 0, mouseY = 0;
   std::string modal, pointer, keyboard, status, tip;

@@ -3,6 +3,7 @@
 // advances the animation panes of the shown workspace and the popped-out
 // one only.
 #include "app/app.h"
+#include "app/kinds.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"
 #include "views/anim/anim.h"
@@ -18,6 +19,50 @@ void App::stepAnim(double dt) {
   };
   eachLeaf(spaces_->Panes().Root.get(), visit);
   if (ui::Node* n = popout_.Node()) visit(n);
+}
+
+namespace {
+
+// Kinds whose picture never depends on the rig (bones, parts, pose or the
+// animation): none of their views reads it.
+bool showsNoRig(Kind k) {
+  switch (k) {
+    case kKindCanvas:
+    case kKindPalette:
+    case kKindSettings:
+    case kKindTools:
+    case kKindLayout:
+    case kKindMedia:
+    case kKindKeys:
+    case kKindGlyphs:
+    case kKindTheme:
+    case kKindShaders:
+    case kKindCredits:
+    case kKindChoose:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+const worldStamp& App::rigStamp(const ui::Node& n, const worldStamp& w) {
+  if (!showsNoRig(n.Kind)) return w;
+  rigStamp_ = w;
+  rigStamp_.rigRev = doc_->Dirty() ? 1 : 0;
+  return rigStamp_;
+}
+
+int64_t App::ShownPlayhead() {
+  int64_t tick = -1;
+  const auto visit = [&](ui::Node* n) {
+    if (tick >= 0 || n->Kind != kKindAnim) return;
+    if (auto* a = dynamic_cast<views::Anim*>(paneStates_.Find(n->ID(), kKindAnim))) tick = a->At;
+  };
+  if (ui::Node* n = popout_.Node()) visit(n);
+  eachLeaf(spaces_->Panes().Root.get(), visit);
+  return tick;
 }
 
 void App::drawAnimPane(std::string_view id, views::Anim& a, rl::Rectangle r) {

@@ -121,5 +121,48 @@ TEST_F(RigShell, PlaybackStepsTheShownWorkspaceAndThePopoutOnly) {
   EXPECT_EQ(an->At, 96);
 }
 
+// Stop gives the rig back the pose it had before the first Play, a pause and
+// a second Play between, when the phrase's first key is not rest; a saved
+// project played and stopped is saved still, so quitting asks nothing.
+TEST_F(RigShell, StopPutsBackThePoseBeforePlayAndLeavesASavedProjectClean) {
+  doc::Document& d = a->Doc();
+  d.Anim->Phrases[0].Keys[0].Pose = doc::Pose{{{bone, doc::Xform{0, 0, 45, 0}}}};
+  d.Rig->Bone(bone)->Pose = doc::Xform{0, 0, -10, 0};
+  d.MarkSaved();
+  const doc::Pose before = d.Rig->CapturePose();
+  a->setKind(*leaf(1), kKindAnim);
+  a->frame();
+  auto* an = stateOf<views::Anim>(leaf(1), kKindAnim);
+  ASSERT_NE(an, nullptr);
+  an->togglePlay(d);
+  a->stepAnim(0.5);
+  EXPECT_FLOAT_EQ(d.Rig->Bone(bone)->Pose.Angle, 45) << "the first key";
+  a->stepAnim(0.5);
+  an->togglePlay(d);  // a pause
+  EXPECT_TRUE(d.Dirty()) << "a paused pose is a change";
+  an->togglePlay(d);  // played on
+  a->stepAnim(0.25);
+  a->stepAnim(0.25);
+  EXPECT_EQ(an->At, 144);
+  views::AnimAction act;
+  an->stop(d, act);
+  EXPECT_EQ(an->At, 0) << "back where the first Play found it";
+  EXPECT_EQ(d.Rig->CapturePose(), before) << "the pose before Play, not the first key's";
+  EXPECT_FALSE(d.Dirty()) << "nothing to save";
+  a->frame();
+  EXPECT_FALSE(a->Doc().Dirty()) << "a frame after Stop";
+  EXPECT_FALSE(a->wouldLoseWork());
+
+  // A pose changed before Play stays a change after Stop.
+  d.Rig->Bone(bone)->Pose.Angle = 5;
+  d.TouchRig();
+  an->togglePlay(d);
+  a->stepAnim(0.5);
+  a->stepAnim(0.5);
+  an->stop(d, act);
+  EXPECT_FLOAT_EQ(d.Rig->Bone(bone)->Pose.Angle, 5);
+  EXPECT_TRUE(d.Dirty());
+}
+
 }  // namespace
 }  // namespace app

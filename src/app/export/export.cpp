@@ -137,10 +137,12 @@ base::Status App::ExportOnce(std::string& out, std::string& warnings) {
   if (!res) return base::Fail(res.error());
   auto png = exporter::PNG(*targets, *doc_);
   if (!png) return base::Fail(png.error());
-  out = fmt::format("wrote {} ({} meshes, {} tris)\nwrote {}\nwrote {}\nstable copy in {}\n", res->GLB, res->Meshes,
-                    res->Tris, res->Sidecar, *png, project::Layout{projectDir_}.Latest());
+  // In the run's language, as every line a headless run prints.
+  out = i18n::Tf("wrote %s (%d meshes, %d tris)", res->GLB, res->Meshes, res->Tris) +
+        "\n" + i18n::Tf("wrote %s", res->Sidecar) + "\n" + i18n::Tf("wrote %s", *png) + "\n" +
+        i18n::Tf("stable copy in %s", project::Layout{projectDir_}.Latest()) + "\n";
   warnings.clear();
-  for (const std::string& w : res->Warnings) warnings += "warning: " + w + "\n";
+  for (const std::string& w : res->Warnings) warnings += i18n::Tf("warning: %s", w) + "\n";
   return {};
 }
 

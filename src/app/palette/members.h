@@ -27,11 +27,13 @@
   void copyHex(std::string_view hex);
   void restorePalette(std::string_view id);
   void openPaletteImport();
-  void importPalette(const std::string& path);
+  // The outcome in the status line; whether the palette came in.
+  bool importPalette(const std::string& path);
   void openPaletteExport(std::string_view id);
   void exportPalette(std::string_view id, const std::string& path);
-  // -palette: imports a palette file as importPalette does.
-  void LoadPalette(const std::string& path);
+  // -palette: imports a palette file as importPalette does; whether it was
+  // imported (the status line says why not).
+  bool LoadPalette(const std::string& path);
   // The writes and edits put off to this frame, before the panes draw.
   void flushPaletteWrites();
   const std::string& ExportID() const { return exportID_; }

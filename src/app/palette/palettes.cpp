@@ -335,11 +335,11 @@ void App::openPaletteImport() {
                       browseStart(), importExts(), pickerModel());
 }
 
-void App::importPalette(const std::string& path) {
+bool App::importPalette(const std::string& path) {
   auto added = palettes_->Import(path, i18n::T("untitled"));
   if (!added) {
     status_ = i18n::Tf("palette import failed: %s", userError(added.error()));
-    return;
+    return false;
   }
   const std::string id = (*added)->ID, name = (*added)->Name;
   const int n = int((*added)->Pal->Colors.size());
@@ -347,9 +347,10 @@ void App::importPalette(const std::string& path) {
   selectPaletteEverywhere(id);
   status_ = i18n::Tf("imported %q — %d colours", name, n);
   saveActivePalette();
+  return true;
 }
 
-void App::LoadPalette(const std::string& path) { importPalette(path); }
+bool App::LoadPalette(const std::string& path) { return importPalette(path); }
 
 void App::openPaletteExport(std::string_view id) {
   const palette::Item* it = palettes_->Find(id);

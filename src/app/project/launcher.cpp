@@ -21,6 +21,11 @@ void App::refreshRecents() {
 
 void App::ShowLauncher() { launcher_.Open(!cfg_.LauncherAtStartup()); }
 
+void App::ShowLauncherSaying(std::string why) {
+  status_ = std::move(why);
+  ShowLauncher();
+}
+
 void App::storeLauncherChoice() {
   const bool show = !launcher_.DontShow();
   if (show == cfg_.LauncherAtStartup()) return;

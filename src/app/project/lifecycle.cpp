@@ -94,10 +94,12 @@ base::Status App::createProject(std::string_view folder, std::string_view title)
   if (folder.empty()) return base::Fail(i18n::T("no folder chosen"));
   if (!title.empty()) doc_->SetTitle(title);
   dropFloat();
-  auto written = project::SaveTo(std::string(folder), *doc_);
+  project::DiskStamp stamp;
+  auto written = project::SaveTo(std::string(folder), *doc_, &stamp);
   if (!written) return base::Fail(written.error());
   doc_->MarkSaved();
   adoptProjectDir(folder, doc_->Title);
+  diskStamp_ = stamp;
   cfg_.SetNewProjectParent(base::DirName(projectDir_));
   saveConfig();
   status_ = i18n::Tf("created %s", projectDir_);
@@ -111,6 +113,8 @@ void App::newDocument() {
   adoptDocument(doc::New(w, h));
   doc_->AutoGrow = grow;
   projectDir_.clear();
+  claim_.Release();
+  diskStamp_ = {};
   lastWrite_.clear();
   status_ = i18n::Tf("new document, %dx%d", w, h);
   newProjectPrompt(i18n::T("NEW PROJECT"));

@@ -36,6 +36,9 @@
   const std::vector<views::RecentEntry>& RecentProjects() const { return recents_; }
   // Opens the launcher, its "don't show" box the opposite of the setting.
   void ShowLauncher();
+  // The launcher over a start whose project was refused, the reason in the
+  // status line under it.
+  void ShowLauncherSaying(std::string why);
   bool LauncherOpen() const { return launcher_.IsOpen(); }
   views::Launcher& LauncherCard() { return launcher_; }
   void processLauncher(rl::Rectangle area);
@@ -69,6 +72,12 @@
   base::Status UseProject(std::string_view path);
   // Opens a project folder or its project file; nothing changes on failure.
   base::Status OpenProject(std::string_view path);
+  // The second half of an open: a project read already (before the window
+  // opened, at start-up) becomes the open one, its folder claimed; renamed
+  // (-name) when a name is given.
+  void OpenLoadedProject(const std::string& folder, std::unique_ptr<doc::Document> d,
+                         std::span<const std::string> notices, const project::DiskStamp& stamp,
+                         std::string_view rename = {});
   // Writes the project into its folder (a floating paste lands first) and
   // marks the document saved; the written file's path.
   base::Result<std::string> SaveProjectTo();
@@ -81,9 +90,16 @@
   // The project's folder cannot be written to (as last seen: at opening or
   // at a save).
   bool ProjectReadOnly() const { return hasProject() && projectReadOnly_; }
+  // Another window (another process) holds the project: this one may not
+  // save into its folder.
+  bool ProjectOpenElsewhere() const { return hasProject() && claim_.Is == project::Claim::State::Elsewhere; }
   // Sets an existing project's folder (made absolute) and notes it recent.
   void adoptProjectDir(std::string_view dir, std::string_view title);
   const std::string& LastWrite() const { return lastWrite_; }
+  // The window's title names the project ("fox — Vorlie"), "Vorlie" without
+  // one; set only when it changes.
+  void syncWindowTitle();
+  const std::string& WindowTitle() const { return windowTitle_; }
 
   // ---- the unsaved-changes guard (unsaved.cpp) ----
   // A document swap waiting for the unsaved-changes dialog's answer: 0 none,
@@ -124,6 +140,14 @@
   // ---- the project folder (project.cpp) ----
   bool projectReadOnly_ = false;
   std::string lastWrite_;
+  // One writer per project: this window's lock on its folder.
+  project::Claim claim_;
+  // The project file as this window last read or wrote it, and the changed
+  // file a refused save asked about (saving again overwrites that one).
+  project::DiskStamp diskStamp_, overwriteAsked_;
+  // The claim and the stamp for the folder just adopted or saved into.
+  void claimProject();
+  std::string windowTitle_, titleOf_;  // the title set, and the name it was made from
   // ---- recents and the launcher (launcher.cpp) ----
   std::vector<views::RecentEntry> recents_;
   views::Launcher launcher_;

@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "movie/leftovers.h"
 #include "project/folder.h"
+#include "rl/rl.h"
 
 namespace app {
 
@@ -40,8 +41,14 @@ userlib::ProjectRefs App::projectRefs() const {
   return r;
 }
 
+void App::claimProject() {
+  project::Claim::Take(claim_, projectDir_);
+  overwriteAsked_ = {};
+}
+
 void App::adoptProjectDir(std::string_view dir, std::string_view title) {
   projectDir_ = absoluteDir(std::string(dir));
+  claimProject();
   projectReadOnly_ = !project::CanSaveIn(projectDir_);
   cfg_.NoteRecentProject(projectDir_, title);
   saveConfig();
@@ -53,18 +60,31 @@ base::Status App::UseProject(std::string_view path) {
   const std::string folder = absoluteDir(project::DirOf(path));
   scripted_ = true;
   if (project::IsProject(folder)) return OpenProject(folder);
-  // Not noted as recent: nothing is there yet; the first save creates it.
+  // Not noted as recent: nothing is there yet; the first save creates it
+  // (and claims it).
   projectDir_ = folder;
+  claim_.Release();
+  diskStamp_ = {};
   return {};
 }
 
 base::Status App::OpenProject(std::string_view path) {
   const std::string folder = project::DirOf(path);
   std::vector<std::string> notices;
-  auto opened = project::Open(folder, &notices);
+  project::DiskStamp stamp;
+  auto opened = project::Open(folder, &notices, &stamp);
   if (!opened) return base::Fail(opened.error());
-  adoptDocument(std::move(*opened));
+  OpenLoadedProject(folder, std::move(*opened), notices, stamp);
+  return {};
+}
+
+void App::OpenLoadedProject(const std::string& folder, std::unique_ptr<doc::Document> d,
+                            std::span<const std::string> notices, const project::DiskStamp& stamp,
+                            std::string_view rename) {
+  adoptDocument(std::move(d));
   doc_->MarkSaved();
+  // -name: the new name is a change to save, and what the status names.
+  if (!rename.empty()) doc_->SetTitle(rename);
   // What killed recordings and exports left (frames folders no running
   // recording holds, temporary files) goes now, not only when the next
   // recording starts in the same folder; never through a link that leads
@@ -73,24 +93,47 @@ base::Status App::OpenProject(std::string_view path) {
   movie::SweepLeftoversBelow(folder, in.Exports());
   movie::SweepLeftoversBelow(folder, in.Latest());
   adoptProjectDir(folder, doc_->Title);
+  diskStamp_ = stamp;
   const int layers = int(doc_->Layers.size());
   status_ = i18n::N("opened %s — %dx%d, %d layer", "opened %s — %dx%d, %d layers", layers, doc_->Title, doc_->W,
                     doc_->H, layers);
   // The reader's repairs say what changed in the file's values.
   appendNotices(status_, notices);
-  if (projectReadOnly_) {
+  if (claim_.Is == project::Claim::State::Elsewhere) {
+    status_ += " — " + i18n::T("this project is open in another window: it is read-only here — Save as... in the "
+                               "Project pane keeps your changes elsewhere");
+  } else if (projectReadOnly_) {
     status_ += " — " + i18n::T("this folder is read-only: changes cannot be saved here — Save as... in the Project "
                                "pane keeps them elsewhere");
+  } else if (claim_.Is == project::Claim::State::Unlockable) {
+    status_ += " — " + i18n::T("this folder cannot be locked: another window could open this project too");
   }
   lastWrite_.clear();
-  return {};
 }
 
 base::Result<std::string> App::SaveProjectTo() {
   if (projectDir_.empty()) return base::Fail(i18n::T("this project has no folder yet"));
+  // The window that held the project may have let it go since.
+  if (claim_.Is != project::Claim::State::Held) claimProject();
+  if (claim_.Is == project::Claim::State::Elsewhere)
+    return base::Fail(i18n::T("this project is open in another window — Save as... keeps your changes in another folder"));
+  // Another program (or a window that could not be kept out) replaced the
+  // file since this window read or wrote it: not overwritten unasked. The
+  // answer is a second save of the same file, or Save as.
+  const std::string file = project::Layout{projectDir_}.File();
+  if (!diskStamp_.Matches(file) && !(overwriteAsked_.Known && overwriteAsked_.Matches(file))) {
+    auto bytes = base::ReadFile(file, project::kMaxFileBytes);
+    overwriteAsked_ = bytes ? project::DiskStamp::Of(file, *bytes) : project::DiskStamp{};
+    return base::Fail(i18n::Tf("%s was changed on disk since this window read it — save again to overwrite it, or "
+                               "Save as... to keep both",
+                               project::kFileName));
+  }
   dropFloat();
-  auto written = project::SaveTo(projectDir_, *doc_);
+  auto written = project::SaveTo(projectDir_, *doc_, &diskStamp_);
   if (!written) return written;
+  overwriteAsked_ = {};
+  // A folder made by this save is claimed now.
+  if (claim_.Is != project::Claim::State::Held) claimProject();
   projectReadOnly_ = false;
   doc_->MarkSaved();
   cfg_.NoteRecentProject(projectDir_, doc_->Title);
@@ -108,10 +151,20 @@ void App::SaveProject() {
   auto written = SaveProjectTo();
   if (!written) {
     status_ = lastWrite_ = saveFailure(i18n::Mark("save failed: %s"), written.error());
+    // Another window is the project's writer: Save as is the way on.
+    if (ProjectOpenElsewhere()) newProjectPrompt(i18n::T("SAVE PROJECT AS"));
     return;
   }
   status_ = i18n::Tf("saved %s", *written);
   lastWrite_ = i18n::Tf("saved to %s/", base::BaseName(projectDir_));
+}
+
+void App::syncWindowTitle() {
+  const std::string_view name = hasProject() ? std::string_view(doc_->Title) : std::string_view();
+  if (!windowTitle_.empty() && name == titleOf_) return;
+  titleOf_ = name;
+  windowTitle_ = name.empty() ? std::string("Vorlie") : titleOf_ + " — Vorlie";
+  rl::SetWindowTitle(windowTitle_);
 }
 
 std::string App::saveFailure(std::string_view format, const base::Error& e) {

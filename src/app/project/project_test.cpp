@@ -383,5 +383,81 @@ TEST_F(Project, CopyIntoTheBuffer) {
   EXPECT_EQ(a->Doc().Floating(), nullptr);
 }
 
+// A save never overwrites a project file another program put in place since
+// this window read or wrote it: it says so, and a second save overwrites.
+// The window's own saves never trip the check.
+TEST_F(Project, ASaveAsksBeforeOverwritingAFileChangedBehindIt) {
+  const std::string folder = dir.Join("boat"), file = folder + "/project.vorle";
+  ASSERT_TRUE(a->createProject(folder, "boat"));
+  for (int i = 0; i < 3; ++i) {
+    paint(0, i, 3);
+    saveKey();
+    ASSERT_EQ(a->Status(), "saved " + file) << "its own saves, one after another";
+  }
+  auto other = doc::New(4, 4);
+  other->SetTitle("theirs");
+  ASSERT_TRUE(project::Save(file, *other));
+  paint(0, 5, 3);
+  saveKey();
+  EXPECT_EQ(a->Status(), "save failed: project.vorle was changed on disk since this window read it — save again to "
+                         "overwrite it, or Save as... to keep both");
+  EXPECT_TRUE(a->Doc().Dirty());
+  EXPECT_EQ((*project::Load(file))->Title, "theirs") << "not overwritten unasked";
+  saveKey();
+  EXPECT_EQ(a->Status(), "saved " + file) << "asked once: the second save overwrites";
+  EXPECT_EQ((*project::Load(file))->Title, "boat");
+  EXPECT_FALSE(a->Doc().Dirty());
+
+  // Opened from disk, then changed behind it again: asked again.
+  ASSERT_TRUE(a->OpenProject(folder));
+  ASSERT_TRUE(project::Save(file, *other));
+  EXPECT_FALSE(a->SaveProjectTo().has_value());
+  EXPECT_EQ((*project::Load(file))->Title, "theirs");
+}
+
+// Another window holds the project (its lock on the folder): this one opens
+// it read-only, saying so, and its save offers Save as instead of writing;
+// once the other lets go, it saves.
+TEST_F(Project, AProjectOpenInAnotherWindowIsReadOnlyHere) {
+  const std::string folder = dir.Join("boat"), file = folder + "/project.vorle";
+  auto d = doc::New(8, 6);
+  d->SetTitle("boat");
+  ASSERT_TRUE(project::SaveTo(folder, *d));
+  const std::string before = *base::ReadFileText(file);
+  project::Claim other;
+  project::Claim::Take(other, folder);
+  ASSERT_EQ(other.Is, project::Claim::State::Held);
+
+  ASSERT_TRUE(a->OpenProject(folder));
+  EXPECT_EQ(a->Status(), "opened boat — 8x6, 1 layer — this project is open in another window: it is read-only "
+                         "here — Save as... in the Project pane keeps your changes elsewhere");
+  EXPECT_TRUE(a->ProjectOpenElsewhere());
+  EXPECT_EQ(a->projectModel().OpenElsewhere, true);
+  paint(0, 0, 3);
+  saveKey();
+  EXPECT_EQ(a->Status(),
+            "save failed: this project is open in another window — Save as... keeps your changes in another folder");
+  EXPECT_TRUE(a->DirPickerOpen()) << "Save as is offered";
+  EXPECT_EQ(*base::ReadFileText(file), before) << "the other window's file is untouched";
+
+  other.Release();
+  ASSERT_TRUE(a->SaveProjectTo().has_value()) << "the other window let it go";
+  EXPECT_FALSE(a->ProjectOpenElsewhere());
+  project::Claim::Take(other, folder);
+  EXPECT_EQ(other.Is, project::Claim::State::Elsewhere) << "this window holds it now";
+}
+
+// The window's title names the project it holds.
+TEST_F(Project, TheWindowTitleNamesTheProject) {
+  a->frame();
+  EXPECT_EQ(a->WindowTitle(), "Vorlie");
+  ASSERT_TRUE(a->createProject(dir.Join("fox"), "fox"));
+  a->frame();
+  EXPECT_EQ(a->WindowTitle(), "fox — Vorlie");
+  a->Doc().SetTitle("Fuchs");
+  a->frame();
+  EXPECT_EQ(a->WindowTitle(), "Fuchs — Vorlie");
+}
+
 }  // namespace
 }  // namespace app

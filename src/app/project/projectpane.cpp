@@ -10,6 +10,7 @@ views::ProjectModel App::projectModel() const {
   m.Dir = projectDir_;
   m.Dirty = doc_->Dirty();
   m.ReadOnly = ProjectReadOnly();
+  m.OpenElsewhere = ProjectOpenElsewhere();
   m.Recents = recents_;
   return m;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "doc/document.h"
+#include "project/folder.h"
 #include "userlib/filter.h"
 #include "views/dialogs/unsaved.h"
 #include "views/project/launcher.h"

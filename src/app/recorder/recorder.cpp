@@ -417,10 +417,10 @@ int App::RecordRunReport(std::string& out, std::string& err) const {
   if (!leaveWhenRecorded_) return -1;
   out.clear();
   err.clear();
-  for (const std::string& p : recordRun_.paths) out += "wrote " + p + "\n";
-  for (const std::string& w : recordRun_.warnings) err += "warning: " + w + "\n";
+  for (const std::string& p : recordRun_.paths) out += i18n::Tf("wrote %s", p) + "\n";
+  for (const std::string& w : recordRun_.warnings) err += i18n::Tf("warning: %s", w) + "\n";
   if (recordRun_.paths.empty()) {
-    err += "cannot record: " + lastRecord_ + "\n";
+    err += i18n::Tf("cannot record: %s", lastRecord_) + "\n";
     return 1;
   }
   return 0;

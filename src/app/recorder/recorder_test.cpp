@@ -238,7 +238,10 @@ TEST_F(Recorder, StopCancelsAFixedLengthRecordingAndWritesACanvasOne) {
   EXPECT_FALSE(a->writingRecording());
   EXPECT_EQ(a->Status(), "recording cancelled");
   EXPECT_EQ(a->LastRecord(), a->Status());
-  EXPECT_TRUE(archive().empty()) << "no file, no frames folder";
+  // A frame being stored when the take was cancelled lands first; its
+  // worker then removes the frames folder.
+  testsupport::WaitUntil([&] { return archive().empty(); });
+  EXPECT_TRUE(archive().empty()) << "no file, no frames folder (waited 30 s)";
   EXPECT_TRUE(latest().empty());
 
   a->Config().RecordSource = "canvas";

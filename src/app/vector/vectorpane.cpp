@@ -50,7 +50,9 @@ lens App::lensNow() {
   return l;
 }
 
-const worldStamp& App::paneStamp(const ui::Node& n, const worldStamp& w) {
+const worldStamp& App::paneStamp(const ui::Node& n, const worldStamp& world) {
+  // The rig's revision first, for the panes that never show the rig.
+  const worldStamp& w = rigStamp(n, world);
   // The vector values are read by the Vector pane and by the Recorder pane
   // (whether the paper is opaque); no other pane sees them change.
   if (n.Kind != kKindVector && n.Kind != kKindRecorder) {

@@ -116,9 +116,12 @@ bool Anim::applyPose(doc::Document& d, bool record) {
 void Anim::togglePlay(const doc::Document& d) {
   Playing = !Playing;
   if (Playing) {
-    wasAt = At;
     remainder = 0;
     freshPlay = true;
+    // Play after a pause goes on: Stop still goes back to where the first
+    // Play found the playhead and the rig.
+    if (haveBeforePlay_) return;
+    wasAt = At;
     beforePlay_ = d.Rig ? d.Rig->CapturePose() : doc::Pose{};
     haveBeforePlay_ = true;
   }
@@ -134,6 +137,9 @@ void Anim::stop(doc::Document& d, AnimAction& act) {
   // playback left it in. Without a play, the pose at the playhead.
   if (haveBeforePlay_ && d.Rig) {
     if (d.Rig->ApplyPose(beforePlay_)) d.TouchRig();
+    // The rig as it was saved is saved again: playing and stopping is no
+    // change to keep.
+    d.SettleRig();
   } else {
     applyPose(d, false);
   }

@@ -115,7 +115,9 @@ void Anim::scrubTo(doc::Document& d, float x, const doc::Phrase& ph, const doc::
   const doc::Tick t = snapTick(tickAt(x, ph.Length(tm)), ph, tm);
   if (t != At) {
     At = t;
+    // A scrub ends the play: the next Play starts from here.
     Playing = false;
+    haveBeforePlay_ = false;
   }
   remainder = 0;
   applyPose(d, true);

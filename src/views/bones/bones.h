@@ -178,6 +178,9 @@ struct Bones : Viewport, PaneState, PaneResources, PaneBusy, PaneEdits {
   uint64_t fitSerial = 0;    // the document the view was fitted to
   float listOff = 0;
   DocEdit edit;
+  // What a gesture says when it ends (a part moved on a rig without bones:
+  // how a bone is made), handed to the frame's action.
+  std::string gestureSaid_;
   bool drawingBone = false, movingPart = false, movingBone = false, movingPose = false, turningBone = false,
        sizingBone = false, reaching = false, limiting = false, panning = false;
   bool limitMax = false;

@@ -913,3 +913,32 @@ TEST_F(ReachTest, ABoneDeletedWhileOpenLeavesAnEmptyBody) {
 
 }  // namespace
 }  // namespace views
+
+namespace views {
+namespace {
+
+// A first drag that starts on the drawing moves a part and makes no bone:
+// the status says what it did and how a bone is drawn. With a bone in the
+// rig, a part's move says nothing.
+TEST_F(EditTest, AFirstDragOnTheDrawingSaysHowABoneIsMade) {
+  for (int x = 4; x < 8; ++x) d->Layers[0]->Pixels[size_t(x + 5 * d->W)] = doc::Color{200, 40, 40, 255};
+  const auto dragFrom = [&](rl::Vector2 from, rl::Vector2 to) {
+    const rl::Vector2 p = pressCell(from), q = px(to);
+    frame(Hold((p.x + q.x) / 2, (p.y + q.y) / 2));
+    const BonesAction a = frame(Release(q.x, q.y));
+    frame(At(q.x, q.y));
+    return a;
+  };
+  BonesAction a = dragFrom({5, 5}, {5, 10});
+  ASSERT_TRUE(d->Rig);
+  EXPECT_TRUE(d->Rig->Bones.empty()) << "no bone made";
+  ASSERT_EQ(d->Rig->Parts.size(), 1u);
+  EXPECT_EQ(a.Status, "moved the part " + d->Rig->Parts[0].Name +
+                          " — to draw a bone, drag from an empty place beside the drawing");
+  rigOf(*d).AddBone(0, "one", {20, 20, 0, 0}, 3);
+  a = dragFrom({5, 10}, {5, 12});
+  EXPECT_EQ(a.Status, "") << "with bones, a move is only a move";
+}
+
+}  // namespace
+}  // namespace views

@@ -60,7 +60,16 @@ void Bones::stepGesture(ui::Context& ctx, std::string_view id, rl::Rectangle wor
   if (drawingBone) {
     continueBone(ctx, id, cell, d);
   } else if (movingPart) {
-    if (!released(ctx, id, &movingPart)) continueMovePart(cell, d);
+    if (!released(ctx, id, &movingPart)) {
+      continueMovePart(cell, d);
+    } else if (const doc::Rig* rig = d.Rig.get(); rig && rig->Bones.empty()) {
+      // A first drag that starts on the drawing moves a part; say so, and
+      // where bones come from, since no bone was made.
+      const int i = rig->PartIndex(parts.Lead);
+      if (i >= 0)
+        gestureSaid_ = i18n::Tf("moved the part %s — to draw a bone, drag from an empty place beside the drawing",
+                                rig->Parts[size_t(i)].Name);
+    }
   } else if (movingBone) {
     continueMoveBone(ctx, id, work, cell, d);
   } else if (sizingBone) {

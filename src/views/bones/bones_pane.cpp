@@ -3,6 +3,7 @@
 // and the skeleton are drawn. Also the edits on the selection that the
 // Delete key and the toolbar call.
 #include <algorithm>
+#include <utility>
 
 #include "doc/document.h"
 #include "i18n/i18n.h"
@@ -139,6 +140,7 @@ BonesAction Bones::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
     handleInput(ctx, id, work, d, m);
   else
     abandon(ctx, id);
+  if (!gestureSaid_.empty()) act.Status = std::exchange(gestureSaid_, {});
   applyDeleteKey(d, m);
   sweep(d, m);
 

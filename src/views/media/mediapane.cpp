@@ -35,7 +35,7 @@ std::string_view mediaCountText(const MediaModel& m) {
   const int n = int(m.Entries.size()), t = m.Total, p = m.Pending;
   return ui::KeptText(
       [n, t, p] {
-        std::string s = n == t ? i18n::Tf("%d items", t) : i18n::Tf("%d of %d items", n, t);
+        std::string s = n == t ? i18n::N("%d item", "%d items", t) : i18n::N("%d of %d item", "%d of %d items", t, n, t);
         if (p > 0) s += "  ·  " + i18n::N("drawing %d more", "drawing %d more", p);
         return s;
       },

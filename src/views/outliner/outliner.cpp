@@ -129,7 +129,7 @@ OutlinerAction Outliner::Draw(ui::Context& ctx, std::string_view id, rl::Rectang
 
 std::string_view Outliner::filler(const doc::Document& d, size_t islands) const {
   const int n = int(d.Layers.size()), k = int(std::min<size_t>(islands, size_t(INT32_MAX)));
-  return ui::KeptText([&] { return i18n::Tf("%d · %d islands", n, k); }, n, k);
+  return ui::KeptText([&] { return i18n::N("%d · %d island", "%d · %d islands", k, n, k); }, n, k);
 }
 
 // ---- the toolbar ----------------------------------------------------------------------

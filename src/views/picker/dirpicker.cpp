@@ -167,6 +167,7 @@ void DirPicker::goTo(std::string_view folder) {
       return;
     }
     err_ = pickerWords(listed.error());
+    badPath_ = std::string(folder);
     if (path_.empty()) {
       path_ = dir;
       entries_.clear();
@@ -178,6 +179,7 @@ void DirPicker::goTo(std::string_view folder) {
   path_ = dir;
   entries_ = std::move(*listed);
   err_.clear();
+  badPath_.clear();
   notice_.clear();
   list_.Scroll = 0;
   list_.Selected.clear();
@@ -369,7 +371,8 @@ DirPickerResult DirPicker::Draw(ui::Context& ctx, rl::Rectangle area) {
   (void)panel;
   if (body.width > 0 && body.height > 0) {
     const pickerLayout l = layoutIn(body);
-    auto [typed, out] = ctx.TextInputOpts(kPathID, l.path, path_, i18n::T("path"), {});
+    auto [typed, out] =
+        ctx.TextInputOpts(kPathID, l.path, ShownPath(), i18n::T("path"), {});
     if (out == 1 || out == 2) {
       goTo(typed);
       if (err_.empty()) res.Visited = path_;

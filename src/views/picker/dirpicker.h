@@ -136,6 +136,9 @@ class DirPicker {
 
   // Read-only views for the application and tests.
   const std::string& Path() const { return path_; }
+  // What the path field shows: the folder, or a typed path that could not
+  // be listed (the one the error names).
+  std::string_view ShownPath() const { return badPath_.empty() ? std::string_view(path_) : badPath_; }
   const std::string& Err() const { return err_; }
   const std::string& Notice() const { return notice_; }
   const std::vector<fsbrowse::Entry>& Entries() const { return entries_; }
@@ -188,6 +191,9 @@ class DirPicker {
   bool open_ = false;
   std::string path_;
   std::string err_;
+  // A typed path that could not be listed: the field keeps showing it, as
+  // the error names it, until the picker goes somewhere.
+  std::string badPath_;
   std::string notice_;
   std::vector<fsbrowse::Entry> entries_;
   fsbrowse::SortKey sortBy_ = fsbrowse::SortByName;

@@ -272,6 +272,22 @@ TEST_F(DirPickerTest, TypingAPathGoesThereAndReportsIt) {
   EXPECT_EQ(r.Visited, "/");
 }
 
+// A typed path that cannot be listed stays in the field the error names it
+// in, so it can be mended; going anywhere shows the folder again.
+TEST_F(DirPickerTest, ATypedPathThatFailsStaysInTheField) {
+  p.OpenTarget("T", "H", root, {});
+  const pickerLayout l = L();
+  Click({l.path.x + 20, l.path.y + 5});
+  ClearField(int(root.size()));
+  Key(0, std::u32string(U"/nowhere/y"));
+  Key(keys::KeyEnter);
+  EXPECT_EQ(p.Path(), root);
+  EXPECT_EQ(p.ShownPath(), "/nowhere/y");
+  EXPECT_NE(p.Err().find("/nowhere/y"), std::string::npos) << p.Err();
+  p.GoTo(root);
+  EXPECT_EQ(p.ShownPath(), root);
+}
+
 TEST_F(DirPickerTest, HeaderClicksAndPreferences) {
   p.OpenTarget("T", "H", root, Model({}, 0, "modified", true));
   EXPECT_EQ(p.SortBy(), fsbrowse::SortByModified);
@@ -483,7 +499,7 @@ TEST_F(DirPickerTest, SidebarGroupsHighlightAndMissingRows) {
   auto rows = buildSidebar({root, gone, "/"});
   std::string got;
   for (const sideEntry& e : rows) got += e.label + (e.ok ? "" : "(x)") + (e.kind == sideRecent ? "*" : "") + " ";
-  EXPECT_EQ(got, "Home Pictures Filesystem work* gone(x)* /* ");
+  EXPECT_EQ(got, "Home folder Pictures Filesystem work* gone(x)* /* ");
   EXPECT_EQ(sidebarHeight(rows), 6 * kSideRowH + 2 * kSideHeadH + kSideGroupGap);
   EXPECT_EQ(sidebarHeight(buildSidebar({})), 3 * kSideRowH + kSideHeadH);
   env.Unset("HOME");

@@ -31,11 +31,11 @@ bool isDir(const std::string& path) {
 std::vector<sideEntry> buildSidebar(const std::vector<std::string>& recents) {
   std::vector<sideEntry> out;
   if (const std::string home = fsbrowse::Home(); !home.empty()) {
-    out.push_back({sidePlace, "Home", home, ui::IconPerson, true});
+    out.push_back({sidePlace, i18n::T("Home folder"), home, ui::IconPerson, true});
   }
   for (const fsbrowse::Place& p : fsbrowse::KnownPlaces()) out.push_back({sidePlace, p.Label, p.Path, ui::IconFolder, true});
   for (const fsbrowse::Place& p : fsbrowse::Roots()) {
-    out.push_back({sidePlace, p.Label == "/" ? "Filesystem" : p.Label, p.Path, ui::IconDrive, true});
+    out.push_back({sidePlace, p.Label == "/" ? i18n::T("Filesystem") : p.Label, p.Path, ui::IconDrive, true});
   }
   for (const std::string& r : recents) {
     std::string label = base::BaseName(r);

@@ -42,6 +42,7 @@ float shown(float v, float lo, float hi) {
 
 std::string_view projectStatus(const ProjectModel& m) {
   if (m.Dir.empty()) return i18n::TV("Not saved yet");
+  if (m.OpenElsewhere) return i18n::TV("Open in another window");
   if (m.ReadOnly) return i18n::TV("Read-only folder");
   if (m.Dirty) return i18n::TV("Unsaved changes");
   return {};
@@ -81,7 +82,10 @@ void Project::drawIdentity(ui::Context& ctx, std::string_view id, ui::Stack& st,
     ctx.HoverArea(hid, area);
     ctx.Tooltip(hid, ui::KeepFrameText(m.Dir, "/", project::kFileName));
   });
-  if (m.ReadOnly) s.Note(i18n::TV("changes cannot be saved in this folder — Save as... keeps them in another one"));
+  if (m.OpenElsewhere)
+    s.Note(i18n::TV("this project is open in another window — Save as... keeps your changes in another folder"));
+  else if (m.ReadOnly)
+    s.Note(i18n::TV("changes cannot be saved in this folder — Save as... keeps them in another one"));
   ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".save"));
   {
     ui::ButtonOpts o;

@@ -30,6 +30,7 @@ struct ProjectModel {
   std::string_view Dir;  // the project folder, empty when none
   bool Dirty = false;    // the document has unsaved changes
   bool ReadOnly = false;  // the folder cannot be written to
+  bool OpenElsewhere = false;  // another window holds the project: no save here
   std::span<const RecentEntry> Recents;
 };
 
@@ -47,8 +48,9 @@ struct ProjectAction {
   bool CycleOrientation = false;
 };
 
-// The header status: "Not saved yet" without a folder, "Read-only folder"
-// when it cannot be written to, "Unsaved changes" when dirty, else nothing.
+// The header status: "Not saved yet" without a folder, "Open in another
+// window" when another window holds it, "Read-only folder" when it cannot be
+// written to, "Unsaved changes" when dirty, else nothing.
 std::string_view projectStatus(const ProjectModel& m);
 
 struct Project : PaneState {

@@ -29,6 +29,7 @@ class ProjectPane : public testsupport::PaneDriver<ProjectAction> {
     m.Dir = dir;
     m.Dirty = d->Dirty();
     m.ReadOnly = readOnly;
+    m.OpenElsewhere = elsewhere;
     m.Recents = recents;
     return m;
   }
@@ -49,9 +50,27 @@ class ProjectPane : public testsupport::PaneDriver<ProjectAction> {
   std::unique_ptr<doc::Document> d;
   Project p;
   std::string dir, lastWrite;
-  bool readOnly = false;
+  bool readOnly = false, elsewhere = false;
   std::vector<RecentEntry> recents;
 };
+
+// Another window holds the project: the header says so before anything
+// else, and its note names Save as.
+TEST_F(ProjectPane, AProjectOpenInAnotherWindowSaysSo) {
+  dir = "/home/me/art";
+  elsewhere = readOnly = true;
+  d->TouchDisplay();
+  Run(At(0, 0));
+  EXPECT_TRUE(Shows("Open in another window"));
+  EXPECT_FALSE(Shows("Read-only folder"));
+  EXPECT_FALSE(Shows("Unsaved changes"));
+  std::string note;
+  for (const rl::Call& c : calls)
+    if (c.kind == rl::CallKind::Text && (!note.empty() || c.text.starts_with("this project is open"))) note += c.text + " ";
+  EXPECT_TRUE(note.starts_with("this project is open in another window — Save as... keeps your changes in another "
+                               "folder"))
+      << note;
+}
 
 TEST_F(ProjectPane, HeaderStatus) {
   Run(At(0, 0));

@@ -178,7 +178,7 @@ GlyphAction drawGlyphSettings(ui::Context& ctx, std::string_view id, ui::Stack& 
   });
   t.Note(weightNote(d.Tool.GlyphWeight));
   if (d.Sym.Enabled())
-    t.TextLine(i18n::TV("mirroring is ignored by the stamp — a mirrored letter would read backwards"), theme::Dim);
+    t.Note(i18n::TV("mirroring is ignored by the stamp — a mirrored letter would read backwards"));
   ui::ButtonOpts fo;
   fo.Tip = i18n::TV("grow the letter until it fills the canvas, without spilling over an edge");
   ui::ButtonOpts bo;

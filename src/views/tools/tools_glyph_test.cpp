@@ -68,6 +68,22 @@ class GlyphPane : public UiTest {
       if (c.text == t) return c.rec;
     return std::nullopt;
   }
+  // A note drawn whole: its lines, one after another, hold every word, and
+  // none runs past the pane's right edge.
+  bool NoteWhole(std::string_view note) {
+    std::string lines;
+    for (const rl::Call& c : CallsOf(rl::CallKind::Text)) {
+      if (!std::string_view(note).starts_with(lines + c.text)) {
+        lines.clear();
+        if (!note.starts_with(c.text)) continue;
+      }
+      if (c.rec.x + c.rec.width > 460) return false;
+      lines += c.text;
+      if (lines == note) return true;
+      lines += ' ';
+    }
+    return false;
+  }
   void ClickText(std::string_view t) {
     const auto r = TextAt(t);
     ASSERT_TRUE(r) << t;
@@ -82,10 +98,11 @@ TEST_F(GlyphPane, ClampsNotesAndClicks) {
   EXPECT_EQ(d->Tool.GlyphSize, 4) << "a canvas 3 high allows 4 to 4";
   EXPECT_TRUE(TextAt("4 px tall, up to the canvas at 4"));
   EXPECT_TRUE(TextAt("nothing kept yet — pick a glyph and it lands here"));
-  EXPECT_FALSE(TextAt("mirroring is ignored by the stamp — a mirrored letter would read backwards"));
+  EXPECT_FALSE(NoteWhole("mirroring is ignored by the stamp — a mirrored letter would read backwards"));
   d->Sym.On[0] = true;
   Pane(At(-5, -5));
-  EXPECT_TRUE(TextAt("mirroring is ignored by the stamp — a mirrored letter would read backwards"));
+  EXPECT_TRUE(NoteWhole("mirroring is ignored by the stamp — a mirrored letter would read backwards"))
+      << "wrapped inside the pane, not cut off";
   // No glyph in hand: Remove asks nothing even with a full shelf.
   m.Recent = {{0x41, ""}, {0x42, ""}};
   ClickText("Remove");
