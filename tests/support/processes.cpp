@@ -404,13 +404,11 @@ class Guard : public ::testing::EmptyTestEventListener {
     // CTest's does.
     if (!firstTest.exchange(false)) Arm();
   }
-  // A process the test left running fails it; all of them are ended. Those
-  // on their way out (a fake that wrote what the test waited for, then
-  // exits) are given a few seconds to go by themselves.
   // The processor time the run took, this binary's and that of every
   // process it started and waited for (orphans it reaped as a subreaper
-  // too): scripts/test_costs.sh reads it from CTest's log beside the wall
-  // time, to tell a test's real weight.
+  // too): scripts/test_costs.sh reads it from the run's record (the JUnit
+  // file scripts/test.sh keeps) beside the wall time, to tell a test's real
+  // weight.
   void OnTestProgramEnd(const ::testing::UnitTest&) override {
     rusage self{}, children{};
     ::getrusage(RUSAGE_SELF, &self);
@@ -423,6 +421,9 @@ class Guard : public ::testing::EmptyTestEventListener {
                 secs(self.ru_utime, children.ru_utime), secs(self.ru_stime, children.ru_stime));
     std::fflush(stdout);
   }
+  // A process the test left running fails it; all of them are ended. Those
+  // on their way out (a fake that wrote what the test waited for, then
+  // exits) are given a few seconds to go by themselves.
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (!HaveChildren()) return;
     WaitUntil([] { return Under(::getpid(), 0, false, false).empty(); }, seconds(5));
