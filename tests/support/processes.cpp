@@ -321,7 +321,13 @@ void Arm() {
   ::alarm(unsigned(after));
 }
 
+// The output may be a pipe whose reader has gone (CTest ended before the
+// binary): the write then fails instead of ending this process by SIGPIPE
+// before it has ended what the test started.
 void Say(const char* s, size_t n) {
+  struct sigaction quiet {};
+  quiet.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &quiet, nullptr);
   while (n > 0) {
     const ssize_t w = ::write(STDOUT_FILENO, s, n);
     if (w < 0 && errno == EINTR) continue;

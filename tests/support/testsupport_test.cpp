@@ -174,22 +174,42 @@ TEST(Guard, EndsATestAtItsLimitSayingWhatItWaitedFor) {
 // A test binary told to end from outside (CTest stopped, a Ctrl+C) ends
 // what its running test started before it goes: those processes are in
 // groups of their own, which the signal does not reach. The test that runs
-// is the one above, waiting far from its limit.
+// is the one above, waiting far from its limit. Its output may be a pipe
+// whose reader went first (CTest ended before it): what it says then is
+// lost, but it still ends what the test started.
 TEST(Guard, EndsWhatTheTestStartedWhenTheBinaryIsStopped) {
   TempDir dir;
-  const std::string pidFile = dir.Join("pid"), binFile = dir.Join("bin"), outFile = dir.Join("out");
+  const std::string pidFile = dir.Join("pid"), binFile = dir.Join("bin"), outFile = dir.Join("out"),
+                    readerFile = dir.Join("reader"), fifo = dir.Join("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // (SIGINT too, but a shell starts a job in the background with it ignored.)
-  for (int sig : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(sig);
-    std::filesystem::remove(pidFile);
-    std::filesystem::remove(binFile);
-    ASSERT_EQ(testsupport::Run("env VORLIE_TEST_TIMEOUT=600 VORLIE_TS_HANG=" + ShellQuote(pidFile) + " " +
+  const struct {
+    int sig;
+    bool readerGone;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGTERM, true}};
+  for (const auto& c : cases) {
+    const int sig = c.sig;
+    SCOPED_TRACE(std::to_string(sig) + (c.readerGone ? ", the reader of its output gone" : ""));
+    for (const std::string& f : {pidFile, binFile, outFile, readerFile}) std::filesystem::remove(f);
+    // Through the pipe, a cat reads the binary's output until it is ended.
+    const std::string reader =
+        c.readerGone ? "cat " + ShellQuote(fifo) + " > " + ShellQuote(outFile) + " & echo $! > " +
+                           ShellQuote(readerFile) + "\n"
+                     : "";
+    ASSERT_EQ(testsupport::Run(reader + "env VORLIE_TEST_TIMEOUT=600 VORLIE_TS_HANG=" + ShellQuote(pidFile) + " " +
                                ShellQuote(Self()) + " --gtest_filter=Guard.EndsATestAtItsLimitSayingWhatItWaitedFor >" +
-                               ShellQuote(outFile) + " 2>&1 & echo $! > " + ShellQuote(binFile)),
+                               ShellQuote(c.readerGone ? fifo : outFile) + " 2>&1 & echo $! > " + ShellQuote(binFile)),
               0);
     const int bin = WaitForPid(binFile), sleeper = WaitForPid(pidFile);
     ASSERT_GT(bin, 0);
     ASSERT_GT(sleeper, 0);
+    if (c.readerGone) {
+      // The reader is this one's child now (its shell has gone): reaped here.
+      const int cat = WaitForPid(readerFile);
+      ASSERT_GT(cat, 0);
+      ASSERT_EQ(::kill(cat, SIGKILL), 0);
+      EXPECT_TRUE(WaitUntil([&] { return ::waitpid(cat, nullptr, WNOHANG) == cat; }, std::chrono::seconds(20)));
+    }
     ASSERT_EQ(::kill(bin, sig), 0);
     // The binary is this one's child now (its shell has gone): reaped here.
     int status = 0;
@@ -198,10 +218,12 @@ TEST(Guard, EndsWhatTheTestStartedWhenTheBinaryIsStopped) {
     EXPECT_FALSE(Running(sleeper));
     std::ifstream in(outFile);
     const std::string out((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(out.find("[ STOPPED  ] Guard.EndsATestAtItsLimitSayingWhatItWaitedFor was stopped by signal " +
-                       std::to_string(sig) + "; ending what it started"),
-              std::string::npos)
-        << out;
+    if (!c.readerGone) {
+      EXPECT_NE(out.find("[ STOPPED  ] Guard.EndsATestAtItsLimitSayingWhatItWaitedFor was stopped by signal " +
+                         std::to_string(sig) + "; ending what it started"),
+                std::string::npos)
+          << out;
+    }
     EXPECT_EQ(PgrepChildren(), "");
   }
 }
