@@ -94,14 +94,16 @@ set(VORLIE_UBSAN_FLAGS -fsanitize=undefined -fno-sanitize-recover=all -fno-omit-
 # server), so that ctest -j N runs no more window programs than N
 # processors hold, and fills the rest with unit tests. The software
 # renderer is held to as many threads (LP_NUM_THREADS; it would start one
-# per processor of the machine). One: a window test run alone on two busy
-# processors took as long with the renderer on one thread as on two
-# (scripts/test_costs.sh shows what each uses), so two run side by side on
-# two processors.
+# per processor of the machine). Two by default: two window tests side by
+# side at one each finished sooner than one after the other on two
+# processors of their own, but at -j 8 on a machine busy with other work
+# eight at once ran out of their limits (a played phrase under one frame a
+# second), which four at once at two did not. Where the processors are the
+# suite's own, -DVORLIE_WINDOW_TEST_PROCESSORS=1 runs twice as many.
 # A sanitizer build, several times slower, raises the limits.
 set(VORLIE_UNIT_TEST_TIMEOUT 120 CACHE STRING "Seconds a unit test may take")
 set(VORLIE_WINDOW_TEST_TIMEOUT 300 CACHE STRING "Seconds a window test may take")
-set(VORLIE_WINDOW_TEST_PROCESSORS 1 CACHE STRING "Processors CTest counts for a window test (and its renderer's threads)")
+set(VORLIE_WINDOW_TEST_PROCESSORS 2 CACHE STRING "Processors CTest counts for a window test (and its renderer's threads)")
 
 # The window tests share one disk cache of the software renderer's compiled
 # shaders, as one user's runs do: each starts with fresh XDG folders, whose
