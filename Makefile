@@ -35,15 +35,13 @@ build/build.ninja:
 build: build/build.ninja
 	cmake --build build -j $(JOBS)
 
+# Every test, unit and window, in one run with the weights of make test
+# (window tests are run without the leak check: cmake/Package.cmake).
 asan: test-deps
 	cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-asan --output-on-failure --no-tests=error -j $(JOBS) -LE gui
-	# The GL driver and X libraries keep small allocations until exit, from
-	# modules already unloaded by then: window tests run without leak checks.
-	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(XVFB) ctest --test-dir build-asan --output-on-failure --no-tests=error -j $(JOBS) -L gui
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(XVFB) bash scripts/test.sh build-asan $(JOBS) --no-clang-check
 
 # The display benchmarks need a window: without a display they run under Xvfb
 # too (whose test packages the test set-up installs).

@@ -94,13 +94,35 @@ set(VORLIE_UBSAN_FLAGS -fsanitize=undefined -fno-sanitize-recover=all -fno-omit-
 # server), so that ctest -j N runs no more window programs than N
 # processors hold, and fills the rest with unit tests. The software
 # renderer is held to as many threads (LP_NUM_THREADS; it would start one
-# per processor of the machine).
+# per processor of the machine). Two by default: two window tests side by
+# side at one each finished sooner than one after the other on two
+# processors of their own, but at -j 8 on a machine busy with other work
+# eight at once ran out of their limits (a played phrase under one frame a
+# second), which four at once at two did not. Where the processors are the
+# suite's own, -DVORLIE_WINDOW_TEST_PROCESSORS=1 runs twice as many.
 # A sanitizer build, several times slower, raises the limits.
 set(VORLIE_UNIT_TEST_TIMEOUT 120 CACHE STRING "Seconds a unit test may take")
 set(VORLIE_WINDOW_TEST_TIMEOUT 300 CACHE STRING "Seconds a window test may take")
-set(VORLIE_WINDOW_TEST_PROCESSORS 2)
+set(VORLIE_WINDOW_TEST_PROCESSORS 2 CACHE STRING "Processors CTest counts for a window test (and its renderer's threads)")
 
-# vorlie_discover_tests(<test target> <labels> [WINDOW_TESTS <regex>] [PREFIX <text>])
+# The window tests share one disk cache of the software renderer's compiled
+# shaders, as one user's runs do: each starts with fresh XDG folders, whose
+# cache would otherwise be empty, and compiling every shader with LLVM again
+# was about a fifth of a start's processor time. The program's own cache of
+# linked programs stays in each test's folders.
+set(VORLIE_TEST_MESA_CACHE ${PROJECT_BINARY_DIR}/test-mesa-cache)
+
+# In a build with the address sanitizer, the window tests run without its
+# leak check: the GL driver and the X libraries keep small allocations
+# until exit, from modules already unloaded by then. Appended to whatever
+# ASAN_OPTIONS the run sets (the last setting of an option wins).
+set(VORLIE_WINDOW_TEST_ASAN)
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+  set(VORLIE_WINDOW_TEST_ASAN "ASAN_OPTIONS=path_append:detect_leaks=0")
+endif()
+
+# vorlie_discover_tests(<test target> <labels> [WINDOW_TESTS <regex>] [HEADLESS_TESTS <regex>]
+#                       [PREFIX <text>])
 #
 # Registers the GoogleTest cases of a test binary with CTest and gives every
 # one of them the labels (a list such as "rl;cli"). gtest_discover_tests
@@ -119,20 +141,31 @@ set(VORLIE_WINDOW_TEST_PROCESSORS 2)
 # ($DISPLAY unset), so a window test missing from the pattern fails and says
 # so (testsupport::NoDisplay) instead of running uncounted.
 #
+# Of those, the ones that also match HEADLESS_TESTS run the program only
+# where it opens no window (-save, -export, -h, flags refused before the
+# window): they keep the label gui and the window limit, but get no display
+# and count as one processor. One that opens a window after all fails
+# ("cannot open the window") instead of running uncounted.
+#
 # Tests that read text back run tesseract with one thread: its OpenMP
 # workers spin while they wait, and with the suite running in parallel on a
 # busy machine one reading took many minutes instead of seconds.
 function(vorlie_discover_tests target labels)
-  cmake_parse_arguments(D "" "WINDOW_TESTS;PREFIX" "" ${ARGN})
+  cmake_parse_arguments(D "" "WINDOW_TESTS;HEADLESS_TESTS;PREFIX" "" ${ARGN})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${D_PREFIX}")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
   file(WRITE ${script}
 "if(${target}_TESTS)
   set(window)
+  set(headless)
   set(unit)
   foreach(t IN LISTS ${target}_TESTS)
     if(NOT [=[${D_WINDOW_TESTS}]=] STREQUAL \"\" AND t MATCHES [=[${D_WINDOW_TESTS}]=])
-      list(APPEND window \${t})
+      if(NOT [=[${D_HEADLESS_TESTS}]=] STREQUAL \"\" AND t MATCHES [=[${D_HEADLESS_TESTS}]=])
+        list(APPEND headless \${t})
+      else()
+        list(APPEND window \${t})
+      endif()
     else()
       list(APPEND unit \${t})
     endif()
@@ -142,10 +175,16 @@ function(vorlie_discover_tests target labels)
       ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_UNIT_TEST_TIMEOUT};VORLIE_TEST_KIND=unit\"
       ENVIRONMENT_MODIFICATION DISPLAY=unset:)
   endif()
+  if(headless)
+    set_tests_properties(\${headless} PROPERTIES LABELS \"${labels};gui\" TIMEOUT ${VORLIE_WINDOW_TEST_TIMEOUT}
+      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=headless\"
+      ENVIRONMENT_MODIFICATION \"DISPLAY=unset:;WAYLAND_DISPLAY=unset:\")
+  endif()
   if(window)
     set_tests_properties(\${window} PROPERTIES LABELS \"${labels};gui\" TIMEOUT ${VORLIE_WINDOW_TEST_TIMEOUT}
       PROCESSORS ${VORLIE_WINDOW_TEST_PROCESSORS}
-      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window;LP_NUM_THREADS=${VORLIE_WINDOW_TEST_PROCESSORS}\")
+      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window;LP_NUM_THREADS=${VORLIE_WINDOW_TEST_PROCESSORS};MESA_SHADER_CACHE_DIR=${VORLIE_TEST_MESA_CACHE}\"
+      ENVIRONMENT_MODIFICATION \"${VORLIE_WINDOW_TEST_ASAN}\")
   endif()
 endif()
 ")

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# make test's run of a built tree: scripts/test.sh <build folder> <jobs>.
+# make test's run of a built tree: scripts/test.sh <build folder> <jobs>
+# [--no-clang-check] (make asan's run: the syntax check below is make
+# test's).
 #
 # CTest knows what each test costs (a window test counts as more than one
 # processor) and how long it may take, so -j <jobs> never runs more window
@@ -15,18 +17,34 @@
 # leave while they wait for their programs; its output is shown when it
 # fails.
 set -u
-build=${1:?usage: scripts/test.sh <build folder> <jobs>}
-jobs=${2:?usage: scripts/test.sh <build folder> <jobs>}
+usage="usage: scripts/test.sh <build folder> <jobs> [--no-clang-check]"
+build=${1:?$usage}
+jobs=${2:?$usage}
+clangCheck=1
+case "${3:-}" in
+  "") ;;
+  --no-clang-check) clangCheck= ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
 failedLog="$build/Testing/Temporary/LastTestsFailed.log"
 
 # A group of its own, ended with the script.
-setsid nice -n 19 cmake --build "$build" --target clang_check -j "$jobs" >"$build/clang_check.log" 2>&1 &
-check=$!
-trap 'kill -- -$check 2>/dev/null' EXIT
+check=
+if [ -n "$clangCheck" ]; then
+  setsid nice -n 19 cmake --build "$build" --target clang_check -j "$jobs" >"$build/clang_check.log" 2>&1 &
+  check=$!
+  trap 'kill -- -$check 2>/dev/null' EXIT
+fi
 
 rm -f "$failedLog"
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+mkdir -p "$build/Testing/Temporary"
+began=$(date +%s)
+# Each test's time and output kept as JUnit (scripts/test_costs.sh reads
+# it); CTest's own log is written again by any ctest -N a test runs.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
+  --output-junit "$(realpath "$build")/Testing/Temporary/LastRun.xml"
 rc=$?
+took=$(($(date +%s) - began))
 summary=
 if [ "$rc" -ne 0 ] && [ ! -s "$failedLog" ]; then
   summary="ctest failed (status $rc) before it ran the tests"
@@ -52,7 +70,9 @@ elif [ "$rc" -ne 0 ]; then
   fi
 fi
 
-if wait $check; then
+if [ -z "$check" ]; then
+  :
+elif wait $check; then
   echo "clang_check: every source the fuzz build compiles passes clang"
 else
   cat "$build/clang_check.log"
@@ -61,6 +81,7 @@ else
 fi
 trap - EXIT
 echo
+echo "test.sh: the tests took $took s at -j $jobs (scripts/test_costs.sh $build: where the time went)"
 if [ -n "$summary" ]; then
   echo "$summary"
 else

@@ -171,11 +171,7 @@ TEST_F(Shot, PlaceholderNamesEachKind) {
   // their own: beside the checkerboard, the 3D grid and the Vector pane's texts the reader may miss a word there.
   std::string text;
   for (const char* crop : {"1280x800+0+0", "630x770+650+0", "630x400+650+380"}) {
-    std::string part;
-    testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop +
-                         " +repage -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
-                     &part);
-    text += part;
+    text += tesseract(png, "-crop " + std::string(crop) + " +repage -negate -resize 300%");
   }
   for (std::string_view name : {"Vector", "Layer Deck"})
     EXPECT_NE(text.find(name), std::string::npos) << name << " in: " << text;
@@ -272,11 +268,7 @@ TEST_F(Shot, ShowRedrawTintsRedrawnPanes) {
 
 // The text tesseract reads in a crop of a picture, upscaled three times.
 std::string ocr(const std::string& png, const std::string& crop) {
-  std::string text;
-  testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop +
-                       " +repage -colorspace Gray -negate -resize 300% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null",
-                   &text);
-  return text;
+  return tesseract(png, "-crop " + crop + " +repage -colorspace Gray -negate -resize 300%");
 }
 
 TEST_F(Shot, PopoutCreditsIsAPanelOverAScrim) {

@@ -169,8 +169,10 @@ TEST(StartUp, AnUnwritableCacheFolderStillStarts) {
     const std::string png = t.Path() + "/shot.png";
     std::filesystem::remove(png);
     std::string err;
+    // The driver's cache too is the unwritable one (the tests' shared one
+    // named by MESA_SHADER_CACHE_DIR is not used).
     const int status = testsupport::Run(
-        "env XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/cfg") + " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/data") +
+        "env -u MESA_SHADER_CACHE_DIR XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/cfg") + " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/data") +
             " XDG_CACHE_HOME=" + ShellQuote(c.cache) + " " + ShellQuote(kBin) +
             " -width 1280 -height 800 -show-launcher -frames 3 -screenshot " + ShellQuote(png) + " 2>&1 >/dev/null",
         &err);

@@ -32,15 +32,11 @@ std::string columnText(const std::string& png) {
   std::string all = readText(png, std::to_string(kColW) + "x" + std::to_string(kColH) + "+" + std::to_string(kColX) +
                                        "+" + std::to_string(kColY),
                              300);
-  for (int y = kColY; y + 48 <= kColY + kColH + 24; y += 24) {
-    std::string band;
-    testsupport::Run("convert " + ShellQuote(png) + " -crop " + std::to_string(kColW) + "x48+" +
-                         std::to_string(kColX) + "+" + std::to_string(y) +
-                         " -colorspace gray -negate -resize 400% -normalize - | tesseract stdin stdout --psm 6 "
-                         "2>/dev/null",
-                     &band);
-    all += "\n" + band;
-  }
+  std::vector<std::string> bands;
+  for (int y = kColY; y + 48 <= kColY + kColH + 24; y += 24)
+    bands.push_back("-crop " + std::to_string(kColW) + "x48+" + std::to_string(kColX) + "+" + std::to_string(y) +
+                    " -colorspace gray -negate -resize 400% -normalize");
+  for (const std::string& band : tesseractEach(png, bands, "--psm 6")) all += "\n" + band;
   return all;
 }
 

@@ -34,9 +34,24 @@ fd_init() {
   trap 'exit 143' TERM INT HUP
 }
 
-# Whether process $1 runs (a zombie has ended).
+# Whether process $1 runs (a zombie has ended). Read by the shell itself:
+# the waits below ask ten times a second.
 fd_alive() {
-  [ -r "/proc/$1/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
+  fd_st=
+  { read -r fd_st </proc/"$1"/stat; } 2>/dev/null || return 1
+  # The state follows the command's name, which ends with the last ") ".
+  fd_st=${fd_st##*) }
+  [ -n "$fd_st" ] && [ "${fd_st%"${fd_st#?}"}" != Z ]
+}
+
+# fd_clock: sets fd_now to the seconds since the epoch. A wait asks for the
+# time only every tenth round (a program started ten times a second costs
+# as much as what it waits for); fd_due N answers whether round N is one.
+fd_clock() {
+  fd_now=$(date +%s)
+}
+fd_due() {
+  [ $(($1 % 10)) -eq 0 ]
 }
 
 # Every descendant of $1, children before their own children.
@@ -89,6 +104,45 @@ fd_cleanup() {
   exit $fd_rc
 }
 
+fd_nl='
+'
+
+# fd_last: sets fd_head to the start of the dump's last line whose header
+# is whole (up to its "mouse"; the first kilobyte of a line), "" when there
+# is none. Only tail and cut run, on what the shell then splits in one go:
+# the waits below ask ten times a second, and a jq costs tens of
+# milliseconds to start.
+fd_last() {
+  fd_t=$(tail -n 2 "$D" 2>/dev/null | cut -c 1-1024)
+  fd_ifs=$IFS
+  IFS=$fd_nl
+  set -f
+  set -- $fd_t
+  set +f
+  IFS=$fd_ifs
+  fd_head=
+  while [ $# -gt 0 ]; do
+    case $1 in *'"mouse":['*']'*) fd_head=$1 ;; esac
+    shift
+  done
+}
+
+# fd_hdr KEY: sets fd_v to what fd_head gives KEY (frame, presented, idle,
+# inputs, rev, taken: a number, true or false; size and mouse: "x,y");
+# fails when it has none. The header comes before the panes and items, so
+# the first "KEY": is its.
+fd_hdr() {
+  case $fd_head in
+    *"\"$1\":"*) ;;
+    *) fd_v= && return 1 ;;
+  esac
+  fd_v=${fd_head#*\"$1\":}
+  case $fd_v in
+    \[*) fd_v=${fd_v#\[} && fd_v=${fd_v%%\]*} ;;
+    *) fd_v=${fd_v%%[,\}]*} ;;
+  esac
+}
+
 # The last whole line of the dump (a line still being written is skipped).
 fd_line() {
   tail -n 2 "$D" 2>/dev/null | jq -R -c 'fromjson? // empty' 2>/dev/null | tail -n 1
@@ -101,29 +155,42 @@ FD_DEFS='. as $f | def inpane($k): . as $i | any($f.panes[]; .kind == $k and .id
 # jq -r FILTER on the last whole line. One jq run: waits call it ten times
 # a second, beside the program they wait for.
 fd_get() {
-  tail -n 2 "$D" 2>/dev/null |
-    jq -n -R -r "[inputs | fromjson? // empty] | if length == 0 then empty else last | $FD_DEFS $1 end" 2>/dev/null
+  tail -n 2 "$D" 2>/dev/null | fd_filter "$1"
+}
+# jq -r FILTER on the last whole line of those read from standard input.
+fd_filter() {
+  jq -n -R -r "[inputs | fromjson? // empty] | if length == 0 then empty else last | $FD_DEFS $1 end" 2>/dev/null
 }
 
 fd_frame() {
-  fd_n=$(fd_get '.frame')
-  echo "${fd_n:--1}"
+  fd_last
+  fd_hdr frame
+  echo "${fd_v:--1}"
 }
 
 # fd_settle WHAT: waits until the program has nothing more to draw (a
 # preview drawn bit by bit, a model rebuilt, thumbnails made) after the
 # input sent last.
 fd_settle() {
-  fd_wait "$1 (the program settling)" ".idle and .inputs >= ${FD_SENT:-0}"
+  fd_want=${FD_SENT:-0}
+  fd_hold "$1 (the program settling)" fd_is_settled
+}
+fd_is_settled() {
+  fd_hdr idle && [ "$fd_v" = true ] && fd_hdr inputs && [ "$fd_v" -ge "$fd_want" ]
 }
 
 # The document's revision; fd_edited WHAT REV waits until it moved past REV.
 fd_rev() {
-  fd_n=$(fd_get '.rev')
-  echo "${fd_n:-0}"
+  fd_last
+  fd_hdr rev
+  echo "${fd_v:-0}"
 }
 fd_edited() {
-  fd_wait "$1 (the document changing)" ".rev > $2"
+  fd_want=$2
+  fd_hold "$1 (the document changing)" fd_is_edited
+}
+fd_is_edited() {
+  fd_hdr rev && [ "$fd_v" -gt "$fd_want" ]
 }
 
 # The status line's message as drawn, "" when none.
@@ -150,12 +217,36 @@ fail() {
 # fd_wait WHAT FILTER [LIMIT]: waits until jq FILTER, run on the last whole
 # line, answers true; else fails: "WHAT did not happen within LIMIT s".
 fd_wait() {
+  fd_filter_is=$2
+  fd_hold "$1" fd_jq_holds "${3:-}"
+}
+fd_jq_holds() {
+  [ "$(fd_get "$fd_filter_is")" = true ]
+}
+
+# fd_hold WHAT TEST [LIMIT]: waits until the shell command TEST holds (it
+# reads the dump: the header's fields through fd_hdr, which fd_last has
+# read); else fails as fd_wait does. TEST runs again only once the dump has
+# grown.
+fd_hold() {
   fd_lim=${3:-$FD_LIMIT}
-  fd_end_at=$(($(date +%s) + fd_lim))
+  fd_clock
+  fd_end_at=$((fd_now + fd_lim))
+  fd_was=-1
+  fd_round=0
   while :; do
-    if [ "$(fd_get "$2")" = true ]; then return 0; fi
+    fd_size=$(wc -c <"$D" 2>/dev/null)
+    if [ "${fd_size:-0}" != "$fd_was" ]; then
+      fd_was=${fd_size:-0}
+      fd_last
+      [ -n "$fd_head" ] && "$2" && return 0
+    fi
     if [ -n "${pid:-}" ] && ! fd_alive "$pid"; then fail "$1: the program ended while waited for"; fi
-    [ "$(date +%s)" -ge "$fd_end_at" ] && fail "$1 did not happen within $fd_lim s"
+    fd_round=$((fd_round + 1))
+    if fd_due $fd_round; then
+      fd_clock
+      [ "$fd_now" -ge "$fd_end_at" ] && fail "$1 did not happen within $fd_lim s"
+    fi
     sleep 0.1
   done
 }
@@ -177,9 +268,15 @@ fd_poll() {
   fd_what=$1
   fd_lim=$2
   shift 2
-  fd_end_at=$(($(date +%s) + fd_lim))
+  fd_clock
+  fd_end_at=$((fd_now + fd_lim))
+  fd_round=0
   until "$@" >/dev/null 2>&1; do
-    [ "$(date +%s)" -ge "$fd_end_at" ] && fail "$fd_what did not happen within $fd_lim s"
+    fd_round=$((fd_round + 1))
+    if fd_due $fd_round; then
+      fd_clock
+      [ "$fd_now" -ge "$fd_end_at" ] && fail "$fd_what did not happen within $fd_lim s"
+    fi
     sleep 0.1
   done
 }
@@ -212,7 +309,7 @@ fd_window() {
     fi
   done
   WIN=$fd_w
-  fd_wait "the program's first frame" '.frame >= 0'
+  fd_hold "the program's first frame" fd_has_frame
   fd_end_at=$(($(date +%s) + FD_LIMIT))
   while [ "$(xdotool getwindowfocus 2>/dev/null)" != "$WIN" ]; do
     [ "$(date +%s)" -ge "$fd_end_at" ] && fail "the window did not take the keyboard within $FD_LIMIT s"
@@ -226,15 +323,27 @@ fd_window() {
 
 # The input taken in so far (presses and releases of keys and buttons).
 fd_inputs() {
-  fd_n=$(fd_get '.inputs')
-  echo "${fd_n:-0}"
+  fd_last
+  fd_hdr inputs
+  echo "${fd_v:-0}"
+}
+fd_has_frame() {
+  fd_hdr frame && [ "$fd_v" -ge 0 ]
 }
 
 # fd_sent WHAT N BEFORE: waits until the program has taken in N more input
 # events than BEFORE.
 fd_sent() {
   FD_SENT=$(($3 + $2))
-  fd_wait "the program taking in $1" ".inputs >= $FD_SENT"
+  fd_want=$FD_SENT
+  fd_hold "the program taking in $1" fd_has_inputs
+}
+
+fd_has_inputs() {
+  fd_hdr inputs && [ "$fd_v" -ge "$fd_want" ]
+}
+fd_has_mouse() {
+  fd_hdr mouse && [ "$fd_v" = "$fd_want" ]
 }
 
 # fd_find FILTER: the centre "x y" (window pixels) of the last item for
@@ -273,7 +382,8 @@ fd_click() {
 # it there.
 fd_move() {
   xdotool mousemove $((fd_wx + $1)) $((fd_wy + $2))
-  fd_wait "the pointer at $1,$2" ".mouse == [$1, $2]"
+  fd_want="$1,$2"
+  fd_hold "the pointer at $1,$2" fd_has_mouse
 }
 
 # fd_drag X0 Y0 X1 Y1 [STEPS] [BUTTON]: a drag in STEPS moves (4 unless
@@ -443,9 +553,15 @@ fd_differs() {
 # is then in $status.
 fd_gone() {
   fd_lim=${2:-$FD_LIMIT}
-  fd_end_at=$(($(date +%s) + fd_lim))
+  fd_clock
+  fd_end_at=$((fd_now + fd_lim))
+  fd_round=0
   while fd_alive "$pid"; do
-    [ "$(date +%s)" -ge "$fd_end_at" ] && fail "$1 within $fd_lim s"
+    fd_round=$((fd_round + 1))
+    if fd_due $fd_round; then
+      fd_clock
+      [ "$fd_now" -ge "$fd_end_at" ] && fail "$1 within $fd_lim s"
+    fi
     sleep 0.1
   done
   wait "$pid"

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -319,7 +321,13 @@ void Arm() {
   ::alarm(unsigned(after));
 }
 
+// The output may be a pipe whose reader has gone (CTest ended before the
+// binary): the write then fails instead of ending this process by SIGPIPE
+// before it has ended what the test started.
 void Say(const char* s, size_t n) {
+  struct sigaction quiet {};
+  quiet.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &quiet, nullptr);
   while (n > 0) {
     const ssize_t w = ::write(STDOUT_FILENO, s, n);
     if (w < 0 && errno == EINTR) continue;
@@ -355,6 +363,22 @@ void OnLimit(int) {
   ::_exit(1);
 }
 
+// Asked to end from outside (CTest stopped, a Ctrl+C, the terminal gone):
+// what the running test started runs in process groups of its own, which
+// the signal does not reach, so it is ended here, as at the limit, before
+// this process goes. Raw system calls only.
+void OnStop(int sig) {
+  Say("\n[ STOPPED  ] ");
+  Say(testName, testNameLength.load());
+  char num[24];
+  Say(" was stopped by signal ");
+  Say(num, Digits(num, sig));
+  const size_t m = MarkTree(alarmBuf, ReadProcs(alarmBuf, kMaxProcs), ::getpid(), 0, false);
+  Say(m ? "; ending what it started\n" : "\n");
+  EndProcs(alarmBuf, m);
+  ::_exit(128 + sig);
+}
+
 // Whether this process has a child (orphans of its children become its own
 // as it is a subreaper): a look at its threads' lists, cheaper than a walk
 // of /proc. Answers true when the lists cannot be read.
@@ -385,6 +409,23 @@ class Guard : public ::testing::EmptyTestEventListener {
     // The first test's time counts from the start of the binary, as
     // CTest's does.
     if (!firstTest.exchange(false)) Arm();
+  }
+  // The processor time the run took, this binary's and that of every
+  // process it started and waited for (orphans it reaped as a subreaper
+  // too): scripts/test_costs.sh reads it from the run's record (the JUnit
+  // file scripts/test.sh keeps) beside the wall time, to tell a test's real
+  // weight.
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    rusage self{}, children{};
+    ::getrusage(RUSAGE_SELF, &self);
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    const auto secs = [](const timeval& a, const timeval& b) {
+      return double(a.tv_sec + b.tv_sec) + double(a.tv_usec + b.tv_usec) / 1e6;
+    };
+    std::printf("[ CPU      ] %.2f s of processor time (user %.2f, system %.2f)\n",
+                secs(self.ru_utime, children.ru_utime) + secs(self.ru_stime, children.ru_stime),
+                secs(self.ru_utime, children.ru_utime), secs(self.ru_stime, children.ru_stime));
+    std::fflush(stdout);
   }
   // A process the test left running fails it; all of them are ended. Those
   // on their way out (a fake that wrote what the test waited for, then
@@ -427,10 +468,19 @@ steady_clock::time_point TestDeadline() {
 void InstallTestGuard() {
   TestLimit();
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  // The handlers share one buffer: each blocks the others while it runs.
   struct sigaction sa {};
-  sa.sa_handler = OnLimit;
   sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGALRM, SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
+  sa.sa_handler = OnLimit;
   ::sigaction(SIGALRM, &sa, nullptr);
+  // A signal the binary was started with ignored (SIGINT in a background
+  // job of a shell) stays ignored.
+  sa.sa_handler = OnStop;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction was {};
+    if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) ::sigaction(sig, &sa, nullptr);
+  }
   Arm();
   ::testing::UnitTest::GetInstance()->listeners().Append(new Guard);
 }

@@ -147,7 +147,10 @@ bool RunSelfOnOwnXServer(const char* childVar, const std::string& testName, std:
 //   (children first) and fails that test, naming each one;
 // - when a test runs past its limit, prints the test's name and the
 //   processes still running under it, ends them all and exits with status 1,
-//   before CTest would kill the binary alone and leave them running.
+//   before CTest would kill the binary alone and leave them running;
+// - when the binary is told to end (SIGTERM, SIGINT, SIGHUP: CTest or make
+//   stopped), ends everything the running test started the same way, then
+//   exits with status 128 + the signal's number.
 // A test's limit is $VORLIE_TEST_TIMEOUT seconds (CTest sets it to the
 // test's TIMEOUT), else 300 s; the guard acts a few seconds before it ends.
 void InstallTestGuard();

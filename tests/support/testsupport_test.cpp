@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <regex>
 #include <string>
@@ -167,6 +169,63 @@ TEST(Guard, EndsATestAtItsLimitSayingWhatItWaitedFor) {
   EXPECT_NE(out.find(" sleep 301\n"), std::string::npos) << out;
   EXPECT_FALSE(Running(pid));
   EXPECT_EQ(PgrepChildren(), "");
+}
+
+// A test binary told to end from outside (CTest stopped, a Ctrl+C) ends
+// what its running test started before it goes: those processes are in
+// groups of their own, which the signal does not reach. The test that runs
+// is the one above, waiting far from its limit. Its output may be a pipe
+// whose reader went first (CTest ended before it): what it says then is
+// lost, but it still ends what the test started.
+TEST(Guard, EndsWhatTheTestStartedWhenTheBinaryIsStopped) {
+  TempDir dir;
+  const std::string pidFile = dir.Join("pid"), binFile = dir.Join("bin"), outFile = dir.Join("out"),
+                    readerFile = dir.Join("reader"), fifo = dir.Join("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // (SIGINT too, but a shell starts a job in the background with it ignored.)
+  const struct {
+    int sig;
+    bool readerGone;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGTERM, true}};
+  for (const auto& c : cases) {
+    const int sig = c.sig;
+    SCOPED_TRACE(std::to_string(sig) + (c.readerGone ? ", the reader of its output gone" : ""));
+    for (const std::string& f : {pidFile, binFile, outFile, readerFile}) std::filesystem::remove(f);
+    // Through the pipe, a cat reads the binary's output until it is ended.
+    const std::string reader =
+        c.readerGone ? "cat " + ShellQuote(fifo) + " > " + ShellQuote(outFile) + " & echo $! > " +
+                           ShellQuote(readerFile) + "\n"
+                     : "";
+    ASSERT_EQ(testsupport::Run(reader + "env VORLIE_TEST_TIMEOUT=600 VORLIE_TS_HANG=" + ShellQuote(pidFile) + " " +
+                               ShellQuote(Self()) + " --gtest_filter=Guard.EndsATestAtItsLimitSayingWhatItWaitedFor >" +
+                               ShellQuote(c.readerGone ? fifo : outFile) + " 2>&1 & echo $! > " + ShellQuote(binFile)),
+              0);
+    const int bin = WaitForPid(binFile), sleeper = WaitForPid(pidFile);
+    ASSERT_GT(bin, 0);
+    ASSERT_GT(sleeper, 0);
+    if (c.readerGone) {
+      // The reader is this one's child now (its shell has gone): reaped here.
+      const int cat = WaitForPid(readerFile);
+      ASSERT_GT(cat, 0);
+      ASSERT_EQ(::kill(cat, SIGKILL), 0);
+      EXPECT_TRUE(WaitUntil([&] { return ::waitpid(cat, nullptr, WNOHANG) == cat; }, std::chrono::seconds(20)));
+    }
+    ASSERT_EQ(::kill(bin, sig), 0);
+    // The binary is this one's child now (its shell has gone): reaped here.
+    int status = 0;
+    EXPECT_TRUE(WaitUntil([&] { return ::waitpid(bin, &status, WNOHANG) == bin; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig) << status;
+    EXPECT_FALSE(Running(sleeper));
+    std::ifstream in(outFile);
+    const std::string out((std::istreambuf_iterator<char>(in)), {});
+    if (!c.readerGone) {
+      EXPECT_NE(out.find("[ STOPPED  ] Guard.EndsATestAtItsLimitSayingWhatItWaitedFor was stopped by signal " +
+                         std::to_string(sig) + "; ending what it started"),
+                std::string::npos)
+          << out;
+    }
+    EXPECT_EQ(PgrepChildren(), "");
+  }
 }
 
 // WaitUntil answers as soon as the effect is there, and false at its bound.
@@ -416,6 +475,55 @@ TEST(AllocCounter, KeepsTheLargestAllocationAndNests) {
     ::operator delete(tiny);
   }
   EXPECT_EQ(outer.Largest(), 7000u);
+}
+
+// The frame dump's shell helpers read the header of the dump's last line
+// whose header is whole, with no jq: a line still being written is passed
+// over until its header is there, and a text inside an item that looks like
+// a header field is not taken for it.
+TEST(FrameDumpShell, TheHeaderOfTheLastWholeLine) {
+  const std::string helpers = std::string(VORLIE_SOURCE_DIR) + "/tests/support/framedump.sh";
+  const std::string one = R"({"frame":7,"presented":true,"idle":false,"inputs":12,"rev":30,"taken":-1,)"
+                          R"("size":[1280,800],"mouse":[640,400],"modal":"","items":[{"text":"\"frame\":99"}]})";
+  const std::string two = R"({"frame":8,"presented":false,"idle":true,"inputs":14,"rev":31,"taken":-1,)"
+                          R"("size":[1280,800],"mouse":[5.5,6],"modal":"","items":[]})";
+  struct Case {
+    const char* what;
+    std::string dump;
+    const char* want;  // frame inputs rev mouse
+  } cases[] = {
+      {"no line yet", "", "-1 0 0 "},
+      {"one whole line", one + "\n", "7 12 30 640,400"},
+      {"two whole lines", one + "\n" + two + "\n", "8 14 31 5.5,6"},
+      {"the last cut inside its header", one + "\n" + two.substr(0, 40), "7 12 30 640,400"},
+      {"the last cut after its header", one + "\n" + two.substr(0, two.size() - 10), "8 14 31 5.5,6"},
+      {"only a line cut inside its header", two.substr(0, 40), "-1 0 0 "},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir.Join("dump.jsonl"), std::ios::binary) << c.dump;
+    std::string out;
+    EXPECT_EQ(testsupport::Run("D=" + ShellQuote(dir.Join("dump.jsonl")) + "; . " + ShellQuote(helpers) +
+                                   "; fd_last; fd_hdr mouse; m=$fd_v; echo \"$(fd_frame) $(fd_inputs) $(fd_rev) $m\"",
+                               &out),
+              0);
+    EXPECT_EQ(out, std::string(c.want) + "\n");
+  }
+  // A wait is answered by a line written after it began, and one that never
+  // comes fails at its limit saying what it waited for.
+  std::ofstream(dir.Join("dump.jsonl"), std::ios::binary) << one << "\n";
+  std::string out;
+  EXPECT_EQ(testsupport::Run("D=" + ShellQuote(dir.Join("dump.jsonl")) + "; FD_LIMIT=1; . " + ShellQuote(helpers) +
+                                 "; (sleep 0.3; printf '%s\\n' " + ShellQuote(two) + " >> \"$D\") & "
+                                 "FD_SENT=13; fd_settle 'the test line'; echo \"settled at $(fd_frame)\"; "
+                                 "fd_edited 'a change never made' 40",
+                             &out),
+            1);
+  EXPECT_NE(out.find("settled at 8\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("FAILED: a change never made (the document changing) did not happen within 1 s"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

@@ -44,8 +44,11 @@ class EditTest : public BonesTest {
   // Press at the first point, hold through the others, release at the last,
   // then one idle frame (the step settles).
   void drag(std::initializer_list<rl::Vector2> cells, keys::Mods mods = {}) { dragPath(cells, mods); }
-  // A fresh document at zoom 10 with the canvas at the work area's corner.
+  // A fresh document at zoom 10 with the canvas at the work area's corner;
+  // the draw calls recorded so far are dropped (a long run of frames would
+  // otherwise keep every one).
   void reset() {
+    rl::ClearRecordedCalls();
     d = doc::New(32, 32);
     b.bones.Clear();
     b.parts.Clear();
