@@ -14,6 +14,7 @@
 #include "base/file.h"
 #include "base/hash.h"
 #include "export/fixture_test.h"
+#include "export/formats.h"
 #include "gpu/mesh.h"
 #include "gpu/registry.h"
 #include "i18n/i18n.h"
@@ -263,6 +264,8 @@ TEST_F(ExportBytes, EachFormatOfEachFixtureWritesItsKnownBytes) {
   };
   const std::string_view asks[] = {"Export 3D model (GLB)", "Export for Blockbench (BBMODEL)",
                                    "Export 3D model (OBJ)", "Export for printing (STL)", kModelKey, kHeadless};
+  for (const exporter::formatRow& f : exporter::kFormatRows)
+    EXPECT_EQ(std::ranges::count(asks, f.Label), 1) << "each model format is held to its bytes: " << f.Label;
   std::string got;
   int n = 0;
   for (const fixture& f : fixtures) {
