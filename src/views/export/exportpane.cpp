@@ -42,6 +42,22 @@ void exportButton(ui::ButtonGroup& g, std::string_view key, std::string_view lab
   exportButton(g, key, label, tip, primary, m, [flag] { *flag = true; });
 }
 
+// A labelled button showing value whose click asks (pick) for its menu at
+// the button. The texts last the frame.
+void menuRow(ui::Context& ctx, std::string_view id, ui::Section& s, std::string_view label, std::string_view tip,
+             std::string_view value, bool ExportAction::*pick, ExportAction& act) {
+  const float lw = keptFieldLabelW();
+  s.Row(theme::WidgetH, [&ctx, &act, id, lw, label, tip, value, pick](rl::Rectangle r) {
+    const rl::Rectangle b = labelledRow(r, label, lw);
+    ui::SelectOpts o;
+    o.Tip = tip;
+    if (ctx.SelectButtonOpts(id, b, value, o)) {
+      act.*pick = true;
+      act.PickAt = b;
+    }
+  });
+}
+
 // The group as one row of the section.
 void groupRow(ui::Context& ctx, ui::Section& s, ui::ButtonGroup& g) {
   s.RowFor([&g](float w) { return g.HFor(w); }, [&ctx, &g](rl::Rectangle r) { g.DrawIn(ctx, r); });
@@ -187,20 +203,11 @@ void Export::drawArtworkCard(ui::Context& ctx, std::string_view id, ui::Stack& s
 
 void Export::sizeRow(ui::Context& ctx, std::string_view id, ui::Section& s, const ExportModel& m,
                      ExportAction& act) {
-  const float lw = keptFieldLabelW();
   const int px = m.ImageSize;
-  s.Row(theme::WidgetH, [&ctx, &act, id, lw, px](rl::Rectangle r) {
-    const rl::Rectangle b = labelledRow(r, i18n::TV("Image size"), lw);
-    ui::SelectOpts o;
-    o.Tip = i18n::TV(
-        "the long edge of the PNG pictures of the line art and the 3D view — the SVG and the artwork keep the "
-        "drawing's own size");
-    const std::string_view label = ui::KeptText([px] { return ImageSizeLabel(px); }, px);
-    if (ctx.SelectButtonOpts(id, b, label, o)) {
-      act.PickSize = true;
-      act.PickAt = b;
-    }
-  });
+  menuRow(ctx, id, s, i18n::TV("Image size"),
+          i18n::TV("the long edge of the PNG pictures of the line art and the 3D view — the SVG and the artwork keep "
+                   "the drawing's own size"),
+          ui::KeptText([px] { return ImageSizeLabel(px); }, px), &ExportAction::PickSize, act);
 }
 
 void Export::drawLineArtCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
@@ -225,19 +232,11 @@ void Export::drawViewCard(ui::Context& ctx, std::string_view id, ui::Stack& st, 
   s.Readout(ui::KeptText([w, h] { return i18n::Tf("%d x %d", w, h); }, w, h));
   s.Note(i18n::TV("a photo of the 3D view in this workspace, without the ground under it"));
   sizeRow(ctx, ui::KeepFrameText(id, ".vsize"), s, m, act);
-  const float lw = keptFieldLabelW();
-  const ShotShape shape = m.Shape;
-  s.Row(theme::WidgetH, [&ctx, &act, id, lw, shape](rl::Rectangle r) {
-    const rl::Rectangle b = labelledRow(r, i18n::TV("Shape"), lw);
-    ui::SelectOpts o;
-    o.Tip = i18n::TV(
-        "the camera looks up and down by a fixed amount, so the shape decides how much is visible to the sides");
-    const int i = shape >= 0 && shape < kShotShapes ? int(shape) : 0;
-    if (ctx.SelectButtonOpts(ui::IdBuf(id).Add(".shape"), b, i18n::TV(ShotShapeKeys()[size_t(i)]), o)) {
-      act.PickShape = true;
-      act.PickAt = b;
-    }
-  });
+  const int shape = m.Shape >= 0 && m.Shape < kShotShapes ? int(m.Shape) : 0;
+  menuRow(ctx, ui::KeepFrameText(id, ".shape"), s, i18n::TV("Shape"),
+          i18n::TV("the camera looks up and down by a fixed amount, so the shape decides how much is visible to the "
+                   "sides"),
+          i18n::TV(ShotShapeKeys()[size_t(shape)]), &ExportAction::PickShape, act);
   {
     const std::string_view label = i18n::TV("Transparent background");
     const std::string_view note = i18n::TV("the model alone, with nothing behind it");
