@@ -6,8 +6,20 @@
 #
 # The sources: the version, id, licence and release date in CMakeLists.txt;
 # the templates in dist/; the mark in scripts/make_logo.py; the flag table
-# in src/main/flags.cpp (through vorlie_docgen); the translated one-line
-# texts below, the only texts the desktop files add.
+# in src/main/flags.cpp and the formats the exporters' rows name (both
+# through vorlie_docgen); the translated one-line texts below, the only
+# texts the desktop files add.
+
+# At build time this file also runs as a script (cmake -P), to put the
+# formats sentence into the metainfo: VORLIE_FILL is the template (its other
+# fields filled at configure time), VORLIE_FORMATS_FILE the sentence,
+# VORLIE_OUT the file written.
+if(VORLIE_FILL)
+  file(READ ${VORLIE_FORMATS_FILE} VORLIE_FORMATS)
+  string(STRIP "${VORLIE_FORMATS}" VORLIE_FORMATS)
+  configure_file(${VORLIE_FILL} ${VORLIE_OUT} @ONLY)
+  return()
+endif()
 
 include(GNUInstallDirs)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -43,7 +55,10 @@ endforeach()
 
 configure_file(${PROJECT_SOURCE_DIR}/dist/vorlie.desktop.in ${VORLIE_DIST_DIR}/${VORLIE_APP_ID}.desktop @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/dist/vorlie.mime.xml.in ${VORLIE_DIST_DIR}/${VORLIE_APP_ID}.xml @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/dist/vorlie.metainfo.xml.in ${VORLIE_DIST_DIR}/${VORLIE_APP_ID}.metainfo.xml @ONLY)
+# The metainfo's fields but the formats now, the formats once docgen has
+# named them (the placeholder kept for that second pass).
+set(VORLIE_FORMATS "@VORLIE_FORMATS@")
+configure_file(${PROJECT_SOURCE_DIR}/dist/vorlie.metainfo.xml.in ${VORLIE_DIST_DIR}/metainfo.xml.in @ONLY)
 
 # ---- the icons: the mark drawn anew for each size ------------------------------
 set(VORLIE_ICON_SIZES 16 24 32 48 64 128 256 512)
@@ -68,6 +83,17 @@ add_custom_command(OUTPUT ${VORLIE_DIST_DIR}/vorlie.1
 add_custom_command(OUTPUT ${VORLIE_DIST_DIR}/vorlie.1.gz
   COMMAND gzip -9 -n -c ${VORLIE_DIST_DIR}/vorlie.1 > ${VORLIE_DIST_DIR}/vorlie.1.gz
   DEPENDS ${VORLIE_DIST_DIR}/vorlie.1)
+# ---- the formats the program writes, as its description names them -------------
+add_custom_command(OUTPUT ${VORLIE_DIST_DIR}/formats.txt
+  COMMAND vorlie_docgen formats ${VORLIE_DIST_DIR}/formats.txt
+  DEPENDS vorlie_docgen
+  COMMENT "Naming the export formats" VERBATIM)
+add_custom_command(OUTPUT ${VORLIE_DIST_DIR}/${VORLIE_APP_ID}.metainfo.xml
+  COMMAND ${CMAKE_COMMAND} -DVORLIE_FILL=${VORLIE_DIST_DIR}/metainfo.xml.in
+          -DVORLIE_FORMATS_FILE=${VORLIE_DIST_DIR}/formats.txt
+          -DVORLIE_OUT=${VORLIE_DIST_DIR}/${VORLIE_APP_ID}.metainfo.xml -P ${CMAKE_CURRENT_LIST_FILE}
+  DEPENDS ${VORLIE_DIST_DIR}/metainfo.xml.in ${VORLIE_DIST_DIR}/formats.txt ${CMAKE_CURRENT_LIST_FILE}
+  COMMENT "Writing the AppStream metadata" VERBATIM)
 add_custom_command(OUTPUT ${VORLIE_DIST_DIR}/vorlie.bash
   COMMAND vorlie_docgen bash ${VORLIE_DIST_DIR}/vorlie.bash
   DEPENDS vorlie_docgen
@@ -130,7 +156,7 @@ add_custom_command(OUTPUT ${VORLIE_DIST_DIR}/changelog.gz
   DEPENDS ${VORLIE_DIST_DIR}/changelog)
 
 add_custom_target(dist ALL DEPENDS ${icon_files} ${VORLIE_DIST_DIR}/vorlie.1.gz ${VORLIE_DIST_DIR}/vorlie.bash
-  ${VORLIE_DIST_DIR}/changelog.gz)
+  ${VORLIE_DIST_DIR}/changelog.gz ${VORLIE_DIST_DIR}/${VORLIE_APP_ID}.metainfo.xml)
 
 # ---- installing ---------------------------------------------------------------
 # Everything the program reads at run time is inside it (the embedded
@@ -168,13 +194,21 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VORLIE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg, xdg-utils")
 # The synopsis, then the long description: CPack indents its lines and
-# writes an empty one as Debian's " .".
+# writes an empty one as Debian's " .". {formats} is the sentence docgen
+# wrote, put in when the package is made (the project config file below).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "pixel-art sprite editor whose drawings become live 3D models
 Vorlie is a desktop editor for small pixel-art sprites: every cell you paint
 is extruded into a live 3D model beside the canvas. The model can be rigged
 and animated, rendered in flat vector styles, recorded as a GIF or MP4 and
-exported as glTF, OBJ, STL, a block-model file, PNG or SVG.
+exported as {formats}.
 
 MP4 recordings need ffmpeg; opening the exports folder and the home page
 uses xdg-utils.")
+file(WRITE ${VORLIE_DIST_DIR}/cpack-config.cmake "# Read by cpack: the formats sentence into the description.
+file(READ \"${VORLIE_DIST_DIR}/formats.txt\" vorlie_formats)
+string(STRIP \"\${vorlie_formats}\" vorlie_formats)
+string(REPLACE \"{formats}\" \"\${vorlie_formats}\" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  \"\${CPACK_DEBIAN_PACKAGE_DESCRIPTION}\")
+")
+set(CPACK_PROJECT_CONFIG_FILE ${VORLIE_DIST_DIR}/cpack-config.cmake)
 include(CPack)

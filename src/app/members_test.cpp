@@ -31,26 +31,6 @@ std::string definedMember(const std::string& line) {
   return std::regex_search(line, m, def) ? m[1].str() : "";
 }
 
-// The names a header declares as members: a name with its return type before
-// it on the same line (a call in an inline body has none), or the class's own
-// special members.
-std::set<std::string> declaredMembers(const std::string& code) {
-  static const std::regex decl(
-      R"(^(?!\s*(?:return|else)\b)\s*(?:(?:static|virtual|explicit|inline|constexpr)\s+)*(?:[\w:<>,\s*&]|\(\))*?[\w>*&]\s*[*&]?\s+(\w+)\s*\()");
-  static const std::regex special(R"(^\s*(~?App)\s*\()");
-  std::set<std::string> names;
-  size_t from = 0;
-  while (from < code.size()) {
-    size_t end = code.find('\n', from);
-    if (end == std::string::npos) end = code.size();
-    const std::string line = code.substr(from, end - from);
-    std::smatch m;
-    if (std::regex_search(line, m, decl) || std::regex_search(line, m, special)) names.insert(m[1].str());
-    from = end + 1;
-  }
-  return names;
-}
-
 TEST(Members, PatternsTellDefinitionsFromUses) {
   const struct {
     const char* line;

@@ -29,6 +29,12 @@ std::optional<uint64_t> freeSpace(const std::string& dir) {
   return uint64_t(s.f_bavail) * uint64_t(s.f_frsize);
 }
 
+std::string FormatSentence() {
+  std::string out;
+  for (const formatRow& f : kFormatRows) out += std::string(f.Name) + ", ";
+  return out + "PNG or SVG";
+}
+
 std::string byteSize(uint64_t n) {
   constexpr const char* kUnits[] = {"bytes", "KB", "MB", "GB", "TB", "PB"};
   if (n < 1000) return base::Sprintf("%d bytes", int64_t(n));
@@ -67,9 +73,7 @@ base::Result<std::string> Blockbench(const Targets& targets, const std::string& 
   if (!png) return base::Fail(base::Errorf("bbmodel: encoding atlas: %w", png.error()));
   auto text = bbmodel::Write(name, sheet, m.Parts(d), *png);
   if (!text) return base::Fail(text.error());
-  for (const std::string& stem : targets.Stems())
-    if (auto st = writeFile(stem + ".bbmodel", *text); !st) return base::Fail(st.error());
-  return targets.Archive + ".bbmodel";
+  return writeUnderStems(targets, ".bbmodel", *text);
 }
 
 base::Result<std::string> STL(const Targets& targets, const mesh::Model& m) {

@@ -33,6 +33,12 @@ base::Status writeFile(const std::string& path, std::string_view text) {
   return writeFile(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+base::Result<std::string> writeUnderStems(const Targets& targets, std::string_view ext, std::string_view bytes) {
+  for (const std::string& stem : targets.Stems())
+    if (auto st = writeFile(stem + std::string(ext), bytes); !st) return base::Fail(st.error());
+  return targets.Archive + std::string(ext);
+}
+
 namespace {
 
 // Whether most pixels repeat their left neighbour, judged on every eighth row.

@@ -35,6 +35,9 @@ struct Targets {
 // complete: on failure the path holds its previous contents, or nothing.
 base::Status writeFile(const std::string& path, std::span<const uint8_t> data);
 base::Status writeFile(const std::string& path, std::string_view text);
+// One file's bytes as stem + ext under every stem, archive first; the
+// archive copy's path.
+base::Result<std::string> writeUnderStems(const Targets& targets, std::string_view ext, std::string_view bytes);
 
 // An 8-bit straight-alpha RGBA picture as PNG, compressed for speed.
 base::Result<std::vector<uint8_t>> encodePNG(const rl::Image& picture);

@@ -4,6 +4,8 @@
 //
 //   vorlie_docgen man <out> <date>    the manual page, vorlie.1
 //   vorlie_docgen bash <out>          the completion for bash
+//   vorlie_docgen formats <out>       the formats the program writes, as its
+//                                     description names them (one line)
 //
 // Ends with status 1 (and writes nothing) when a string flag has no rule for
 // what its value completes to.
@@ -18,6 +20,7 @@
 #include "base/file.h"
 #include "base/utf8.h"
 #include "base/version.h"
+#include "export/formats.h"
 #include "i18n/i18n.h"
 #include "main/flags.h"
 
@@ -85,7 +88,8 @@ std::string manPage(std::string_view date) {
   m += roff(
            "Vorlie is a desktop editor for small pixel-art sprites: every cell you paint is extruded into a live "
            "3D model beside the canvas. The model can be rigged and animated, rendered in flat vector styles, "
-           "recorded as a GIF or MP4 and exported as glTF, OBJ, STL, a block-model file, PNG or SVG.") +
+           "recorded as a GIF or MP4 and exported as " +
+           exporter::FormatSentence() + ".") +
        "\n";
   m += para(
       "project is a project folder, or the project.vorle inside one: it opens as -open opens it. The flags come "
@@ -233,7 +237,7 @@ bool completion(std::string& c) {
 }
 
 int usage() {
-  std::fputs("usage: vorlie_docgen man <out> <date> | bash <out>\n", stderr);
+  std::fputs("usage: vorlie_docgen man <out> <date> | bash <out> | formats <out>\n", stderr);
   return 2;
 }
 
@@ -247,6 +251,8 @@ int main(int argc, char** argv) {
     text = manPage(argv[3]);
   } else if (what == "bash" && argc == 3) {
     if (!completion(text)) return 1;
+  } else if (what == "formats" && argc == 3) {
+    text = exporter::FormatSentence() + "\n";
   } else {
     return usage();
   }

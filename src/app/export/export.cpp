@@ -71,37 +71,22 @@ exporter::Stance App::exportStance() const {
 
 exporter::ModelOptions App::modelOpts() const { return {cfg_.ExportUnlitOn(), exportStance()}; }
 
-void App::exportGLB() {
-  dropFloat();
-  syncModel();
-  if (!Model()) {
-    status_ = i18n::T("nothing to export yet");
-    return;
-  }
-  const std::string failed = i18n::T("export failed");
-  auto targets = exportTargets(std::chrono::system_clock::now());
-  if (!targets) return reportWriteFailure(failed, targets.error());
-  mesh::Model fresh;
-  auto res = exporter::Model(*targets, doc_->BaseName(), *modelForExport(fresh), *doc_, modelOpts());
-  if (!res) return reportWriteFailure(failed, res.error());
-  status_ = i18n::Tf("wrote %s — %d meshes, %d tris (+ %s)", res->GLB, res->Meshes, res->Tris,
-                     base::BaseName(res->Sidecar));
-  lastExport_ = i18n::Tf("wrote %s (%d meshes, %d tris)", base::BaseName(res->GLB), res->Meshes, res->Tris);
-  if (res->Joints > 0) {
-    std::string extra = i18n::N("%d joint", "%d joints", res->Joints);
-    if (res->Animations > 0) extra += ", " + i18n::N("%d animation", "%d animations", res->Animations);
-    status_ += " — " + extra;
-    lastExport_ += " — " + extra;
-  }
-  if (!res->Warnings.empty()) {
-    status_ = i18n::Tf("WARNING: %s", res->Warnings.front());
-    lastExport_ = status_;
-  }
-  revealAfterExport(res->GLB);
+void App::exportFormat(const exporter::formatRow& f) {
+  exportWritten(i18n::T(f.Failed), [&](const exporter::Targets& t) {
+    mesh::Model fresh;
+    return f.Write({t, doc_->BaseName(), *modelForExport(fresh), *doc_, modelOpts()});
+  });
 }
+
+void App::exportGLB() { exportFormat(exporter::kGLTFRow); }
 
 void App::exportModelAs(std::string_view prefix,
                         const std::function<base::Result<std::string>(const exporter::Targets&)>& write) {
+  exportWritten(prefix, [&](const exporter::Targets& t) { return exporter::writtenPath(write(t)); });
+}
+
+void App::exportWritten(std::string_view prefix,
+                        const std::function<base::Result<exporter::written>(const exporter::Targets&)>& write) {
   dropFloat();
   syncModel();
   if (!Model()) {
@@ -110,9 +95,23 @@ void App::exportModelAs(std::string_view prefix,
   }
   auto targets = exportTargets(std::chrono::system_clock::now());
   if (!targets) return reportWriteFailure(prefix, targets.error());
-  auto path = write(*targets);
-  if (!path) return reportWriteFailure(prefix, path.error());
-  afterExport(*path);
+  auto res = write(*targets);
+  if (!res) return reportWriteFailure(prefix, res.error());
+  if (!res->Counts) return afterExport(res->Path);
+  const exporter::modelCounts& c = *res->Counts;
+  status_ = i18n::Tf("wrote %s — %d meshes, %d tris (+ %s)", res->Path, c.Meshes, c.Tris, base::BaseName(res->Sidecar));
+  lastExport_ = i18n::Tf("wrote %s (%d meshes, %d tris)", base::BaseName(res->Path), c.Meshes, c.Tris);
+  if (c.Joints > 0) {
+    std::string extra = i18n::N("%d joint", "%d joints", c.Joints);
+    if (c.Animations > 0) extra += ", " + i18n::N("%d animation", "%d animations", c.Animations);
+    status_ += " — " + extra;
+    lastExport_ += " — " + extra;
+  }
+  if (!res->Warnings.empty()) {
+    status_ = i18n::Tf("WARNING: %s", res->Warnings.front());
+    lastExport_ = status_;
+  }
+  revealAfterExport(res->Path);
 }
 
 void App::exportPNG() {
@@ -132,17 +131,26 @@ base::Status App::ExportOnce(std::string& out, std::string& warnings) {
   syncModel();
   auto targets = exportTargets(std::chrono::system_clock::now());
   if (!targets) return base::Fail(targets.error());
-  mesh::Model fresh;
-  auto res = exporter::Model(*targets, doc_->BaseName(), *modelForExport(fresh), *doc_, modelOpts());
-  if (!res) return base::Fail(res.error());
+  // In the run's language, as every line a headless run prints; said only
+  // once every file is written.
+  std::string said, warned;
+  const std::string name = doc_->BaseName();
+  for (const exporter::formatRow& f : exporter::kFormatRows) {
+    if (!f.Headless) continue;
+    mesh::Model fresh;
+    auto res = f.Write({*targets, name, *modelForExport(fresh), *doc_, modelOpts()});
+    if (!res) return base::Fail(res.error());
+    if (res->Counts)
+      said += i18n::Tf("wrote %s (%d meshes, %d tris)", res->Path, res->Counts->Meshes, res->Counts->Tris) + "\n";
+    else said += i18n::Tf("wrote %s", res->Path) + "\n";
+    if (!res->Sidecar.empty()) said += i18n::Tf("wrote %s", res->Sidecar) + "\n";
+    for (const std::string& w : res->Warnings) warned += i18n::Tf("warning: %s", w) + "\n";
+  }
   auto png = exporter::PNG(*targets, *doc_);
   if (!png) return base::Fail(png.error());
-  // In the run's language, as every line a headless run prints.
-  out = i18n::Tf("wrote %s (%d meshes, %d tris)", res->GLB, res->Meshes, res->Tris) +
-        "\n" + i18n::Tf("wrote %s", res->Sidecar) + "\n" + i18n::Tf("wrote %s", *png) + "\n" +
+  out = said + i18n::Tf("wrote %s", *png) + "\n" +
         i18n::Tf("stable copy in %s", project::Layout{projectDir_}.Latest()) + "\n";
-  warnings.clear();
-  for (const std::string& w : res->Warnings) warnings += i18n::Tf("warning: %s", w) + "\n";
+  warnings = std::move(warned);
   return {};
 }
 

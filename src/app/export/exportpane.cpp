@@ -57,27 +57,7 @@ void App::applyExport(const views::ExportAction& act) {
     cfg_.SetExportUnlit(act.Unlit);
     saveConfig();
   }
-  if (act.GLB) return exportGLB();
-  if (act.Blockbench) {
-    const std::string name = doc_->BaseName();
-    return exportModelAs(i18n::T("Blockbench export failed"), [&](const exporter::Targets& t) {
-      mesh::Model fresh;
-      return exporter::Blockbench(t, name, *modelForExport(fresh), *doc_, exportStance());
-    });
-  }
-  if (act.OBJ) {
-    return exportModelAs(i18n::T("OBJ export failed"), [&](const exporter::Targets& t) {
-      mesh::Model fresh;
-      return exporter::OBJ(t, *modelForExport(fresh), *doc_, exportStance());
-    });
-  }
-  if (act.STL) {
-    // A printed solid is always the model as designed.
-    return exportModelAs(i18n::T("STL export failed"), [&](const exporter::Targets& t) {
-      mesh::Model fresh;
-      return exporter::STL(t, *modelForExport(fresh));
-    });
-  }
+  if (act.Format) return exportFormat(*act.Format);
   if (act.PNG) return exportPNG();
   if (act.SVG) return exportSVG(cfg_.VectorRendererID());
   if (act.VectorPNG) return queueVectorPNG(cfg_.VectorRendererID());

@@ -72,7 +72,7 @@ TEST_F(ExportPaneInWindow, TheViewPictureShowsWhatTheViewShows) {
   EXPECT_GT(blue, 1000);
   EXPECT_EQ(png->data[3], 0) << "a transparent corner";
   views::ExportAction glb;
-  glb.GLB = true;
+  glb.Format = &exporter::kGLTFRow;
   a->applyExport(glb);
   EXPECT_NE(a->LastExport().find("(2 meshes"), std::string::npos) << "every visible layer: " << a->LastExport();
   // Transparency off: the corners are the theme's background.

@@ -55,27 +55,37 @@ TEST_F(ExportPaneApp, SwitchesAreStoredExplicitly) {
   EXPECT_TRUE(latest().empty()) << "switches export nothing";
 }
 
+// The model format of that slug (null for none).
+const exporter::formatRow* format(std::string_view slug) {
+  for (const exporter::formatRow& f : exporter::kFormatRows)
+    if (f.Slug == slug) return &f;
+  EXPECT_TRUE(slug.empty()) << "no format " << slug;
+  return nullptr;
+}
+
 TEST_F(ExportPaneApp, TheFirstRequestWins) {
   a->Config().SetRevealExports(false);
   struct Case {
     const char* name;
+    std::string_view format;  // the model format asked for, if any
     std::vector<bool views::ExportAction::*> flags;
     std::vector<std::string> files;  // under latest/ afterwards
     bool queued = false;
   } cases[] = {
-      {"GLB before everything", {&views::ExportAction::PNG, &views::ExportAction::GLB}, {"block.glb", "block.meshes.json"}},
-      {"Blockbench", {&views::ExportAction::Blockbench, &views::ExportAction::OBJ}, {"block.bbmodel"}},
-      {"OBJ before STL", {&views::ExportAction::OBJ, &views::ExportAction::STL}, {"block.atlas.png", "block.mtl", "block.obj"}},
-      {"STL with PNG: STL only", {&views::ExportAction::STL, &views::ExportAction::PNG}, {"block.stl"}},
-      {"PNG before SVG", {&views::ExportAction::PNG, &views::ExportAction::SVG}, {"block.png"}},
-      {"SVG before the pictures", {&views::ExportAction::SVG, &views::ExportAction::VectorPNG}, {"block.svg"}},
-      {"the line-art picture is queued", {&views::ExportAction::VectorPNG, &views::ExportAction::ViewPNG}, {}, true},
-      {"the view picture is queued", {&views::ExportAction::ViewPNG, &views::ExportAction::ShowFolder}, {}, true},
+      {"GLB before everything", "glb", {&views::ExportAction::PNG, &views::ExportAction::SVG, &views::ExportAction::ViewPNG}, {"block.glb", "block.meshes.json"}},
+      {"Blockbench", "bbmodel", {&views::ExportAction::ShowFolder}, {"block.bbmodel"}},
+      {"OBJ", "obj", {}, {"block.atlas.png", "block.mtl", "block.obj"}},
+      {"STL with PNG: STL only", "stl", {&views::ExportAction::PNG}, {"block.stl"}},
+      {"PNG before SVG", "", {&views::ExportAction::PNG, &views::ExportAction::SVG}, {"block.png"}},
+      {"SVG before the pictures", "", {&views::ExportAction::SVG, &views::ExportAction::VectorPNG}, {"block.svg"}},
+      {"the line-art picture is queued", "", {&views::ExportAction::VectorPNG, &views::ExportAction::ViewPNG}, {}, true},
+      {"the view picture is queued", "", {&views::ExportAction::ViewPNG, &views::ExportAction::ShowFolder}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(project + "/exports");
     views::ExportAction act;
+    act.Format = format(c.format);
     for (auto f : c.flags) act.*f = true;
     a->applyExport(act);
     EXPECT_EQ(latest(), c.files) << a->Status();
@@ -89,16 +99,19 @@ TEST_F(ExportPaneApp, EachModelWriterNamesItsFailure) {
   // An exports folder blocked by a file.
   ASSERT_TRUE(base::WriteFileAtomic(project + "/exports", std::string_view("not a folder")).has_value());
   struct Case {
+    std::string_view format;
     bool views::ExportAction::*flag;
     const char* prefix;
-  } cases[] = {{&views::ExportAction::Blockbench, "Blockbench export failed: "},
-               {&views::ExportAction::OBJ, "OBJ export failed: "},
-               {&views::ExportAction::STL, "STL export failed: "},
-               {&views::ExportAction::PNG, "PNG export failed: "},
-               {&views::ExportAction::SVG, "SVG export failed: "}};
+  } cases[] = {{"glb", nullptr, "export failed: "},
+               {"bbmodel", nullptr, "Blockbench export failed: "},
+               {"obj", nullptr, "OBJ export failed: "},
+               {"stl", nullptr, "STL export failed: "},
+               {"", &views::ExportAction::PNG, "PNG export failed: "},
+               {"", &views::ExportAction::SVG, "SVG export failed: "}};
   for (const Case& c : cases) {
     views::ExportAction act;
-    act.*c.flag = true;
+    act.Format = format(c.format);
+    if (c.flag) act.*c.flag = true;
     a->applyExport(act);
     EXPECT_TRUE(a->Status().starts_with(std::string(c.prefix) + "creating the exports folder: ")) << a->Status();
     EXPECT_EQ(a->LastExport(), a->Status());

@@ -20,15 +20,22 @@
   void showExportsFolder();
   exporter::Stance exportStance() const;
   exporter::ModelOptions modelOpts() const;
-  // The export actions: the glTF model with its sidecar; another model
-  // format through its writer (reached through the targets); the artwork.
+  // The export actions: a model format through its row; the glTF model
+  // with its sidecar (its row's export); another model format through a
+  // writer of its main file (reached through the targets); the artwork.
+  void exportFormat(const exporter::formatRow& f);
   void exportGLB();
   void exportModelAs(std::string_view prefix,
                      const std::function<base::Result<std::string>(const exporter::Targets&)>& write);
+  // The common frame of a model export: what the writer wrote reported (the
+  // counts line when it has counts, the path alone otherwise) and shown, or
+  // its failure after the translated prefix.
+  void exportWritten(std::string_view prefix,
+                     const std::function<base::Result<exporter::written>(const exporter::Targets&)>& write);
   void exportPNG();
-  // The headless -export: the glTF model, its sidecar and the artwork under
+  // The headless -export: the model formats marked for it and the artwork under
   // both stems; what a script reads goes into out, one line per warning into
-  // warnings. Nothing is translated.
+  // warnings, in the run's language.
   base::Status ExportOnce(std::string& out, std::string& warnings);
 
   // ---- the Export pane (exportpane.cpp) ----

@@ -22,9 +22,11 @@ namespace {
 constexpr std::string_view kNoProject = i18n::Mark("save the project first — its exports live in its folder");
 constexpr std::string_view kNoFileManager = i18n::Mark("this machine has no file manager the app can ask");
 
-// An export button of a group: disabled without a project.
+// An export button of a group: disabled without a project; a click runs
+// pick.
+template <class Pick>
 void exportButton(ui::ButtonGroup& g, std::string_view key, std::string_view label, std::string_view tip,
-                  bool primary, const ExportModel& m, bool* flag) {
+                  bool primary, const ExportModel& m, Pick pick) {
   ui::ButtonOpts o;
   o.Primary = primary;
   o.Tip = tip;
@@ -32,7 +34,28 @@ void exportButton(ui::ButtonGroup& g, std::string_view key, std::string_view lab
     o.Disabled = true;
     o.Why = i18n::TV(kNoProject);
   }
-  g.Button(key, label, o, [flag] { *flag = true; });
+  g.Button(key, label, o, pick);
+}
+
+void exportButton(ui::ButtonGroup& g, std::string_view key, std::string_view label, std::string_view tip,
+                  bool primary, const ExportModel& m, bool* flag) {
+  exportButton(g, key, label, tip, primary, m, [flag] { *flag = true; });
+}
+
+// A labelled button showing value whose click asks (pick) for its menu at
+// the button. The texts last the frame.
+void menuRow(ui::Context& ctx, std::string_view id, ui::Section& s, std::string_view label, std::string_view tip,
+             std::string_view value, bool ExportAction::*pick, ExportAction& act) {
+  const float lw = keptFieldLabelW();
+  s.Row(theme::WidgetH, [&ctx, &act, id, lw, label, tip, value, pick](rl::Rectangle r) {
+    const rl::Rectangle b = labelledRow(r, label, lw);
+    ui::SelectOpts o;
+    o.Tip = tip;
+    if (ctx.SelectButtonOpts(id, b, value, o)) {
+      act.*pick = true;
+      act.PickAt = b;
+    }
+  });
 }
 
 // The group as one row of the section.
@@ -135,11 +158,7 @@ void Export::drawModelCard(ui::Context& ctx, std::string_view id, ui::Stack& st,
       if (ctx.SwitchRow(ui::IdBuf(id).Add(".unlit"), r, label, note, &act.Unlit)) act.UnlitChanged = true;
     });
   }
-  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".model"));
-  exportButton(g, "glb", i18n::TV("Export 3D model (GLB)"), i18n::TV("write the model, ready for a game to load"),
-               true, m, &act.GLB);
-  groupRow(ctx, s, g);
-  s.DrawIn(st);
+  formatButtons(ctx, id, ".model", exporter::formatCard::Model, s, st, m, act);
 }
 
 void Export::drawEditorsCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
@@ -147,17 +166,7 @@ void Export::drawEditorsCard(ui::Context& ctx, std::string_view id, ui::Stack& s
   ui::Section s = ui::NewSection(i18n::TV("FOR EDITORS"));
   s.Note(i18n::TV(
       "the model as an editor opens it: a Blockbench project, or an OBJ with its material and texture beside it"));
-  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".editors"));
-  exportButton(g, "bbmodel", i18n::TV("Export for Blockbench (BBMODEL)"),
-               i18n::TV("write a Blockbench project — every layer a group, every piece a mesh of quads, the texture "
-                        "inside"),
-               false, m, &act.Blockbench);
-  exportButton(g, "obj", i18n::TV("Export 3D model (OBJ)"),
-               i18n::TV("write the model as Wavefront OBJ, with its .mtl and the texture as a PNG — in Blender, set "
-                        "the texture's interpolation to Closest, or it blurs"),
-               false, m, &act.OBJ);
-  groupRow(ctx, s, g);
-  s.DrawIn(st);
+  formatButtons(ctx, id, ".editors", exporter::formatCard::Editors, s, st, m, act);
 }
 
 void Export::drawPrintCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
@@ -167,11 +176,18 @@ void Export::drawPrintCard(ui::Context& ctx, std::string_view id, ui::Stack& st,
   // The first card is drawn by now: a toggle of the pose shows here at once.
   if (act.Posed && m.WhyNoPosed.empty())
     s.Note(i18n::TV("the pose does not reach this one: a printed solid is always the model as designed"));
-  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(".print"));
-  exportButton(g, "stl", i18n::TV("Export for printing (STL)"), i18n::TV("write the model as a solid a slicer takes as-is"),
-               true, m, &act.STL);
+  formatButtons(ctx, id, ".print", exporter::formatCard::Print, s, st, m, act);
+}
+
+void Export::formatButtons(ui::Context& ctx, std::string_view id, std::string_view group, exporter::formatCard card,
+                           ui::Section& s, ui::Stack& st, const ExportModel& m, ExportAction& act) {
+  ui::ButtonGroup g = ui::NewButtonGroup(ui::IdBuf(id).Add(group));
+  for (const exporter::formatRow& f : exporter::kFormatRows) {
+    if (f.Card != card) continue;
+    exportButton(g, f.Slug, i18n::TV(f.Label), i18n::TV(f.Tip), f.Primary, m, [&act, &f] { act.Format = &f; });
+  }
   groupRow(ctx, s, g);
-  s.DrawIn(st);
+  s.DrawIn(st);  // while the group lives
 }
 
 void Export::drawArtworkCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
@@ -187,20 +203,11 @@ void Export::drawArtworkCard(ui::Context& ctx, std::string_view id, ui::Stack& s
 
 void Export::sizeRow(ui::Context& ctx, std::string_view id, ui::Section& s, const ExportModel& m,
                      ExportAction& act) {
-  const float lw = keptFieldLabelW();
   const int px = m.ImageSize;
-  s.Row(theme::WidgetH, [&ctx, &act, id, lw, px](rl::Rectangle r) {
-    const rl::Rectangle b = labelledRow(r, i18n::TV("Image size"), lw);
-    ui::SelectOpts o;
-    o.Tip = i18n::TV(
-        "the long edge of the PNG pictures of the line art and the 3D view — the SVG and the artwork keep the "
-        "drawing's own size");
-    const std::string_view label = ui::KeptText([px] { return ImageSizeLabel(px); }, px);
-    if (ctx.SelectButtonOpts(id, b, label, o)) {
-      act.PickSize = true;
-      act.PickAt = b;
-    }
-  });
+  menuRow(ctx, id, s, i18n::TV("Image size"),
+          i18n::TV("the long edge of the PNG pictures of the line art and the 3D view — the SVG and the artwork keep "
+                   "the drawing's own size"),
+          ui::KeptText([px] { return ImageSizeLabel(px); }, px), &ExportAction::PickSize, act);
 }
 
 void Export::drawLineArtCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
@@ -225,19 +232,11 @@ void Export::drawViewCard(ui::Context& ctx, std::string_view id, ui::Stack& st, 
   s.Readout(ui::KeptText([w, h] { return i18n::Tf("%d x %d", w, h); }, w, h));
   s.Note(i18n::TV("a photo of the 3D view in this workspace, without the ground under it"));
   sizeRow(ctx, ui::KeepFrameText(id, ".vsize"), s, m, act);
-  const float lw = keptFieldLabelW();
-  const ShotShape shape = m.Shape;
-  s.Row(theme::WidgetH, [&ctx, &act, id, lw, shape](rl::Rectangle r) {
-    const rl::Rectangle b = labelledRow(r, i18n::TV("Shape"), lw);
-    ui::SelectOpts o;
-    o.Tip = i18n::TV(
-        "the camera looks up and down by a fixed amount, so the shape decides how much is visible to the sides");
-    const int i = shape >= 0 && shape < kShotShapes ? int(shape) : 0;
-    if (ctx.SelectButtonOpts(ui::IdBuf(id).Add(".shape"), b, i18n::TV(ShotShapeKeys()[size_t(i)]), o)) {
-      act.PickShape = true;
-      act.PickAt = b;
-    }
-  });
+  const int shape = m.Shape >= 0 && m.Shape < kShotShapes ? int(m.Shape) : 0;
+  menuRow(ctx, ui::KeepFrameText(id, ".shape"), s, i18n::TV("Shape"),
+          i18n::TV("the camera looks up and down by a fixed amount, so the shape decides how much is visible to the "
+                   "sides"),
+          i18n::TV(ShotShapeKeys()[size_t(shape)]), &ExportAction::PickShape, act);
   {
     const std::string_view label = i18n::TV("Transparent background");
     const std::string_view note = i18n::TV("the model alone, with nothing behind it");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "doc/document.h"
+#include "export/formats.h"
 #include "rl/core/types.h"
 #include "views/common/pane.h"
 #include "views/common/panescroll.h"
@@ -54,7 +55,8 @@ struct ExportModel {
 // The pane's request for one frame: the switch values start as the
 // model's, and only a toggle sets their Changed flag.
 struct ExportAction {
-  bool GLB = false, PNG = false, SVG = false, Blockbench = false, OBJ = false, STL = false;
+  const exporter::formatRow* Format = nullptr;  // a model format's export, or none
+  bool PNG = false, SVG = false;
   bool VectorPNG = false, ViewPNG = false, ShowFolder = false, Pack = false;
   bool PickSize = false, PickShape = false;
   rl::Rectangle PickAt{};
@@ -80,6 +82,10 @@ struct Export : PaneState {
   void drawEditorsCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
                        ExportAction& act);
   void drawPrintCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m, ExportAction& act);
+  // The card's last row, its buttons (one per model format on it, the group
+  // id's suffix given), then the card drawn.
+  void formatButtons(ui::Context& ctx, std::string_view id, std::string_view group, exporter::formatCard card,
+                     ui::Section& s, ui::Stack& st, const ExportModel& m, ExportAction& act);
   void drawArtworkCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,
                        ExportAction& act);
   void drawLineArtCard(ui::Context& ctx, std::string_view id, ui::Stack& st, const ExportModel& m,

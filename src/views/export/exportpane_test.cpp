@@ -149,27 +149,32 @@ TEST_F(ExportPane, DisabledControlsSayWhy) {
     m.WhyNoPosed = c.whyNoPosed;
     EXPECT_EQ(Tip(c.control), c.tip);
     const ExportAction a = Click(c.control);
-    const bool any = a.GLB || a.STL || a.ViewPNG || a.ShowFolder || a.Pack;
+    const bool any = a.Format || a.ViewPNG || a.ShowFolder || a.Pack;
     EXPECT_EQ(any, c.tip.find(" — ") == std::string::npos) << "a disabled control asks for nothing";
   }
 }
 
 TEST_F(ExportPane, ButtonsAndMenus) {
+  // Each button asks for one thing: a model format's button for its row.
   struct Case {
     const char* label;
     bool ExportAction::*flag;
+    std::string_view format = {};  // the row's slug, for a model format
   } cases[] = {
-      {"Export 3D model (GLB)", &ExportAction::GLB},  {"Export for Blockbench (BBMODEL)", &ExportAction::Blockbench},
-      {"Export 3D model (OBJ)", &ExportAction::OBJ},  {"Export for printing (STL)", &ExportAction::STL},
+      {"Export 3D model (GLB)", nullptr, "glb"},     {"Export for Blockbench (BBMODEL)", nullptr, "bbmodel"},
+      {"Export 3D model (OBJ)", nullptr, "obj"},     {"Export for printing (STL)", nullptr, "stl"},
       {"Export artwork (PNG)", &ExportAction::PNG},   {"Export line art (SVG)", &ExportAction::SVG},
       {"Export line art (PNG)", &ExportAction::VectorPNG}, {"Export 3D view (PNG)", &ExportAction::ViewPNG},
       {"Show folder", &ExportAction::ShowFolder},     {"Pack for sharing...", &ExportAction::Pack},
   };
   for (const Case& c : cases) {
     const ExportAction a = Click(c.label);
-    EXPECT_TRUE(a.*c.flag) << c.label;
-    int set = 0;
-    for (const Case& o : cases) set += a.*o.flag;
+    EXPECT_EQ(a.Format ? a.Format->Slug : "", c.format) << c.label;
+    int set = a.Format != nullptr;
+    for (const Case& o : cases) set += o.flag && a.*o.flag;
+    if (c.flag) {
+      EXPECT_TRUE(a.*c.flag) << c.label;
+    }
     EXPECT_EQ(set, 1) << c.label << " asks for one thing";
   }
   // Each size row and the shape button open their menu at the button;
