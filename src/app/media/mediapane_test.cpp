@@ -94,7 +94,7 @@ TEST_F(MediaPaneApp, ActingOnReferencesAndBrushTextures) {
   EXPECT_EQ(a->Doc().Tool.Kind, doc::ToolKind::Brush) << "the brush is left alone";
   EXPECT_TRUE(a->Doc().Tool.TextureID.empty());
   EXPECT_TRUE(a->ImageEditorOpen());
-  EXPECT_EQ(a->PickerJob(), kJobPlaceImage);
+  EXPECT_EQ(a->PickerJob(), pickerJob::PlaceImage);
   EXPECT_GT(a->Media().Find(ref)->Used, 0) << "the use is stamped";
   a->actOnMedia(brush);
   EXPECT_EQ(a->Doc().Tool.Kind, doc::ToolKind::TextureBrush);
