@@ -53,7 +53,7 @@ inline constexpr auto kOverlays = std::to_array<const overlayGroup*>({
     &kInsertOverlays,      // canvas/
     &kFilterMenuOverlays,  // the sort and scope menus (library/)
     &kThemeOverlays,       // the theme role menu (setup/)
-    &kRoleMenuOverlays,    // library/
+    &kRoleMenuOverlays,    // media/
     &kGlyphsOverlays,      // the font picker (glyphs/)
     &kPaletteOverlays,     // the palette installer (palette/)
     &kShaderOverlays,      // the shader menu (setup/)

@@ -49,7 +49,7 @@ TEST_F(MediaPaneApp, OneRequestAFrameInTheOrderOfTheFields) {
       {"OpenScopeMenu", [](views::MediaAction& x) { x.OpenScopeMenu = true; },
        [](App& a) { return a.libraryMenuOpen("scopemenu"); }},
       {"OpenRoleMenu", [](views::MediaAction& x) { x.OpenRoleMenu = true; },
-       [](App& a) { return a.libraryMenuOpen("rolemenu"); }},
+       [](App& a) { return a.RoleMenuOpen(); }},
       {"OpenSortMenu", [](views::MediaAction& x) { x.OpenSortMenu = true; },
        [](App& a) { return a.libraryMenuOpen("sortmenu"); }},
       {"Tag", [](views::MediaAction& x) { x.Tag = true, x.TagIDs = {"one"}; },
