@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   a->openPackPicker();
-  std::printf("job %d\n", a->PickerJob());
+  std::printf("job %d\n", int(a->PickerJob()));
   std::printf("title %s\n", a->FolderPicker().Title().c_str());
   std::printf("start %s\n", a->FolderPicker().Path().c_str());
   a->FolderPicker().Close();

@@ -341,7 +341,7 @@ void App::frame() {
     overlayUp_ = !owner.empty();
   }
   windowFocused_ = ctx_.WindowFocused();
-  flushOverlayWrites();
+  flushOverlayWrites(false);
   liveMoving_ = false;
   stats_.countFrame(double(rl::GetFrameTime()));
   keysBeginFrame();
@@ -366,15 +366,7 @@ void App::frame() {
   // The leaf list lives in a member whose capacity an idle frame reuses, so
   // that it allocates nothing.
   leaves_.clear();
-  for (ui::Node* n = tree.Root.get(); n;) {
-    if (n->IsLeaf()) {
-      leaves_.push_back(n);
-      while (n->parent && n == n->parent->B.get()) n = n->parent;
-      n = n->parent ? n->parent->B.get() : nullptr;
-    } else {
-      n = n->A.get();
-    }
-  }
+  eachLeaf(tree.Root.get(), [this](ui::Node* n) { leaves_.push_back(n); });
   // A frame that would show exactly what the window shows runs whole, but
   // draws nothing to the window and is not presented.
   presenting_ = framePresents();
@@ -707,8 +699,8 @@ Machine App::napMachine() {
 void App::nap() { stats_.napAgainst(napMachine()); }
 
 void App::shutdown() {
-  flushSettingsWrite(true);
-  flushRecorderWrite(true);
+  // What a gesture still holds is written whatever the gesture.
+  flushOverlayWrites(true);
   persistWorkspaces();
   // No recording, write or encoder outlives the window: the take is
   // dropped, the write cancelled, every encoder killed and every thread of
@@ -719,11 +711,6 @@ void App::shutdown() {
     lastRecord_ = i18n::T("stopped writing the recording");
   }
   movie::Shutdown();
-  if (heldPaletteWrite_) savePaletteNow(*heldPaletteWrite_);
-  flushShaderWrites(true);
-  flushVectorWrites(true);
-  flushThemeWrites(true);
-  flushGeneratorWrite(true);
   // Stopping the fonts comes with the code that owns them.
   popout_.Close(paneStates_);
   endNativePick();

@@ -29,12 +29,9 @@
 #include "mesh/model.h"
 #include "palette/library.h"
 #include "ui/context.h"
-#include "ui/groupmenu.h"
-#include "ui/header.h"
 #include "ui/popup.h"
 #include "ui/workspaces.h"
 #include "uitheme/library.h"
-#include "views/common/prefs.h"
 #include "views/dialogs/colorpicker.h"
 #include "views/dialogs/commandpalette.h"
 #include "views/dialogs/quitdialog.h"
@@ -43,7 +40,9 @@
 #include "app/anim/uses.h"
 #include "app/bones/uses.h"
 #include "app/canvas/uses.h"
+#include "app/commands/uses.h"
 #include "app/deck/uses.h"
+#include "app/demo/uses.h"
 #include "app/dialogs/uses.h"
 #include "app/export/uses.h"
 #include "app/glyphs/uses.h"
@@ -53,7 +52,9 @@
 #include "app/media/uses.h"
 #include "app/outliner/uses.h"
 #include "app/palette/uses.h"
+#include "app/paneops/uses.h"
 #include "app/recorder/uses.h"
+#include "app/session/uses.h"
 #include "app/setup/uses.h"
 #include "app/tools/uses.h"
 #include "app/vector/uses.h"
@@ -126,8 +127,9 @@ class App {
   // The overlays of that step of the frame, through their rows
   // (overlays.h): every menu, or the first open modal.
   void processOverlays(overlayStep step, rl::Rectangle area);
-  // The writes every overlay's family held for a gesture, once it is over.
-  void flushOverlayWrites();
+  // The writes every overlay's family held for a gesture: once it is over,
+  // or (now) at once, as at shutdown.
+  void flushOverlayWrites(bool now);
   // The window at the origin: the bounds every menu and popup is kept in.
   rl::Rectangle screenRect() const;
   // The menu's corner under the anchor, or above it when it would pass the

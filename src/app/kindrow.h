@@ -62,6 +62,12 @@ struct kindRow {
   // so the pane is drawn every frame while it does. Null: never.
   bool (*moving)(const App& a, const views::PaneState* st) = nullptr;
   views::HelpContent (*help)() = nullptr;  // null: a card with the name alone
+  // Popped out, it shows the drawing: a paste floating over it keeps the
+  // keyboard (Escape drops it, the arrows nudge it) over the panel's own.
+  bool showsThePaste = false;
+  // Its picture can change with the rig (the bones, the parts, the pose or
+  // the animation): while a phrase plays only these panes are redrawn.
+  bool readsTheRig = true;
 };
 
 // The row of an ordinary kind, from the facts that vary: drawn through the
@@ -72,6 +78,12 @@ constexpr kindRow ordinaryRow(Kind kind, std::string_view slug, std::string_view
                               decltype(kindRow::help) help, keys::Context context = keys::CtxGlobal) {
   return {.kind = kind, .slug = slug, .name = name, .icon = icon, .make = make, .body = body, .popout = popout,
           .context = context, .help = help};
+}
+
+// The row of a kind none of whose views reads the rig.
+constexpr kindRow rigFree(kindRow r) {
+  r.readsTheRig = false;
+  return r;
 }
 
 // The row of slot k; null outside 0 to kKinds - 1.

@@ -32,15 +32,15 @@ struct overlayRow {
   // Draws and runs it for one frame, in the pane area; in the menus step
   // also while closed (a menu's Process answers nothing then).
   void (*process)(App& a, rl::Rectangle area) = nullptr;
-  // Writes what a gesture held back once it is over; every frame, before the
-  // shortcuts. Null: it holds nothing.
-  void (*flush)(App& a) = nullptr;
+  // Writes what a gesture held back: every frame, before the shortcuts, once
+  // the gesture is over (now false), and at shutdown whatever the gesture
+  // (now true). Null: it holds nothing.
+  void (*flush)(App& a, bool now) = nullptr;
 };
 
 // Row entries that only call a member of App: the open test (a const member
 // without arguments), the process step (a member taking the pane area, or
-// nothing) and the flush (a member taking nothing, or whether to write at
-// once: false, the write waits for the gesture to end).
+// nothing) and the flush (a member taking whether to write at once).
 template <auto Open>
 bool openBy(const App& a) {
   return (a.*Open)();
@@ -53,11 +53,8 @@ void processBy(App& a, rl::Rectangle area) {
     (a.*Process)();
 }
 template <auto Flush>
-void flushBy(App& a) {
-  if constexpr (std::is_invocable_v<decltype(Flush), App&>)
-    (a.*Flush)();
-  else
-    (a.*Flush)(false);
+void flushBy(App& a, bool now) {
+  (a.*Flush)(now);
 }
 
 }  // namespace app

@@ -48,9 +48,9 @@ std::string_view keyboardOwner(std::string_view editing, bool keysCapturing, con
   return ownerOf(open, [](const overlayRow& r) { return r.keyboard; });
 }
 
-void App::flushOverlayWrites() {
-  firstOverlay([this](const overlayRow& r) {
-    if (r.flush) r.flush(*this);
+void App::flushOverlayWrites(bool now) {
+  firstOverlay([this, now](const overlayRow& r) {
+    if (r.flush) r.flush(*this, now);
     return false;
   });
 }

@@ -29,7 +29,7 @@ extern const overlayGroup kQuitOverlays, kUnsavedOverlays, kFolderPickerOverlays
     kThemeOverlays, kRoleMenuOverlays, kGlyphsOverlays, kPaletteOverlays, kShaderOverlays, kSessionOverlays,
     kVectorOverlays, kToolsOverlays, kPopoutOverlays;
 
-inline constexpr std::array<const overlayGroup*, 31> kOverlays{
+inline constexpr auto kOverlays = std::to_array<const overlayGroup*>({
     &kQuitOverlays,        // the quit dialog (dialogs/)
     &kUnsavedOverlays,     // the unsaved-changes dialog (project/)
     &kFolderPickerOverlays,  // picker/
@@ -53,7 +53,7 @@ inline constexpr std::array<const overlayGroup*, 31> kOverlays{
     &kInsertOverlays,      // canvas/
     &kFilterMenuOverlays,  // the sort and scope menus (library/)
     &kThemeOverlays,       // the theme role menu (setup/)
-    &kRoleMenuOverlays,    // library/
+    &kRoleMenuOverlays,    // media/
     &kGlyphsOverlays,      // the font picker (glyphs/)
     &kPaletteOverlays,     // the palette installer (palette/)
     &kShaderOverlays,      // the shader menu (setup/)
@@ -61,7 +61,7 @@ inline constexpr std::array<const overlayGroup*, 31> kOverlays{
     &kVectorOverlays,      // vector/
     &kToolsOverlays,       // the generator choice menu (tools/)
     &kPopoutOverlays,      // the popped-out pane (popout.cpp)
-};
+});
 
 // Calls fn on every row in priority order; fn answers true to stop there.
 template <class Fn>

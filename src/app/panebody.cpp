@@ -24,6 +24,7 @@ constinit const kindRow kChooseRow{
                    [](App& a, views::Choose& ch, const paneCall& c) { ch.Draw(a.Ctx(), c.r, c.id); }>,
     .popout = {420, 200, 0, 0},
     .help = views::helpChoose,
+    .readsTheRig = false,
 };
 
 namespace {

@@ -47,7 +47,7 @@ bool App::popoutHasTheFrame() const { return popout_.IsOpen() && ctx_.Available(
 bool App::popoutCancelling() {
   if (!popoutHasTheFrame()) return false;
   // A paste floating on a popped-out canvas takes Escape first.
-  if (popout_.Kind() == kKindCanvas && floatOwnsTheKeyboard()) return false;
+  if (floatOwnsTheKeyboard()) return false;
   bool taken = false;
   ctx_.InContext(keys::CtxModal, [&] { taken = ctx_.Take("modal.cancel"); });
   return taken;

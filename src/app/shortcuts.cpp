@@ -18,8 +18,12 @@ keys::Context contextFor(Kind k) {
 }
 
 bool App::floatOwnsTheKeyboard() const {
-  // A popped-out pane other than the canvas has the keyboard over the paste.
-  return doc_->Floating() != nullptr && (!popout_.IsOpen() || popout_.Kind() == kKindCanvas);
+  // A popped-out pane that does not show the drawing has the keyboard over
+  // the paste.
+  if (doc_->Floating() == nullptr) return false;
+  if (!popout_.IsOpen()) return true;
+  const kindRow* row = kindRowOf(popout_.Kind());
+  return row && row->showsThePaste;
 }
 
 keys::Context App::paneContext() const {

@@ -3,7 +3,7 @@
 // advances the animation panes of the shown workspace and the popped-out
 // one only.
 #include "app/app.h"
-#include "app/kinds.h"
+#include "app/kindrow.h"
 #include "i18n/i18n.h"
 #include "ui/draw.h"
 #include "views/anim/anim.h"
@@ -21,34 +21,10 @@ void App::stepAnim(double dt) {
   if (ui::Node* n = popout_.Node()) visit(n);
 }
 
-namespace {
-
-// Kinds whose picture never depends on the rig (bones, parts, pose or the
-// animation): none of their views reads it.
-bool showsNoRig(Kind k) {
-  switch (k) {
-    case kKindCanvas:
-    case kKindPalette:
-    case kKindSettings:
-    case kKindTools:
-    case kKindLayout:
-    case kKindMedia:
-    case kKindKeys:
-    case kKindGlyphs:
-    case kKindTheme:
-    case kKindShaders:
-    case kKindCredits:
-    case kKindChoose:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 const worldStamp& App::rigStamp(const ui::Node& n, const worldStamp& w) {
-  if (!showsNoRig(n.Kind)) return w;
+  // A kind whose views never read the rig keeps its picture while the pose
+  // plays.
+  if (const kindRow* row = kindRowOf(n.Kind); !row || row->readsTheRig) return w;
   rigStamp_ = w;
   rigStamp_.rigRev = doc_->Dirty() ? 1 : 0;
   return rigStamp_;

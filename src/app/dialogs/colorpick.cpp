@@ -9,10 +9,6 @@
 
 namespace app {
 
-namespace {
-doc::Color toDoc(rl::Color c) { return {c.r, c.g, c.b, c.a}; }
-}  // namespace
-
 void App::ShowColorWheel() {
   picker_.Open(views::ColorTarget::Paint, {float(rl::GetScreenWidth()) / 2, float(rl::GetScreenHeight()) / 2}, toRl(doc_->Primary));
 }
@@ -24,7 +20,7 @@ void App::openSlotWheel(doc::Slot s, rl::Rectangle at) {
 void App::colorIntoSlot(views::ColorTarget t, rl::Color c) {
   const std::optional<doc::Slot> slot = views::SlotOf(t);
   if (!slot) return;
-  const doc::Color dc = toDoc(c);
+  const doc::Color dc = doc::toDoc(c);
   if (doc_->SlotColor(*slot) == dc) return;
   doc_->SetSlot(*slot, dc);
   // Saved with the project without an undo step: quitting asks, and every
@@ -33,7 +29,7 @@ void App::colorIntoSlot(views::ColorTarget t, rl::Color c) {
 }
 
 void App::colorKeptInSlot(views::ColorTarget, rl::Color c) {
-  status_ = i18n::Tf("painting with %s", doc::HexA(toDoc(c)));
+  status_ = i18n::Tf("painting with %s", doc::HexA(doc::toDoc(c)));
 }
 
 // The drawing slots are set every frame the picker shows (a cancel brings

@@ -34,10 +34,11 @@ struct colorRoute {
 // row's entry here and the row in its family's folder.
 extern const colorRoute kPaintColorRoute, kSecondColorRoute, kThemeColorRoute, kShaderColorRoute,
     kVectorColorRoute, kRecordColorRoute, kShelfColorRoute;
-inline constexpr std::array<const colorRoute*, views::kColorTargets> kColorRoutes{
+inline constexpr auto kColorRoutes = std::to_array<const colorRoute*>({
     &kPaintColorRoute,  &kSecondColorRoute, &kThemeColorRoute, &kShaderColorRoute,
     &kVectorColorRoute, &kRecordColorRoute, &kShelfColorRoute,
-};
+});
+static_assert(kColorRoutes.size() == size_t(views::kColorTargets), "one route for every colour target");
 
 // The row of target t; null for a value outside the targets.
 const colorRoute* colorRouteOf(views::ColorTarget t);

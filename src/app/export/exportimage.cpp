@@ -23,7 +23,7 @@ std::pair<views::OrbitAngles, bool> defaultShotAngles(rl::Vector3 min, rl::Vecto
 void App::queueViewPNG(const views::Orbit* o) {
   if (!o) return;
   pendingImage p;
-  p.kind = 1;
+  p.kind = pendingImage::picture::View3D;
   p.cam = o->Camera();
   const auto [w, h] = o->ViewSize();
   if (w > 0 && h > 0) {
@@ -35,7 +35,7 @@ void App::queueViewPNG(const views::Orbit* o) {
 
 void App::queueVectorPNG(std::string_view renderer) {
   pendingImage p;
-  p.kind = 0;
+  p.kind = pendingImage::picture::LineArt;
   p.renderer = renderer;
   pendingImage_ = std::move(p);
 }
@@ -49,8 +49,10 @@ void App::runPendingImage() {
   if (!targets) return reportWriteFailure(i18n::T("PNG export failed"), targets.error());
   dropFloat();
   syncModel();
-  if (p.kind == 0) return writeVectorPNG(*targets, p.renderer);
-  if (p.kind == 1) return writeViewPNG(*targets, p);
+  switch (p.kind) {
+    case pendingImage::picture::LineArt: return writeVectorPNG(*targets, p.renderer);
+    case pendingImage::picture::View3D: return writeViewPNG(*targets, p);
+  }
 }
 
 std::string_view App::whyNoShot() const {

@@ -64,7 +64,7 @@ void App::applyExport(const views::ExportAction& act) {
   if (act.ViewPNG) {
     const shotCamera c = lookingThrough();
     pendingImage p;
-    p.kind = 1;
+    p.kind = pendingImage::picture::View3D;
     p.cam = c.cam;
     p.viewW = c.w;
     p.viewH = c.h;

@@ -60,7 +60,8 @@
   // ---- queued pictures and the shot camera (exportimage.cpp) ----
   // One picture waits at most; a later request replaces it.
   struct pendingImage {
-    int kind = 0;  // 0 the line art, 1 the 3D view
+    enum class picture { LineArt, View3D };
+    picture kind = picture::LineArt;
     std::string renderer;
     rl::Camera3D cam{};
     int viewW = 0, viewH = 0;

@@ -18,7 +18,7 @@ void drawGlyphs(App& a, views::GlyphsState& gs, const paneCall& c) {
 
 }  // namespace
 
-constinit const kindRow kGlyphsRow = ordinaryRow(kKindGlyphs, "glyphs", i18n::Mark("Glyphs"), ui::IconGlyphs,
-    makeAs<views::GlyphsState>, bodyAs<views::GlyphsState, drawGlyphs>, {820, 680, 0.55f, 0.8f}, views::helpGlyphs);
+constinit const kindRow kGlyphsRow = rigFree(ordinaryRow(kKindGlyphs, "glyphs", i18n::Mark("Glyphs"), ui::IconGlyphs,
+    makeAs<views::GlyphsState>, bodyAs<views::GlyphsState, drawGlyphs>, {820, 680, 0.55f, 0.8f}, views::helpGlyphs));
 
 }  // namespace app

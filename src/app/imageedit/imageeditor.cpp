@@ -29,19 +29,19 @@ bool editorReadsTheJob(const App& a) { return a.ImageEditorOpen(); }
 }  // namespace
 
 void App::openTextureImport() {
-  pickerJob_ = kJobAddTexture;
+  pickerJob_ = pickerJob::AddTexture;
   dirPicker_.OpenFile(i18n::T("ADD A TEXTURE"), i18n::T("a picture to use as a brush — you will crop and size it next"),
                       browseStart(), pictureExts(), pickerModel());
 }
 
 void App::openImageImport(bool asLayer) {
   if (asLayer) {
-    pickerJob_ = kJobPlaceImageAsLayer;
+    pickerJob_ = pickerJob::PlaceImageAsLayer;
     dirPicker_.OpenFile(i18n::T("PLACE A PICTURE AS A LAYER"),
                         i18n::T("an image to put on a new layer — you will crop and size it next"), browseStart(),
                         pictureExts(), pickerModel());
   } else {
-    pickerJob_ = kJobPlaceImage;
+    pickerJob_ = pickerJob::PlaceImage;
     dirPicker_.OpenFile(i18n::T("PLACE A PICTURE"),
                         i18n::T("an image to put on this layer — you will crop and size it next"), browseStart(),
                         pictureExts(), pickerModel());
@@ -73,12 +73,12 @@ void App::openPlaceImageEditor(const std::string& path) {
 }
 
 void App::ShowImageEditor(const std::string& path) {
-  pickerJob_ = kJobAddTexture;
+  pickerJob_ = pickerJob::AddTexture;
   openTextureEditor(path);
 }
 
 void App::ShowPlaceImage(const std::string& path) {
-  pickerJob_ = kJobPlaceImage;
+  pickerJob_ = pickerJob::PlaceImage;
   openPlaceImageEditor(path);
 }
 
@@ -89,7 +89,7 @@ void App::processImageEditor(rl::Rectangle area) {
     if (const pickerJobRow& j = pickerJobOf(pickerJob_); j.edited) j.edited(*this, r);
     else status_ = i18n::T("nothing was waiting for that image");
   }
-  pickerJob_ = kJobOpenProject;
+  pickerJob_ = pickerJob::OpenProject;
   imgEdit_.Close();
 }
 
@@ -122,14 +122,14 @@ void App::placeImage(views::ImageResult& r, bool asLayer) {
 }
 
 constinit const pickerJobRow kPlaceImageJob{
-    .job = kJobPlaceImage,
+    .job = pickerJob::PlaceImage,
     .take = [](App& a, const std::string& path) { a.openPlaceImageEditor(path); },
     .holds = editorReadsTheJob,
     .edited = [](App& a, views::ImageResult& r) { a.placeImage(r, false); },
 };
 
 constinit const pickerJobRow kPlaceImageAsLayerJob{
-    .job = kJobPlaceImageAsLayer,
+    .job = pickerJob::PlaceImageAsLayer,
     .take = [](App& a, const std::string& path) { a.openPlaceImageEditor(path); },
     .holds = editorReadsTheJob,
     .edited = [](App& a, views::ImageResult& r) { a.placeImage(r, true); },

@@ -64,21 +64,21 @@ TEST_F(Pictures, EachOpenerSetsItsJobAndTheAnswerOpensTheEditorForIt) {
   const std::string pic = write("pic.png", solid(40, 20, {200, 10, 10, 255}));
   const struct {
     void (App::*open)();
-    int job;
+    pickerJob job;
     const char* title;
     const char* editor;
     int maxSide;
   } cases[] = {
-      {&App::ShowTextureImport, kJobAddTexture, "ADD A TEXTURE", "PREPARE A BRUSH TEXTURE", 512},
-      {nullptr, kJobPlaceImage, "PLACE A PICTURE", "PREPARE A PICTURE", 32},
-      {nullptr, kJobPlaceImageAsLayer, "PLACE A PICTURE AS A LAYER", "PREPARE A PICTURE", 32},
+      {&App::ShowTextureImport, pickerJob::AddTexture, "ADD A TEXTURE", "PREPARE A BRUSH TEXTURE", 512},
+      {nullptr, pickerJob::PlaceImage, "PLACE A PICTURE", "PREPARE A PICTURE", 32},
+      {nullptr, pickerJob::PlaceImageAsLayer, "PLACE A PICTURE AS A LAYER", "PREPARE A PICTURE", 32},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     if (c.open) {
       (a.get()->*c.open)();
     } else {
-      a->openImageImport(c.job == kJobPlaceImageAsLayer);
+      a->openImageImport(c.job == pickerJob::PlaceImageAsLayer);
     }
     ASSERT_TRUE(a->DirPickerOpen());
     EXPECT_EQ(a->PickerJob(), c.job);
@@ -96,7 +96,7 @@ TEST_F(Pictures, EachOpenerSetsItsJobAndTheAnswerOpensTheEditorForIt) {
     const uint64_t rev = a->Doc().Rev();
     Chord(*a, {rl::KEY_ESCAPE});
     EXPECT_FALSE(a->ImageEditorOpen());
-    EXPECT_EQ(a->PickerJob(), 0);
+    EXPECT_EQ(a->PickerJob(), pickerJob::OpenProject);
     EXPECT_EQ(a->Doc().Rev(), rev);
     EXPECT_EQ(a->Media().Count(), 0);
   }
@@ -136,7 +136,7 @@ TEST_F(Pictures, TheCanvasAsksForAPictureOnThisLayerOrANewOne) {
     act.PlaceImageAsLayer = asLayer;
     a->applyCanvas(act);
     ASSERT_TRUE(a->DirPickerOpen());
-    EXPECT_EQ(a->PickerJob(), asLayer ? kJobPlaceImageAsLayer : kJobPlaceImage);
+    EXPECT_EQ(a->PickerJob(), asLayer ? pickerJob::PlaceImageAsLayer : pickerJob::PlaceImage);
     a->FolderPicker().Close();
   }
 }
@@ -163,10 +163,10 @@ TEST_F(Pictures, ThePickerKeepsTheJobWhileTheEditorItOpenedIsOpen) {
   enter();
   ASSERT_FALSE(a->DirPickerOpen());
   ASSERT_TRUE(a->ImageEditorOpen());
-  EXPECT_EQ(a->PickerJob(), kJobAddTexture);
+  EXPECT_EQ(a->PickerJob(), pickerJob::AddTexture);
   enter();
   EXPECT_FALSE(a->ImageEditorOpen());
-  EXPECT_EQ(a->PickerJob(), 0);
+  EXPECT_EQ(a->PickerJob(), pickerJob::OpenProject);
   ASSERT_EQ(a->Media().Count(), 1);
   EXPECT_EQ(a->Status(), "added only — 8x8 px");
   // A picker answer that opens no editor returns the job to 0.
@@ -175,7 +175,7 @@ TEST_F(Pictures, ThePickerKeepsTheJobWhileTheEditorItOpenedIsOpen) {
   a->frame();
   Chord(*a, {rl::KEY_ESCAPE});
   EXPECT_FALSE(a->DirPickerOpen());
-  EXPECT_EQ(a->PickerJob(), 0);
+  EXPECT_EQ(a->PickerJob(), pickerJob::OpenProject);
 }
 
 TEST_F(Pictures, TheSystemDialogsAnswerOpensTheEditorToo) {
@@ -189,7 +189,7 @@ TEST_F(Pictures, TheSystemDialogsAnswerOpensTheEditorToo) {
   });
   ASSERT_TRUE(a->ImageEditorOpen()) << "the dialog's answer was not taken within 30 s";
   EXPECT_FALSE(a->DirPickerOpen());
-  EXPECT_EQ(a->PickerJob(), kJobPlaceImageAsLayer);
+  EXPECT_EQ(a->PickerJob(), pickerJob::PlaceImageAsLayer);
   enter();
   ASSERT_TRUE(a->Doc().Floating());
   EXPECT_EQ(a->Doc().Layers.size(), 2u);
@@ -308,7 +308,7 @@ TEST_F(Pictures, ALibraryThatCannotBeWrittenSaysSoAndKeepsNothing) {
 TEST_F(Pictures, AnAcceptanceNothingWaitedForIsSaid) {
   const std::string pic = write("pic.png", solid(8, 8, {1, 2, 3, 255}));
   a->openTextureEditor(pic);
-  ASSERT_EQ(a->PickerJob(), 0);
+  ASSERT_EQ(a->PickerJob(), pickerJob::OpenProject);
   enter();
   EXPECT_FALSE(a->ImageEditorOpen());
   EXPECT_EQ(a->Status(), "nothing was waiting for that image");

@@ -1,5 +1,5 @@
-// The library panes' filter menus (scope, sort, role) and the tag chips a
-// tag job takes out of their filters. A menu remembers the pane it writes
+// The library panes' filter menus (scope, sort) and the tag chips a tag job
+// takes out of their filters. A menu remembers the pane it writes
 // into by id and kind and finds it again at pick time; a pick whose pane is
 // gone is dropped.
 #include <algorithm>
@@ -53,12 +53,6 @@ void App::openSortMenu(const userlib::Filter& f, rl::Rectangle at) {
   openMenuUnder(sortMenu_, "sortmenu", at, rowsOf(views::SortNames()));
 }
 
-void App::openRoleMenu(std::string_view itemID, const userlib::Filter* f, rl::Rectangle at) {
-  mediaMenuFor_.assign(itemID);
-  roleMenuFilter_ = f ? paneOfFilter(*f) : paneRef{};
-  openMenuUnder(roleMenu_, "rolemenu", at, rowsOf(views::RoleFilterNames()));
-}
-
 void App::processScopeMenu() {
   if (auto [i, picked] = scopeMenu_.Process(ctx_); picked) {
     if (userlib::Filter* f = filterOfPane(scopeMenuFor_)) f->Scope = userlib::Scope(i);
@@ -71,35 +65,15 @@ void App::processSortMenu() {
   }
 }
 
-void App::processRoleMenu() {
-  if (auto [i, picked] = roleMenu_.Process(ctx_); picked) {
-    if (mediaMenuFor_.empty()) {
-      if (userlib::Filter* f = filterOfPane(roleMenuFilter_)) f->Role = i;
-    } else {
-      setMediaRole(mediaMenuFor_, i);
-      mediaMenuFor_.clear();
-    }
-  }
-}
-
 const ui::Menu* App::libraryMenu(std::string_view id) const {
   if (id == "scopemenu") return &scopeMenu_;
   if (id == "sortmenu") return &sortMenu_;
-  if (id == "rolemenu") return &roleMenu_;
   return nullptr;
 }
 
 bool App::libraryMenuOpen(std::string_view id) const {
   const ui::Menu* m = libraryMenu(id);
   return m && m->popup().IsOpen();
-}
-
-void App::setMediaRole(std::string_view id, int role) {
-  if (base::Status st = media_->SetRole(id, media::Role(role)); !st) {
-    status_ = i18n::Tf("could not change its kind: %s", userError(st.error()));
-    return;
-  }
-  status_ = i18n::Tf("%s is a %s", id, media::Role(role).String());
 }
 
 void App::dropFilterTag(std::string_view tag) {

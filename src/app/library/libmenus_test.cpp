@@ -44,7 +44,8 @@ class LibMenus : public WithApp {
   }
   // Clicks row i of the open menu id.
   void pickRow(std::string_view id, int i) {
-    const rl::Rectangle r = a->libraryMenu(id)->popup().Rect();
+    const ui::Menu* m = id == "rolemenu" ? &a->RoleMenu() : a->libraryMenu(id);
+    const rl::Rectangle r = m->popup().Rect();
     frameAt({r.x + 20, r.y + theme::Pad + (float(i) + 0.5f) * theme::RowH}, true);
   }
 };

@@ -12,16 +12,12 @@
   void openMenuUnder(ui::Menu& m, std::string_view id, rl::Rectangle at, std::span<const std::string> rows);
   void openScopeMenu(const userlib::Filter& f, rl::Rectangle at);
   void openSortMenu(const userlib::Filter& f, rl::Rectangle at);
-  // About one picture when itemID is not empty, else about f's role.
-  void openRoleMenu(std::string_view itemID, const userlib::Filter* f, rl::Rectangle at);
-  // The scope, sort and role menus' picks, once a frame in the menu pass
+  // The scope and sort menus' picks, once a frame in the menu pass
   // (overlays.cpp).
   void processScopeMenu();
   void processSortMenu();
-  void processRoleMenu();
   const ui::Menu* libraryMenu(std::string_view id) const;
   bool libraryMenuOpen(std::string_view id) const;
-  void setMediaRole(std::string_view id, int role);
   // Takes the tag (by key) out of the filter of every palette and media
   // pane, on every workspace and in the popped-out pane.
   void dropFilterTag(std::string_view tag);
@@ -48,9 +44,8 @@
 
  private:
   // The library filter menus and what they write into.
-  ui::Menu scopeMenu_, sortMenu_, roleMenu_;
-  paneRef scopeMenuFor_, sortMenuFor_, roleMenuFilter_;
-  std::string mediaMenuFor_;
+  ui::Menu scopeMenu_, sortMenu_;
+  paneRef scopeMenuFor_, sortMenuFor_;
   // The tag field: open while mediaTagFor_ is not empty.
   std::string mediaTagFor_;
   int tagJob_ = 0;

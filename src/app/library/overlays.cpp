@@ -1,5 +1,5 @@
-// The library's overlays: the media tag field, the filter bar's sort and
-// scope menus and the role menu.
+// The library's overlays: the tag field and the filter bar's sort and scope
+// menus, which the Palette and Media panes share.
 #include "app/app.h"
 #include "app/overlays.h"
 
@@ -15,10 +15,6 @@ constinit const overlayRow kFilterMenus[]{
      .process = processBy<&App::processScopeMenu>},
 };
 
-constinit const overlayRow kRoleMenu[]{{.what = "the role menu", .id = "rolemenu",
-    .open = [](const App& a) { return a.libraryMenuOpen("rolemenu"); }, .process = processBy<&App::processRoleMenu>}};
-
-constinit const overlayGroup kTagFieldOverlays{kTagField}, kFilterMenuOverlays{kFilterMenus},
-    kRoleMenuOverlays{kRoleMenu};
+constinit const overlayGroup kTagFieldOverlays{kTagField}, kFilterMenuOverlays{kFilterMenus};
 
 }  // namespace app

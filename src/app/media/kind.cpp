@@ -5,7 +5,7 @@
 
 namespace app {
 
-constinit const kindRow kMediaRow = ordinaryRow(kKindMedia, "media", i18n::Mark("Media"), ui::IconPicture,
-    makeAs<views::MediaState>, bodyAs<views::MediaState, &App::drawMediaPane>, {860, 640, 0.6f, 0.75f}, views::helpMedia);
+constinit const kindRow kMediaRow = rigFree(ordinaryRow(kKindMedia, "media", i18n::Mark("Media"), ui::IconPicture,
+    makeAs<views::MediaState>, bodyAs<views::MediaState, &App::drawMediaPane>, {860, 640, 0.6f, 0.75f}, views::helpMedia));
 
 }  // namespace app

@@ -130,7 +130,7 @@ void App::addTextureImage(views::ImageResult& r) {
 
 // The image editor the answer opens reads the job when it finishes.
 constinit const pickerJobRow kAddTextureJob{
-    .job = kJobAddTexture,
+    .job = pickerJob::AddTexture,
     .take = [](App& a, const std::string& path) { a.openTextureEditor(path); },
     .holds = [](const App& a) { return a.ImageEditorOpen(); },
     .edited = [](App& a, views::ImageResult& r) { a.addTextureImage(r); },

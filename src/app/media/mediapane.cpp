@@ -154,7 +154,7 @@ void App::actOnMedia(std::string_view id) {
 
 void App::placeMediaOnCanvas(std::string_view id) {
   const std::string key(id);
-  pickerJob_ = kJobPlaceImage;
+  pickerJob_ = pickerJob::PlaceImage;
   (void)noteMediaUsed(key);
   openPlaceImageEditor(media_->PathFor(key));
 }
@@ -162,7 +162,7 @@ void App::placeMediaOnCanvas(std::string_view id) {
 void App::openMediaEditor(std::string_view id) {
   const media::Item* it = media_->Find(id);
   if (!it) return;
-  pickerJob_ = kJobAddTexture;
+  pickerJob_ = pickerJob::AddTexture;
   views::ImageRequest r;
   r.Path = media_->PathFor(id);
   r.Title = i18n::T("EDIT A PICTURE");

@@ -49,7 +49,7 @@ TEST_F(MediaPaneApp, OneRequestAFrameInTheOrderOfTheFields) {
       {"OpenScopeMenu", [](views::MediaAction& x) { x.OpenScopeMenu = true; },
        [](App& a) { return a.libraryMenuOpen("scopemenu"); }},
       {"OpenRoleMenu", [](views::MediaAction& x) { x.OpenRoleMenu = true; },
-       [](App& a) { return a.libraryMenuOpen("rolemenu"); }},
+       [](App& a) { return a.RoleMenuOpen(); }},
       {"OpenSortMenu", [](views::MediaAction& x) { x.OpenSortMenu = true; },
        [](App& a) { return a.libraryMenuOpen("sortmenu"); }},
       {"Tag", [](views::MediaAction& x) { x.Tag = true, x.TagIDs = {"one"}; },
@@ -94,7 +94,7 @@ TEST_F(MediaPaneApp, ActingOnReferencesAndBrushTextures) {
   EXPECT_EQ(a->Doc().Tool.Kind, doc::ToolKind::Brush) << "the brush is left alone";
   EXPECT_TRUE(a->Doc().Tool.TextureID.empty());
   EXPECT_TRUE(a->ImageEditorOpen());
-  EXPECT_EQ(a->PickerJob(), kJobPlaceImage);
+  EXPECT_EQ(a->PickerJob(), pickerJob::PlaceImage);
   EXPECT_GT(a->Media().Find(ref)->Used, 0) << "the use is stamped";
   a->actOnMedia(brush);
   EXPECT_EQ(a->Doc().Tool.Kind, doc::ToolKind::TextureBrush);

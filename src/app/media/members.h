@@ -1,6 +1,7 @@
-// app::App's members for the media library, its thumbnails and the Media pane
-// (media.cpp, mediapane.cpp). Included by app/app.h inside the class, after
-// the shell's own members: not a header of its own.
+// app::App's members for the media library, its thumbnails, the Media pane
+// and its role menu (media.cpp, mediapane.cpp, rolemenu.cpp). Included by
+// app/app.h inside the class, after the shell's own members: not a header of
+// its own.
  public:
   // Puts a media item into the texture brush; the failure of loading its
   // pixels or of writing its use time (both already in the status).
@@ -52,8 +53,21 @@
   // first brush texture is picked.
   void equipTexture();
   void drawMediaPane(std::string_view id, int paneID, views::MediaState& st, rl::Rectangle r);
+  // ---- the role menu (rolemenu.cpp; its row in overlays.cpp) ----
+  // About one picture when itemID is not empty, else about f's role.
+  void openRoleMenu(std::string_view itemID, const userlib::Filter* f, rl::Rectangle at);
+  // Its pick, once a frame in the menu pass.
+  void processRoleMenu();
+  bool RoleMenuOpen() const;
+  const ui::Menu& RoleMenu() const { return roleMenu_; }
+  void setMediaRole(std::string_view id, int role);
 
  private:
+  // The role menu, the pane whose filter it writes into, and the picture
+  // it is about ("" for the filter).
+  ui::Menu roleMenu_;
+  paneRef roleMenuFilter_;
+  std::string mediaMenuFor_;
   // The Media pane's list and model, per pane.
   struct mediaView {
     uint64_t stamp = 0;

@@ -5,7 +5,7 @@
 
 namespace app {
 
-constinit const kindRow kPaletteRow = ordinaryRow(kKindPalette, "palette", i18n::Mark("Palette"), ui::IconSwatches,
-    makeAs<views::PaletteState>, bodyAs<views::PaletteState, &App::drawPalettePane>, {620, 560, 0, 0.8f}, views::helpPalette);
+constinit const kindRow kPaletteRow = rigFree(ordinaryRow(kKindPalette, "palette", i18n::Mark("Palette"), ui::IconSwatches,
+    makeAs<views::PaletteState>, bodyAs<views::PaletteState, &App::drawPalettePane>, {620, 560, 0, 0.8f}, views::helpPalette));
 
 }  // namespace app

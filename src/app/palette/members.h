@@ -35,7 +35,7 @@
   // imported (the status line says why not).
   bool LoadPalette(const std::string& path);
   // The writes and edits put off to this frame, before the panes draw.
-  void flushPaletteWrites();
+  void flushPaletteWrites(bool now);
   const std::string& ExportID() const { return exportID_; }
 
   // ---- the installer of the shipped palettes (install.cpp) ----

@@ -183,15 +183,15 @@ void App::applyPalette(views::PaletteState* st, const views::PaletteAction& a) {
   }
 }
 
-void App::flushPaletteWrites() {
+void App::flushPaletteWrites(bool now) {
   paletteCarry c = std::move(paletteCarry_);
   paletteCarry_ = {};
   if (c.rename) renamePalette(c.renameID, c.newName);
   if (c.edited) savePalette(c.editedID);
-  if (heldPaletteWrite_ && ctx_.DragID().empty()) {
+  if (heldPaletteWrite_ && (now || ctx_.DragID().empty())) {
     const std::string id = std::move(*heldPaletteWrite_);
     heldPaletteWrite_.reset();
-    savePalette(id);
+    savePaletteNow(id);
   }
 }
 
@@ -330,7 +330,7 @@ void App::restorePalette(std::string_view id) {
 }
 
 void App::openPaletteImport() {
-  pickerJob_ = kJobImportPalette;
+  pickerJob_ = pickerJob::ImportPalette;
   dirPicker_.OpenFile(i18n::T("IMPORT A PALETTE"), i18n::T("GIMP .gpl, JASC .pal, .hex and .txt lists, and Adobe .ase swatches"),
                       browseStart(), importExts(), pickerModel());
 }
@@ -355,7 +355,7 @@ bool App::LoadPalette(const std::string& path) { return importPalette(path); }
 void App::openPaletteExport(std::string_view id) {
   const palette::Item* it = palettes_->Find(id);
   if (!it) return;
-  pickerJob_ = kJobExportPalette;
+  pickerJob_ = pickerJob::ExportPalette;
   exportID_ = std::string(id);
   dirPicker_.OpenSave(i18n::Tf("EXPORT %s", base::ToUpper(it->Name)),
                       i18n::T("the extension picks the format: .gpl, .pal, .hex or .txt"), browseStart(),
@@ -372,12 +372,12 @@ void App::exportPalette(std::string_view id, const std::string& path) {
 }
 
 constinit const pickerJobRow kImportPaletteJob{
-    .job = kJobImportPalette,
+    .job = pickerJob::ImportPalette,
     .take = [](App& a, const std::string& path) { a.importPalette(path); },
 };
 
 constinit const pickerJobRow kExportPaletteJob{
-    .job = kJobExportPalette,
+    .job = pickerJob::ExportPalette,
     .take = [](App& a, const std::string& path) { a.exportPalette(a.ExportID(), path); },
 };
 

@@ -267,14 +267,14 @@ TEST_F(Palettes, TheLastPaletteStays) {
 TEST_F(Palettes, PickerJobsImportAndExport) {
   a->openPaletteImport();
   EXPECT_TRUE(a->DirPickerOpen());
-  EXPECT_EQ(a->PickerJob(), kJobImportPalette);
+  EXPECT_EQ(a->PickerJob(), pickerJob::ImportPalette);
   const std::string file = gpl("two.gpl", "GIMP Palette\nName: Two\n#\n1 2 3\n4 5 6\n");
   a->dispatchPick(file);
   EXPECT_EQ(a->Status(), "imported \"Two\" — 2 colours");
   a->FolderPicker().Close();
 
   a->openPaletteExport("two");
-  EXPECT_EQ(a->PickerJob(), kJobExportPalette);
+  EXPECT_EQ(a->PickerJob(), pickerJob::ExportPalette);
   EXPECT_EQ(a->ExportID(), "two");
   a->dispatchPick(dir.Join("two.hex"));
   EXPECT_EQ(a->Status(), "wrote " + dir.Join("two.hex"));
@@ -385,9 +385,18 @@ TEST_F(Palettes, AHeldSliderWritesOnceWhenLetGo) {
     EXPECT_EQ(stamp(), old) << "no write while the slider is held";
   }
   a->Ctx().SetDrag("", 0, 0, 0, false);
-  a->flushPaletteWrites();
+  a->flushPaletteWrites(false);
   EXPECT_NE(stamp(), old);
   EXPECT_EQ(onDisk(it->ID)[0], (doc::Color{5, 0, 0, 255}));
+
+  // Still held when the program ends: the flush shutdown makes writes it,
+  // with its last value.
+  a->Ctx().SetDrag("palette.ch0", 0, 0, 0, false);
+  a->applyPalette(nullptr, views::applySwatch({}, *it, 0, {9, 0, 0, 255}, &a->Doc()));
+  a->flushOverlayWrites(false);
+  EXPECT_EQ(onDisk(it->ID)[0], (doc::Color{5, 0, 0, 255})) << "no write while the slider is held";
+  a->flushOverlayWrites(true);
+  EXPECT_EQ(onDisk(it->ID)[0], (doc::Color{9, 0, 0, 255}));
 }
 
 TEST_F(Palettes, ProjectReferences) {

@@ -7,7 +7,7 @@
   bool DirPickerOpen() const { return dirPicker_.IsOpen(); }
   views::DirPicker& FolderPicker() { return dirPicker_; }
   // What the picker's next answer is for (kJob...).
-  int PickerJob() const { return pickerJob_; }
+  pickerJob PickerJob() const { return pickerJob_; }
   bool NativePickRunning() const { return nativePick_ != nullptr; }
   // The remembered picker preferences every opener passes.
   views::PickerModel pickerModel() const;
@@ -31,7 +31,7 @@
     std::optional<std::string> answer;
   };
   views::DirPicker dirPicker_;
-  int pickerJob_ = 0;
+  pickerJob pickerJob_ = pickerJob::OpenProject;
   std::shared_ptr<nativeSlot> nativePick_;  // the one-slot queue; null while no dialog runs
   nativeRunner nativeRunner_;
   std::jthread nativeTask_;  // last: joined (its dialog stopped) before the rest goes

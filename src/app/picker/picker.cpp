@@ -31,8 +31,9 @@ views::PickerModel App::pickerModel() const {
   return m;
 }
 
-const pickerJobRow& pickerJobOf(int job) {
-  return job >= 0 && job < kPickerJobs ? *kPickerJobRows[size_t(job)] : kOpenProjectJob;
+const pickerJobRow& pickerJobOf(pickerJob job) {
+  const auto i = size_t(job);
+  return i < kPickerJobRows.size() ? *kPickerJobRows[i] : kOpenProjectJob;
 }
 
 void App::dispatchPick(const std::string& path) { pickerJobOf(pickerJob_).take(*this, path); }
@@ -89,7 +90,7 @@ void App::processPicker(rl::Rectangle area) {
   if (!r.Done) return;
   if (!r.Chosen.empty()) dispatchPick(r.Chosen);
   saveConfig();
-  if (const pickerJobRow& j = pickerJobOf(pickerJob_); !(j.holds && j.holds(*this))) pickerJob_ = kJobOpenProject;
+  if (const pickerJobRow& j = pickerJobOf(pickerJob_); !(j.holds && j.holds(*this))) pickerJob_ = pickerJob::OpenProject;
   dirPicker_.Close();
 }
 

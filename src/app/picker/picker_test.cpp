@@ -29,11 +29,11 @@ using namespace std::chrono_literals;
 // The families' rows are listed in job order, each with its handler, and a
 // job outside the list opens a project as job 0 does.
 TEST(PickerJobs, EachJobsRowIsItsOwn) {
-  for (int j = 0; j < kPickerJobs; ++j) {
-    EXPECT_EQ(kPickerJobRows[size_t(j)]->job, j);
+  for (int j = 0; j < int(pickerJob::Count); ++j) {
+    EXPECT_EQ(kPickerJobRows[size_t(j)]->job, pickerJob(j));
     EXPECT_NE(kPickerJobRows[size_t(j)]->take, nullptr) << j;
   }
-  for (int j : {-1, kPickerJobs, 42}) EXPECT_EQ(&pickerJobOf(j), &kOpenProjectJob) << j;
+  for (int j : {-1, int(pickerJob::Count), 42}) EXPECT_EQ(&pickerJobOf(pickerJob(j)), &kOpenProjectJob) << j;
 }
 
 class Picking : public HeadlessApp {
@@ -92,7 +92,7 @@ TEST_F(Picking, ACancelledDialogLeavesThePickerOpenAndNoLongerWaiting) {
   EXPECT_TRUE(a->DirPickerOpen());
   EXPECT_FALSE(a->FolderPicker().Waiting());
   EXPECT_EQ(a->FolderPicker().Path(), at);
-  EXPECT_EQ(a->PickerJob(), 0);
+  EXPECT_EQ(a->PickerJob(), pickerJob::OpenProject);
 }
 
 TEST_F(Picking, ANewProjectAnswerIsOnlyTheParent) {
@@ -100,7 +100,7 @@ TEST_F(Picking, ANewProjectAnswerIsOnlyTheParent) {
   ASSERT_TRUE(base::MakeDirs(parent));
   FakeDialog(parent);
   a->newProjectPrompt("NEW PROJECT");
-  EXPECT_EQ(a->PickerJob(), 1);
+  EXPECT_EQ(a->PickerJob(), pickerJob::CreateProject);
   a->startNativePick();
   Settle();
   EXPECT_TRUE(a->DirPickerOpen());
@@ -139,7 +139,7 @@ TEST_F(Picking, ACancelStillWritesTheConfiguration) {
   rl::InjectKey(rl::KEY_ESCAPE, 0);
   a->frame();
   EXPECT_FALSE(a->DirPickerOpen());
-  EXPECT_EQ(a->PickerJob(), 0);
+  EXPECT_EQ(a->PickerJob(), pickerJob::OpenProject);
   auto text = base::ReadFileText(dir.Join("cfg/vorlie/config.json"));
   ASSERT_TRUE(text) << "written on a cancel";
   EXPECT_NE(text->find("\"pickerSort\": \"modified\""), std::string::npos) << *text;
@@ -249,7 +249,7 @@ TEST_F(Picking, NewDocumentKeepsSizeAndGrowthAndAsksWhere) {
   EXPECT_EQ(a->FolderPicker().Path(), dir.Join("home/Vorlie"));
   EXPECT_EQ(a->FolderPicker().Err(), "") << "the parent to be made opens empty";
   EXPECT_FALSE(base::Exists(dir.Join("home/Vorlie"))) << "opening the picker makes no folder";
-  EXPECT_EQ(a->PickerJob(), 1);
+  EXPECT_EQ(a->PickerJob(), pickerJob::CreateProject);
 
   // A start parent that cannot be made: the picker finds its own start.
   std::ofstream(dir.Join("home/blocker")) << "x";

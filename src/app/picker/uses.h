@@ -9,5 +9,6 @@
 #include <string>
 #include <thread>
 
+#include "app/picker/picker.h"
 #include "fsbrowse/native.h"
 #include "views/picker/dirpicker.h"

@@ -30,7 +30,7 @@ std::string App::browseStart() const {
 }
 
 void App::browseForProject() {
-  pickerJob_ = kJobOpenProject;
+  pickerJob_ = pickerJob::OpenProject;
   dirPicker_.OpenProject(browseStart(), pickerModel());
 }
 
@@ -39,7 +39,7 @@ void App::newProjectPrompt(std::string_view title) {
   // The parent is made only when a project is created in it; one that never
   // could be (a file in its way) leaves the picker to find its own start.
   if (!fsbrowse::CanMakeDir(parent)) parent.clear();
-  pickerJob_ = kJobCreateProject;
+  pickerJob_ = pickerJob::CreateProject;
   dirPicker_.OpenNewProject(parent, title, suggestedProjectName(), pickerModel());
 }
 
@@ -121,12 +121,12 @@ void App::newDocument() {
 }
 
 constinit const pickerJobRow kOpenProjectJob{
-    .job = kJobOpenProject,
+    .job = pickerJob::OpenProject,
     .take = [](App& a, const std::string& path) { a.openPickedProject(path); },
 };
 
 constinit const pickerJobRow kCreateProjectJob{
-    .job = kJobCreateProject,
+    .job = pickerJob::CreateProject,
     .take = [](App& a, const std::string& path) { a.createPickedProject(path); },
 };
 

@@ -156,7 +156,7 @@ void App::openPackPicker() {
     status_ = i18n::T("there is no project open to pack");
     return;
   }
-  pickerJob_ = kJobPack;
+  pickerJob_ = pickerJob::Pack;
   dirPicker_.OpenTarget(i18n::T("PACK FOR SHARING"),
                         i18n::T("a new, empty folder to put this project and everything it uses in"), browseStart(),
                         pickerModel());
@@ -211,7 +211,7 @@ void App::packProject(const std::string& dest) {
 }
 
 constinit const pickerJobRow kPackJob{
-    .job = kJobPack,
+    .job = pickerJob::Pack,
     .take = [](App& a, const std::string& path) { a.packProject(path); },
 };
 

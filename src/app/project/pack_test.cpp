@@ -121,7 +121,7 @@ TEST_F(Pack, NoProjectNoPicker) {
 
 TEST_F(Pack, ThePickerAsksForAFolderBesideTheProject) {
   a->openPackPicker();
-  EXPECT_EQ(a->PickerJob(), 7);
+  EXPECT_EQ(a->PickerJob(), pickerJob::Pack);
   EXPECT_TRUE(a->DirPickerOpen());
   EXPECT_EQ(a->FolderPicker().Title(), "PACK FOR SHARING");
   EXPECT_EQ(a->FolderPicker().Path(), root);

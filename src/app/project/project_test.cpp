@@ -69,7 +69,7 @@ TEST_F(Project, WithoutAFolderNothingIsWritten) {
   saveKey();
   ASSERT_TRUE(a->DirPickerOpen()) << "the save key asks where the project goes";
   EXPECT_EQ(a->FolderPicker().Title(), "SAVE PROJECT AS");
-  EXPECT_EQ(a->PickerJob(), kJobCreateProject);
+  EXPECT_EQ(a->PickerJob(), pickerJob::CreateProject);
   EXPECT_EQ(a->LastWrite(), "");
   EXPECT_TRUE(a->Doc().Dirty());
   EXPECT_FALSE(a->hasProject());

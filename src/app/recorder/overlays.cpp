@@ -20,7 +20,7 @@ struct menuID {
 
 // The row of a Recorder menu: its id and the setter its choice goes to.
 template <menuID ID, void (App::*Set)(int)>
-constexpr overlayRow menu(std::string_view what, void (*flush)(App&) = nullptr) {
+constexpr overlayRow menu(std::string_view what, void (*flush)(App&, bool) = nullptr) {
   return {.what = what,
           .id = ID.view(),
           .open = [](const App& a) { return a.recorderMenuOpen(ID.view()); },

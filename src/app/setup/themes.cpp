@@ -363,7 +363,7 @@ std::string App::themeStartDir() const {
 
 void App::importTheme() {
   static const std::vector<std::string> exts{".json"};
-  pickerJob_ = kJobImportTheme;
+  pickerJob_ = pickerJob::ImportTheme;
   dirPicker_.OpenFile(i18n::T("IMPORT A THEME"),
                       i18n::T("a .json theme file — it is copied into your themes, so the original can go anywhere"),
                       themeStartDir(), exts, pickerModel());
@@ -459,7 +459,7 @@ void App::processThemeRoleMenu() {
 bool App::ThemeRoleMenuOpen() const { return roleMenuTheme_.popup().IsOpen(); }
 
 constinit const pickerJobRow kImportThemeJob{
-    .job = kJobImportTheme,
+    .job = pickerJob::ImportTheme,
     .take = [](App& a, const std::string& path) { a.adoptTheme(path); },
 };
 

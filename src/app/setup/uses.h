@@ -11,6 +11,7 @@
 #include "ui/groupmenu.h"
 #include "ui/popup.h"
 #include "uitheme/library.h"
+#include "views/common/prefs.h"
 #include "views/dialogs/colorpicker.h"
 #include "views/setup/keyspane.h"
 #include "views/setup/layoutspane.h"

@@ -138,7 +138,7 @@ constinit const colorRoute kShelfColorRoute{
 void App::colorKeptInShelf(views::ColorTarget, rl::Color c) {
   const std::string id = generator().ID();
   std::vector<doc::Color> shelf = generatorShelf(id);
-  shelf.push_back({c.r, c.g, c.b, c.a});
+  shelf.push_back(doc::toDoc(c));
   setGeneratorShelf(id, shelf);
 }
 

@@ -25,7 +25,7 @@ void drawTools(App& a, views::ToolsState& ts, const paneCall& c) {
 
 }  // namespace
 
-constinit const kindRow kToolsRow = ordinaryRow(kKindTools, "tools", i18n::Mark("Tools"), ui::IconBrush,
-    makeAs<views::ToolsState>, bodyAs<views::ToolsState, drawTools>, {620, 640, 0, 0.75f}, views::helpTools);
+constinit const kindRow kToolsRow = rigFree(ordinaryRow(kKindTools, "tools", i18n::Mark("Tools"), ui::IconBrush,
+    makeAs<views::ToolsState>, bodyAs<views::ToolsState, drawTools>, {620, 640, 0, 0.75f}, views::helpTools));
 
 }  // namespace app

@@ -102,7 +102,7 @@ TEST_F(ToolsApp, OnlyTheFirstRequestRunsAndTheRestArePassedOn) {
   a->applyTools(act);
   // The picture import asks for a file first.
   EXPECT_TRUE(a->DirPickerOpen());
-  EXPECT_EQ(a->PickerJob(), kJobAddTexture);
+  EXPECT_EQ(a->PickerJob(), pickerJob::AddTexture);
   EXPECT_EQ(a->FolderPicker().Title(), "ADD A TEXTURE");
   EXPECT_EQ(d.FlexCells->Count(), 2);
   EXPECT_EQ(d.Layers.size(), 1u);

@@ -23,8 +23,6 @@ namespace app {
 
 namespace {
 
-vector::RGBA toVec(rl::Color c) { return {c.r, c.g, c.b, c.a}; }
-
 bool sameColor(vector::RGBA a, vector::RGBA b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 }  // namespace
@@ -298,8 +296,8 @@ void App::setVectorColor(rl::Color c) {
   vector::Values& v = vectorValues(vecColorOwner_);
   // The colour the row already reads (the one the picker opened on) stores
   // nothing: an unset colour stays unset.
-  if (sameColor(v.Color(p), toVec(c))) return;
-  v.SetColor(vecColorKey_, toVec(c));
+  if (sameColor(v.Color(p), doc::toDoc(c))) return;
+  v.SetColor(vecColorKey_, doc::toDoc(c));
   ++vecRev_;
   if (heldVectorWrite_ && *heldVectorWrite_ != vecColorOwner_) flushVectorWrites(true);
   heldVectorWrite_.emplace(vecColorOwner_);

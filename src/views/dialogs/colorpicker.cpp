@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "doc/palette.h"
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
 #include "theme/theme.h"
@@ -28,8 +29,6 @@ std::optional<doc::Slot> SlotOf(ColorTarget t) {
 
 namespace {
 constexpr const char* kHexID = "colorpick.hex";
-doc::Color toDoc(rl::Color c) { return {c.r, c.g, c.b, c.a}; }
-rl::Color toRL(doc::Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 void ColorPicker::Open(ColorTarget target, rl::Vector2 at, rl::Color c) {
@@ -88,10 +87,10 @@ ColorPickResult ColorPicker::Draw(ui::Context& ctx, rl::Rectangle screen, std::s
   // A key that ends the hex edit belongs to the field, not to the dialog.
   const bool hexWasEdited = ctx.Editing(kHexID);
   const std::string_view hint = i18n::TV("#RRGGBB or #RRGGBBAA");
-  auto [text, committed] = ctx.TextInputOpts(kHexID, hexR, doc::HexA(toDoc(c)), hint, {});
+  auto [text, committed] = ctx.TextInputOpts(kHexID, hexR, doc::HexA(doc::toDoc(c)), hint, {});
   if (committed != 0) {
     if (auto parsed = doc::ParseHex(text)) {
-      c = toRL(*parsed);
+      c = toRl(*parsed);
       hsv_ = ui::ToHSV(c);
     }
   }

@@ -30,8 +30,9 @@ enum class ColorTarget {
   Vector,  // a vector style's colour
   Record,  // what a recording sits on
   Shelf,   // a generator shelf colour
+  Count,   // how many there are: a new target goes before it
 };
-inline constexpr int kColorTargets = 7;
+inline constexpr int kColorTargets = int(ColorTarget::Count);
 
 // The target of a drawing slot: Second for the second colour, else Paint.
 ColorTarget ColorForSlot(doc::Slot s);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "doc/palette.h"
+#include "doc/rlcolor.h"
 #include "i18n/i18n.h"
 #include "theme/theme.h"
 
@@ -140,7 +141,7 @@ std::array<RecordSwatch, 5> RecordSwatches() {
   }};
 }
 
-std::string RecordBackgroundKey(rl::Color c) { return doc::Hex(doc::Color{c.r, c.g, c.b, c.a}); }
+std::string RecordBackgroundKey(rl::Color c) { return doc::Hex(doc::toDoc(c)); }
 
 rl::Color ParseRecordBackground(std::string_view key) {
   if (key.empty() || key == "view") return theme::Bg;
