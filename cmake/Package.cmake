@@ -90,20 +90,21 @@ endif()
 set(VORLIE_UBSAN_FLAGS -fsanitize=undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
 # What a test may take, in seconds, and the processors a window test keeps
-# busy while it draws (the program on the software renderer and the X
-# server), so that ctest -j N runs no more window programs than N
-# processors hold, and fills the rest with unit tests. The software
-# renderer is held to as many threads (LP_NUM_THREADS; it would start one
-# per processor of the machine). Two by default: two window tests side by
-# side at one each finished sooner than one after the other on two
-# processors of their own, but at -j 8 on a machine busy with other work
-# eight at once ran out of their limits (a played phrase under one frame a
-# second), which four at once at two did not. Where the processors are the
-# suite's own, -DVORLIE_WINDOW_TEST_PROCESSORS=1 runs twice as many.
+# busy while it draws: one (the program on the software renderer, held to
+# one thread by LP_NUM_THREADS; it would start one per processor of the
+# machine). Alone on two processors of their own, two window tests side by
+# side finished sooner than one after the other; but at -j 8 on a machine
+# busy with other work, eight at once ran out of their limits (a played
+# phrase under one frame a second), which four at once did not. So a
+# window test also takes one of the "windows" slots of the run
+# (RESOURCE_GROUPS): scripts/test.sh gives -j N half as many slots, and
+# never fewer than two, so -j 2 runs two window tests and -j 8 four, with
+# unit tests beside them. A ctest run without the slots' file runs window
+# tests up to -j at once.
 # A sanitizer build, several times slower, raises the limits.
 set(VORLIE_UNIT_TEST_TIMEOUT 120 CACHE STRING "Seconds a unit test may take")
 set(VORLIE_WINDOW_TEST_TIMEOUT 300 CACHE STRING "Seconds a window test may take")
-set(VORLIE_WINDOW_TEST_PROCESSORS 2 CACHE STRING "Processors CTest counts for a window test (and its renderer's threads)")
+set(VORLIE_WINDOW_TEST_PROCESSORS 1 CACHE STRING "Processors CTest counts for a window test (and its renderer's threads)")
 
 # The window tests share one disk cache of the software renderer's compiled
 # shaders, as one user's runs do: each starts with fresh XDG folders, whose
@@ -136,10 +137,10 @@ endif()
 # ends the test and everything it started a little before CTest would.
 #
 # The tests whose names match WINDOW_TESTS (".*" for all) open a window, or
-# run a program that does: they carry the label gui, take the window limit
-# and VORLIE_WINDOW_TEST_PROCESSORS processors. The others get no display
-# ($DISPLAY unset), so a window test missing from the pattern fails and says
-# so (testsupport::NoDisplay) instead of running uncounted.
+# run a program that does: they carry the label gui, take the window limit,
+# VORLIE_WINDOW_TEST_PROCESSORS processors and a "windows" slot. The others
+# get no display ($DISPLAY unset), so a window test missing from the pattern
+# fails and says so (testsupport::NoDisplay) instead of running uncounted.
 #
 # Of those, the ones that also match HEADLESS_TESTS run the program only
 # where it opens no window (-save, -export, -h, flags refused before the
@@ -182,7 +183,7 @@ function(vorlie_discover_tests target labels)
   endif()
   if(window)
     set_tests_properties(\${window} PROPERTIES LABELS \"${labels};gui\" TIMEOUT ${VORLIE_WINDOW_TEST_TIMEOUT}
-      PROCESSORS ${VORLIE_WINDOW_TEST_PROCESSORS}
+      PROCESSORS ${VORLIE_WINDOW_TEST_PROCESSORS} RESOURCE_GROUPS windows:1
       ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window;LP_NUM_THREADS=${VORLIE_WINDOW_TEST_PROCESSORS};MESA_SHADER_CACHE_DIR=${VORLIE_TEST_MESA_CACHE}\"
       ENVIRONMENT_MODIFICATION \"${VORLIE_WINDOW_TEST_ASAN}\")
   endif()

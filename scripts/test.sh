@@ -38,11 +38,17 @@ fi
 
 rm -f "$failedLog"
 mkdir -p "$build/Testing/Temporary"
+# The window tests' slots (cmake/Package.cmake): half the jobs, at least two.
+windows=$((jobs / 2))
+[ "$windows" -lt 2 ] && windows=2
+[ "$windows" -gt "$jobs" ] && windows=$jobs
+slots="$(realpath "$build")/Testing/Temporary/windows.json"
+printf '{"version":{"major":1,"minor":0},"local":[{"windows":[{"id":"x","slots":%d}]}]}\n' "$windows" >"$slots"
 began=$(date +%s)
 # Each test's time and output kept as JUnit (scripts/test_costs.sh reads
 # it); CTest's own log is written again by any ctest -N a test runs.
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
-  --output-junit "$(realpath "$build")/Testing/Temporary/LastRun.xml"
+  --resource-spec-file "$slots" --output-junit "$(realpath "$build")/Testing/Temporary/LastRun.xml"
 rc=$?
 took=$(($(date +%s) - began))
 summary=
@@ -53,7 +59,8 @@ elif [ "$rc" -ne 0 ]; then
   failed=$(cut -d: -f2- "$failedLog")
   echo
   echo "test.sh: $(printf '%s\n' "$failed" | wc -l) failed; running them once more"
-  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --rerun-failed
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --rerun-failed \
+    --resource-spec-file "$slots"
   rc=$?
   # A run without failures leaves the list of the run before it.
   still=
