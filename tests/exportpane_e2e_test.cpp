@@ -26,10 +26,10 @@ void writeConfig(const testsupport::TempDir& t, const std::string& json) {
   std::ofstream(configPath(t)) << json;
 }
 
-// The project the program saved of its "layers" demo.
+// The project the program saved of its "layers" demo (a headless run).
 void saveProject(const testsupport::TempDir& t) {
-  const std::string out = onTallServer(t, "V -demo layers -project $T/p -save >/dev/null && echo saved\n");
-  ASSERT_NE(out.find("saved"), std::string::npos) << out;
+  const Outcome o = run(t, "-demo layers -project " + ShellQuote(t.Path() + "/p") + " -save");
+  ASSERT_EQ(o.status, 0) << o.err;
 }
 
 TEST(ExportPaneOutside, TheCardsReadTopToBottom) {

@@ -26,10 +26,20 @@ std::string tall(const testsupport::TempDir& t, const std::string& body) {
   return e2e::onTallServer(t, body, "-width 1280 -height 1560");
 }
 
-void writeConfig(const testsupport::TempDir& t, const std::string& members, const std::string& panes) {
-  fs::create_directories(t.Path() + "/cfg/vorlie");
-  std::ofstream(configPath(t)) << R"({"version": 3, "language": "en", "revealExports": false)" << members
-                               << R"(, "session": {"workspaces": [{"panes": )" << panes << "}]}}";
+// A configuration of the given members and one workspace of panes, at
+// file (the runs' own configuration when none is given).
+void writeConfig(const testsupport::TempDir& t, const std::string& members, const std::string& panes,
+                 std::string file = "") {
+  if (file.empty()) file = configPath(t);
+  fs::create_directories(fs::path(file).parent_path());
+  std::ofstream(file) << R"({"version": 3, "language": "en", "revealExports": false)" << members
+                      << R"(, "session": {"workspaces": [{"panes": )" << panes << "}]}}";
+}
+
+// The program's cloud demo saved as the project t/p (a headless run).
+void saveCloud(const testsupport::TempDir& t) {
+  const Outcome o = run(t, "-demo cloud -project " + ShellQuote(t.Path() + "/p") + " -save");
+  ASSERT_EQ(o.status, 0) << o.err;
 }
 
 // Each title found after the one before it.
@@ -53,6 +63,10 @@ TEST(RecorderPaneOutside, TheFlagOpensItOnAFreshConfiguration) {
   EXPECT_NE(ocrBlock(png, "1280x1560+0+0").find("SOURCE"), std::string::npos);
 }
 
+// One project saved, then shown on one server under each source and popped
+// out: every run starts on a configuration of its own (the configuration
+// and data folders made anew, holding only the case's file), as the
+// program's first run on that project.
 TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
   SKIP_WITHOUT_TOOLS("Xvfb", "tesseract", "convert");
   struct Case {
@@ -66,15 +80,26 @@ TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
       {"phrase", R"(, "recordSource": "phrase")", {"SOURCE", "THE LOOP", "THE FRAME", "BACKGROUND", "OUTPUT"},
        "THE TURN"},
   };
+  testsupport::TempDir t;
+  // On a saved project, so that Record is offered.
+  saveCloud(t);
+  std::string script =
+      "fresh() { rm -rf $T/cfg $T/d && mkdir -p $T/cfg/vorlie && cp $T/config-$1.json $T/cfg/vorlie/config.json; }\n";
+  for (const Case& c : cases) {
+    writeConfig(t, c.members, R"({"kind": 19})", t.Path() + "/config-" + c.name + ".json");
+    script += std::string("fresh ") + c.name + " && V -project $T/p -screenshot $T/" + c.name +
+              ".png -frames 20 && echo shot-" + c.name + "\n";
+  }
+  writeConfig(t, "", R"({"kind": 1})", t.Path() + "/config-popout.json");
+  script += "fresh popout && V -popout recorder -screenshot $T/pop.png -frames 20 && echo pop\n";
+  const std::string out = tall(t, script);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::TempDir t;
-    writeConfig(t, c.members, R"({"kind": 19})");
-    // On a saved project, so that Record is offered.
-    const std::string out = tall(t, "V -demo cloud -project $T/p -save >/dev/null\n"
-                                            "V -project $T/p -screenshot $T/r.png -frames 20 && echo shot\n");
-    ASSERT_NE(out.find("shot"), std::string::npos) << out;
-    const std::string png = keep(std::string("recorderpane_") + c.name + ".png", t.Path() + "/r.png");
+    if (out.find(std::string("shot-") + c.name + "\n") == std::string::npos) {
+      ADD_FAILURE() << "no screenshot\n" << out;
+      continue;
+    }
+    const std::string png = keep(std::string("recorderpane_") + c.name + ".png", t.Path() + "/" + c.name + ".png");
     const std::string text = ocrBlock(png, "1280x1100+0+30");
     inOrder(text, c.titles);
     EXPECT_EQ(text.find(c.absent), std::string::npos) << c.absent << "\n" << text;
@@ -86,10 +111,7 @@ TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
       EXPECT_NE(ocrBlock(png, "600x24+630+878").find("Show folder"), std::string::npos);
     }
   }
-  testsupport::TempDir t;
-  writeConfig(t, "", R"({"kind": 1})");
-  const std::string out = tall(t, "V -popout recorder -screenshot $T/pop.png -frames 20 && echo pop\n");
-  ASSERT_NE(out.find("pop"), std::string::npos) << out;
+  ASSERT_NE(out.find("pop\n"), std::string::npos) << out;
   const std::string pop = keep("recorderpane_popout.png", t.Path() + "/pop.png");
   EXPECT_NE(ocrBlock(pop, "1280x1560+0+0").find("SOURCE"), std::string::npos);
 }
@@ -97,8 +119,7 @@ TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
 // The project the program saved of its cloud demo, opened with a Recorder
 // pane beside a 3D view and one second at ten frames a second stored.
 void setUp(const testsupport::TempDir& t) {
-  const std::string out = tall(t, "V -demo cloud -project $T/p -save >/dev/null && echo saved\n");
-  ASSERT_NE(out.find("saved"), std::string::npos) << out;
+  saveCloud(t);
   writeConfig(t, R"(, "recordSecs": 1, "recordFps": 10)",
               R"({"ratio": 0.5, "a": {"kind": 1}, "b": {"kind": 19}})");
 }
