@@ -461,6 +461,16 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
   using ends = std::pair<float, int32_t>;  // right side, place
   std::priority_queue<ends, std::vector<ends>, std::greater<>> open;
   constexpr size_t kTries = 32;  // witnesses tried per constraint
+  // Whether the sweep puts u behind v: read from v's list while v is open
+  // and its list short (both have been swept, so the pair has been met),
+  // else tested again.
+  auto behindOf = [&](int32_t u, int32_t v) {
+    if (const int32_t sv = slotOf[size_t(v)]; sv >= 0 && slots[size_t(sv)].size() <= 64) {
+      const std::vector<int32_t>& l = slots[size_t(sv)];
+      return std::find(l.begin(), l.end(), u) != l.end();
+    }
+    return f.behindOf(u, v);
+  };
   auto finish = [&](int w) {
     std::vector<int32_t>& from = slots[size_t(slotOf[size_t(w)])];
     const int32_t rw = rank[size_t(w)];
@@ -479,11 +489,12 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
       // shorter span in the base order, so the kept ones reach exactly
       // where all of them reach.
       for (size_t m = k + 1, tries = 0; k < forward && m < forward && !implied && tries < kTries; m++, tries++)
-        implied = f.behindOf(u, from[m]);
+        implied = behindOf(u, from[m]);
       if (!implied) out.push_back({f.sweep[size_t(u)], f.sweep[size_t(w)]});
     }
     from.clear();
     spare.push_back(slotOf[size_t(w)]);
+    slotOf[size_t(w)] = -1;
   };
   const bool whole = f.sweepPairs(
       ps, stop,
