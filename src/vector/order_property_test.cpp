@@ -324,6 +324,40 @@ std::vector<std::vector<bool>> reach(int n, const std::vector<behind>& cs) {
   return out;
 }
 
+// A deep noisy stack: up to 12 × 12 cells, 6 to 15 layers one cell apart,
+// half their cells painted in colours of their own.
+std::unique_ptr<doc::Document> noisyStack(std::mt19937& rng) {
+  auto d = doc::New(1 + int(rng() % 12), 1 + int(rng() % 12));
+  const int layers = 6 + int(rng() % 10);
+  for (int k = 0; k < layers; k++) {
+    doc::Layer& l = k == 0 ? *d->Layers[0] : d->AddLayer("layer", 2);
+    l.ZOffset = k;
+    for (auto& c : l.Pixels)
+      if (rng() % 2) c = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+  }
+  return d;
+}
+
+// A drawing's patches seen from a random side (nothing when it shows none).
+struct view {
+  mesh::Model model;
+  Surface surface;
+  projector pr;
+  std::vector<patch> ps;
+};
+std::unique_ptr<view> seenFromAnywhere(const doc::Document& d, std::mt19937& rng, bool ortho) {
+  std::uniform_real_distribution<float> unit(-1, 1), dist(1.5f, 5);
+  auto v = std::make_unique<view>();
+  v->model = mesh::Build(d);
+  v->surface = BuildSurface(&v->model);
+  const mesh::Vec3 dir{unit(rng), unit(rng), unit(rng)};
+  if (v->surface.Regions.empty() || dot3(dir, dir) < 0.01f) return nullptr;
+  v->pr = newProjector(testing::cameraAround(v->model, dir, dist(rng), ortho));
+  bounds b;
+  v->ps = projectPatches(v->surface, v->pr, b);
+  return v;
+}
+
 // Only constraints that others imply are left out: on random drawings (deep
 // stacks of layers among them, where most constraints are implied) and
 // random cameras, parallel and perspective, the kept ones are constraints of
@@ -332,31 +366,14 @@ std::vector<std::vector<bool>> reach(int n, const std::vector<behind>& cs) {
 // of them give, in both modes that use them.
 TEST(OrderProperty, ImpliedConstraintsLeftOutChangeNoOrder) {
   std::mt19937 rng(6606);
-  std::uniform_real_distribution<float> unit(-1, 1), dist(1.5f, 5);
   int knotted = 0, dropped = 0, kept = 0;
   for (int trial = 0; trial < 90; trial++) {
     SCOPED_TRACE(trial);
-    // Every third drawing is a deep noisy stack: layers one cell apart,
-    // half their cells painted in colours of their own.
-    const bool deep = trial % 3 == 0;
-    auto d = deep ? testing::randomDoc(rng, 12, 1) : testing::randomDoc(rng, 14, 4);
-    if (deep) {
-      d = doc::New(d->W, d->H);
-      const int layers = 6 + int(rng() % 10);
-      for (int k = 0; k < layers; k++) {
-        doc::Layer& l = k == 0 ? *d->Layers[0] : d->AddLayer("layer", 2);
-        l.ZOffset = k;
-        for (auto& c : l.Pixels)
-          if (rng() % 2) c = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
-      }
-    }
-    const mesh::Model m = mesh::Build(*d);
-    const Surface s = BuildSurface(&m);
-    mesh::Vec3 dir{unit(rng), unit(rng), unit(rng)};
-    if (s.Regions.empty() || dot3(dir, dir) < 0.01f) continue;
-    const projector pr = newProjector(testing::cameraAround(m, dir, dist(rng), trial % 4 == 1));
-    bounds b;
-    const std::vector<patch> ps = projectPatches(s, pr, b);
+    const auto d = trial % 3 == 0 ? noisyStack(rng) : testing::randomDoc(rng, 14, 4);
+    const auto v = seenFromAnywhere(*d, rng, trial % 4 == 1);
+    if (!v) continue;
+    const std::vector<patch>& ps = v->ps;
+    const projector& pr = v->pr;
     const int n = int(ps.size());
     const mesh::Vec3* along = pr.ortho ? &pr.fwd : nullptr;
     const std::vector<int> base = byFarthestCorner(ps);
