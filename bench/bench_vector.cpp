@@ -15,6 +15,7 @@
 
 #include "fixtures.h"
 #include "mesh/model.h"
+#include "vector/depthsort.h"
 #include "vector/layout.h"
 #include "vector/styles.h"
 #include "vector/svg.h"
@@ -217,6 +218,47 @@ BENCHMARK(noisyLayout)
     ->ComputeStatistics("min", bench::MinOf);
 // 64 layers: tens of seconds a layout, one at a time.
 BENCHMARK(noisyLayout)->Name("BM_VectorLayoutNoisy")->Args({256, 64})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The painting order alone of a noisy drawing side × side × layers (the
+// patches projected once), made from every occlusion constraint ("all": the
+// pass the order used to run) or from those that shorter ones do not imply
+// (the library's): time, the constraints made, and the most memory each
+// added at any moment ("peakMB"). Both give the same order; one run of each
+// keeps the ratio in one run.
+void noisyOrder(benchmark::State& state) {
+  const int side = int(state.range(0)), layers = int(state.range(1));
+  const bool all = state.range(2) == 0;
+  subject s = make(bench::Noisy(side, side, layers));
+  const vector::projector pr = vector::newProjector(s.req.Camera);
+  vector::bounds b;
+  const std::vector<vector::patch> ps = vector::projectPatches(*s.surface, pr, b);
+  const long before = statusKB("VmRSS:");
+  resetPeak();
+  const std::vector<int> base = vector::byFarthestCorner(ps);
+  size_t made = 0;
+  for (auto _ : state) {
+    const std::vector<vector::behind> cs = all ? vector::occlusions(ps, pr.eye, true)
+                                               : vector::essentialOcclusions(ps, pr.eye, true, base);
+    const std::vector<int> order = vector::satisfy(int(ps.size()), cs, base);
+    made = cs.size();
+    benchmark::DoNotOptimize(order.data());
+  }
+  state.counters["patches"] = double(ps.size());
+  state.counters["constraints"] = double(made);
+  state.counters["peakMB"] = double(statusKB("VmHWM:") - before) / 1024;
+}
+BENCHMARK(noisyOrder)
+    ->Name("BM_VectorOrderNoisy")
+    ->ArgNames({"side", "layers", "kept"})
+    ->ArgsProduct({{256}, {4, 16}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(noisyOrder)
+    ->Name("BM_VectorOrderNoisy")
+    ->ArgNames({"side", "layers", "kept"})
+    ->ArgsProduct({{256}, {64}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // How the layout's time grows with the cells, from 4k to 256k cells, over
 // the canvas's area (four layers, 32² … 256²) and over its layers (64²,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <queue>
 
 namespace vector {
 
@@ -329,61 +330,191 @@ bool boundariesCross(const loops& a, const loops& b, rect box) { return pairOf(a
 
 bool loopsOverlap(const loops& a, const loops& b, rect box) { return pairOf(a, b).overlap(0, 1, box); }
 
+namespace {
+
+// What the occlusion sweep reads of every patch, in sweep order (by left,
+// equal lefts in index order; neighbours on the page lie near in memory):
+// its box and plane, and (when precise) its outline in the flat arrays.
+// Places are positions in the sweep.
+struct field {
+  std::vector<int> sweep;  // place → patch
+  std::vector<rect> bx;
+  std::vector<solid> sd;
+  outlines o;
+  mesh::Vec3 eye;
+  const mesh::Vec3* along = nullptr;
+  bool precise = false;
+
+  field(const std::vector<patch>& ps, mesh::Vec3 e, bool p, const mesh::Vec3* a)
+      : sweep(ps.size()), bx(ps.size()), sd(ps.size()), eye(e), along(a), precise(p) {
+    const size_t n = ps.size();
+    for (size_t i = 0; i < n; i++) sweep[i] = int(i);
+    // Equal lefts keep index order, so the result never depends on the sort.
+    std::stable_sort(sweep.begin(), sweep.end(),
+                     [&](int a, int b) { return key(left(ps[size_t(a)])) < key(left(ps[size_t(b)])); });
+    for (size_t s = 0; s < n; s++) {
+      const patch& q = ps[size_t(sweep[s])];
+      bx[s] = {left(q), top(q), right(q), bottom(q)};
+      sd[s] = solidOf(q);
+      if (precise) o.add(q.out, top(q), bottom(q));
+    }
+  }
+
+  // The constraint between places i and j < i whose boxes meet: +1 when i
+  // is in front of j, −1 when j is in front of i, 0 for none.
+  int relation(int i, int j) {
+    const rect &bi = bx[size_t(i)], &bj = bx[size_t(j)];
+    const int rel = inFrontOf(sd[size_t(i)], sd[size_t(j)], eye, along);
+    if (rel == 0 || !precise) return rel;
+    const rect box{std::max(bi.x0, bj.x0), std::max(bi.y0, bj.y0), std::min(bi.x1, bj.x1), std::min(bi.y1, bj.y1)};
+    return o.overlap(i, j, box) ? rel : 0;
+  }
+
+  // Whether the sweep meets places a and b (in either order) and puts a
+  // behind b.
+  bool behindOf(int a, int b) {
+    const int i = std::max(a, b), j = std::min(a, b);
+    const rect &bi = bx[size_t(i)], &bj = bx[size_t(j)];
+    if (!(bi.x0 < bj.x1) || !(bi.y0 < bj.y1 && bj.y0 < bi.y1)) return false;
+    const int rel = relation(i, j);
+    return rel != 0 && (rel > 0) == (b == i);
+  }
+
+  // met(i, j) for every place i and every earlier place j whose box meets
+  // i's, as the sweep reaches i; before(i) as it reaches i, before those
+  // pairs. False when a stop asked cut the sweep short.
+  template <class Before, class Met>
+  bool sweepPairs(const std::vector<patch>& ps, const std::stop_token& stop, Before before, Met met) {
+    const size_t n = sweep.size();
+    yBands bands = newYBands(ps);
+    std::vector<int> last(n, -1);
+    for (int i = 0; i < int(n); i++) {
+      if ((i & 1023) == 1023 && stop.stop_requested()) return false;
+      before(i);
+      const rect& bi = bx[size_t(i)];
+      const auto [b0, b1] = bands.bounds(ps[size_t(sweep[size_t(i)])]);
+      for (int b = b0; b <= b1; b++) {
+        std::vector<int32_t>& row = bands.rows[size_t(b)];
+        for (size_t k = 0; k < row.size();) {
+          const int j = row[k];
+          const rect& bj = bx[size_t(j)];
+          if (bi.x0 >= bj.x1) {
+            // Behind the sweep for good.
+            row[k] = row.back();
+            row.pop_back();
+            continue;
+          }
+          k++;
+          if (last[size_t(j)] == i) continue;
+          last[size_t(j)] = i;
+          if (!(bi.y0 < bj.y1 && bj.y0 < bi.y1)) continue;
+          met(i, j);
+        }
+      }
+      for (int b = b0; b <= b1; b++) bands.rows[size_t(b)].push_back(i);
+    }
+    return true;
+  }
+};
+
+bool finiteBoxes(const std::vector<patch>& ps) {
+  for (const patch& p : ps)
+    if (!std::isfinite(p.slo.X) || !std::isfinite(p.slo.Y) || !std::isfinite(p.shi.X) || !std::isfinite(p.shi.Y))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise, const mesh::Vec3* along,
                                std::stop_token stop) {
   std::vector<behind> out;
+  field f(ps, eye, precise, along);
+  f.sweepPairs(ps, stop, [](int) {}, [&](int i, int j) {
+    const int rel = f.relation(i, j);
+    if (rel == 0) return;
+    const int pi = f.sweep[size_t(i)], pj = f.sweep[size_t(j)];
+    out.push_back(rel > 0 ? behind{pj, pi} : behind{pi, pj});
+  });
+  return out;
+}
+
+std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
+                                        const std::vector<int>& base, const mesh::Vec3* along,
+                                        std::stop_token stop) {
+  std::vector<behind> out;
+  if (!finiteBoxes(ps)) return occlusions(ps, eye, precise, along, stop);
+  field f(ps, eye, precise, along);
   const size_t n = ps.size();
-  std::vector<int> sweep(n);
-  for (size_t i = 0; i < n; i++) sweep[i] = int(i);
-  // Equal lefts keep index order, so the result never depends on the sort.
-  std::stable_sort(sweep.begin(), sweep.end(),
-                   [&](int a, int b) { return key(left(ps[size_t(a)])) < key(left(ps[size_t(b)])); });
-  // What the sweep reads of every patch, in sweep order (neighbours on the
-  // page lie near in memory): its box and plane, and (when precise) its
-  // outline in the flat arrays. The rows and the last-compared list hold
-  // places in the sweep.
-  std::vector<rect> bx(n);
-  std::vector<solid> sd(n);
-  outlines o;
-  for (size_t s = 0; s < n; s++) {
-    const patch& p = ps[size_t(sweep[s])];
-    bx[s] = {left(p), top(p), right(p), bottom(p)};
-    sd[s] = solidOf(p);
-    if (precise) o.add(p.out, top(p), bottom(p));
+  // Each place's rank in the base order.
+  std::vector<int32_t> rank(n);
+  {
+    std::vector<int32_t> at(n);
+    for (size_t s = 0; s < n; s++) at[size_t(f.sweep[s])] = int32_t(s);
+    for (size_t k = 0; k < base.size(); k++) rank[size_t(at[size_t(base[k])])] = int32_t(k);
   }
-  yBands bands = newYBands(ps);
-  std::vector<int> last(n, -1);
-  for (int i = 0; i < int(n); i++) {
-    if ((i & 1023) == 1023 && stop.stop_requested()) break;
-    const rect& bi = bx[size_t(i)];
-    const auto [b0, b1] = bands.bounds(ps[size_t(sweep[size_t(i)])]);
-    for (int b = b0; b <= b1; b++) {
-      std::vector<int32_t>& row = bands.rows[size_t(b)];
-      for (size_t k = 0; k < row.size();) {
-        const int j = row[k];
-        const rect& bj = bx[size_t(j)];
-        if (bi.x0 >= bj.x1) {
-          // Behind the sweep for good.
-          row[k] = row.back();
-          row.pop_back();
-          continue;
-        }
-        k++;
-        if (last[size_t(j)] == i) continue;
-        last[size_t(j)] = i;
-        if (!(bi.y0 < bj.y1 && bj.y0 < bi.y1)) continue;
-        const int rel = inFrontOf(sd[size_t(i)], sd[size_t(j)], eye, along);
-        if (rel == 0) continue;
-        if (precise) {
-          const rect box{std::max(bi.x0, bj.x0), std::max(bi.y0, bj.y0), std::min(bi.x1, bj.x1), std::min(bi.y1, bj.y1)};
-          if (!o.overlap(i, j, box)) continue;
-        }
-        const int pi = sweep[size_t(i)], pj = sweep[size_t(j)];
-        out.push_back(rel > 0 ? behind{pj, pi} : behind{pi, pj});
-      }
+  // The patches behind each place the sweep has not passed yet, in lists
+  // reused from place to place; a place is done once the sweep has passed
+  // its right side, since no later place can meet it.
+  std::vector<int32_t> slotOf(n, -1), spare;
+  std::vector<std::vector<int32_t>> slots;
+  using ends = std::pair<float, int32_t>;  // right side, place
+  std::priority_queue<ends, std::vector<ends>, std::greater<>> open;
+  constexpr size_t kTries = 32;  // witnesses tried per constraint
+  // Whether the sweep puts u behind v: read from v's list while v is open
+  // and its list short (both have been swept, so the pair has been met),
+  // else tested again.
+  auto behindOf = [&](int32_t u, int32_t v) {
+    if (const int32_t sv = slotOf[size_t(v)]; sv >= 0 && slots[size_t(sv)].size() <= 64) {
+      const std::vector<int32_t>& l = slots[size_t(sv)];
+      return std::find(l.begin(), l.end(), u) != l.end();
     }
-    for (int b = b0; b <= b1; b++) bands.rows[size_t(b)].push_back(i);
-  }
+    return f.behindOf(u, v);
+  };
+  auto finish = [&](int w) {
+    std::vector<int32_t>& from = slots[size_t(slotOf[size_t(w)])];
+    const int32_t rw = rank[size_t(w)];
+    // Behind w and earlier in the base order, farthest first; the rest
+    // are kept as they are.
+    std::sort(from.begin(), from.end(), [&](int32_t a, int32_t b) { return rank[size_t(a)] < rank[size_t(b)]; });
+    const size_t forward = size_t(std::partition_point(from.begin(), from.end(),
+                                                       [&](int32_t u) { return rank[size_t(u)] < rw; }) -
+                                  from.begin());
+    for (size_t k = 0; k < from.size(); k++) {
+      const int32_t u = from[k];
+      bool implied = false;
+      // A patch v between u and w in the base order with u behind v (and v
+      // behind w, being in the list) makes u → w follow from u → v → w.
+      // Dropped only so, every dropped constraint follows from two of
+      // shorter span in the base order, so the kept ones reach exactly
+      // where all of them reach.
+      for (size_t m = k + 1, tries = 0; k < forward && m < forward && !implied && tries < kTries; m++, tries++)
+        implied = behindOf(u, from[m]);
+      if (!implied) out.push_back({f.sweep[size_t(u)], f.sweep[size_t(w)]});
+    }
+    from.clear();
+    spare.push_back(slotOf[size_t(w)]);
+    slotOf[size_t(w)] = -1;
+  };
+  const bool whole = f.sweepPairs(
+      ps, stop,
+      [&](int i) {
+        while (!open.empty() && open.top().first <= f.bx[size_t(i)].x0) {
+          finish(open.top().second);
+          open.pop();
+        }
+        if (spare.empty()) spare.push_back(int32_t(slots.size())), slots.emplace_back();
+        slotOf[size_t(i)] = spare.back();
+        spare.pop_back();
+        open.push({f.bx[size_t(i)].x1, int32_t(i)});
+      },
+      [&](int i, int j) {
+        const int rel = f.relation(i, j);
+        if (rel > 0) slots[size_t(slotOf[size_t(i)])].push_back(j);
+        if (rel < 0) slots[size_t(slotOf[size_t(j)])].push_back(i);
+      });
+  if (!whole) return {};
+  for (; !open.empty(); open.pop()) finish(open.top().second);
   return out;
 }
 
@@ -525,6 +656,15 @@ std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, Hidd
                               const mesh::Vec3* along, std::stop_token stop) {
   if (mode == ByDistance) return byIslandThenDistance(ps);
   const std::vector<int> base = byFarthestCorner(ps);
+  if (mode != SteadyWhileMoving) {
+    // The order follows from which patches reach which, and no constraint
+    // forward in the base order is ever broken (a patch placed against its
+    // constraints is the base order's earliest unplaced one): constraints
+    // implied through such ones need not be kept.
+    const std::vector<behind> few = essentialOcclusions(ps, eye, mode != ByOverlap, base, along, stop);
+    if (stop.stop_requested()) return {};
+    return satisfy(int(ps.size()), few, base);
+  }
   std::vector<behind> cs = occlusions(ps, eye, mode != ByOverlap, along, stop);
   if (stop.stop_requested()) return {};
   if (mode == SteadyWhileMoving) cs = untangle(ps, std::move(cs));

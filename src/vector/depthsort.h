@@ -4,7 +4,9 @@
 // patches by depth; the other modes derive "in front of" constraints between
 // overlapping patches (by box, or by outline inside the shared box), may drop
 // the weakest constraint of every cycle, and sort under the constraints led
-// by the order of farthest corners. Every step is deterministic.
+// by the order of farthest corners. Every step is deterministic. Where no
+// cycle is broken first, constraints that others imply are not kept: the
+// order is the one all of them give.
 #include <cstdint>
 #include <stop_token>
 #include <utility>
@@ -58,6 +60,13 @@ std::vector<int> byIslandThenDistance(const std::vector<patch>& ps);
 std::vector<int> byFarthestCorner(const std::vector<patch>& ps);
 std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
                                const mesh::Vec3* along = nullptr, std::stop_token stop = {});
+// The constraints of occlusions less those that two others of shorter span
+// in the base order imply (some implied ones may stay): every patch reaches
+// the same patches through them, and satisfy makes the same order of them,
+// cycles or not.
+std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
+                                        const std::vector<int>& base, const mesh::Vec3* along = nullptr,
+                                        std::stop_token stop = {});
 // Drops, from every cycle, its constraint of least shared box area, until no
 // cycle is left.
 std::vector<behind> untangle(const std::vector<patch>& ps, std::vector<behind> cs);

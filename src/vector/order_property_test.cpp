@@ -300,3 +300,108 @@ TEST(OrderProperty, PairTestsOnBigOutlinesEqualTheEdgeByEdgeOnes) {
 
 }  // namespace
 }  // namespace vector
+
+namespace vector {
+namespace {
+
+// Which patches each patch reaches through the constraints, as rows of bits.
+std::vector<std::vector<bool>> reach(int n, const std::vector<behind>& cs) {
+  std::vector<std::vector<int>> next(static_cast<size_t>(n));
+  for (const behind& c : cs) next[size_t(c.first)].push_back(c.then);
+  std::vector<std::vector<bool>> out(size_t(n), std::vector<bool>(size_t(n), false));
+  for (int s = 0; s < n; s++) {
+    std::vector<int> stack{s};
+    while (!stack.empty()) {
+      const int v = stack.back();
+      stack.pop_back();
+      for (int w : next[size_t(v)]) {
+        if (out[size_t(s)][size_t(w)]) continue;
+        out[size_t(s)][size_t(w)] = true;
+        stack.push_back(w);
+      }
+    }
+  }
+  return out;
+}
+
+// A deep noisy stack: up to 12 × 12 cells, 6 to 15 layers one cell apart,
+// half their cells painted in colours of their own.
+std::unique_ptr<doc::Document> noisyStack(std::mt19937& rng) {
+  auto d = doc::New(1 + int(rng() % 12), 1 + int(rng() % 12));
+  const int layers = 6 + int(rng() % 10);
+  for (int k = 0; k < layers; k++) {
+    doc::Layer& l = k == 0 ? *d->Layers[0] : d->AddLayer("layer", 2);
+    l.ZOffset = k;
+    for (auto& c : l.Pixels)
+      if (rng() % 2) c = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255};
+  }
+  return d;
+}
+
+// A drawing's patches seen from a random side (nothing when it shows none).
+struct view {
+  mesh::Model model;
+  Surface surface;
+  projector pr;
+  std::vector<patch> ps;
+};
+std::unique_ptr<view> seenFromAnywhere(const doc::Document& d, std::mt19937& rng, bool ortho) {
+  std::uniform_real_distribution<float> unit(-1, 1), dist(1.5f, 5);
+  auto v = std::make_unique<view>();
+  v->model = mesh::Build(d);
+  v->surface = BuildSurface(&v->model);
+  const mesh::Vec3 dir{unit(rng), unit(rng), unit(rng)};
+  if (v->surface.Regions.empty() || dot3(dir, dir) < 0.01f) return nullptr;
+  v->pr = newProjector(testing::cameraAround(v->model, dir, dist(rng), ortho));
+  bounds b;
+  v->ps = projectPatches(v->surface, v->pr, b);
+  return v;
+}
+
+// Only constraints that others imply are left out: on random drawings (deep
+// stacks of layers among them, where most constraints are implied) and
+// random cameras, parallel and perspective, the kept ones are constraints of
+// the whole pass, every patch reaches exactly the patches it reaches through
+// all of them (cycles included), and the painting order equals the one all
+// of them give, in both modes that use them.
+TEST(OrderProperty, ImpliedConstraintsLeftOutChangeNoOrder) {
+  std::mt19937 rng(6606);
+  int knotted = 0, dropped = 0, kept = 0;
+  for (int trial = 0; trial < 90; trial++) {
+    SCOPED_TRACE(trial);
+    const auto d = trial % 3 == 0 ? noisyStack(rng) : testing::randomDoc(rng, 14, 4);
+    const auto v = seenFromAnywhere(*d, rng, trial % 4 == 1);
+    if (!v) continue;
+    const std::vector<patch>& ps = v->ps;
+    const projector& pr = v->pr;
+    const int n = int(ps.size());
+    const mesh::Vec3* along = pr.ortho ? &pr.fwd : nullptr;
+    const std::vector<int> base = byFarthestCorner(ps);
+    for (bool precise : {false, true}) {
+      SCOPED_TRACE(precise ? "by outline" : "by box");
+      const std::vector<behind> all = occlusions(ps, pr.eye, precise, along);
+      const std::vector<behind> few = essentialOcclusions(ps, pr.eye, precise, base, along);
+      const std::set<std::pair<int, int>> whole = [&] {
+        std::set<std::pair<int, int>> out;
+        for (const behind& c : all) out.insert({c.first, c.then});
+        return out;
+      }();
+      for (const behind& c : few) {
+        ASSERT_TRUE(whole.count({c.first, c.then})) << c.first << " → " << c.then;
+      }
+      if (n <= 700) {
+        ASSERT_TRUE(reach(n, few) == reach(n, all));
+      }
+      knotted += !knots(n, all).empty();
+      dropped += int(all.size() - few.size()), kept += int(few.size());
+      const std::vector<int> want = satisfy(n, all, base);
+      EXPECT_EQ(orderPatches(ps, pr.eye, precise ? ByOutline : ByOverlap, along), want);
+    }
+  }
+  std::printf("%d constraints kept, %d left out; %d orders with cycles\n", kept, dropped, knotted);
+  EXPECT_GT(dropped, kept);
+  EXPECT_GT(knotted, 0);
+}
+
+}  // namespace
+}  // namespace vector
