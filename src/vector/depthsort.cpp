@@ -656,11 +656,15 @@ std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, Hidd
                               const mesh::Vec3* along, std::stop_token stop) {
   if (mode == ByDistance) return byIslandThenDistance(ps);
   const std::vector<int> base = byFarthestCorner(ps);
-  if (mode != SteadyWhileMoving) {
-    // The order follows from which patches reach which, and no constraint
-    // forward in the base order is ever broken (a patch placed against its
-    // constraints is the base order's earliest unplaced one): constraints
-    // implied through such ones need not be kept.
+  // On a very deep, noisy drawing the constraints outgrow the patches many
+  // times (95 M for 1.9 M patches at 256 x 256 x 64): there only those no
+  // shorter chain implies are kept. The order follows from which patches
+  // reach which, and no constraint forward in the base order is ever broken
+  // (a patch placed against its constraints is the base order's earliest
+  // unplaced one), so it is the same; finding the chains costs about a
+  // third more time, which smaller drawings are spared.
+  constexpr size_t kManyPatches = size_t(1) << 20;
+  if (mode != SteadyWhileMoving && ps.size() >= kManyPatches) {
     const std::vector<behind> few = essentialOcclusions(ps, eye, mode != ByOverlap, base, along, stop);
     if (stop.stop_requested()) return {};
     return satisfy(int(ps.size()), few, base);
