@@ -1,9 +1,12 @@
 // The GPU mesh in a real window (run under Xvfb): full uploads of the largest
-// model and of the geometry worst case, a paint dab's partial atlas update,
-// and drawing the largest model in each style.
+// model and of the geometry worst case, a stroke's patched upload, a paint
+// dab's partial atlas update, the model's memory, and drawing the largest
+// model in each style.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "alloc_count.h"
@@ -65,6 +68,97 @@ BENCHMARK(BM_UploadCheckerboard)->Unit(benchmark::kMillisecond)->ComputeStatisti
 void BM_UploadNoisy(benchmark::State& state) { upload(state, *bench::Noisy(256, 256, int(state.range(0)))); }
 BENCHMARK(BM_UploadNoisy)->Arg(4)->Arg(16)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)->Repetitions(3)
     ->ComputeStatistics("min", bench::MinOf);
+
+// A short stroke (three cells on a row of the top layer, alternately painted
+// and erased, so that quads come and go) on the noisy drawing of 4 or 16
+// layers: the model built on the one before, then sent to a mesh that holds
+// the one before (patched: the kept quads moved, the others made, the
+// changed stretch sent). Timed: the upload alone, up to glFinish. Counters:
+// the vertices sent against those of the whole soup, and the patched share.
+void BM_PatchNoisy(benchmark::State& state) {
+  auto d = bench::Noisy(256, 256, int(state.range(0)));
+  d->TakeDirty();
+  mesh::Model m = mesh::BuildReusing(*d, nullptr, {}, 0);
+  gpu::Mesh gm;
+  gm.Update(m);
+  glFinish();
+  int64_t sent = 0, patched = 0, n = 0;
+  const int top = int(d->Layers.size()) - 1;
+  for (auto _ : state) {
+    const int y = int(20 + (n * 7) % 216);
+    const doc::Color c = n % 2 ? doc::Color{} : doc::Color{uint8_t(n), 90, 200, 255};
+    d->SetActive(top);
+    d->Tool.Size = 1;
+    d->BeginStroke();
+    d->PaintLine(100, y, 102, y, c);
+    d->Commit();
+    m = mesh::BuildReusing(*d, &m, d->TakeDirty(), 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    gm.Update(m);
+    glFinish();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    sent += gm.VerticesSent();
+    patched += gm.LastPatched();
+    ++n;
+  }
+  state.counters["vertices_sent"] = n ? double(sent) / double(n) : 0;
+  state.counters["vertices"] = double(gm.PartPositions(0).size() / 3);
+  state.counters["patched"] = n ? double(patched) / double(n) : 0;
+  gm.Unload();
+}
+BENCHMARK(BM_PatchNoisy)->Arg(4)->Arg(16)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)->Iterations(20)
+    ->Repetitions(3)->UseManualTime()->ComputeStatistics("min", bench::MinOf);
+
+// The resident size (the kernel's count of this process's pages, in MB).
+double residentMB() {
+  long size = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The memory of the noisy drawing's model at 16 and 64 layers: what the
+// model adds to the resident size (columns, quads, atlas, islands), what its
+// GPU copy adds (the soup kept for patches and, on a software renderer, the
+// driver's buffers and texture, which live in this process), and both per
+// million cells (cells x layers). Then twenty patched strokes: what they add
+// (nothing grows per change).
+void BM_ModelMemoryNoisy(benchmark::State& state) {
+  auto d = bench::Noisy(256, 256, int(state.range(0)));
+  d->TakeDirty();
+  const double cells = 256.0 * 256.0 * double(state.range(0)) / 1e6;
+  for (auto _ : state) {
+    const double before = residentMB();
+    mesh::Model m = mesh::BuildReusing(*d, nullptr, {}, 0);
+    const double built = residentMB();
+    gpu::Mesh gm;
+    gm.Update(m);
+    glFinish();
+    const double sent = residentMB();
+    for (int k = 0; k < 20; ++k) {
+      d->SetActive(int(d->Layers.size()) - 1);
+      d->Tool.Size = 1;
+      d->BeginStroke();
+      d->PaintLine(100, 20 + 9 * k, 102, 20 + 9 * k, k % 2 ? doc::Color{} : doc::Color{9, 90, 200, 255});
+      d->Commit();
+      m = mesh::BuildReusing(*d, &m, d->TakeDirty(), 0);
+      gm.Update(m);
+      glFinish();
+    }
+    const double strokes = residentMB();
+    state.counters["model_MB"] = built - before;
+    state.counters["gpu_MB"] = sent - built;
+    state.counters["model_MB_per_Mcell"] = (built - before) / cells;
+    state.counters["total_MB_per_Mcell"] = (sent - before) / cells;
+    state.counters["strokes_MB"] = strokes - sent;
+    state.counters["quads"] = double(m.Quads.size());
+    gm.Unload();
+  }
+}
+BENCHMARK(BM_ModelMemoryNoisy)->Arg(16)->Arg(64)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_DabUpdate(benchmark::State& state) {
   auto d = bench::WorstCase();

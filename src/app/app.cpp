@@ -168,7 +168,7 @@ void App::syncModel() {
     doc::Rect r = doc_->TakeDirty();
     model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0);
     lastRebuild_ = std::chrono::duration<double>(rebuildNow() - t0).count();
-    gpuMesh_->Update(model_);
+    gpuMesh_->UpdateChanged(model_, r);
     ++modelBuilds_;
     atlasSince_ = {};
   }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -291,6 +292,11 @@ class Looks : public ::testing::Test {
 
   // The patch in the style, blended as given, straight on; top row first.
   rl::Image Draw(ModelStyle style, double t = 0, bool replace = false) {
+    return DrawOf(mesh_, camera_, style, t, replace);
+  }
+  // A mesh seen by a camera, in the same way.
+  static rl::Image DrawOf(Mesh& mesh, const rl::Camera3D& camera, ModelStyle style, double t = 0,
+                          bool replace = false) {
     const rl::RenderTexture2D rt = rl::LoadRenderTexture(kSize, kSize);
     rl::BeginTextureMode(rt);
     rl::ClearBackground(rl::BLANK);
@@ -298,8 +304,8 @@ class Looks : public ::testing::Test {
       rl::BeginBlendMode(rl::BLEND_CUSTOM);
       rl::rlSetBlendFactors(rl::RL_ONE, rl::RL_ZERO, rl::RL_FUNC_ADD);
     }
-    rl::BeginMode3D(camera_);
-    mesh_.DrawScene(camera_, style, t);
+    rl::BeginMode3D(camera);
+    mesh.DrawScene(camera, style, t);
     rl::EndMode3D();
     if (replace) rl::EndBlendMode();
     rl::EndTextureMode();
@@ -522,6 +528,57 @@ TEST_F(Looks, PictureOfTheFourStyles) {
     ASSERT_EQ(testsupport::Run({"identify", "-format", "%wx%h", path}, &info), 0);
     EXPECT_EQ(info, "1024x256");
   }
+}
+
+// The GPU buffers and texture of a patched model: after strokes that add,
+// move and remove quads and recolour cells, the patched mesh draws exactly
+// what a mesh given the whole model draws, flat and shaded.
+TEST_F(Looks, APatchedModelDrawsAsTheWholeModel) {
+  // Seen from the front and above, the whole drawing in view.
+  const rl::Camera3D kSide{{12, 16, 26}, {0, 8, 0}, {0, 1, 0}, 45, rl::CAMERA_PERSPECTIVE};
+  std::mt19937 rng(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto d = doc::New(20, 16);
+  d->AddLayer("b", 2);
+  d->AddLayer("c", 2);
+  d->PixelsPerUnit = 1;
+  for (size_t k = 0; k < d->Layers.size(); ++k) {
+    d->Layers[k]->ZOffset = int(k);
+    for (size_t i = 0; i < d->Layers[k]->Pixels.size(); ++i)
+      if (pick(0, 1)) d->Layers[k]->Pixels[i] = {uint8_t(pick(0, 255)), uint8_t(pick(0, 255)), uint8_t(40 * k), 255};
+  }
+  d->Touch();
+  d->TakeDirty();
+  mesh::Model m = mesh::BuildReusing(*d, nullptr, {}, 0);
+  Mesh patched;
+  patched.Update(m);
+  int patches = 0;
+  rl::Image last;
+  for (int step = 0; step < 12; ++step) {
+    // A short line on any layer: painting empty cells, erasing, or both.
+    d->SetActive(pick(0, 2));
+    d->Tool.Size = pick(1, 2);
+    const doc::Color c = pick(0, 2) ? doc::Color{uint8_t(pick(0, 255)), 200, 90, 255} : doc::Color{};
+    d->BeginStroke();
+    d->PaintLine(pick(0, 19), pick(0, 15), pick(0, 19), pick(0, 15), c);
+    d->Commit();
+    const doc::Rect changed = d->TakeDirty();
+    m = mesh::BuildReusing(*d, &m, changed, 0);
+    patched.UpdateChanged(m, changed);
+    patches += patched.LastPatched();
+    Mesh whole;
+    whole.Update(m);
+    for (const ModelStyle style : {ModelStyle::Flat, ModelStyle::GoldenPellam}) {
+      last = DrawOf(patched, kSide, style, 0.25);
+      ASSERT_EQ(last.data, DrawOf(whole, kSide, style, 0.25).data) << "step " << step << " style " << int(style);
+    }
+    whole.Unload();
+  }
+  EXPECT_GE(patches, 8) << "most strokes patch the buffers";
+  patched.Unload();
+  const std::string path = std::string(VORLIE_BINARY_DIR) + "/test-output/gpu/patched.png";
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_TRUE(rl::ExportImage(last, path).has_value());
 }
 
 }  // namespace

@@ -1,33 +1,76 @@
 #include "gpu/mesh.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 #include "gpu/looks.h"
 #include "gpu/pose.h"
 #include "rl/core/image.h"
 #include "rl/core/rmath.h"
+#include "rl/meshbuffer.h"
 
 namespace gpu {
 
-void Mesh::Update(const mesh::Model& m) { upload(m, nullptr); }
+void Mesh::Update(const mesh::Model& m) { upload(m, nullptr, nullptr); }
 
-void Mesh::UpdateRigged(const mesh::Model& m, const std::vector<std::vector<int32_t>>& groups) { upload(m, &groups); }
+void Mesh::UpdateChanged(const mesh::Model& m, doc::Rect changed) { upload(m, nullptr, &changed); }
 
-void Mesh::upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>* groups) {
+void Mesh::UpdateRigged(const mesh::Model& m, const std::vector<std::vector<int32_t>>& groups) {
+  upload(m, &groups, nullptr);
+}
+
+namespace {
+
+bool samePlace(const mesh::Place& a, const mesh::Place& b) {
+  return a.PixelsPerUnit == b.PixelsPerUnit && a.PivotX == b.PivotX && a.PivotY == b.PivotY &&
+         a.PivotZ == b.PivotZ && a.Orient == b.Orient;
+}
+
+}  // namespace
+
+void Mesh::upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>* groups, const doc::Rect* changed) {
   texBytes_ = 0;
-  if (m.Atlas) uploadTexture(*m.Atlas);
+  vertsSent_ = 0;
+  patched_ = false;
+  const unsigned texWas = tex_.id;
+  const int32_t wWas = texW_, hWas = texH_;
+  const Grid gridWas = grid_;
+  // Only the changed rows when the model was built straight from the one
+  // held, on the atlas the texture holds.
+  if (m.Atlas && changed && serial_ != 0 && m.BuiltFrom() == serial_ && tex_.id != 0 && texW_ == m.Atlas->W &&
+      texH_ == m.Atlas->H && atlasSent_.lock() == m.Atlas) {
+    sendAtlasRect(*m.Atlas, *changed);
+  } else if (m.Atlas) {
+    uploadTexture(*m.Atlas);
+  }
+  atlasSent_ = m.Atlas;
+  // The soup's UVs and positions hold while the texture, its layout and the
+  // placement do.
+  const bool sameFrame = m.Atlas && tex_.id == texWas && texW_ == wWas && texH_ == hWas && grid_.on == gridWas.on &&
+                         grid_.cols == gridWas.cols && samePlace(place_, m.Place());
+  if (!groups && sameFrame && serial_ != 0 && m.BuiltFrom() == serial_ && parts_.size() == 1 && parts_[0].up &&
+      patch(m)) {
+    serial_ = m.Serial();
+    min_ = m.Min;
+    max_ = m.Max;
+    patched_ = true;
+    return;
+  }
   // The old parts' GPU geometry goes; their float lists stay with their part
   // index and are refilled below.
   for (meshPart& p : parts_) {
     if (p.up) rl::UnloadMesh(p.rlm);
     p.rlm = rl::Mesh{};
     p.up = false;
+    p.room = 0;
   }
   mats_.clear();
   uploaded_ = false;
   min_ = m.Min;
   max_ = m.Max;
   place_ = m.Place();
+  serial_ = groups ? 0 : m.Serial();
   const size_t n = groups ? groups->size() : 1;
   parts_.resize(n);
   for (size_t i = 0; i < n; ++i) {
@@ -37,18 +80,120 @@ void Mesh::upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>*
     if (grid_.on) remapUVs(m, group, p.uvs);
     const int vertices = int(p.positions.size() / 3);
     if (vertices > 0) {
-      p.rlm.vertexCount = vertices;
-      p.rlm.triangleCount = vertices / 3;
-      p.rlm.vertices = p.positions.data();
-      p.rlm.normals = p.normals.data();
-      p.rlm.texcoords = p.uvs.data();
-      rl::UploadMesh(&p.rlm, false);
-      p.up = p.rlm.vaoId != 0;
+      if (groups) {
+        p.rlm.vertexCount = vertices;
+        p.rlm.triangleCount = vertices / 3;
+        p.rlm.vertices = p.positions.data();
+        p.rlm.normals = p.normals.data();
+        p.rlm.texcoords = p.uvs.data();
+        rl::UploadMesh(&p.rlm, false);
+        p.up = p.rlm.vaoId != 0;
+        vertsSent_ += vertices;
+      } else {
+        send(p, 0, size_t(vertices));
+      }
     }
     uploaded_ = uploaded_ || p.up;
     mats_.push_back(rl::MatrixIdentity());
   }
   empty_ = !uploaded_;
+}
+
+bool Mesh::patch(const mesh::Model& m) {
+  meshPart& p = parts_[0];
+  const size_t was = p.positions.size() / 18, now = m.Quads.size();
+  const std::span<const mesh::KeptQuads> kept = m.Kept();
+  // The runs must lie in both soups, in order, apart.
+  size_t at = 0, from = 0;
+  for (const mesh::KeptQuads& k : kept) {
+    if (k.Count <= 0 || size_t(k.At) < at || size_t(k.From) < from || size_t(k.At) + size_t(k.Count) > now ||
+        size_t(k.From) + size_t(k.Count) > was)
+      return false;
+    at = size_t(k.At) + size_t(k.Count);
+    from = size_t(k.From) + size_t(k.Count);
+  }
+  if (now == 0) return false;
+  if (now > was) {
+    p.positions.resize(now * 18);
+    p.normals.resize(now * 18);
+    p.uvs.resize(now * 12);
+  }
+  // The kept quads move to their new places in place: those that move
+  // toward the start first, front to back, then the others back to front,
+  // so that no run is overwritten before it has moved.
+  auto move = [&](const mesh::KeptQuads& k) {
+    std::memmove(p.positions.data() + size_t(k.At) * 18, p.positions.data() + size_t(k.From) * 18,
+                 size_t(k.Count) * 18 * sizeof(float));
+    std::memmove(p.normals.data() + size_t(k.At) * 18, p.normals.data() + size_t(k.From) * 18,
+                 size_t(k.Count) * 18 * sizeof(float));
+    std::memmove(p.uvs.data() + size_t(k.At) * 12, p.uvs.data() + size_t(k.From) * 12,
+                 size_t(k.Count) * 12 * sizeof(float));
+  };
+  for (const mesh::KeptQuads& k : kept)
+    if (k.At < k.From) move(k);
+  for (auto k = kept.rbegin(); k != kept.rend(); ++k)
+    if (k->At > k->From) move(*k);
+  // The quads between the runs are made; what changed is the stretch from
+  // the first quad made or moved to the last.
+  size_t first = now, last = 0;
+  auto make = [&](size_t q0, size_t q1) {
+    if (q1 <= q0) return;
+    m.SoupRange(q0, q1, p.positions.data() + q0 * 18, p.normals.data() + q0 * 18, p.uvs.data() + q0 * 12);
+    if (grid_.on)
+      for (size_t q = q0; q < q1; ++q) remapQuadUVs(m, m.Quads[q], p.uvs.data() + q * 12);
+    first = std::min(first, q0);
+    last = std::max(last, q1);
+  };
+  at = 0;
+  for (const mesh::KeptQuads& k : kept) {
+    make(at, size_t(k.At));
+    if (k.At != k.From) {
+      first = std::min(first, size_t(k.At));
+      last = std::max(last, size_t(k.At) + size_t(k.Count));
+    }
+    at = size_t(k.At) + size_t(k.Count);
+  }
+  make(at, now);
+  if (now < was) {
+    p.positions.resize(now * 18);
+    p.normals.resize(now * 18);
+    p.uvs.resize(now * 12);
+  }
+  if (first < last) send(p, first * 6, last * 6);
+  return true;
+}
+
+void Mesh::send(meshPart& p, size_t first, size_t last) {
+  const size_t vertices = p.positions.size() / 3;
+  p.rlm.vertexCount = int(vertices);
+  p.rlm.triangleCount = int(vertices / 3);
+  p.rlm.vertices = p.positions.data();
+  p.rlm.normals = p.normals.data();
+  p.rlm.texcoords = p.uvs.data();
+  // Buffers much larger than the soup are given back too.
+  const bool fits = p.up && vertices <= size_t(p.room) && vertices * 2 + (size_t(1) << 16) >= size_t(p.room);
+  if (!fits) {
+    if (p.up) rl::UnloadMesh(p.rlm);
+    p.rlm.vaoId = 0;
+    p.rlm.vboId.fill(0);
+    // Room for the quads a few strokes add.
+    const size_t room = vertices + vertices / 16 + 6 * 1024;
+    rl::UploadMeshWithRoom(&p.rlm, int(std::min(room, size_t(INT32_MAX))));
+    p.up = p.rlm.vaoId != 0;
+    p.room = p.up ? int(std::min(room, size_t(INT32_MAX))) : 0;
+    vertsSent_ += int64_t(vertices);
+    return;
+  }
+  last = std::min(last, vertices);
+  if (first >= last) return;
+  const int64_t n = int64_t(last - first);
+  rl::UpdateMeshBuffer(p.rlm, 0, p.positions.data() + first * 3, n * 3 * int64_t(sizeof(float)),
+                       int64_t(first) * 3 * int64_t(sizeof(float)));
+  rl::UpdateMeshBuffer(p.rlm, 1, p.uvs.data() + first * 2, n * 2 * int64_t(sizeof(float)),
+                       int64_t(first) * 2 * int64_t(sizeof(float)));
+  rl::UpdateMeshBuffer(p.rlm, 2, p.normals.data() + first * 3, n * 3 * int64_t(sizeof(float)),
+                       int64_t(first) * 3 * int64_t(sizeof(float)));
+  vertsSent_ += n;
 }
 
 void Mesh::uploadTexture(const mesh::Atlas& a) {
@@ -121,24 +266,28 @@ void Mesh::sendRows(const mesh::Atlas& a, int y0, int y1) {
   texBytes_ += int64_t(px.size());
 }
 
-void Mesh::remapUVs(const mesh::Model& m, const std::vector<int32_t>* group, std::vector<float>& uvs) const {
+void Mesh::remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs) const {
   const mesh::Atlas& a = *m.Atlas;
   const double tw = double(tex_.width), th = double(tex_.height);
+  // The band comes from the quad, not from v: a cap's lower edge lies
+  // exactly on the next band's first row.
+  const int band = 2 * q.Layer + (mesh::IsCap(q.Face) ? 0 : 1);
+  const double bx = double((band % grid_.cols) * a.canvasW);
+  const double by = double((band / grid_.cols) * a.canvasH) - double(band) * a.canvasH;
+  for (int v = 0; v < 6; ++v, uvs += 2) {
+    uvs[0] = float((double(uvs[0]) * a.W + bx) / tw);
+    uvs[1] = float((double(uvs[1]) * a.H + by) / th);
+  }
+}
+
+void Mesh::remapUVs(const mesh::Model& m, const std::vector<int32_t>* group, std::vector<float>& uvs) const {
   const size_t n = group ? group->size() : m.Quads.size();
   size_t at = 0;  // float index in uvs, as SoupInto wrote them
   for (size_t k = 0; k < n && at + 12 <= uvs.size(); ++k) {
     const int32_t qi = group ? (*group)[k] : int32_t(k);
     if (qi < 0 || size_t(qi) >= m.Quads.size()) continue;  // skipped by SoupInto too
-    const mesh::Quad& q = m.Quads[size_t(qi)];
-    // The band comes from the quad, not from v: a cap's lower edge lies
-    // exactly on the next band's first row.
-    const int band = 2 * q.Layer + (mesh::IsCap(q.Face) ? 0 : 1);
-    const double bx = double((band % grid_.cols) * a.canvasW);
-    const double by = double((band / grid_.cols) * a.canvasH) - double(band) * a.canvasH;
-    for (int v = 0; v < 6; ++v, at += 2) {
-      uvs[at] = float((double(uvs[at]) * a.W + bx) / tw);
-      uvs[at + 1] = float((double(uvs[at + 1]) * a.H + by) / th);
-    }
+    remapQuadUVs(m, m.Quads[size_t(qi)], uvs.data() + at);
+    at += 12;
   }
 }
 
@@ -148,8 +297,15 @@ void Mesh::UpdateAtlasRect(const mesh::Model& m, doc::Rect r) {
   texBytes_ = 0;
   if (tex_.id == 0 || texW_ != a.W || texH_ != a.H) {
     uploadTexture(a);
+    atlasSent_ = m.Atlas;
     return;
   }
+  // The texture holds this atlas only if it held it before.
+  if (atlasSent_.lock() != m.Atlas) atlasSent_.reset();
+  sendAtlasRect(a, r);
+}
+
+void Mesh::sendAtlasRect(const mesh::Atlas& a, doc::Rect r) {
   r.Min.X = std::max(r.Min.X, 0);
   r.Min.Y = std::max(r.Min.Y, 0);
   r.Max.X = std::min(r.Max.X, a.canvasW);
@@ -182,12 +338,15 @@ void Mesh::Unload() {
     if (p.up) rl::UnloadMesh(p.rlm);
     p.rlm = rl::Mesh{};
     p.up = false;
+    p.room = 0;
   }
+  serial_ = 0;
   uploaded_ = false;
   empty_ = true;
   if (tex_.id != 0) rl::UnloadTexture(tex_);
   tex_ = rl::Texture2D{};
   texW_ = texH_ = 0;
+  atlasSent_.reset();
   if (hasMat_) mat_.maps[rl::MATERIAL_MAP_DIFFUSE].texture = rl::Texture2D{};
 }
 

@@ -3,14 +3,20 @@
 // unindexed triangle soups (one per part) and one model matrix per part,
 // drawn flat or in a shaded material style.
 //
-// A full upload follows every rebuild; a colour-only edit re-sends just the
-// atlas rows it touched. The float lists of each part are kept and refilled
-// by the next upload of the same part index, and the texture is re-created
-// only when the atlas size changes, so a same-size rebuild allocates nothing.
+// A colour-only edit re-sends just the atlas rows it touched. A model built
+// from the one this mesh holds (mesh::Model::BuiltFrom) with the same
+// placement and atlas size is patched: the quads the build kept are moved
+// within the soup, only the others are made, and the GPU buffers (made with
+// room to grow) take only the stretch from the first changed vertex to the
+// last. Any other model is uploaded whole. The float lists of each part are
+// kept and refilled by the next upload of the same part index, and the
+// texture is re-created only when the atlas size changes, so a same-size
+// rebuild allocates nothing.
 // When the atlas is taller than the GPU allows, its bands are laid out in a
 // grid in the texture and the UVs are remapped at upload. Main thread only.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -29,8 +35,13 @@ class Mesh : public Scene {
   Mesh& operator=(const Mesh&) = delete;
   ~Mesh() override = default;  // GPU objects go with Unload, while the context lives
 
-  // Full upload with one part holding every quad.
+  // Full upload with one part holding every quad (patched when it can be).
   void Update(const mesh::Model& m);
+  // As Update, for a model built from the one this mesh holds whose atlas,
+  // when it is the one this mesh sent last, changed only in the canvas
+  // rectangle changed (cells, upper bounds exclusive): then only those
+  // atlas rows are sent.
+  void UpdateChanged(const mesh::Model& m, doc::Rect changed);
   // Full upload with one part per group of quad indices; an empty group is a
   // part without geometry (never "every quad").
   void UpdateRigged(const mesh::Model& m, const std::vector<std::vector<int32_t>>& groups);
@@ -51,16 +62,21 @@ class Mesh : public Scene {
   const rl::Texture2D& Texture() const { return tex_; }
   const std::vector<float>& PartUVs(int i) const { return parts_[size_t(i)].uvs; }
   const std::vector<float>& PartPositions(int i) const { return parts_[size_t(i)].positions; }
+  const std::vector<float>& PartNormals(int i) const { return parts_[size_t(i)].normals; }
   const rl::Matrix& PartMatrix(int i) const { return mats_[size_t(i)]; }
   bool PartUp(int i) const { return parts_[size_t(i)].up; }
   // Bytes sent to the texture by the last upload or atlas update.
   int64_t TextureBytesSent() const { return texBytes_; }
+  // Vertices sent by the last Update and whether it patched the soup.
+  int64_t VerticesSent() const { return vertsSent_; }
+  bool LastPatched() const { return patched_; }
 
  private:
   struct meshPart {
     rl::Mesh rlm;
     std::vector<float> positions, normals, uvs;
     bool up = false;
+    int room = 0;  // vertices the GPU buffers hold (patched parts)
   };
   // Where the atlas bands sit in the texture: one column (the atlas itself)
   // or a grid of cols blocks a row.
@@ -69,7 +85,15 @@ class Mesh : public Scene {
     int cols = 1;
   };
 
-  void upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>* groups);
+  void upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>* groups, const doc::Rect* changed);
+  void sendAtlasRect(const mesh::Atlas& a, doc::Rect r);
+  // The soup of m made from the one held (built from it): false when the
+  // kept runs do not fit it, and nothing was changed.
+  bool patch(const mesh::Model& m);
+  // Sends vertices [first, last) of part p, or the whole part in new buffers
+  // with room to grow when they do not fit.
+  void send(meshPart& p, size_t first, size_t last);
+  void remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs) const;
   void uploadTexture(const mesh::Atlas& a);
   void sendRows(const mesh::Atlas& a, int y0, int y1);
   void remapUVs(const mesh::Model& m, const std::vector<int32_t>* group, std::vector<float>& uvs) const;
@@ -88,6 +112,10 @@ class Mesh : public Scene {
   bool empty_ = true;
   mesh::Place place_;
   int64_t texBytes_ = 0;
+  std::weak_ptr<const mesh::Atlas> atlasSent_;  // the atlas the texture holds
+  uint64_t serial_ = 0;  // the build the single part's soup was made from (0: none, or rigged)
+  int64_t vertsSent_ = 0;
+  bool patched_ = false;
 };
 
 // Releases the three material programs at shutdown; none is built again in

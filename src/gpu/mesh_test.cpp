@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <random>
+#include <string>
 
 #include "rl/headless.h"
 #include "rl/core/image.h"
@@ -180,6 +182,78 @@ TEST_F(Upload, TallAtlasIsLaidOutInAGrid) {
   size_t lines = 0;
   for (size_t at = err.find("GPU:"); at != std::string::npos; at = err.find("GPU:", at + 1)) ++lines;
   EXPECT_EQ(lines, 1u) << err;
+}
+
+// Random strokes one after another (painting empty cells, erasing,
+// recolouring, near the edges, on any layer), each model built from the one
+// before: a mesh holding the model before is patched, and its soup and
+// texture are those of the whole new model, with its atlas in one column or
+// in a grid.
+// Models not built from the one held (a build skipped, layer settings that
+// move the model) are sent whole, and are right too.
+TEST_F(Upload, APatchedSoupIsTheSoupOfTheWholeModel) {
+  for (const bool grid : {false, true}) {
+    rl::SetMaxTextureSizeOverride(grid ? 64 : 0);  // the atlas is 24 x 120
+    for (uint32_t seed = 1; seed <= 10; seed++) {
+      std::mt19937 rng(seed);
+      auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+      auto d = Painted(24, 20, 3, 3);
+      d->TakeDirty();
+      mesh::Model m = mesh::BuildReusing(*d, nullptr, {}, 0);
+      Mesh gm;
+      gm.Update(m);
+      int patched = 0;
+      int64_t sent = 0, whole = 0;
+      for (int step = 0; step < 24; step++) {
+        std::string what = std::string(grid ? "grid" : "column") + ", seed " + std::to_string(seed) + " step " +
+                           std::to_string(step);
+        const int layer = pick(0, 2), kind = pick(0, 11);
+        bool skip = false;
+        if (kind == 0) {
+          d->Layers[size_t(layer)]->ZOffset += pick(-1, 1);
+          d->TouchShape();
+          what += ", layer settings";
+        } else {
+          d->SetActive(layer);
+          d->Tool.Size = pick(1, 3);
+          const int colour = pick(0, 2);
+          const doc::Color c = colour == 0 ? doc::Color{} : doc::Color{uint8_t(pick(0, 255)), 50, 60, 255};
+          const int x = pick(-1, d->W), y = pick(-1, d->H);
+          d->BeginStroke();
+          d->PaintLine(x, y, pick(-1, d->W), pick(-1, d->H), c);
+          d->Commit();
+          skip = kind == 1;
+          what += ", layer " + std::to_string(layer) + (skip ? ", a build skipped" : "");
+        }
+        if (skip) m = mesh::BuildReusing(*d, &m, d->TakeDirty(), 0);  // never sent to the mesh
+        const doc::Rect changed = d->TakeDirty();
+        mesh::Model next = mesh::BuildReusing(*d, &m, changed, 0);
+        gm.UpdateChanged(next, changed);
+        Mesh fresh;
+        fresh.Update(next);
+        ASSERT_FALSE(fresh.LastPatched());
+        std::vector<float> pos, nrm, uvs;
+        next.SoupInto(nullptr, pos, nrm, uvs);
+        ASSERT_EQ(gm.PartPositions(0), pos) << what;
+        ASSERT_EQ(gm.PartNormals(0), nrm) << what;
+        ASSERT_EQ(gm.PartUVs(0), fresh.PartUVs(0)) << what;
+        ASSERT_EQ(rl::LoadImageFromTexture(gm.Texture()).data, rl::LoadImageFromTexture(fresh.Texture()).data) << what;
+        if (skip) {
+          EXPECT_FALSE(gm.LastPatched()) << what;
+        }
+        if (gm.LastPatched()) {
+          ++patched;
+          EXPECT_LE(gm.VerticesSent(), fresh.VerticesSent()) << what;
+          sent += gm.VerticesSent();
+          whole += fresh.VerticesSent();
+        }
+        EXPECT_EQ(gm.SceneBounds(), fresh.SceneBounds()) << what;
+        m = std::move(next);
+      }
+      EXPECT_GE(patched, 12) << "seed " << seed;
+      EXPECT_LT(sent, whole) << "seed " << seed;
+    }
+  }
 }
 
 }  // namespace

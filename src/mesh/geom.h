@@ -34,6 +34,13 @@ struct Quad {
   friend bool operator==(const Quad&, const Quad&) = default;
 };
 
+// A run of quads a build copied unchanged from the model it was built from:
+// its quads [At, At + Count) are that model's [From, From + Count).
+struct KeptQuads {
+  int32_t At = 0, From = 0, Count = 0;
+  friend bool operator==(const KeptQuads&, const KeptQuads&) = default;
+};
+
 // One occupied depth interval [ZMin, ZMax) of a cell and the layer owning it.
 struct Span {
   int32_t ZMin = 0, ZMax = 0;

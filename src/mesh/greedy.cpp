@@ -201,8 +201,24 @@ void capsIndexed(const Columns& c, std::vector<Quad>& quads, std::vector<capPlan
   }
 }
 
+// Appends prev's quads [from, from + count) to quads, noting the run in kept
+// (may be null), joined to the run before when they touch.
+void copyQuads(const std::vector<Quad>& prev, int32_t from, int32_t count, std::vector<Quad>& quads,
+               std::vector<KeptQuads>* kept) {
+  if (count <= 0) return;
+  const int32_t at = int32_t(quads.size());
+  quads.insert(quads.end(), prev.begin() + from, prev.begin() + from + count);
+  if (!kept) return;
+  if (!kept->empty() && kept->back().At + kept->back().Count == at && kept->back().From + kept->back().Count == from) {
+    kept->back().Count += count;
+  } else {
+    kept->push_back({at, from, count});
+  }
+}
+
 void updateCaps(const Columns& c, const Columns::change& ch, const std::vector<Quad>& prevQuads,
-                const std::vector<capPlane>& prev, std::vector<Quad>& quads, std::vector<capPlane>& out) {
+                const std::vector<capPlane>& prev, std::vector<Quad>& quads, std::vector<capPlane>& out,
+                std::vector<KeptQuads>* kept) {
   const int W = c.W, H = c.H;
   const size_t n = size_t(W) * size_t(H);
   std::vector<capPlane> planes = prev;
@@ -245,7 +261,7 @@ void updateCaps(const Columns& c, const Columns::change& ch, const std::vector<Q
     capPlane p = planes[m];
     p.first = int32_t(quads.size());
     if (edits[m].empty()) {
-      quads.insert(quads.end(), prevQuads.begin() + prev[m].first, prevQuads.begin() + prev[m].first + prev[m].count);
+      copyQuads(prevQuads, prev[m].first, prev[m].count, quads, kept);
     } else {
       // The plane's cells are those its previous quads cover, edited.
       if (!mask) mask = std::make_unique<planeMask>(n);
@@ -441,9 +457,10 @@ void buildQuadsIndexed(const Columns& c, std::vector<Quad>& quads, quadIndex& in
 }
 
 void updateQuads(const Columns& c, const Columns::change& ch, const std::vector<Quad>& prevQuads,
-                 const quadIndex& prev, std::vector<Quad>& quads, quadIndex& index) {
+                 const quadIndex& prev, std::vector<Quad>& quads, quadIndex& index, std::vector<KeptQuads>* kept) {
   quads.clear();
-  updateCaps(c, ch, prevQuads, prev.planes, quads, index.planes);
+  if (kept) kept->clear();
+  updateCaps(c, ch, prevQuads, prev.planes, quads, index.planes, kept);
 
   // The walls of a line read its cells and the cells beside them.
   const int W = c.W, H = c.H;
@@ -465,8 +482,8 @@ void updateQuads(const Columns& c, const Columns::change& ch, const std::vector<
     if (redo) {
       appendWallLine(quads, c, s, j);
     } else {
-      quads.insert(quads.end(), prevQuads.begin() + prev.wallStart[size_t(j)],
-                   prevQuads.begin() + prev.wallStart[size_t(j) + 1]);
+      copyQuads(prevQuads, prev.wallStart[size_t(j)], prev.wallStart[size_t(j) + 1] - prev.wallStart[size_t(j)],
+                quads, kept);
     }
   }
   index.wallStart.back() = int32_t(quads.size());

@@ -46,9 +46,10 @@ void buildQuadsIndexed(const Columns& c, std::vector<Quad>& quads, quadIndex& in
 // The quads of c into quads (emptied first), given the quads and index of a
 // build from columns that differ from c only in the cells of ch: the cap
 // planes and wall lines those cells reach are merged again, everything else
-// is copied. The result equals buildQuadsIndexed(c).
+// is copied. The result equals buildQuadsIndexed(c). kept (may be null)
+// gets the runs copied, in quad order, touching runs joined.
 void updateQuads(const Columns& c, const Columns::change& ch, const std::vector<Quad>& prevQuads,
-                 const quadIndex& prev, std::vector<Quad>& quads, quadIndex& index);
+                 const quadIndex& prev, std::vector<Quad>& quads, quadIndex& index, std::vector<KeptQuads>* kept);
 void appendCaps(std::vector<Quad>& quads, const Columns& c);
 void appendWalls(std::vector<Quad>& quads, const Columns& c);
 // Greedy rectangles over a W·H mask (nonzero = set), in row-major order of

@@ -8,6 +8,9 @@ namespace mesh {
 
 struct buildCache {
   quadIndex index;
+  uint64_t serial = 0;  // this build's, never 0
+  uint64_t from = 0;    // the serial of the model whose quads it copied (0: none)
+  std::vector<KeptQuads> kept;
 };
 
 // Pivot and centre from the model's columns and the document's pivot.

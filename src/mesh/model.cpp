@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 
@@ -26,12 +27,21 @@ std::vector<Quad> takeQuads(std::vector<Quad>& scratch) {
   return quads;
 }
 
+std::atomic<uint64_t> lastSerial{0};
+
 }  // namespace
+
+uint64_t Model::Serial() const { return cache_ ? cache_->serial : 0; }
+uint64_t Model::BuiltFrom() const { return cache_ ? cache_->from : 0; }
+std::span<const KeptQuads> Model::Kept() const {
+  return cache_ ? std::span<const KeptQuads>(cache_->kept) : std::span<const KeptQuads>{};
+}
 
 Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, int mode) {
   Model m;
   auto cols = std::make_shared<mesh::Columns>();
   auto cache = std::make_shared<buildCache>();
+  cache->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
   std::vector<Quad>& quads = quadScratch();
   // With prev's columns for the same built layers, only the cells whose
   // span class changed are worked again; past a quarter of the canvas a
@@ -40,7 +50,8 @@ Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, i
   const bool updated = prev && prev->cache_ && prev->Columns && UpdateColumns(*prev->Columns, d, mode, *cols, ch);
   if (!updated) *cols = BuildColumns(d, mode);
   if (updated && ch.cells.size() <= cols->Class.size() / 4) {
-    updateQuads(*cols, ch, prev->Quads, prev->cache_->index, quads, cache->index);
+    updateQuads(*cols, ch, prev->Quads, prev->cache_->index, quads, cache->index, &cache->kept);
+    cache->from = prev->cache_->serial;
   } else {
     buildQuadsIndexed(*cols, quads, cache->index);
   }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,17 @@ struct Model {
   // Picking: the nearest front-facing quad hit by origin + t·dir, t > 0.
   std::pair<Hit, bool> Pick(const QuadFilter& keep, Vec3 origin, Vec3 dir) const;
   Quad CellQuad(int i, int x, int y) const;
+
+  // This build, told apart from every other of the process (0: a model not
+  // built by BuildReusing), the build whose quads it copied (0: none) and
+  // the runs it copied from it, in quad order: a GPU copy of that build can
+  // take the runs from what it holds and make only the rest.
+  uint64_t Serial() const;
+  uint64_t BuiltFrom() const;
+  std::span<const KeptQuads> Kept() const;
+  // Six vertices per quad of [first, last) at their places in the soup of
+  // every quad: 18 floats a quad into positions and normals, 12 into uvs.
+  void SoupRange(size_t first, size_t last, float* positions, float* normals, float* uvs) const;
 
  private:
   friend Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, int mode);

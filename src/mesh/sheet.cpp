@@ -53,31 +53,40 @@ Corners Model::Corners(const Quad& q) const {
   return c;
 }
 
-void Model::SoupInto(const std::vector<int32_t>* indices, std::vector<float>& positions, std::vector<float>& normals,
-                     std::vector<float>& uvs) const {
-  const size_t n = indices ? indices->size() : Quads.size();
-  auto prepare = [](std::vector<float>& v, size_t need) {
-    v.clear();
-    if (v.capacity() < need) {
-      std::vector<float> fresh;
-      fresh.reserve(need);
-      v.swap(fresh);
-    }
-  };
-  prepare(positions, n * 18);
-  prepare(normals, n * 18);
-  prepare(uvs, n * 12);
+void Model::SoupRange(size_t first, size_t last, float* positions, float* normals, float* uvs) const {
   static constexpr int kCorner[6] = {0, 1, 2, 0, 2, 3};
-  for (size_t k = 0; k < n; k++) {
-    const int32_t qi = indices ? (*indices)[k] : int32_t(k);
-    if (qi < 0 || size_t(qi) >= Quads.size()) continue;
-    const mesh::Corners c = Corners(Quads[size_t(qi)]);
+  last = std::min(last, Quads.size());
+  for (size_t qi = first; qi < last; qi++) {
+    const mesh::Corners c = Corners(Quads[qi]);
     for (int v : kCorner) {
       const Vec3& p = c.P[size_t(v)];
-      positions.insert(positions.end(), {p.x, p.y, p.z});
-      normals.insert(normals.end(), {c.N.x, c.N.y, c.N.z});
-      uvs.insert(uvs.end(), {c.UV[size_t(v)][0], c.UV[size_t(v)][1]});
+      *positions++ = p.x, *positions++ = p.y, *positions++ = p.z;
+      *normals++ = c.N.x, *normals++ = c.N.y, *normals++ = c.N.z;
+      *uvs++ = c.UV[size_t(v)][0], *uvs++ = c.UV[size_t(v)][1];
     }
+  }
+}
+
+void Model::SoupInto(const std::vector<int32_t>* indices, std::vector<float>& positions, std::vector<float>& normals,
+                     std::vector<float>& uvs) const {
+  size_t n = Quads.size();
+  if (indices) {
+    n = 0;
+    for (int32_t qi : *indices) n += qi >= 0 && size_t(qi) < Quads.size();
+  }
+  // Emptied, then sized without a fresh allocation when the storage suffices.
+  positions.clear();
+  normals.clear();
+  uvs.clear();
+  positions.resize(n * 18);
+  normals.resize(n * 18);
+  uvs.resize(n * 12);
+  if (!indices) return SoupRange(0, n, positions.data(), normals.data(), uvs.data());
+  size_t k = 0;
+  for (int32_t qi : *indices) {
+    if (qi < 0 || size_t(qi) >= Quads.size()) continue;
+    SoupRange(size_t(qi), size_t(qi) + 1, positions.data() + k * 18, normals.data() + k * 18, uvs.data() + k * 12);
+    k++;
   }
 }
 

@@ -8,12 +8,15 @@
 
 #include "rl/internal.h"
 #include "rl/core/rmath.h"
+#include "rl/meshbuffer.h"
 
 namespace rl {
 
 using namespace detail;
 
-void UploadMesh(Mesh* mesh, bool dynamic) {
+namespace {
+
+void uploadMesh(Mesh* mesh, bool dynamic, int capacity) {
   if (mesh == nullptr || mesh->vaoId != 0 || mesh->vertexCount <= 0 || mesh->vertices == nullptr) return;
   if (Headless()) {
     mesh->vaoId = S().nextId++;
@@ -23,9 +26,10 @@ void UploadMesh(Mesh* mesh, bool dynamic) {
   Flush();
   const GLenum usage = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
   const auto n = GLsizeiptr(mesh->vertexCount);
+  const auto room = GLsizeiptr(std::max(capacity, mesh->vertexCount));
   glGenVertexArrays(1, &mesh->vaoId);
   glBindVertexArray(mesh->vaoId);
-  auto attrib = [&](int slot, GLuint index, const void* data, GLsizeiptr bytes, GLint size, GLenum type,
+  auto attrib = [&](int slot, GLuint index, const void* data, GLsizeiptr perVertex, GLint size, GLenum type,
                     GLboolean norm) {
     if (data == nullptr) {
       glDisableVertexAttribArray(index);
@@ -33,14 +37,19 @@ void UploadMesh(Mesh* mesh, bool dynamic) {
     }
     glGenBuffers(1, &mesh->vboId[size_t(slot)]);
     glBindBuffer(GL_ARRAY_BUFFER, mesh->vboId[size_t(slot)]);
-    glBufferData(GL_ARRAY_BUFFER, bytes, data, usage);
+    if (room == n) {
+      glBufferData(GL_ARRAY_BUFFER, n * perVertex, data, usage);
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, room * perVertex, nullptr, usage);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, n * perVertex, data);
+    }
     glVertexAttribPointer(index, size, type, norm, 0, nullptr);
     glEnableVertexAttribArray(index);
   };
-  attrib(0, 0, mesh->vertices, n * 3 * GLsizeiptr(sizeof(float)), 3, GL_FLOAT, GL_FALSE);
-  attrib(1, 1, mesh->texcoords, n * 2 * GLsizeiptr(sizeof(float)), 2, GL_FLOAT, GL_FALSE);
-  attrib(2, 2, mesh->normals, n * 3 * GLsizeiptr(sizeof(float)), 3, GL_FLOAT, GL_FALSE);
-  attrib(3, 3, mesh->colors, n * 4, 4, GL_UNSIGNED_BYTE, GL_TRUE);
+  attrib(0, 0, mesh->vertices, 3 * GLsizeiptr(sizeof(float)), 3, GL_FLOAT, GL_FALSE);
+  attrib(1, 1, mesh->texcoords, 2 * GLsizeiptr(sizeof(float)), 2, GL_FLOAT, GL_FALSE);
+  attrib(2, 2, mesh->normals, 3 * GLsizeiptr(sizeof(float)), 3, GL_FLOAT, GL_FALSE);
+  attrib(3, 3, mesh->colors, 4, 4, GL_UNSIGNED_BYTE, GL_TRUE);
   if (mesh->indices != nullptr && mesh->triangleCount > 0) {
     glGenBuffers(1, &mesh->vboId[4]);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->vboId[4]);
@@ -48,6 +57,22 @@ void UploadMesh(Mesh* mesh, bool dynamic) {
                  mesh->indices, usage);
   }
   glBindVertexArray(0);
+}
+
+}  // namespace
+
+void UploadMesh(Mesh* mesh, bool dynamic) { uploadMesh(mesh, dynamic, 0); }
+
+void UploadMeshWithRoom(Mesh* mesh, int capacity) { uploadMesh(mesh, true, capacity); }
+
+void UpdateMeshBuffer(const Mesh& mesh, int index, const void* data, int64_t dataSize, int64_t offset) {
+  if (Headless() || !HasGL() || index < 0 || index > 3 || data == nullptr || dataSize <= 0) return;
+  const unsigned id = mesh.vboId[size_t(index)];
+  if (id == 0) return;
+  Flush();
+  glBindBuffer(GL_ARRAY_BUFFER, id);
+  glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(dataSize), data);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void UnloadMesh(Mesh& mesh) {
