@@ -119,7 +119,7 @@ set(VORLIE_TEST_MESA_CACHE ${PROJECT_BINARY_DIR}/test-mesa-cache)
 # ASAN_OPTIONS the run sets (the last setting of an option wins).
 set(VORLIE_WINDOW_TEST_ASAN)
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
-  set(VORLIE_WINDOW_TEST_ASAN "ASAN_OPTIONS=path_append:detect_leaks=0")
+  set(VORLIE_WINDOW_TEST_ASAN "ASAN_OPTIONS=string_append::detect_leaks=0")
 endif()
 
 # vorlie_discover_tests(<test target> <labels> [WINDOW_TESTS <regex>] [HEADLESS_TESTS <regex>]
