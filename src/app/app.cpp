@@ -434,9 +434,15 @@ void App::frame() {
       writeFrameDump(*this, *d, {frameNo_, presenting_, leaves_, rec_ ? rec_->i : -1});
   }
   // The replaced trees and their panes' records go now that nothing walks
-  // them.
-  for (const ui::Tree& t : retired_) releaseTree(t);
-  retired_.clear();
+  // them. The leaf list pointed into them: until the next frame lists the
+  // panes again, it lists the ones that stand now (what runs between
+  // frames, as the nap's look for pictures in flight, walks it).
+  if (!retired_.empty()) {
+    for (const ui::Tree& t : retired_) releaseTree(t);
+    retired_.clear();
+    leaves_.clear();
+    eachLeaf(spaces_->Panes().Root.get(), [this](ui::Node* n) { leaves_.push_back(n); });
+  }
 }
 
 namespace {
