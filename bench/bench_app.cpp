@@ -544,10 +544,10 @@ void BM_StrokeNoisy(benchmark::State& state) {
   a->Doc().Tool.Size = 1;
   views::Canvas* canvas = nullptr;
   const auto settle = [&] {
-    // The Vector pane's picture is made and drawn (bounded).
+    // The Vector pane's picture and the model are made and drawn (bounded).
     for (int i = 0; i < 20000; ++i) {
       a->frame();
-      if (i >= 3 && !a->picturesInFlight()) break;
+      if (i >= 3 && !a->picturesInFlight() && !a->ModelInFlight()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   };
@@ -574,9 +574,14 @@ void BM_StrokeNoisy(benchmark::State& state) {
     rl::PollInputEvents();
     // The frames until the model has caught up with the stroke: in this
     // layout the 3D view is drawn after the canvas and brings the model up
-    // to date itself, so that frame shows the stroke in both.
+    // to date itself, so that frame shows the stroke in both. A model built
+    // aside is looked for as the nap would (bounded).
     int n = 0;
-    for (; n < 50 && (a->ModelGen() == gen || a->Doc().EditOpen() || a->syncKind() != 0); ++n) a->frame();
+    for (int i = 0; i < 20000 && (a->ModelGen() == gen || a->Doc().EditOpen() || a->syncKind() != 0); ++i) {
+      if (a->ModelInFlight() && n > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      a->frame();
+      ++n;
+    }
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     frames += n;
     state.PauseTiming();
@@ -594,6 +599,49 @@ void BM_StrokeNoisy(benchmark::State& state) {
   a->UseBuiltinLayout("default");
 }
 BENCHMARK(BM_StrokeNoisy)->Arg(4)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)->Iterations(20)
+    ->UseRealTime()->ComputeStatistics("min", bench::MinOf);
+
+// BM_OpenNoisy/<layers>: a noisy 256 x 256 drawing adopted in the canvas +
+// 3D layout, then frames as the program draws them (the nap's look for the
+// model every few milliseconds left out) until its model is in the 3D view.
+// Counters: the first frame after the adoption, the time to the model, and
+// the median, p95 and slowest frame meanwhile; peak RSS growth.
+void BM_OpenNoisy(benchmark::State& state) {
+  app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
+  if (!a) return state.SkipWithError("no window: run under xvfb-run");
+  a->UseBuiltinLayout("default");
+  std::vector<double> first, model, frames;
+  for (auto _ : state) {
+    state.PauseTiming();
+    a->adoptDocument(doc::New(32, 32));
+    for (int i = 0; i < 3; ++i) a->frame();
+    auto d = bench::Noisy(256, 256, int(state.range(0)));
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    a->adoptDocument(std::move(d));
+    auto last = t0;
+    for (int i = 0; i < 100000; ++i) {
+      a->frame();
+      const auto now = std::chrono::steady_clock::now();
+      const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+      if (i == 0) first.push_back(ms);
+      frames.push_back(ms);
+      last = now;
+      if (!a->ModelInFlight() && a->syncKind() == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      last = std::chrono::steady_clock::now();
+    }
+    model.push_back(std::chrono::duration<double, std::milli>(last - t0).count());
+  }
+  std::sort(frames.begin(), frames.end());
+  state.counters["first_ms"] = bench::MedianOf(first);
+  state.counters["model_ms"] = bench::MedianOf(model);
+  state.counters["frame_median_ms"] = bench::MedianOf(frames);
+  state.counters["frame_p95_ms"] = frames.empty() ? 0 : frames[(frames.size() * 95 + 99) / 100 - 1];
+  state.counters["frame_max_ms"] = frames.empty() ? 0 : frames.back();
+  a->adoptDocument(doc::New(32, 32));
+}
+BENCHMARK(BM_OpenNoisy)->Arg(16)->Arg(64)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)->Iterations(3)
     ->UseRealTime()->ComputeStatistics("min", bench::MinOf);
 
 // BM_VectorDragFrame/<style>: the Focus layout's Vector pane showing a 256 x

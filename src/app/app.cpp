@@ -150,14 +150,60 @@ void App::SetRebuildClockForTesting(std::chrono::steady_clock::time_point (*now)
 }
 
 void App::syncModelBudgeted() {
+  if (syncAside()) return;
   if (syncKind() == 2 && doc_->EditOpen() && lastRebuild_ > 0.012) return;
   syncModel();
 }
 
+doc::Rect App::takeDirty() { return doc_->TakeDirty().Union(std::exchange(heldDirty_, doc::Rect{})); }
+
+bool App::buildsAside() const {
+  const int64_t cells = int64_t(doc_->W) * int64_t(doc_->H) * int64_t(doc_->Layers.size());
+  return cells >= kAsideCells && picturesInBackground();
+}
+
+bool App::syncAside() {
+  if (modelFlight_.Done()) landAside();
+  frameFreshModel();
+  if (modelFlight_.Busy()) return true;
+  if (syncKind() != 2 || !buildsAside()) return false;
+  // Edits made while this build runs wait in the document for the next one.
+  aside_ = {doc_->Serial(), doc_->Rev(), doc_->ShapeRev(), takeDirty()};
+  modelFlight_.Start(mesh::ModelCopy(*doc_), doc_->Islands(), haveModel_ ? &model_ : nullptr, 0);
+  return true;
+}
+
+void App::landAside() {
+  std::optional<mesh::Model> m = modelFlight_.Take();
+  if (!m || aside_.docSerial != doc_->Serial()) {
+    // A failed build is tried again on the next sync; a model of a document
+    // no longer open is dropped.
+    if (modelFlight_.Failed()) heldDirty_ = heldDirty_.Union(aside_.dirty);
+    return;
+  }
+  // The colours of the cells changed since the copy (and, on the atlas of
+  // the model it was built from, since that model) are written in here: the
+  // model takes the document's colours of now.
+  const doc::Rect since = takeDirty();
+  const std::optional<doc::Rect> changed = mesh::LandAside(*m, &model_, *doc_, aside_.dirty, since);
+  model_ = std::move(*m);
+  gpuMesh_->UpdateChanged(model_, changed.value_or(since));
+  ++modelBuilds_;
+  atlasSince_ = {};
+  modelRev_ = changed ? doc_->Rev() : aside_.rev;
+  modelShapeRev_ = aside_.shapeRev;
+  noteModel();
+}
+
 void App::syncModel() {
+  if (modelFlight_.Done()) landAside();
+  if (modelFlight_.Busy()) {
+    modelFlight_.Cancel();
+    heldDirty_ = heldDirty_.Union(aside_.dirty);
+  }
   const int kind = syncKind();
   if (kind == 1) {
-    doc::Rect r = doc_->TakeDirty();
+    doc::Rect r = takeDirty();
     model_.Atlas->UpdateRect(*doc_, r);
     gpuMesh_->UpdateAtlasRect(model_, r);
     ++atlasGen_;
@@ -165,7 +211,7 @@ void App::syncModel() {
     atlasSince_ = atlasSince_.Union(r);
   } else if (kind == 2) {
     const auto t0 = rebuildNow();
-    doc::Rect r = doc_->TakeDirty();
+    doc::Rect r = takeDirty();
     model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0);
     lastRebuild_ = std::chrono::duration<double>(rebuildNow() - t0).count();
     gpuMesh_->UpdateChanged(model_, r);
@@ -173,29 +219,37 @@ void App::syncModel() {
     atlasSince_ = {};
   }
   if (kind != 0) {
-    ++modelGen_;
     modelRev_ = doc_->Rev();
     modelShapeRev_ = doc_->ShapeRev();
-    const bool wasEmpty = modelEmpty_;
-    modelEmpty_ = model_.Quads.empty();
-    if (!haveModel_) {
-      // The first model after the shell forgot its model frames every 3D
-      // view; later rebuilds leave the cameras alone.
-      haveModel_ = true;
-      frameFresh_ = false;
-      frameAll();
-    } else if (wasEmpty && !modelEmpty_) {
-      // The first cells of a drawing: framed once the stroke that made them
-      // ends, so the view holds the whole stroke.
-      frameFresh_ = true;
-    } else if (modelEmpty_) {
-      frameFresh_ = false;
-      if (!wasEmpty) forgetCameraMoves();
-    }
+    noteModel();
   }
+  frameFreshModel();
+}
+
+void App::frameFreshModel() {
   if (frameFresh_ && !doc_->EditOpen()) {
     frameFresh_ = false;
     frameAll(true);
+  }
+}
+
+void App::noteModel() {
+  ++modelGen_;
+  const bool wasEmpty = modelEmpty_;
+  modelEmpty_ = model_.Quads.empty();
+  if (!haveModel_) {
+    // The first model after the shell forgot its model frames every 3D
+    // view; later rebuilds leave the cameras alone.
+    haveModel_ = true;
+    frameFresh_ = false;
+    frameAll();
+  } else if (wasEmpty && !modelEmpty_) {
+    // The first cells of a drawing: framed once the stroke that made them
+    // ends, so the view holds the whole stroke.
+    frameFresh_ = true;
+  } else if (modelEmpty_) {
+    frameFresh_ = false;
+    if (!wasEmpty) forgetCameraMoves();
   }
 }
 
@@ -290,6 +344,7 @@ bool App::turn(const Machine& m, base::Status& shot) {
   // milliseconds, so that it shows soon after it is done.
   double due = firstDue(ctx_.CaretFlipIn(), ctx_.TipTurnIn());
   due = firstDue(due, pictureDue());
+  if (modelFlight_.Busy()) due = firstDue(due, kPictureLook);
   if (frameWasInert()) stats_.napAgainst(m, napLimitFor(due));
   return true;
 }
@@ -429,7 +484,7 @@ void App::frame() {
   // replaced (a layout applied): it is written while they still stand.
   if (ui::FrameDump* d = ui::Dumping()) {
     // Not settled while a picture is being made: a test waits for it.
-    const bool settles = d->Settles(frameWasInert() && !picturesInFlight());
+    const bool settles = d->Settles(frameWasInert() && !picturesInFlight() && !modelFlight_.Busy());
     if (presenting_ || settles || d->Asked())
       writeFrameDump(*this, *d, {frameNo_, presenting_, leaves_, rec_ ? rec_->i : -1});
   }
@@ -712,6 +767,7 @@ void App::shutdown() {
   // dropped, the write cancelled, every encoder killed and every thread of
   // the movie library joined.
   cancelRecording();
+  modelFlight_.Cancel();
   if (!recWrite_.Absent()) {
     cancelRecordWrite();
     lastRecord_ = i18n::T("stopped writing the recording");

@@ -26,6 +26,7 @@
 #include "keys/keys.h"
 #include "layout/layout.h"
 #include "media/library.h"
+#include "mesh/flight.h"
 #include "mesh/model.h"
 #include "palette/library.h"
 #include "ui/context.h"
@@ -112,9 +113,19 @@ class App {
   // 0 in step, 1 colours only (atlas rectangle), 2 a full rebuild.
   int syncKind() const;
   // Within budget: a rebuild is put off while an edit is open and the last
-  // one took more than 12 ms.
+  // one took more than 12 ms; a big document's model is built aside (on a
+  // thread of its own) when pictures are made in the background, the views
+  // showing the last model meanwhile.
   void syncModelBudgeted();
+  // Brings the model up to date now (a build aside is taken when done, or
+  // cancelled).
   void syncModel();
+  // A model build aside is in flight.
+  bool ModelInFlight() const { return modelFlight_.Busy(); }
+  // Documents of at least this many cells × layers build their model aside.
+  static constexpr int64_t kAsideCells = int64_t(1) << 18;
+  // Tests: called on the build's thread before a build aside starts.
+  void SetModelGateForTesting(mesh::Flight::Gate gate) { modelFlight_.SetGateForTesting(std::move(gate)); }
   const mesh::Model* Model() const { return haveModel_ ? &model_ : nullptr; }
   uint64_t ModelGen() const { return modelGen_; }
   double LastRebuild() const { return lastRebuild_; }
@@ -264,6 +275,18 @@ class App {
   void notePaneDrawn(const ui::Node& n, const worldStamp& stamp, const lens& l);
   void keepPaneCursor(const ui::Node& n);
   void shutdown();
+  // The model build aside: taken when done, the next one started when the
+  // document changed shape; true while one is in flight (the caller builds
+  // nothing then). False when the document is not built aside.
+  bool syncAside();
+  bool buildsAside() const;
+  void landAside();
+  // The document's changed cells, with those a cancelled build aside gave back.
+  doc::Rect takeDirty();
+  // What a new model (kind 1 colours, 2 a build) changes in the shell.
+  void noteModel();
+  // A model that just stopped being empty is framed once its edit closes.
+  void frameFreshModel();
 
   ui::Context ctx_;
   config::Config cfg_;
@@ -312,6 +335,16 @@ class App {
   bool frameFresh_ = false;  // a model just stopped being empty: frame it when its edit closes
   uint64_t modelRev_ = 0, modelShapeRev_ = 0;
   double lastRebuild_ = 0;  // seconds
+  // The build aside: what its copy was taken from, and the changed cells it
+  // took from the document (the atlas is brought up to date with them when
+  // it lands; given back when it is cancelled). Declared after model_, which
+  // it reads: it is stopped first.
+  struct modelAside {
+    uint64_t docSerial = 0, rev = 0, shapeRev = 0;
+    doc::Rect dirty{};
+  } aside_;
+  doc::Rect heldDirty_{};  // changed cells taken from the document and not yet in the model
+  mesh::Flight modelFlight_;
   std::map<int, paneMemo> paneMemos_;
   uiLayer layer_;
   bool layerOff_ = false;

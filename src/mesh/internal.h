@@ -13,6 +13,11 @@ struct buildCache {
   std::vector<KeptQuads> kept;
 };
 
+// The build of BuildReusing and BuildAside. aside: prev's atlas is neither
+// changed nor shared. islands: the document's, or null to ask it. stop:
+// looked at between the stages; a stopped build returns false.
+bool buildModel(Model& m, const doc::Document& d, const Model* prev, doc::Rect dirty, int mode,
+                std::vector<doc::Island>* islands, bool aside, const std::atomic<bool>* stop);
 // Pivot and centre from the model's columns and the document's pivot.
 void setPivot(Model& m, const doc::Document& d);
 // QuadIsland from the model's islands: each quad takes the island of its

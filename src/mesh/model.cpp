@@ -37,8 +37,9 @@ std::span<const KeptQuads> Model::Kept() const {
   return cache_ ? std::span<const KeptQuads>(cache_->kept) : std::span<const KeptQuads>{};
 }
 
-Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, int mode) {
-  Model m;
+bool buildModel(Model& m, const doc::Document& d, const Model* prev, doc::Rect dirty, int mode,
+                std::vector<doc::Island>* islands, bool aside, const std::atomic<bool>* stop) {
+  const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
   auto cols = std::make_shared<mesh::Columns>();
   auto cache = std::make_shared<buildCache>();
   cache->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -49,31 +50,66 @@ Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, i
   Columns::change ch;
   const bool updated = prev && prev->cache_ && prev->Columns && UpdateColumns(*prev->Columns, d, mode, *cols, ch);
   if (!updated) *cols = BuildColumns(d, mode);
+  if (stopped()) return false;
   if (updated && ch.cells.size() <= cols->Class.size() / 4) {
     updateQuads(*cols, ch, prev->Quads, prev->cache_->index, quads, cache->index, &cache->kept);
     cache->from = prev->cache_->serial;
   } else {
     buildQuadsIndexed(*cols, quads, cache->index);
   }
+  if (stopped()) {
+    quads.clear();
+    return false;
+  }
   m.Quads = takeQuads(quads);
-  m.Islands = d.Islands();
+  m.Islands = islands ? std::move(*islands) : d.Islands();
   m.Columns = std::move(cols);
   m.cache_ = std::move(cache);
 
-  const Atlas* old = prev ? prev->Atlas.get() : nullptr;
-  if (old && old->canvasW == d.W && old->canvasH == d.H && old->layers == int(d.Layers.size())) {
+  if (!AtlasFits(prev, d)) {
+    m.Atlas = std::make_shared<mesh::Atlas>(BuildAtlas(d));
+  } else if (!aside) {
     m.Atlas = prev->Atlas;
     m.Atlas->UpdateRect(d, dirty);
-  } else {
-    m.Atlas = std::make_shared<mesh::Atlas>(BuildAtlas(d));
   }
+  if (stopped()) return false;
 
   m.pixelsPerUnit = d.PixelsPerUnit > 0 ? d.PixelsPerUnit : 1;  // NaN also becomes 1
   m.orient = d.Orientation;
   setPivot(m, d);
   attributeIslands(m, d);
   computeBounds(m);
+  return true;
+}
+
+bool AtlasFits(const Model* prev, const doc::Document& d) {
+  const Atlas* a = prev ? prev->Atlas.get() : nullptr;
+  return a && a->canvasW == d.W && a->canvasH == d.H && a->layers == int(d.Layers.size());
+}
+
+Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, int mode) {
+  Model m;
+  buildModel(m, d, prev, dirty, mode, nullptr, false, nullptr);
   return m;
+}
+
+std::optional<Model> BuildAside(const doc::Document& d, std::vector<doc::Island> islands, const Model* prev, int mode,
+                                const std::atomic<bool>* stop) {
+  Model m;
+  if (!buildModel(m, d, prev, doc::Rect{}, mode, &islands, true, stop)) return std::nullopt;
+  return m;
+}
+
+std::optional<doc::Rect> LandAside(Model& m, const Model* prev, const doc::Document& d, doc::Rect taken,
+                                   doc::Rect since) {
+  doc::Rect r = since;
+  if (!m.Atlas && prev) {
+    m.Atlas = prev->Atlas;
+    r = r.Union(taken);
+  }
+  if (!AtlasFits(&m, d)) return std::nullopt;
+  m.Atlas->UpdateRect(d, r);
+  return r;
 }
 
 Model Build(const doc::Document& d) { return BuildReusing(d, nullptr, doc::Rect{}, 1); }

@@ -5,10 +5,12 @@
 // BuildReusing and never changed afterwards, except that its atlas is
 // refreshed in place by colour-only updates.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -134,7 +136,8 @@ struct Model {
   void SoupRange(size_t first, size_t last, float* positions, float* normals, float* uvs) const;
 
  private:
-  friend Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, int mode);
+  friend bool buildModel(Model& m, const doc::Document& d, const Model* prev, doc::Rect dirty, int mode,
+                         std::vector<doc::Island>* islands, bool aside, const std::atomic<bool>* stop);
   // Where this build put its quads, for the next build to reuse.
   std::shared_ptr<const buildCache> cache_;
 };
@@ -148,6 +151,24 @@ struct Model {
 // Mode 0 builds the live layers under the solo rules, 1 every visible
 // layer.
 Model BuildReusing(const doc::Document& d, const Model* prev, doc::Rect dirty, int mode);
+// As BuildReusing, for a build on another thread than the one that owns
+// prev: prev is only read (its atlas is neither changed nor shared), so the
+// model has no atlas when prev's fits d (AtlasFits; the owner shares prev's
+// and rewrites the cells changed since prev), else an atlas of its own. The
+// islands are the document's (its island names live in the document). A
+// build whose stop flag is raised ends at the next stage: nullopt.
+std::optional<Model> BuildAside(const doc::Document& d, std::vector<doc::Island> islands, const Model* prev, int mode,
+                                const std::atomic<bool>* stop);
+// Completes a model BuildAside made on prev from a copy of d: its atlas is
+// prev's when it made none, and the cells whose colours changed — taken
+// (taken from d with the copy: changed since prev) and since (changed since
+// the copy) — are rewritten from d as it is now. The cells rewritten, or
+// nullopt when the atlas no longer fits d (its size or layers changed since
+// the copy): then it keeps the copy's colours.
+std::optional<doc::Rect> LandAside(Model& m, const Model* prev, const doc::Document& d, doc::Rect taken,
+                                   doc::Rect since);
+// prev's atlas serves a model of d: same canvas size and layer count.
+bool AtlasFits(const Model* prev, const doc::Document& d);
 // Every visible layer, no reuse.
 Model Build(const doc::Document& d);
 

@@ -3,12 +3,17 @@
 // erasing, near the edges, on any layer, side colours), and the occasional
 // change that the previous model cannot serve (layer settings, undo, the
 // other build mode, a canvas grown by a stroke). Both builds must agree in everything a
-// caller can see.
+// caller can see. A build aside (on a thread of its own, from a copy, while
+// colours change) lands as the same model.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <latch>
 #include <random>
 #include <string>
+#include <thread>
 
+#include "mesh/flight.h"
 #include "mesh/model.h"
 
 namespace mesh {
@@ -136,6 +141,120 @@ TEST(Reuse, BuildOnThePreviousModelEqualsAFreshBuild) {
       if (testing::Test::HasFailure()) return;
       m = std::move(next);
     }
+  }
+}
+
+// Waits, bounded, for the build aside to be done.
+bool doneSoon(const Flight& f) {
+  for (int i = 0; i < 20000 && !f.Done(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return f.Done();
+}
+
+// A cell of layer l painted opaque, or −1.
+int opaqueCell(const doc::Document& d, int l) {
+  const auto& px = d.Layers[size_t(l)]->Pixels;
+  for (size_t i = 0; i < px.size(); i++)
+    if (px[i].a == 255) return int(i);
+  return -1;
+}
+
+// Each step: a stroke, a build aside from a copy of the document on prev,
+// and while it runs (held at its start) a colour-only edit the copy does
+// not have. Landed, the model is the document's now, byte for byte.
+TEST(Reuse, ABuildAsideLandsAsABuildOfTheDocumentWithTheColoursChangedMeanwhile) {
+  for (uint32_t seed = 1; seed <= 40; seed++) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto d = randomDoc(rng);
+    const int mode = int(seed % 2);
+    d->TakeDirty();
+    Flight f;
+    std::optional<Model> m;
+    for (int step = 0; step < 6; step++) {
+      std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+      const int layer = pick(0, int(d->Layers.size()) - 1);
+      if (step > 0 && pick(0, 3) == 0) {
+        d->Layers[size_t(layer)]->ZOffset += 1;  // nothing of prev's quads fits
+        d->TouchShape();
+      } else if (step > 0) {
+        d->SetActive(layer);
+        d->BeginStroke();
+        d->PaintLine(pick(0, d->W - 1), pick(0, d->H - 1), pick(0, d->W - 1), pick(0, d->H - 1),
+                     pick(0, 1) ? doc::Color{} : doc::Color{9, 200, 9, 255});
+        d->Commit();
+      }
+      const doc::Rect taken = d->TakeDirty();
+      std::latch go(1);
+      f.SetGateForTesting([&go](const std::atomic<bool>&) { go.wait(); });
+      ASSERT_TRUE(f.Start(ModelCopy(*d), d->Islands(), m ? &*m : nullptr, mode)) << what;
+      EXPECT_FALSE(f.Start(ModelCopy(*d), d->Islands(), nullptr, mode)) << what << ": a second build was queued";
+      // Meanwhile a painted cell takes another colour, or a wall one.
+      const uint64_t shape = d->ShapeRev();
+      if (const int cell = opaqueCell(*d, layer); cell >= 0) {
+        d->SetActive(layer);
+        d->BeginStroke();
+        d->Paint(cell % d->W, cell / d->W, doc::Color{uint8_t(pick(0, 255)), 1, 2, 255});
+        d->Commit();
+      } else {
+        d->BeginSideStroke(layer);
+        d->PaintSide(layer, pick(0, d->W - 1), pick(0, d->H - 1), doc::Color{1, 2, 3, 255});
+        d->Commit();
+      }
+      ASSERT_EQ(d->ShapeRev(), shape) << what << ": the edit meant to change colours only";
+      go.count_down();
+      ASSERT_TRUE(doneSoon(f)) << what;
+      std::optional<Model> next = f.Take();
+      ASSERT_TRUE(next) << what;
+      EXPECT_FALSE(f.Busy()) << what;
+      ASSERT_TRUE(LandAside(*next, m ? &*m : nullptr, *d, taken, d->TakeDirty())) << what;
+      expectSame(*next, BuildReusing(*d, nullptr, {}, mode), *d, what);
+      if (testing::Test::HasFailure()) return;
+      m = std::move(next);
+    }
+  }
+}
+
+// A build stopped or cancelled leaves nothing: no model, no thread, and
+// the next build runs whole.
+TEST(Flight, ACancelledBuildLeavesNothingAndTheNextOneRuns) {
+  std::mt19937 rng(7);
+  auto d = randomDoc(rng);
+  const std::atomic<bool> stop{true};
+  EXPECT_FALSE(BuildAside(*d, d->Islands(), nullptr, 0, &stop)) << "a stopped build made a model";
+
+  Flight f;
+  // Held at its start until the cancel raises its stop flag.
+  std::latch started(1);
+  f.SetGateForTesting([&](const std::atomic<bool>& stop) {
+    started.count_down();
+    while (!stop.load()) std::this_thread::yield();
+  });
+  ASSERT_TRUE(f.Start(ModelCopy(*d), d->Islands(), nullptr, 0));
+  started.wait();
+  EXPECT_TRUE(f.Busy());
+  EXPECT_FALSE(f.Take()) << "taken while it runs";
+  f.Cancel();
+  EXPECT_FALSE(f.Busy());
+  EXPECT_FALSE(f.Take());
+
+  f.SetGateForTesting(nullptr);
+  ASSERT_TRUE(f.Start(ModelCopy(*d), d->Islands(), nullptr, 0));
+  ASSERT_TRUE(doneSoon(f));
+  std::optional<Model> m = f.Take();
+  ASSERT_TRUE(m);
+  EXPECT_FALSE(f.Failed());
+  expectSame(*m, BuildReusing(*d, nullptr, {}, 0), *d, "after a cancel");
+
+  // A flight dropped with its build running stops and joins it.
+  {
+    Flight g;
+    std::latch held(1);
+    g.SetGateForTesting([&](const std::atomic<bool>& stop) {
+      held.count_down();
+      while (!stop.load()) std::this_thread::yield();
+    });
+    ASSERT_TRUE(g.Start(ModelCopy(*d), d->Islands(), nullptr, 0));
+    held.wait();
   }
 }
 

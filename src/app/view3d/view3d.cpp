@@ -23,6 +23,7 @@ void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Recta
   setWhyNoShot(o);
   o.Orientation = doc_->Orientation;
   o.SceneKey = view3DSceneKey(paneID);
+  o.Building = modelFlight_.Busy();
   auto marks = [&](const rl::Camera3D&) {
     if (rimPane_ == paneID) drawRimHighlight();
   };

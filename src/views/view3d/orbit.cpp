@@ -9,6 +9,7 @@
 #include "gpu/style.h"
 #include "i18n/i18n.h"
 #include "keys/keys.h"
+#include "rl/core/color.h"
 #include "rl/core/rmath.h"
 #include "rl/rl3d.h"
 #include "theme/theme.h"
@@ -417,8 +418,20 @@ OrbitAction Orbit::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
   rl::DrawTexturePro(target.texture, {0, 0, float(px.w), -float(px.h)},
                      {float(px.x), float(px.y), float(px.w), float(px.h)}, {0, 0}, 0, rl::WHITE);
   if (ShowAxes) drawOrb(ctx, id, r);
+  if (Building) drawBuilding(r);
   if (drawOverlay(ctx, id, r, act)) Recenter(scene);
   return act;
+}
+
+void Orbit::drawBuilding(rl::Rectangle r) const {
+  // A strip along the pane's head, over the picture.
+  const float h = 22;
+  if (r.height < 2 * h || r.width < 4) return;
+  const rl::Rectangle band{r.x, r.y, r.width, h};
+  const std::string_view says = i18n::TV("building the model…");
+  ui::Fill(band, rl::Fade(theme::Bg, 0.85f));
+  ui::TextSized(12, {band.x + theme::Pad, band.y, band.width - 2 * theme::Pad, band.height},
+                ui::EllipsizeTailAt(12, says, band.width - 2 * theme::Pad), theme::Dim);
 }
 
 // ---- the overlay row ----

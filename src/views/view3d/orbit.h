@@ -105,7 +105,7 @@ struct orbArm {
 // Where the orb goes in a pane, or false when there is no room.
 bool orbRect(rl::Rectangle r, rl::Rectangle* out);
 
-struct Orbit : PaneState, PaneResources, CameraPane {
+struct Orbit : PaneState, PaneResources, CameraPane, PaneBusy {
   float Yaw = 0;
   float Pitch = 0;
   float Dist = 6;
@@ -127,6 +127,9 @@ struct Orbit : PaneState, PaneResources, CameraPane {
   // picture does not move with time, copies the last picture again instead
   // of drawing the scene anew.
   uint64_t SceneKey = 0;
+  // A newer model is being built: the scene is the last one, marked so.
+  bool Building = false;
+  bool Busy() const override { return Building; }
 
   Orbit() = default;
   // A copy shares no render texture: it makes its own on its first draw.
@@ -167,6 +170,7 @@ struct Orbit : PaneState, PaneResources, CameraPane {
   void drawAngles(ui::Context& ctx, std::string_view id, float x, float y);
   // The orientation orb (top-right corner).
   void drawOrb(ui::Context& ctx, std::string_view id, rl::Rectangle r);
+  void drawBuilding(rl::Rectangle r) const;
   // Forward (target toward eye), right and up of the camera.
   std::array<rl::Vector3, 3> camBasis() const;
   std::array<orbArm, 6> orbArms(rl::Vector2 c, float R) const;

@@ -1,0 +1,62 @@
+#pragma once
+// A model built away from the main thread: one build at a time, on a copy
+// of what a build reads of the document, so the frame never waits for it.
+// Nothing is queued: the owner starts the next build from the document as
+// it is once it has taken the last result, so edits made meanwhile fold
+// into one build. A cancelled build stops at its next stage and leaves no
+// thread, memory or model behind.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "doc/document.h"
+#include "mesh/model.h"
+
+namespace mesh {
+
+// What a model build reads of d (its size, layers with their cells, shade,
+// scale, pivot and orientation), copied into a document of its own.
+std::unique_ptr<doc::Document> ModelCopy(const doc::Document& d);
+
+class Flight {
+ public:
+  Flight() = default;
+  Flight(const Flight&) = delete;
+  Flight& operator=(const Flight&) = delete;
+  ~Flight() { Cancel(); }
+
+  // Builds BuildAside(*d, islands, prev, mode) on a thread of its own. prev
+  // (may be null) is read by the build: it must not change until the result
+  // is taken or the build cancelled. False, with nothing started, while a
+  // build is in flight or not yet taken.
+  bool Start(std::unique_ptr<const doc::Document> d, std::vector<doc::Island> islands, const Model* prev, int mode);
+  // A build started and not yet taken (it may be done).
+  bool Busy() const { return th_.joinable(); }
+  // The build is done and its result waits to be taken.
+  bool Done() const { return Busy() && done_.load(std::memory_order_acquire); }
+  // The result once done (the thread joined); nullopt while it runs or
+  // when nothing is in flight, and when the build failed (out of memory).
+  std::optional<Model> Take();
+  // Whether the last build taken failed.
+  bool Failed() const { return failed_; }
+  // Stops the build in flight, if any, waits for its thread (it ends at its
+  // next stage) and drops what it made.
+  void Cancel();
+
+  // Tests: called on the build's thread before it starts building, with the
+  // stop flag Cancel raises.
+  using Gate = std::function<void(const std::atomic<bool>& stop)>;
+  void SetGateForTesting(Gate gate) { gate_ = std::move(gate); }
+
+ private:
+  std::thread th_;
+  std::atomic<bool> stop_{false}, done_{false};
+  std::optional<Model> result_;
+  bool failed_ = false, failing_ = false;
+  Gate gate_;
+};
+
+}  // namespace mesh
