@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "mesh/flight.h"
 #include "mesh/greedy.h"
 #include "mesh/model.h"
 
@@ -197,6 +198,40 @@ void BM_Stage256x4Islands(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Stage256x4Islands)->ComputeStatistics("min", bench::MinOf)->Unit(benchmark::kMillisecond);
+
+// BM_StagesNoisy/<layers>: a whole build of a noisy 256 x 256 drawing in its
+// stages, as a build aside runs them (its stop flag is looked at between
+// them, so the longest is how long a quit can wait for it): the copy the
+// main thread takes, the islands it names, then on the build's thread the
+// columns, the quads and the atlas. Counters in ms, the last iteration's.
+void BM_StagesNoisy(benchmark::State& state) {
+  auto d = bench::Noisy(256, 256, int(state.range(0)));
+  using clock = std::chrono::steady_clock;
+  const auto ms = [](clock::time_point a, clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  for (auto _ : state) {
+    const auto t0 = clock::now();
+    std::unique_ptr<doc::Document> copy = mesh::ModelCopy(*d);
+    const auto t1 = clock::now();
+    std::vector<doc::Island> islands = d->Islands();
+    const auto t2 = clock::now();
+    mesh::Columns c = mesh::BuildColumns(*copy, 0);
+    const auto t3 = clock::now();
+    std::vector<mesh::Quad> q = mesh::buildQuads(c);
+    const auto t4 = clock::now();
+    mesh::Atlas a = mesh::BuildAtlas(*copy);
+    const auto t5 = clock::now();
+    benchmark::DoNotOptimize(q.data());
+    benchmark::DoNotOptimize(a.Img.data.data());
+    state.counters["copy_ms"] = ms(t0, t1);
+    state.counters["islands_ms"] = ms(t1, t2);
+    state.counters["columns_ms"] = ms(t2, t3);
+    state.counters["quads_ms"] = ms(t3, t4);
+    state.counters["atlas_ms"] = ms(t4, t5);
+  }
+}
+BENCHMARK(BM_StagesNoisy)->Arg(16)->Arg(64)->ArgNames({"layers"})->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The full rebuild of the worst case against the scan, in one run: each
 // iteration times the scan, the rebuild and then each stage of a rebuild on
