@@ -223,11 +223,14 @@ BENCHMARK(noisyLayout)->Name("BM_VectorLayoutNoisy")->Args({256, 64})->Iteration
 // patches projected once), made from every occlusion constraint ("all": the
 // pass the order used to run) or from those that shorter ones do not imply
 // (the library's): time, the constraints made, and the most memory each
-// added at any moment ("peakMB"). Both give the same order; one run of each
-// keeps the ratio in one run.
+// added at any moment ("peakMB"), swept on this thread alone ("threads:0")
+// or with the threads the library takes ("threads:-1"). All give the same
+// order; one run of each keeps the ratios in one run.
 void noisyOrder(benchmark::State& state) {
   const int side = int(state.range(0)), layers = int(state.range(1));
   const bool all = state.range(2) == 0;
+  vector::sweepWork work;
+  if (state.range(3) >= 0) work.threads = int(state.range(3));
   subject s = make(bench::Noisy(side, side, layers));
   const vector::projector pr = vector::newProjector(s.req.Camera);
   vector::bounds b;
@@ -237,8 +240,8 @@ void noisyOrder(benchmark::State& state) {
   const std::vector<int> base = vector::byFarthestCorner(ps);
   size_t made = 0;
   for (auto _ : state) {
-    const std::vector<vector::behind> cs = all ? vector::occlusions(ps, pr.eye, true)
-                                               : vector::essentialOcclusions(ps, pr.eye, true, base);
+    const std::vector<vector::behind> cs = all ? vector::occlusions(ps, pr.eye, true, nullptr, {}, work)
+                                               : vector::essentialOcclusions(ps, pr.eye, true, base, nullptr, {}, work);
     const std::vector<int> order = vector::satisfy(int(ps.size()), cs, base);
     made = cs.size();
     benchmark::DoNotOptimize(order.data());
@@ -249,14 +252,14 @@ void noisyOrder(benchmark::State& state) {
 }
 BENCHMARK(noisyOrder)
     ->Name("BM_VectorOrderNoisy")
-    ->ArgNames({"side", "layers", "kept"})
-    ->ArgsProduct({{256}, {4, 16}, {0, 1}})
+    ->ArgNames({"side", "layers", "kept", "threads"})
+    ->ArgsProduct({{256}, {4, 16}, {0, 1}, {0, -1}})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(noisyOrder)
     ->Name("BM_VectorOrderNoisy")
-    ->ArgNames({"side", "layers", "kept"})
-    ->ArgsProduct({{256}, {64}, {0, 1}})
+    ->ArgNames({"side", "layers", "kept", "threads"})
+    ->ArgsProduct({{256}, {64}, {0, 1}, {-1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -308,6 +311,65 @@ void BM_VectorLayoutGrowth(benchmark::State& state) {
   state.counters["slope_layers"] = deep;
 }
 BENCHMARK(BM_VectorLayoutGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The Vector pane's whole picture of a noisy 256 × 256 drawing in the hatched
+// style, as its render thread makes it from the model: the surface, then the
+// style's render (the layout inside it). Wall time, with the phases of one
+// more picture as counters (seconds of wall time each: "surface",
+// "project", "order", "shapes" = the render less its layout); "peakMB" is
+// the most the picture added to the resident size at any moment.
+void noisyPicture(benchmark::State& state) {
+  const int layers = int(state.range(0));
+  subject s = make(bench::Noisy(256, 256, layers));
+  s.req.Hidden = vector::ByOutline;
+  s.req.Surface = nullptr;
+  const vector::Renderer& hatched = vector::RendererByID("hatched");
+  const long before = statusKB("VmRSS:");
+  resetPeak();
+  size_t shapes = 0;
+  for (auto _ : state) {
+    vector::Request r = s.req;
+    r.Surface = std::make_shared<vector::Surface>(vector::BuildSurface(&s.model));
+    vector::Scene sc = hatched.Render(r);
+    shapes = sc.Shapes.size();
+    benchmark::DoNotOptimize(sc.Shapes.data());
+  }
+  const double peak = double(statusKB("VmHWM:") - before) / 1024;
+  using clock = std::chrono::steady_clock;
+  auto since = [](clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); };
+  auto t = clock::now();
+  vector::Request r = s.req;
+  r.Surface = std::make_shared<vector::Surface>(vector::BuildSurface(&s.model));
+  state.counters["surface"] = since(t);
+  t = clock::now();
+  const vector::projector pr = vector::newProjector(r.Camera);
+  vector::bounds b;
+  const std::vector<vector::patch> ps = vector::projectPatches(*r.Surface, pr, b);
+  state.counters["project"] = since(t);
+  t = clock::now();
+  benchmark::DoNotOptimize(vector::orderPatches(ps, pr.eye, vector::ByOutline).data());
+  state.counters["order"] = since(t);
+  t = clock::now();
+  const double layoutTime = [&] {
+    const auto t0 = clock::now();
+    benchmark::DoNotOptimize(vector::layout(r).pages.data());
+    return since(t0);
+  }();
+  t = clock::now();
+  benchmark::DoNotOptimize(hatched.Render(r).Shapes.data());
+  state.counters["shapes"] = since(t) - layoutTime;
+  state.counters["patches"] = double(ps.size());
+  state.counters["shapesMade"] = double(shapes);
+  state.counters["peakMB"] = peak;
+}
+BENCHMARK(noisyPicture)
+    ->Name("BM_VectorPictureNoisy")
+    ->ArgNames({"layers"})
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(noisyPicture)->Name("BM_VectorPictureNoisy")->ArgNames({"layers"})->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The copy of the model a background render keeps (the shell makes one per
 // model generation), at the limits.

@@ -6,6 +6,9 @@
 #include <limits>
 #include <map>
 #include <queue>
+#include <tuple>
+
+#include "vector/crew.h"
 
 namespace vector {
 
@@ -162,8 +165,8 @@ struct outlines {
   std::vector<int32_t> ptAt{0}, loopAt{0};
   std::vector<int32_t> rowsOf;  // per patch: its index in grids, −1 when it has none
   std::vector<rows> grids;
-  // Scratch for the crossing test, kept from pair to pair.
-  std::vector<std::pair<Pt, Pt>> near;
+  // Scratch for the crossing test, kept from pair to pair by whoever tests.
+  using scratch = std::vector<std::pair<Pt, Pt>>;
 
   static constexpr int kIndexed = 48;  // edges from which a patch gets rows
 
@@ -262,7 +265,7 @@ struct outlines {
     return anyPoint(of, box.y0, box.y1, [&](Pt q) { return box.holds(q) && inside(holder, q); });
   }
 
-  bool boundariesCross(int a, int b, rect box) {
+  bool boundariesCross(int a, int b, rect box, scratch& near) const {
     near.clear();
     anyEdge(b, box.y0, box.y1, [&](Pt p, Pt q) {
       if (box.reaches(p, q)) near.push_back({p, q});
@@ -277,10 +280,10 @@ struct outlines {
     });
   }
 
-  bool overlap(int a, int b, rect box) {
+  bool overlap(int a, int b, rect box, scratch& near) const {
     if (box.x0 >= box.x1 || box.y0 >= box.y1) return false;
     if (holdsAnyCorner(b, a, box) || holdsAnyCorner(a, b, box)) return true;
-    return boundariesCross(a, b, box);
+    return boundariesCross(a, b, box, near);
   }
 };
 
@@ -326,9 +329,15 @@ bool holdsAnyCorner(const loops& holder, const loops& points, rect box) {
   return pairOf(holder, points).holdsAnyCorner(0, 1, box);
 }
 
-bool boundariesCross(const loops& a, const loops& b, rect box) { return pairOf(a, b).boundariesCross(0, 1, box); }
+bool boundariesCross(const loops& a, const loops& b, rect box) {
+  outlines::scratch near;
+  return pairOf(a, b).boundariesCross(0, 1, box, near);
+}
 
-bool loopsOverlap(const loops& a, const loops& b, rect box) { return pairOf(a, b).overlap(0, 1, box); }
+bool loopsOverlap(const loops& a, const loops& b, rect box) {
+  outlines::scratch near;
+  return pairOf(a, b).overlap(0, 1, box, near);
+}
 
 namespace {
 
@@ -362,56 +371,115 @@ struct field {
 
   // The constraint between places i and j < i whose boxes meet: +1 when i
   // is in front of j, −1 when j is in front of i, 0 for none.
-  int relation(int i, int j) {
+  int relation(int i, int j, outlines::scratch& near) const {
     const rect &bi = bx[size_t(i)], &bj = bx[size_t(j)];
     const int rel = inFrontOf(sd[size_t(i)], sd[size_t(j)], eye, along);
     if (rel == 0 || !precise) return rel;
     const rect box{std::max(bi.x0, bj.x0), std::max(bi.y0, bj.y0), std::min(bi.x1, bj.x1), std::min(bi.y1, bj.y1)};
-    return o.overlap(i, j, box) ? rel : 0;
+    return o.overlap(i, j, box, near) ? rel : 0;
   }
 
   // Whether the sweep meets places a and b (in either order) and puts a
   // behind b.
-  bool behindOf(int a, int b) {
+  bool behindOf(int a, int b, outlines::scratch& near) const {
     const int i = std::max(a, b), j = std::min(a, b);
     const rect &bi = bx[size_t(i)], &bj = bx[size_t(j)];
     if (!(bi.x0 < bj.x1) || !(bi.y0 < bj.y1 && bj.y0 < bi.y1)) return false;
-    const int rel = relation(i, j);
+    const int rel = relation(i, j, near);
     return rel != 0 && (rel > 0) == (b == i);
   }
 
-  // met(i, j) for every place i and every earlier place j whose box meets
-  // i's, as the sweep reaches i; before(i) as it reaches i, before those
-  // pairs. False when a stop asked cut the sweep short.
+  // met(i, j, rel) for every place i and every earlier place j whose box
+  // meets i's and whose relation rel is not 0, in the order a sweep from
+  // left to right meets them: place by place, then band by band from the
+  // top, then in the order each band lists its places; before(i) as the
+  // sweep reaches i, before its pairs. A pair is met in the first band both
+  // reach, so the bands can be swept apart: they are cut into parts, each
+  // swept by one thread at a time, work.chunk places a step, while this
+  // thread hands the last step's pairs on in that order. The pairs and
+  // their order are the same whatever the threads and parts. False when a
+  // stop asked cut the sweep short.
   template <class Before, class Met>
-  bool sweepPairs(const std::vector<patch>& ps, const std::stop_token& stop, Before before, Met met) {
-    const size_t n = sweep.size();
+  bool sweepPairs(const std::vector<patch>& ps, const std::stop_token& stop, const sweepWork& work, Before before,
+                  Met met) {
+    const int n = int(sweep.size());
     yBands bands = newYBands(ps);
-    std::vector<int> last(n, -1);
-    for (int i = 0; i < int(n); i++) {
-      if ((i & 1023) == 1023 && stop.stop_requested()) return false;
-      before(i);
-      const rect& bi = bx[size_t(i)];
-      const auto [b0, b1] = bands.bounds(ps[size_t(sweep[size_t(i)])]);
-      for (int b = b0; b <= b1; b++) {
-        std::vector<int32_t>& row = bands.rows[size_t(b)];
-        for (size_t k = 0; k < row.size();) {
-          const int j = row[k];
-          const rect& bj = bx[size_t(j)];
-          if (bi.x0 >= bj.x1) {
-            // Behind the sweep for good.
-            row[k] = row.back();
-            row.pop_back();
-            continue;
-          }
-          k++;
-          if (last[size_t(j)] == i) continue;
-          last[size_t(j)] = i;
-          if (!(bi.y0 < bj.y1 && bj.y0 < bi.y1)) continue;
-          met(i, j);
-        }
+    const int nb = int(bands.rows.size());
+    std::vector<int32_t> lo(sweep.size()), hi(sweep.size());  // each place's first and last band
+    for (int i = 0; i < n; i++) std::tie(lo[size_t(i)], hi[size_t(i)]) = bands.bounds(ps[size_t(sweep[size_t(i)])]);
+    struct hit {
+      int32_t i, j, rel;
+    };
+    struct part {
+      int b0 = 0, b1 = -1;
+      std::vector<hit> hits[2];  // by step parity
+      outlines::scratch near;
+    };
+    const int threads = work.threads < 0 ? SpareThreads() : work.threads;
+    std::vector<part> parts(size_t(threads == 0 ? 1 : std::min(nb, 4 * (threads + 1))));
+    {
+      // Bands in order, about as many places to each part.
+      std::vector<int64_t> held(size_t(nb) + 1, 0);
+      int64_t total = 0;
+      for (int i = 0; i < n; i++)
+        if (lo[size_t(i)] <= hi[size_t(i)]) held[size_t(lo[size_t(i)])]++, held[size_t(hi[size_t(i)]) + 1]--;
+      for (int b = 0; b < nb; b++) held[size_t(b) + 1] += held[size_t(b)], total += held[size_t(b)];
+      const int64_t np = int64_t(parts.size());
+      int64_t before = 0;
+      parts[0].b0 = 0;
+      for (int b = 0; b < nb; b++) {
+        const size_t k = total > 0 ? size_t(std::min(np - 1, before * np / total)) : 0;
+        if (parts[k].b1 < parts[k].b0) parts[k].b0 = b;
+        parts[k].b1 = b;
+        before += held[size_t(b)];
       }
-      for (int b = b0; b <= b1; b++) bands.rows[size_t(b)].push_back(i);
+    }
+    auto sweepPart = [&](part& pt, int s, int e, std::vector<hit>& out) {
+      out.clear();
+      for (int i = s; i < e; i++) {
+        const int c0 = std::max(lo[size_t(i)], int32_t(pt.b0)), c1 = std::min(hi[size_t(i)], int32_t(pt.b1));
+        if (c0 > c1) continue;
+        const rect& bi = bx[size_t(i)];
+        for (int b = c0; b <= c1; b++) {
+          std::vector<int32_t>& row = bands.rows[size_t(b)];
+          for (size_t k = 0; k < row.size();) {
+            const int j = row[k];
+            const rect& bj = bx[size_t(j)];
+            if (bi.x0 >= bj.x1) {
+              // Behind the sweep for good.
+              row[k] = row.back();
+              row.pop_back();
+              continue;
+            }
+            k++;
+            if (b != std::max(lo[size_t(i)], lo[size_t(j)])) continue;  // met in an earlier band
+            if (!(bi.y0 < bj.y1 && bj.y0 < bi.y1)) continue;
+            if (const int rel = relation(i, j, pt.near)) out.push_back({i, j, rel});
+          }
+        }
+        for (int b = c0; b <= c1; b++) bands.rows[size_t(b)].push_back(i);
+      }
+    };
+    const int chunk = std::max(1, work.chunk), steps = (n + chunk - 1) / chunk;
+    std::vector<size_t> at(parts.size());
+    auto hand = [&](int c) {
+      std::fill(at.begin(), at.end(), 0);
+      for (int i = c * chunk, e = std::min(n, i + chunk); i < e; i++) {
+        before(i);
+        for (size_t k = 0; k < parts.size(); k++)
+          for (const std::vector<hit>& h = parts[k].hits[c & 1]; at[k] < h.size() && h[at[k]].i == i; at[k]++)
+            met(i, h[at[k]].j, h[at[k]].rel);
+      }
+    };
+    // Last: its threads end (done with their pieces) before what they read.
+    crew team(threads);
+    for (int c = 0; c <= steps; c++) {
+      if (stop.stop_requested()) return false;
+      const int s = c * chunk, e = std::min(n, s + chunk);
+      if (c < steps)
+        team.Start(int(parts.size()), [&, s, e, c](int k) { sweepPart(parts[size_t(k)], s, e, parts[size_t(k)].hits[c & 1]); });
+      if (c > 0) hand(c - 1);
+      if (c < steps) team.Finish();
     }
     return true;
   }
@@ -427,12 +495,10 @@ bool finiteBoxes(const std::vector<patch>& ps) {
 }  // namespace
 
 std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise, const mesh::Vec3* along,
-                               std::stop_token stop) {
+                               std::stop_token stop, sweepWork work) {
   std::vector<behind> out;
   field f(ps, eye, precise, along);
-  f.sweepPairs(ps, stop, [](int) {}, [&](int i, int j) {
-    const int rel = f.relation(i, j);
-    if (rel == 0) return;
+  f.sweepPairs(ps, stop, work, [](int) {}, [&](int i, int j, int rel) {
     const int pi = f.sweep[size_t(i)], pj = f.sweep[size_t(j)];
     out.push_back(rel > 0 ? behind{pj, pi} : behind{pi, pj});
   });
@@ -441,9 +507,9 @@ std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, boo
 
 std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
                                         const std::vector<int>& base, const mesh::Vec3* along,
-                                        std::stop_token stop) {
+                                        std::stop_token stop, sweepWork work) {
   std::vector<behind> out;
-  if (!finiteBoxes(ps)) return occlusions(ps, eye, precise, along, stop);
+  if (!finiteBoxes(ps)) return occlusions(ps, eye, precise, along, stop, work);
   field f(ps, eye, precise, along);
   const size_t n = ps.size();
   // Each place's rank in the base order.
@@ -461,6 +527,7 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
   using ends = std::pair<float, int32_t>;  // right side, place
   std::priority_queue<ends, std::vector<ends>, std::greater<>> open;
   constexpr size_t kTries = 32;  // witnesses tried per constraint
+  outlines::scratch near;
   // Whether the sweep puts u behind v: read from v's list while v is open
   // and its list short (both have been swept, so the pair has been met),
   // else tested again.
@@ -469,7 +536,7 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
       const std::vector<int32_t>& l = slots[size_t(sv)];
       return std::find(l.begin(), l.end(), u) != l.end();
     }
-    return f.behindOf(u, v);
+    return f.behindOf(u, v, near);
   };
   auto finish = [&](int w) {
     std::vector<int32_t>& from = slots[size_t(slotOf[size_t(w)])];
@@ -497,7 +564,7 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
     slotOf[size_t(w)] = -1;
   };
   const bool whole = f.sweepPairs(
-      ps, stop,
+      ps, stop, work,
       [&](int i) {
         while (!open.empty() && open.top().first <= f.bx[size_t(i)].x0) {
           finish(open.top().second);
@@ -508,8 +575,7 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
         spare.pop_back();
         open.push({f.bx[size_t(i)].x1, int32_t(i)});
       },
-      [&](int i, int j) {
-        const int rel = f.relation(i, j);
+      [&](int i, int j, int rel) {
         if (rel > 0) slots[size_t(slotOf[size_t(i)])].push_back(j);
         if (rel < 0) slots[size_t(slotOf[size_t(j)])].push_back(i);
       });
