@@ -59,12 +59,28 @@ std::vector<int> byIslandThenDistance(const std::vector<patch>& ps) {
   return out;
 }
 
-std::vector<int> byFarthestCorner(const std::vector<patch>& ps) {
+namespace {
+
+// The patches' indices by a key of each, ascending (descending with
+// `down`), equal keys in index order; the keys are sorted beside the
+// indices, so the sort never reaches back into the patches.
+template <class Key>
+std::vector<int> indicesBy(const std::vector<patch>& ps, bool down, Key of) {
+  std::vector<std::pair<float, int>> keyed(ps.size());
+  for (size_t i = 0; i < ps.size(); i++) keyed[i] = {key(of(ps[i])), int(i)};
+  std::sort(keyed.begin(), keyed.end(), [down](const auto& a, const auto& b) {
+    if (a.first != b.first) return down ? a.first > b.first : a.first < b.first;
+    return a.second < b.second;
+  });
   std::vector<int> out(ps.size());
-  for (size_t i = 0; i < out.size(); i++) out[i] = int(i);
-  std::stable_sort(out.begin(), out.end(),
-                   [&](int a, int b) { return key(ps[size_t(a)].far) > key(ps[size_t(b)].far); });
+  for (size_t i = 0; i < out.size(); i++) out[i] = keyed[i].second;
   return out;
+}
+
+}  // namespace
+
+std::vector<int> byFarthestCorner(const std::vector<patch>& ps) {
+  return indicesBy(ps, true, [](const patch& p) { return p.far; });
 }
 
 yBands newYBands(const std::vector<patch>& ps) {
@@ -355,12 +371,17 @@ struct field {
   bool precise = false;
 
   field(const std::vector<patch>& ps, mesh::Vec3 e, bool p, const mesh::Vec3* a)
-      : sweep(ps.size()), bx(ps.size()), sd(ps.size()), eye(e), along(a), precise(p) {
-    const size_t n = ps.size();
-    for (size_t i = 0; i < n; i++) sweep[i] = int(i);
+      : sweep(indicesBy(ps, false, left)), bx(ps.size()), sd(ps.size()), eye(e), along(a), precise(p) {
     // Equal lefts keep index order, so the result never depends on the sort.
-    std::stable_sort(sweep.begin(), sweep.end(),
-                     [&](int a, int b) { return key(left(ps[size_t(a)])) < key(left(ps[size_t(b)])); });
+    const size_t n = ps.size();
+    if (precise) {
+      size_t loops = 0, points = 0;
+      for (const patch& q : ps) {
+        loops += q.out.size();
+        for (const auto& l : q.out) points += l.size();
+      }
+      o.pts.reserve(points), o.ptAt.reserve(loops + 1), o.loopAt.reserve(n + 1), o.rowsOf.reserve(n);
+    }
     for (size_t s = 0; s < n; s++) {
       const patch& q = ps[size_t(sweep[s])];
       bx[s] = {left(q), top(q), right(q), bottom(q)};

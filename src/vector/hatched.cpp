@@ -46,7 +46,9 @@ Scene hatched::Render(const Request& r) const {
   const float spacing = r.Values.Float(paramByKey(ps, "hatchSpacing"));
   const float contrast = r.Values.Float(paramByKey(ps, "hatchContrast"));
   const Look& l = r.Look;
-  for (const regionPage& p : layout(r).pages) {
+  const pageLayout laid = layout(r);
+  s.Shapes.reserve(laid.pages.size() * 3);
+  for (const regionPage& p : laid.pages) {
     emitFill(s, p, l);
     if (strokes(l))
       for (const auto& seg : hatch(p.outline, angle, spacingFor(spacing, contrast, p.region->Normal)))
