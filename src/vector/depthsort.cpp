@@ -418,11 +418,12 @@ struct field {
   // reach, so the bands can be swept apart: they are cut into parts, each
   // swept by one thread at a time, work.chunk places a step, while this
   // thread hands the last step's pairs on in that order. The pairs and
-  // their order are the same whatever the threads and parts. False when a
-  // stop asked cut the sweep short.
-  template <class Before, class Met>
+  // their order are the same whatever the threads and parts. after(team,
+  // last) follows every step's hand-off, with the threads free for other
+  // pieces. False when a stop asked cut the sweep short.
+  template <class Before, class Met, class After>
   bool sweepPairs(const std::vector<patch>& ps, const std::stop_token& stop, const sweepWork& work, Before before,
-                  Met met) {
+                  Met met, After after) {
     const int n = int(sweep.size());
     yBands bands = newYBands(ps);
     const int nb = int(bands.rows.size());
@@ -501,6 +502,7 @@ struct field {
         team.Start(int(parts.size()), [&, s, e, c](int k) { sweepPart(parts[size_t(k)], s, e, parts[size_t(k)].hits[c & 1]); });
       if (c > 0) hand(c - 1);
       if (c < steps) team.Finish();
+      if (c > 0) after(team, c == steps);
     }
     return true;
   }
@@ -519,10 +521,13 @@ std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, boo
                                std::stop_token stop, sweepWork work) {
   std::vector<behind> out;
   field f(ps, eye, precise, along);
-  f.sweepPairs(ps, stop, work, [](int) {}, [&](int i, int j, int rel) {
-    const int pi = f.sweep[size_t(i)], pj = f.sweep[size_t(j)];
-    out.push_back(rel > 0 ? behind{pj, pi} : behind{pi, pj});
-  });
+  f.sweepPairs(
+      ps, stop, work, [](int) {},
+      [&](int i, int j, int rel) {
+        const int pi = f.sweep[size_t(i)], pj = f.sweep[size_t(j)];
+        out.push_back(rel > 0 ? behind{pj, pi} : behind{pi, pj});
+      },
+      [](crew&, bool) {});
   return out;
 }
 
@@ -542,24 +547,31 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
   }
   // The patches behind each place the sweep has not passed yet, in lists
   // reused from place to place; a place is done once the sweep has passed
-  // its right side, since no later place can meet it.
-  std::vector<int32_t> slotOf(n, -1), spare;
+  // its right side, since no later place can meet it. The lists of the
+  // places done in a step are thinned after it, on the sweep's threads, and
+  // what they keep joined in the order the places were done.
+  std::vector<int32_t> slotOf(n, -1), spare, due;
+  std::vector<char> isDue(n, 0);
   std::vector<std::vector<int32_t>> slots;
   using ends = std::pair<float, int32_t>;  // right side, place
   std::priority_queue<ends, std::vector<ends>, std::greater<>> open;
   constexpr size_t kTries = 32;  // witnesses tried per constraint
-  outlines::scratch near;
-  // Whether the sweep puts u behind v: read from v's list while v is open
-  // and its list short (both have been swept, so the pair has been met),
-  // else tested again.
-  auto behindOf = [&](int32_t u, int32_t v) {
-    if (const int32_t sv = slotOf[size_t(v)]; sv >= 0 && slots[size_t(sv)].size() <= 64) {
+  struct thinner {
+    outlines::scratch near;
+    std::vector<behind> kept;
+  };
+  std::vector<thinner> thinners;
+  // Whether the sweep puts u behind v: read from v's list while v is open,
+  // not being thinned, and its list short (both have been swept, so the
+  // pair has been met), else tested again: the same answer either way.
+  auto behindOf = [&](int32_t u, int32_t v, outlines::scratch& near) {
+    if (const int32_t sv = slotOf[size_t(v)]; sv >= 0 && !isDue[size_t(v)] && slots[size_t(sv)].size() <= 64) {
       const std::vector<int32_t>& l = slots[size_t(sv)];
       return std::find(l.begin(), l.end(), u) != l.end();
     }
     return f.behindOf(u, v, near);
   };
-  auto finish = [&](int w) {
+  auto thin = [&](int w, thinner& t) {
     std::vector<int32_t>& from = slots[size_t(slotOf[size_t(w)])];
     const int32_t rw = rank[size_t(w)];
     // Behind w and earlier in the base order, farthest first; the rest
@@ -577,20 +589,18 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
       // shorter span in the base order, so the kept ones reach exactly
       // where all of them reach.
       for (size_t m = k + 1, tries = 0; k < forward && m < forward && !implied && tries < kTries; m++, tries++)
-        implied = behindOf(u, from[m]);
-      if (!implied) out.push_back({f.sweep[size_t(u)], f.sweep[size_t(w)]});
+        implied = behindOf(u, from[m], t.near);
+      if (!implied) t.kept.push_back({f.sweep[size_t(u)], f.sweep[size_t(w)]});
     }
-    from.clear();
-    spare.push_back(slotOf[size_t(w)]);
-    slotOf[size_t(w)] = -1;
+  };
+  auto done = [&](int32_t w) {
+    due.push_back(w);
+    isDue[size_t(w)] = 1;
   };
   const bool whole = f.sweepPairs(
       ps, stop, work,
       [&](int i) {
-        while (!open.empty() && open.top().first <= f.bx[size_t(i)].x0) {
-          finish(open.top().second);
-          open.pop();
-        }
+        for (; !open.empty() && open.top().first <= f.bx[size_t(i)].x0; open.pop()) done(open.top().second);
         if (spare.empty()) spare.push_back(int32_t(slots.size())), slots.emplace_back();
         slotOf[size_t(i)] = spare.back();
         spare.pop_back();
@@ -599,9 +609,31 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
       [&](int i, int j, int rel) {
         if (rel > 0) slots[size_t(slotOf[size_t(i)])].push_back(j);
         if (rel < 0) slots[size_t(slotOf[size_t(j)])].push_back(i);
+      },
+      [&](crew& team, bool last) {
+        if (last)
+          for (; !open.empty(); open.pop()) done(open.top().second);
+        // Contiguous runs of the places done, one a piece.
+        const size_t pieces = std::min(due.size(), size_t(4 * (team.Threads() + 1)));
+        thinners.resize(std::max(thinners.size(), pieces));
+        team.Start(int(pieces), [&](int k) {
+          for (size_t q = due.size() * size_t(k) / pieces, e = due.size() * size_t(k + 1) / pieces; q < e; q++)
+            thin(due[q], thinners[size_t(k)]);
+        });
+        team.Finish();
+        for (size_t k = 0; k < pieces; k++) {
+          out.insert(out.end(), thinners[k].kept.begin(), thinners[k].kept.end());
+          thinners[k].kept.clear();
+        }
+        for (const int32_t w : due) {
+          slots[size_t(slotOf[size_t(w)])].clear();
+          spare.push_back(slotOf[size_t(w)]);
+          slotOf[size_t(w)] = -1;
+          isDue[size_t(w)] = 0;
+        }
+        due.clear();
       });
   if (!whole) return {};
-  for (; !open.empty(); open.pop()) finish(open.top().second);
   return out;
 }
 
