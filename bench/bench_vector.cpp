@@ -266,24 +266,29 @@ BENCHMARK(noisyOrder)
 // How the layout's time grows with the cells, from 4k to 256k cells, over
 // the canvas's area (four layers, 32² … 256²) and over its layers (64²,
 // 1 … 64 layers): the log-log slope of the fastest of three runs at each
-// size, measured in one run on the thread's own processor time (a shared
-// machine's other work does not bend it; counters "slope" and
-// "slope_layers").
-double threadSeconds() {
+// size, measured in one run on the wall clock ("slope", "slope_layers": the
+// time the picture takes, its threads included) and on the processor time of
+// the whole process ("work_slope", "work_slope_layers": the work of every
+// thread, which a shared machine's other work does not bend).
+double seconds(clockid_t c) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(c, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-double fastestLayout(int side, int layers) {
+struct fastest {
+  double wall = 1e300, work = 1e300;
+};
+fastest fastestLayout(int side, int layers) {
   subject s = make(bench::Noisy(side, side, layers));
   s.req.Hidden = vector::ByOutline;
-  double best = 1e300;
+  fastest best;
   for (int k = 0; k < 3; k++) {
-    const double t0 = threadSeconds();
+    const double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
     vector::pageLayout l = vector::layout(s.req);
     benchmark::DoNotOptimize(l.pages.data());
-    best = std::min(best, threadSeconds() - t0);
+    best.wall = std::min(best.wall, seconds(CLOCK_MONOTONIC) - w0);
+    best.work = std::min(best.work, seconds(CLOCK_PROCESS_CPUTIME_ID) - c0);
   }
   return best;
 }
@@ -300,15 +305,24 @@ double slopeOf(const std::vector<std::pair<double, double>>& pts) {
 }
 
 void BM_VectorLayoutGrowth(benchmark::State& state) {
-  double area = 0, deep = 0;
+  std::vector<std::pair<double, double>> a, d, aw, dw;
   for (auto _ : state) {
-    std::vector<std::pair<double, double>> a, d;
-    for (int side : {32, 64, 128, 256}) a.push_back({double(side) * side * 4, fastestLayout(side, 4)});
-    for (int layers : {1, 4, 16, 64}) d.push_back({64.0 * 64 * layers, fastestLayout(64, layers)});
-    area = slopeOf(a), deep = slopeOf(d);
+    a.clear(), d.clear(), aw.clear(), dw.clear();
+    for (int side : {32, 64, 128, 256}) {
+      const fastest f = fastestLayout(side, 4);
+      const double cells = double(side) * side * 4;
+      a.push_back({cells, f.wall}), aw.push_back({cells, f.work});
+    }
+    for (int layers : {1, 4, 16, 64}) {
+      const fastest f = fastestLayout(64, layers);
+      const double cells = 64.0 * 64 * layers;
+      d.push_back({cells, f.wall}), dw.push_back({cells, f.work});
+    }
   }
-  state.counters["slope"] = area;
-  state.counters["slope_layers"] = deep;
+  state.counters["slope"] = slopeOf(a);
+  state.counters["slope_layers"] = slopeOf(d);
+  state.counters["work_slope"] = slopeOf(aw);
+  state.counters["work_slope_layers"] = slopeOf(dw);
 }
 BENCHMARK(BM_VectorLayoutGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 
