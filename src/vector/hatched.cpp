@@ -46,14 +46,17 @@ Scene hatched::Render(const Request& r) const {
   const float spacing = r.Values.Float(paramByKey(ps, "hatchSpacing"));
   const float contrast = r.Values.Float(paramByKey(ps, "hatchContrast"));
   const Look& l = r.Look;
-  const pageLayout laid = layout(r);
+  pageLayout laid = layout(r);
   s.Shapes.reserve(laid.pages.size() * 3);
-  for (const regionPage& p : laid.pages) {
+  for (regionPage& p : laid.pages) {
     emitFill(s, p, l);
     if (strokes(l))
       for (const auto& seg : hatch(p.outline, angle, spacingFor(spacing, contrast, p.region->Normal)))
         s.Shapes.push_back({{{seg[0], seg[1]}}, {}, l.Stroke, l.Width, false});
     emitStroke(s, p, l);
+    // Drawn: its points go back for the next shapes, so a big drawing never
+    // holds its pages and its shapes whole at once.
+    p = {};
   }
   return s;
 }
