@@ -437,7 +437,9 @@ struct field {
       std::vector<hit> hits[2];  // by step parity
       outlines::scratch near;
     };
-    const int threads = work.threads < 0 ? SpareThreads() : work.threads;
+    // Small drawings are swept on this thread alone: threads would cost
+    // more than they save.
+    const int threads = work.threads >= 0 ? work.threads : n >= 4096 ? SpareThreads() : 0;
     std::vector<part> parts(size_t(threads == 0 ? 1 : std::min(nb, 4 * (threads + 1))));
     {
       // Bands in order, about as many places to each part.

@@ -57,7 +57,7 @@ std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, Hidd
                               const mesh::Vec3* along = nullptr, std::stop_token stop = {});
 
 // How the occlusion pass spreads its work: threads beside the caller (−1:
-// SpareThreads()), and places swept a step. The constraints and their order
+// SpareThreads(), none for a small drawing), and places swept a step. The constraints and their order
 // never depend on it.
 struct sweepWork {
   int threads = -1;

@@ -440,7 +440,7 @@ Surface BuildSurface(const mesh::Model* m, std::stop_token stop) {
     tracer(*m, key, lat).Trace(of[size_t(k)]);
   };
   {
-    crew team(planes > 1 ? SpareThreads() : 0);
+    crew team(planes > 1 && byKey.size() >= 4096 ? SpareThreads() : 0);
     team.Start(planes, trace);
     team.Finish();
   }
