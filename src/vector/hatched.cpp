@@ -1,6 +1,9 @@
 // Ruled shading: flat fills ruled with parallels in the line colour, closer
 // on faces turned from the key light, on one page-wide set of lines.
+#include <iterator>
+
 #include "i18n/i18n.h"
+#include "vector/crew.h"
 #include "vector/styles.h"
 
 namespace vector {
@@ -47,16 +50,39 @@ Scene hatched::Render(const Request& r) const {
   const float contrast = r.Values.Float(paramByKey(ps, "hatchContrast"));
   const Look& l = r.Look;
   pageLayout laid = layout(r);
-  s.Shapes.reserve(laid.pages.size() * 3);
-  for (regionPage& p : laid.pages) {
-    emitFill(s, p, l);
-    if (strokes(l))
-      for (const auto& seg : hatch(p.outline, angle, spacingFor(spacing, contrast, p.region->Normal)))
-        s.Shapes.push_back({{{seg[0], seg[1]}}, {}, l.Stroke, l.Width, false});
-    emitStroke(s, p, l);
-    // Drawn: its points go back for the next shapes, so a big drawing never
-    // holds its pages and its shapes whole at once.
-    p = {};
+  // Pages are drawn in runs, a big drawing's on a few threads, each run into
+  // shapes of its own, joined in page order: the same shapes in the same
+  // order whatever the threads.
+  const size_t n = laid.pages.size();
+  const int runs = n >= 4096 ? 64 : 1;
+  std::vector<std::vector<Shape>> of;
+  of.resize(size_t(runs));
+  auto draw = [&](int k) {
+    Scene part;
+    for (size_t q = n * size_t(k) / size_t(runs), e = n * size_t(k + 1) / size_t(runs); q < e; q++) {
+      regionPage& p = laid.pages[q];
+      emitFill(part, p, l);
+      if (strokes(l))
+        for (const auto& seg : hatch(p.outline, angle, spacingFor(spacing, contrast, p.region->Normal)))
+          part.Shapes.push_back({{{seg[0], seg[1]}}, {}, l.Stroke, l.Width, false});
+      emitStroke(part, p, l);
+      // Drawn: its points go back for the next shapes, so a big drawing
+      // never holds its pages and its shapes whole at once.
+      p = {};
+    }
+    of[size_t(k)] = std::move(part.Shapes);
+  };
+  {
+    crew team(runs > 1 ? SpareThreads() : 0);
+    team.Start(runs, draw);
+    team.Finish();
+  }
+  size_t total = 0;
+  for (const auto& shapes : of) total += shapes.size();
+  s.Shapes.reserve(total);
+  for (auto& shapes : of) {
+    std::move(shapes.begin(), shapes.end(), std::back_inserter(s.Shapes));
+    std::vector<Shape>().swap(shapes);
   }
   return s;
 }
