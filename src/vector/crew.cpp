@@ -89,6 +89,12 @@ void crew::Start(int n, std::function<void(int)> work) {
   go_.notify_all();
 }
 
+void RunPieces(int threads, int n, std::function<void(int)> work) {
+  crew team(threads);
+  team.Start(n, std::move(work));
+  team.Finish();
+}
+
 void crew::Finish() {
   std::shared_ptr<task> t;
   {

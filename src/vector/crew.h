@@ -6,6 +6,7 @@
 // that does not depend on the number of threads.
 #include <condition_variable>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -44,5 +45,22 @@ class crew {
   bool quit_ = false;
   std::vector<std::jthread> threads_;  // last: ended before the rest goes
 };
+
+// One step of pieces 0 … n − 1 on a crew of that many threads, waited for.
+void RunPieces(int threads, int n, std::function<void(int)> work);
+
+// The lists in order as one, each let go of once moved.
+template <class T>
+std::vector<T> Joined(std::vector<std::vector<T>>& lists) {
+  size_t total = 0;
+  for (const std::vector<T>& l : lists) total += l.size();
+  std::vector<T> out;
+  out.reserve(total);
+  for (std::vector<T>& l : lists) {
+    std::move(l.begin(), l.end(), std::back_inserter(out));
+    std::vector<T>().swap(l);
+  }
+  return out;
+}
 
 }  // namespace vector

@@ -1,7 +1,5 @@
 // Ruled shading: flat fills ruled with parallels in the line colour, closer
 // on faces turned from the key light, on one page-wide set of lines.
-#include <iterator>
-
 #include "i18n/i18n.h"
 #include "vector/crew.h"
 #include "vector/styles.h"
@@ -72,18 +70,8 @@ Scene hatched::Render(const Request& r) const {
     }
     of[size_t(k)] = std::move(part.Shapes);
   };
-  {
-    crew team(runs > 1 ? SpareThreads() : 0);
-    team.Start(runs, draw);
-    team.Finish();
-  }
-  size_t total = 0;
-  for (const auto& shapes : of) total += shapes.size();
-  s.Shapes.reserve(total);
-  for (auto& shapes : of) {
-    std::move(shapes.begin(), shapes.end(), std::back_inserter(s.Shapes));
-    std::vector<Shape>().swap(shapes);
-  }
+  RunPieces(runs > 1 ? SpareThreads() : 0, runs, draw);
+  s.Shapes = Joined(of);
   return s;
 }
 

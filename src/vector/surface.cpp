@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <utility>
 
 #include "vector/crew.h"
@@ -439,18 +438,8 @@ Surface BuildSurface(const mesh::Model* m, std::stop_token stop) {
     const lattice lat = buildLattice(*m, quads, key);
     tracer(*m, key, lat).Trace(of[size_t(k)]);
   };
-  {
-    crew team(planes > 1 && byKey.size() >= 4096 ? SpareThreads() : 0);
-    team.Start(planes, trace);
-    team.Finish();
-  }
-  size_t total = 0;
-  for (const auto& l : of) total += l.size();
-  s.Regions.reserve(total);
-  for (auto& l : of) {
-    std::move(l.begin(), l.end(), std::back_inserter(s.Regions));
-    std::vector<Region>().swap(l);
-  }
+  RunPieces(planes > 1 && byKey.size() >= 4096 ? SpareThreads() : 0, planes, trace);
+  s.Regions = Joined(of);
   return s;
 }
 
