@@ -223,11 +223,14 @@ BENCHMARK(noisyLayout)->Name("BM_VectorLayoutNoisy")->Args({256, 64})->Iteration
 // patches projected once), made from every occlusion constraint ("all": the
 // pass the order used to run) or from those that shorter ones do not imply
 // (the library's): time, the constraints made, and the most memory each
-// added at any moment ("peakMB"). Both give the same order; one run of each
-// keeps the ratio in one run.
+// added at any moment ("peakMB"), swept on this thread alone ("threads:0")
+// or with the threads the library takes ("threads:-1"). All give the same
+// order; one run of each keeps the ratios in one run.
 void noisyOrder(benchmark::State& state) {
   const int side = int(state.range(0)), layers = int(state.range(1));
   const bool all = state.range(2) == 0;
+  vector::sweepWork work;
+  if (state.range(3) >= 0) work.threads = int(state.range(3));
   subject s = make(bench::Noisy(side, side, layers));
   const vector::projector pr = vector::newProjector(s.req.Camera);
   vector::bounds b;
@@ -237,8 +240,8 @@ void noisyOrder(benchmark::State& state) {
   const std::vector<int> base = vector::byFarthestCorner(ps);
   size_t made = 0;
   for (auto _ : state) {
-    const std::vector<vector::behind> cs = all ? vector::occlusions(ps, pr.eye, true)
-                                               : vector::essentialOcclusions(ps, pr.eye, true, base);
+    const std::vector<vector::behind> cs = all ? vector::occlusions(ps, pr.eye, true, nullptr, {}, work)
+                                               : vector::essentialOcclusions(ps, pr.eye, true, base, nullptr, {}, work);
     const std::vector<int> order = vector::satisfy(int(ps.size()), cs, base);
     made = cs.size();
     benchmark::DoNotOptimize(order.data());
@@ -249,38 +252,43 @@ void noisyOrder(benchmark::State& state) {
 }
 BENCHMARK(noisyOrder)
     ->Name("BM_VectorOrderNoisy")
-    ->ArgNames({"side", "layers", "kept"})
-    ->ArgsProduct({{256}, {4, 16}, {0, 1}})
+    ->ArgNames({"side", "layers", "kept", "threads"})
+    ->ArgsProduct({{256}, {4, 16}, {0, 1}, {0, -1}})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench::MinOf);
 BENCHMARK(noisyOrder)
     ->Name("BM_VectorOrderNoisy")
-    ->ArgNames({"side", "layers", "kept"})
-    ->ArgsProduct({{256}, {64}, {0, 1}})
+    ->ArgNames({"side", "layers", "kept", "threads"})
+    ->ArgsProduct({{256}, {64}, {0, 1}, {-1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // How the layout's time grows with the cells, from 4k to 256k cells, over
 // the canvas's area (four layers, 32² … 256²) and over its layers (64²,
 // 1 … 64 layers): the log-log slope of the fastest of three runs at each
-// size, measured in one run on the thread's own processor time (a shared
-// machine's other work does not bend it; counters "slope" and
-// "slope_layers").
-double threadSeconds() {
+// size, measured in one run on the wall clock ("slope", "slope_layers": the
+// time the picture takes, its threads included) and on the processor time of
+// the whole process ("work_slope", "work_slope_layers": the work of every
+// thread, which a shared machine's other work does not bend).
+double seconds(clockid_t c) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(c, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-double fastestLayout(int side, int layers) {
+struct fastest {
+  double wall = 1e300, work = 1e300;
+};
+fastest fastestLayout(int side, int layers) {
   subject s = make(bench::Noisy(side, side, layers));
   s.req.Hidden = vector::ByOutline;
-  double best = 1e300;
+  fastest best;
   for (int k = 0; k < 3; k++) {
-    const double t0 = threadSeconds();
+    const double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
     vector::pageLayout l = vector::layout(s.req);
     benchmark::DoNotOptimize(l.pages.data());
-    best = std::min(best, threadSeconds() - t0);
+    best.wall = std::min(best.wall, seconds(CLOCK_MONOTONIC) - w0);
+    best.work = std::min(best.work, seconds(CLOCK_PROCESS_CPUTIME_ID) - c0);
   }
   return best;
 }
@@ -297,17 +305,85 @@ double slopeOf(const std::vector<std::pair<double, double>>& pts) {
 }
 
 void BM_VectorLayoutGrowth(benchmark::State& state) {
-  double area = 0, deep = 0;
+  std::vector<std::pair<double, double>> a, d, aw, dw;
   for (auto _ : state) {
-    std::vector<std::pair<double, double>> a, d;
-    for (int side : {32, 64, 128, 256}) a.push_back({double(side) * side * 4, fastestLayout(side, 4)});
-    for (int layers : {1, 4, 16, 64}) d.push_back({64.0 * 64 * layers, fastestLayout(64, layers)});
-    area = slopeOf(a), deep = slopeOf(d);
+    a.clear(), d.clear(), aw.clear(), dw.clear();
+    for (int side : {32, 64, 128, 256}) {
+      const fastest f = fastestLayout(side, 4);
+      const double cells = double(side) * side * 4;
+      a.push_back({cells, f.wall}), aw.push_back({cells, f.work});
+    }
+    for (int layers : {1, 4, 16, 64}) {
+      const fastest f = fastestLayout(64, layers);
+      const double cells = 64.0 * 64 * layers;
+      d.push_back({cells, f.wall}), dw.push_back({cells, f.work});
+    }
   }
-  state.counters["slope"] = area;
-  state.counters["slope_layers"] = deep;
+  state.counters["slope"] = slopeOf(a);
+  state.counters["slope_layers"] = slopeOf(d);
+  state.counters["work_slope"] = slopeOf(aw);
+  state.counters["work_slope_layers"] = slopeOf(dw);
 }
 BENCHMARK(BM_VectorLayoutGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The Vector pane's whole picture of a noisy 256 × 256 drawing in the hatched
+// style, as its render thread makes it from the model: the surface, then the
+// style's render (the layout inside it). Wall time, with the phases of one
+// more picture as counters (seconds of wall time each: "surface",
+// "project", "order", "shapes" = the render less its layout); "peakMB" is
+// the most the picture added to the resident size at any moment.
+void noisyPicture(benchmark::State& state) {
+  const int layers = int(state.range(0));
+  subject s = make(bench::Noisy(256, 256, layers));
+  s.req.Hidden = vector::ByOutline;
+  s.req.Surface = nullptr;
+  const vector::Renderer& hatched = vector::RendererByID("hatched");
+  const long before = statusKB("VmRSS:");
+  resetPeak();
+  size_t shapes = 0;
+  for (auto _ : state) {
+    vector::Request r = s.req;
+    r.Surface = std::make_shared<vector::Surface>(vector::BuildSurface(&s.model));
+    vector::Scene sc = hatched.Render(r);
+    shapes = sc.Shapes.size();
+    benchmark::DoNotOptimize(sc.Shapes.data());
+  }
+  const double peak = double(statusKB("VmHWM:") - before) / 1024;
+  using clock = std::chrono::steady_clock;
+  auto since = [](clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); };
+  auto t = clock::now();
+  vector::Request r = s.req;
+  r.Surface = std::make_shared<vector::Surface>(vector::BuildSurface(&s.model));
+  state.counters["surface"] = since(t);
+  t = clock::now();
+  const vector::projector pr = vector::newProjector(r.Camera);
+  vector::bounds b;
+  const std::vector<vector::patch> ps = vector::projectPatches(*r.Surface, pr, b);
+  state.counters["project"] = since(t);
+  t = clock::now();
+  benchmark::DoNotOptimize(vector::orderPatches(ps, pr.eye, vector::ByOutline).data());
+  state.counters["order"] = since(t);
+  t = clock::now();
+  const double layoutTime = [&] {
+    const auto t0 = clock::now();
+    benchmark::DoNotOptimize(vector::layout(r).pages.data());
+    return since(t0);
+  }();
+  t = clock::now();
+  benchmark::DoNotOptimize(hatched.Render(r).Shapes.data());
+  state.counters["shapes"] = since(t) - layoutTime;
+  state.counters["patches"] = double(ps.size());
+  state.counters["shapesMade"] = double(shapes);
+  state.counters["peakMB"] = peak;
+}
+BENCHMARK(noisyPicture)
+    ->Name("BM_VectorPictureNoisy")
+    ->ArgNames({"layers"})
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::MinOf);
+BENCHMARK(noisyPicture)->Name("BM_VectorPictureNoisy")->ArgNames({"layers"})->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The copy of the model a background render keeps (the shell makes one per
 // model generation), at the limits.

@@ -6,6 +6,9 @@
 #include <limits>
 #include <map>
 #include <queue>
+#include <tuple>
+
+#include "vector/crew.h"
 
 namespace vector {
 
@@ -56,12 +59,28 @@ std::vector<int> byIslandThenDistance(const std::vector<patch>& ps) {
   return out;
 }
 
-std::vector<int> byFarthestCorner(const std::vector<patch>& ps) {
+namespace {
+
+// The patches' indices by a key of each, ascending (descending with
+// `down`), equal keys in index order; the keys are sorted beside the
+// indices, so the sort never reaches back into the patches.
+template <class Key>
+std::vector<int> indicesBy(const std::vector<patch>& ps, bool down, Key of) {
+  std::vector<std::pair<float, int>> keyed(ps.size());
+  for (size_t i = 0; i < ps.size(); i++) keyed[i] = {key(of(ps[i])), int(i)};
+  std::sort(keyed.begin(), keyed.end(), [down](const auto& a, const auto& b) {
+    if (a.first != b.first) return down ? a.first > b.first : a.first < b.first;
+    return a.second < b.second;
+  });
   std::vector<int> out(ps.size());
-  for (size_t i = 0; i < out.size(); i++) out[i] = int(i);
-  std::stable_sort(out.begin(), out.end(),
-                   [&](int a, int b) { return key(ps[size_t(a)].far) > key(ps[size_t(b)].far); });
+  for (size_t i = 0; i < out.size(); i++) out[i] = keyed[i].second;
   return out;
+}
+
+}  // namespace
+
+std::vector<int> byFarthestCorner(const std::vector<patch>& ps) {
+  return indicesBy(ps, true, [](const patch& p) { return p.far; });
 }
 
 yBands newYBands(const std::vector<patch>& ps) {
@@ -162,8 +181,8 @@ struct outlines {
   std::vector<int32_t> ptAt{0}, loopAt{0};
   std::vector<int32_t> rowsOf;  // per patch: its index in grids, −1 when it has none
   std::vector<rows> grids;
-  // Scratch for the crossing test, kept from pair to pair.
-  std::vector<std::pair<Pt, Pt>> near;
+  // Scratch for the crossing test, kept from pair to pair by whoever tests.
+  using scratch = std::vector<std::pair<Pt, Pt>>;
 
   static constexpr int kIndexed = 48;  // edges from which a patch gets rows
 
@@ -262,7 +281,7 @@ struct outlines {
     return anyPoint(of, box.y0, box.y1, [&](Pt q) { return box.holds(q) && inside(holder, q); });
   }
 
-  bool boundariesCross(int a, int b, rect box) {
+  bool boundariesCross(int a, int b, rect box, scratch& near) const {
     near.clear();
     anyEdge(b, box.y0, box.y1, [&](Pt p, Pt q) {
       if (box.reaches(p, q)) near.push_back({p, q});
@@ -277,10 +296,10 @@ struct outlines {
     });
   }
 
-  bool overlap(int a, int b, rect box) {
+  bool overlap(int a, int b, rect box, scratch& near) const {
     if (box.x0 >= box.x1 || box.y0 >= box.y1) return false;
     if (holdsAnyCorner(b, a, box) || holdsAnyCorner(a, b, box)) return true;
-    return boundariesCross(a, b, box);
+    return boundariesCross(a, b, box, near);
   }
 };
 
@@ -326,9 +345,15 @@ bool holdsAnyCorner(const loops& holder, const loops& points, rect box) {
   return pairOf(holder, points).holdsAnyCorner(0, 1, box);
 }
 
-bool boundariesCross(const loops& a, const loops& b, rect box) { return pairOf(a, b).boundariesCross(0, 1, box); }
+bool boundariesCross(const loops& a, const loops& b, rect box) {
+  outlines::scratch near;
+  return pairOf(a, b).boundariesCross(0, 1, box, near);
+}
 
-bool loopsOverlap(const loops& a, const loops& b, rect box) { return pairOf(a, b).overlap(0, 1, box); }
+bool loopsOverlap(const loops& a, const loops& b, rect box) {
+  outlines::scratch near;
+  return pairOf(a, b).overlap(0, 1, box, near);
+}
 
 namespace {
 
@@ -346,12 +371,17 @@ struct field {
   bool precise = false;
 
   field(const std::vector<patch>& ps, mesh::Vec3 e, bool p, const mesh::Vec3* a)
-      : sweep(ps.size()), bx(ps.size()), sd(ps.size()), eye(e), along(a), precise(p) {
-    const size_t n = ps.size();
-    for (size_t i = 0; i < n; i++) sweep[i] = int(i);
+      : sweep(indicesBy(ps, false, left)), bx(ps.size()), sd(ps.size()), eye(e), along(a), precise(p) {
     // Equal lefts keep index order, so the result never depends on the sort.
-    std::stable_sort(sweep.begin(), sweep.end(),
-                     [&](int a, int b) { return key(left(ps[size_t(a)])) < key(left(ps[size_t(b)])); });
+    const size_t n = ps.size();
+    if (precise) {
+      size_t loops = 0, points = 0;
+      for (const patch& q : ps) {
+        loops += q.out.size();
+        for (const auto& l : q.out) points += l.size();
+      }
+      o.pts.reserve(points), o.ptAt.reserve(loops + 1), o.loopAt.reserve(n + 1), o.rowsOf.reserve(n);
+    }
     for (size_t s = 0; s < n; s++) {
       const patch& q = ps[size_t(sweep[s])];
       bx[s] = {left(q), top(q), right(q), bottom(q)};
@@ -362,56 +392,119 @@ struct field {
 
   // The constraint between places i and j < i whose boxes meet: +1 when i
   // is in front of j, −1 when j is in front of i, 0 for none.
-  int relation(int i, int j) {
+  int relation(int i, int j, outlines::scratch& near) const {
     const rect &bi = bx[size_t(i)], &bj = bx[size_t(j)];
     const int rel = inFrontOf(sd[size_t(i)], sd[size_t(j)], eye, along);
     if (rel == 0 || !precise) return rel;
     const rect box{std::max(bi.x0, bj.x0), std::max(bi.y0, bj.y0), std::min(bi.x1, bj.x1), std::min(bi.y1, bj.y1)};
-    return o.overlap(i, j, box) ? rel : 0;
+    return o.overlap(i, j, box, near) ? rel : 0;
   }
 
   // Whether the sweep meets places a and b (in either order) and puts a
   // behind b.
-  bool behindOf(int a, int b) {
+  bool behindOf(int a, int b, outlines::scratch& near) const {
     const int i = std::max(a, b), j = std::min(a, b);
     const rect &bi = bx[size_t(i)], &bj = bx[size_t(j)];
     if (!(bi.x0 < bj.x1) || !(bi.y0 < bj.y1 && bj.y0 < bi.y1)) return false;
-    const int rel = relation(i, j);
+    const int rel = relation(i, j, near);
     return rel != 0 && (rel > 0) == (b == i);
   }
 
-  // met(i, j) for every place i and every earlier place j whose box meets
-  // i's, as the sweep reaches i; before(i) as it reaches i, before those
-  // pairs. False when a stop asked cut the sweep short.
-  template <class Before, class Met>
-  bool sweepPairs(const std::vector<patch>& ps, const std::stop_token& stop, Before before, Met met) {
-    const size_t n = sweep.size();
+  // met(i, j, rel) for every place i and every earlier place j whose box
+  // meets i's and whose relation rel is not 0, in the order a sweep from
+  // left to right meets them: place by place, then band by band from the
+  // top, then in the order each band lists its places; before(i) as the
+  // sweep reaches i, before its pairs. A pair is met in the first band both
+  // reach, so the bands can be swept apart: they are cut into parts, each
+  // swept by one thread at a time, work.chunk places a step, while this
+  // thread hands the last step's pairs on in that order. The pairs and
+  // their order are the same whatever the threads and parts. after(team,
+  // last) follows every step's hand-off, with the threads free for other
+  // pieces. False when a stop asked cut the sweep short.
+  template <class Before, class Met, class After>
+  bool sweepPairs(const std::vector<patch>& ps, const std::stop_token& stop, const sweepWork& work, Before before,
+                  Met met, After after) {
+    const int n = int(sweep.size());
     yBands bands = newYBands(ps);
-    std::vector<int> last(n, -1);
-    for (int i = 0; i < int(n); i++) {
-      if ((i & 1023) == 1023 && stop.stop_requested()) return false;
-      before(i);
-      const rect& bi = bx[size_t(i)];
-      const auto [b0, b1] = bands.bounds(ps[size_t(sweep[size_t(i)])]);
-      for (int b = b0; b <= b1; b++) {
-        std::vector<int32_t>& row = bands.rows[size_t(b)];
-        for (size_t k = 0; k < row.size();) {
-          const int j = row[k];
-          const rect& bj = bx[size_t(j)];
-          if (bi.x0 >= bj.x1) {
-            // Behind the sweep for good.
-            row[k] = row.back();
-            row.pop_back();
-            continue;
-          }
-          k++;
-          if (last[size_t(j)] == i) continue;
-          last[size_t(j)] = i;
-          if (!(bi.y0 < bj.y1 && bj.y0 < bi.y1)) continue;
-          met(i, j);
-        }
+    const int nb = int(bands.rows.size());
+    std::vector<int32_t> lo(sweep.size()), hi(sweep.size());  // each place's first and last band
+    for (int i = 0; i < n; i++) std::tie(lo[size_t(i)], hi[size_t(i)]) = bands.bounds(ps[size_t(sweep[size_t(i)])]);
+    struct hit {
+      int32_t i, j, rel;
+    };
+    struct part {
+      int b0 = 0, b1 = -1;
+      std::vector<hit> hits[2];  // by step parity
+      outlines::scratch near;
+    };
+    // Small drawings are swept on this thread alone: threads would cost
+    // more than they save.
+    const int threads = work.threads >= 0 ? work.threads : n >= 4096 ? SpareThreads() : 0;
+    std::vector<part> parts(size_t(threads == 0 ? 1 : std::min(nb, 4 * (threads + 1))));
+    {
+      // Bands in order, about as many places to each part.
+      std::vector<int64_t> held(size_t(nb) + 1, 0);
+      int64_t total = 0;
+      for (int i = 0; i < n; i++)
+        if (lo[size_t(i)] <= hi[size_t(i)]) held[size_t(lo[size_t(i)])]++, held[size_t(hi[size_t(i)]) + 1]--;
+      for (int b = 0; b < nb; b++) held[size_t(b) + 1] += held[size_t(b)], total += held[size_t(b)];
+      const int64_t np = int64_t(parts.size());
+      int64_t before = 0;
+      parts[0].b0 = 0;
+      for (int b = 0; b < nb; b++) {
+        const size_t k = total > 0 ? size_t(std::min(np - 1, before * np / total)) : 0;
+        if (parts[k].b1 < parts[k].b0) parts[k].b0 = b;
+        parts[k].b1 = b;
+        before += held[size_t(b)];
       }
-      for (int b = b0; b <= b1; b++) bands.rows[size_t(b)].push_back(i);
+    }
+    auto sweepPart = [&](part& pt, int s, int e, std::vector<hit>& out) {
+      out.clear();
+      for (int i = s; i < e; i++) {
+        const int c0 = std::max(lo[size_t(i)], int32_t(pt.b0)), c1 = std::min(hi[size_t(i)], int32_t(pt.b1));
+        if (c0 > c1) continue;
+        const rect& bi = bx[size_t(i)];
+        for (int b = c0; b <= c1; b++) {
+          std::vector<int32_t>& row = bands.rows[size_t(b)];
+          for (size_t k = 0; k < row.size();) {
+            const int j = row[k];
+            const rect& bj = bx[size_t(j)];
+            if (bi.x0 >= bj.x1) {
+              // Behind the sweep for good.
+              row[k] = row.back();
+              row.pop_back();
+              continue;
+            }
+            k++;
+            if (b != std::max(lo[size_t(i)], lo[size_t(j)])) continue;  // met in an earlier band
+            if (!(bi.y0 < bj.y1 && bj.y0 < bi.y1)) continue;
+            if (const int rel = relation(i, j, pt.near)) out.push_back({i, j, rel});
+          }
+        }
+        for (int b = c0; b <= c1; b++) bands.rows[size_t(b)].push_back(i);
+      }
+    };
+    const int chunk = std::max(1, work.chunk), steps = (n + chunk - 1) / chunk;
+    std::vector<size_t> at(parts.size());
+    auto hand = [&](int c) {
+      std::fill(at.begin(), at.end(), 0);
+      for (int i = c * chunk, e = std::min(n, i + chunk); i < e; i++) {
+        before(i);
+        for (size_t k = 0; k < parts.size(); k++)
+          for (const std::vector<hit>& h = parts[k].hits[c & 1]; at[k] < h.size() && h[at[k]].i == i; at[k]++)
+            met(i, h[at[k]].j, h[at[k]].rel);
+      }
+    };
+    // Last: its threads end (done with their pieces) before what they read.
+    crew team(threads);
+    for (int c = 0; c <= steps; c++) {
+      if (stop.stop_requested()) return false;
+      const int s = c * chunk, e = std::min(n, s + chunk);
+      if (c < steps)
+        team.Start(int(parts.size()), [&, s, e, c](int k) { sweepPart(parts[size_t(k)], s, e, parts[size_t(k)].hits[c & 1]); });
+      if (c > 0) hand(c - 1);
+      if (c < steps) team.Finish();
+      if (c > 0) after(team, c == steps);
     }
     return true;
   }
@@ -427,23 +520,24 @@ bool finiteBoxes(const std::vector<patch>& ps) {
 }  // namespace
 
 std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise, const mesh::Vec3* along,
-                               std::stop_token stop) {
+                               std::stop_token stop, sweepWork work) {
   std::vector<behind> out;
   field f(ps, eye, precise, along);
-  f.sweepPairs(ps, stop, [](int) {}, [&](int i, int j) {
-    const int rel = f.relation(i, j);
-    if (rel == 0) return;
-    const int pi = f.sweep[size_t(i)], pj = f.sweep[size_t(j)];
-    out.push_back(rel > 0 ? behind{pj, pi} : behind{pi, pj});
-  });
+  f.sweepPairs(
+      ps, stop, work, [](int) {},
+      [&](int i, int j, int rel) {
+        const int pi = f.sweep[size_t(i)], pj = f.sweep[size_t(j)];
+        out.push_back(rel > 0 ? behind{pj, pi} : behind{pi, pj});
+      },
+      [](crew&, bool) {});
   return out;
 }
 
 std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
                                         const std::vector<int>& base, const mesh::Vec3* along,
-                                        std::stop_token stop) {
+                                        std::stop_token stop, sweepWork work) {
   std::vector<behind> out;
-  if (!finiteBoxes(ps)) return occlusions(ps, eye, precise, along, stop);
+  if (!finiteBoxes(ps)) return occlusions(ps, eye, precise, along, stop, work);
   field f(ps, eye, precise, along);
   const size_t n = ps.size();
   // Each place's rank in the base order.
@@ -455,23 +549,31 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
   }
   // The patches behind each place the sweep has not passed yet, in lists
   // reused from place to place; a place is done once the sweep has passed
-  // its right side, since no later place can meet it.
-  std::vector<int32_t> slotOf(n, -1), spare;
+  // its right side, since no later place can meet it. The lists of the
+  // places done in a step are thinned after it, on the sweep's threads, and
+  // what they keep joined in the order the places were done.
+  std::vector<int32_t> slotOf(n, -1), spare, due;
+  std::vector<char> isDue(n, 0);
   std::vector<std::vector<int32_t>> slots;
   using ends = std::pair<float, int32_t>;  // right side, place
   std::priority_queue<ends, std::vector<ends>, std::greater<>> open;
   constexpr size_t kTries = 32;  // witnesses tried per constraint
-  // Whether the sweep puts u behind v: read from v's list while v is open
-  // and its list short (both have been swept, so the pair has been met),
-  // else tested again.
-  auto behindOf = [&](int32_t u, int32_t v) {
-    if (const int32_t sv = slotOf[size_t(v)]; sv >= 0 && slots[size_t(sv)].size() <= 64) {
+  struct thinner {
+    outlines::scratch near;
+    std::vector<behind> kept;
+  };
+  std::vector<thinner> thinners;
+  // Whether the sweep puts u behind v: read from v's list while v is open,
+  // not being thinned, and its list short (both have been swept, so the
+  // pair has been met), else tested again: the same answer either way.
+  auto behindOf = [&](int32_t u, int32_t v, outlines::scratch& near) {
+    if (const int32_t sv = slotOf[size_t(v)]; sv >= 0 && !isDue[size_t(v)] && slots[size_t(sv)].size() <= 64) {
       const std::vector<int32_t>& l = slots[size_t(sv)];
       return std::find(l.begin(), l.end(), u) != l.end();
     }
-    return f.behindOf(u, v);
+    return f.behindOf(u, v, near);
   };
-  auto finish = [&](int w) {
+  auto thin = [&](int w, thinner& t) {
     std::vector<int32_t>& from = slots[size_t(slotOf[size_t(w)])];
     const int32_t rw = rank[size_t(w)];
     // Behind w and earlier in the base order, farthest first; the rest
@@ -489,32 +591,51 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
       // shorter span in the base order, so the kept ones reach exactly
       // where all of them reach.
       for (size_t m = k + 1, tries = 0; k < forward && m < forward && !implied && tries < kTries; m++, tries++)
-        implied = behindOf(u, from[m]);
-      if (!implied) out.push_back({f.sweep[size_t(u)], f.sweep[size_t(w)]});
+        implied = behindOf(u, from[m], t.near);
+      if (!implied) t.kept.push_back({f.sweep[size_t(u)], f.sweep[size_t(w)]});
     }
-    from.clear();
-    spare.push_back(slotOf[size_t(w)]);
-    slotOf[size_t(w)] = -1;
+  };
+  auto done = [&](int32_t w) {
+    due.push_back(w);
+    isDue[size_t(w)] = 1;
   };
   const bool whole = f.sweepPairs(
-      ps, stop,
+      ps, stop, work,
       [&](int i) {
-        while (!open.empty() && open.top().first <= f.bx[size_t(i)].x0) {
-          finish(open.top().second);
-          open.pop();
-        }
+        for (; !open.empty() && open.top().first <= f.bx[size_t(i)].x0; open.pop()) done(open.top().second);
         if (spare.empty()) spare.push_back(int32_t(slots.size())), slots.emplace_back();
         slotOf[size_t(i)] = spare.back();
         spare.pop_back();
         open.push({f.bx[size_t(i)].x1, int32_t(i)});
       },
-      [&](int i, int j) {
-        const int rel = f.relation(i, j);
+      [&](int i, int j, int rel) {
         if (rel > 0) slots[size_t(slotOf[size_t(i)])].push_back(j);
         if (rel < 0) slots[size_t(slotOf[size_t(j)])].push_back(i);
+      },
+      [&](crew& team, bool last) {
+        if (last)
+          for (; !open.empty(); open.pop()) done(open.top().second);
+        // Contiguous runs of the places done, one a piece.
+        const size_t pieces = std::min(due.size(), size_t(4 * (team.Threads() + 1)));
+        thinners.resize(std::max(thinners.size(), pieces));
+        team.Start(int(pieces), [&](int k) {
+          for (size_t q = due.size() * size_t(k) / pieces, e = due.size() * size_t(k + 1) / pieces; q < e; q++)
+            thin(due[q], thinners[size_t(k)]);
+        });
+        team.Finish();
+        for (size_t k = 0; k < pieces; k++) {
+          out.insert(out.end(), thinners[k].kept.begin(), thinners[k].kept.end());
+          thinners[k].kept.clear();
+        }
+        for (const int32_t w : due) {
+          slots[size_t(slotOf[size_t(w)])].clear();
+          spare.push_back(slotOf[size_t(w)]);
+          slotOf[size_t(w)] = -1;
+          isDue[size_t(w)] = 0;
+        }
+        due.clear();
       });
   if (!whole) return {};
-  for (; !open.empty(); open.pop()) finish(open.top().second);
   return out;
 }
 

@@ -56,17 +56,25 @@ yBands newYBands(const std::vector<patch>& ps);
 std::vector<int> orderPatches(const std::vector<patch>& ps, mesh::Vec3 eye, HiddenSurface mode,
                               const mesh::Vec3* along = nullptr, std::stop_token stop = {});
 
+// How the occlusion pass spreads its work: threads beside the caller (−1:
+// SpareThreads(), none for a small drawing), and places swept a step. The constraints and their order
+// never depend on it.
+struct sweepWork {
+  int threads = -1;
+  int chunk = 8192;
+};
+
 std::vector<int> byIslandThenDistance(const std::vector<patch>& ps);
 std::vector<int> byFarthestCorner(const std::vector<patch>& ps);
 std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
-                               const mesh::Vec3* along = nullptr, std::stop_token stop = {});
+                               const mesh::Vec3* along = nullptr, std::stop_token stop = {}, sweepWork work = {});
 // The constraints of occlusions less those that two others of shorter span
 // in the base order imply (some implied ones may stay): every patch reaches
 // the same patches through them, and satisfy makes the same order of them,
 // cycles or not.
 std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
                                         const std::vector<int>& base, const mesh::Vec3* along = nullptr,
-                                        std::stop_token stop = {});
+                                        std::stop_token stop = {}, sweepWork work = {});
 // Drops, from every cycle, its constraint of least shared box area, until no
 // cycle is left.
 std::vector<behind> untangle(const std::vector<patch>& ps, std::vector<behind> cs);

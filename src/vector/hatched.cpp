@@ -1,6 +1,7 @@
 // Ruled shading: flat fills ruled with parallels in the line colour, closer
 // on faces turned from the key light, on one page-wide set of lines.
 #include "i18n/i18n.h"
+#include "vector/crew.h"
 #include "vector/styles.h"
 
 namespace vector {
@@ -46,13 +47,31 @@ Scene hatched::Render(const Request& r) const {
   const float spacing = r.Values.Float(paramByKey(ps, "hatchSpacing"));
   const float contrast = r.Values.Float(paramByKey(ps, "hatchContrast"));
   const Look& l = r.Look;
-  for (const regionPage& p : layout(r).pages) {
-    emitFill(s, p, l);
-    if (strokes(l))
-      for (const auto& seg : hatch(p.outline, angle, spacingFor(spacing, contrast, p.region->Normal)))
-        s.Shapes.push_back({{{seg[0], seg[1]}}, {}, l.Stroke, l.Width, false});
-    emitStroke(s, p, l);
-  }
+  pageLayout laid = layout(r);
+  // Pages are drawn in runs, a big drawing's on a few threads, each run into
+  // shapes of its own, joined in page order: the same shapes in the same
+  // order whatever the threads.
+  const size_t n = laid.pages.size();
+  const int runs = n >= 4096 ? 64 : 1;
+  std::vector<std::vector<Shape>> of;
+  of.resize(size_t(runs));
+  auto draw = [&](int k) {
+    Scene part;
+    for (size_t q = n * size_t(k) / size_t(runs), e = n * size_t(k + 1) / size_t(runs); q < e; q++) {
+      regionPage& p = laid.pages[q];
+      emitFill(part, p, l);
+      if (strokes(l))
+        for (const auto& seg : hatch(p.outline, angle, spacingFor(spacing, contrast, p.region->Normal)))
+          part.Shapes.push_back({{{seg[0], seg[1]}}, {}, l.Stroke, l.Width, false});
+      emitStroke(part, p, l);
+      // Drawn: its points go back for the next shapes, so a big drawing
+      // never holds its pages and its shapes whole at once.
+      p = {};
+    }
+    of[size_t(k)] = std::move(part.Shapes);
+  };
+  RunPieces(runs > 1 ? SpareThreads() : 0, runs, draw);
+  s.Shapes = Joined(of);
   return s;
 }
 

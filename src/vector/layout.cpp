@@ -95,6 +95,7 @@ void measure(patch& p, const projector& pr, bounds& b) {
 
 std::vector<patch> projectPatches(const Surface& s, const projector& pr, bounds& b) {
   std::vector<patch> out;
+  out.reserve(s.Regions.size());  // the pages past those facing the eye are never touched
   auto lines = [&](const std::vector<Polyline>& in, std::vector<linePage>& to) {
     to.reserve(in.size());
     for (const Polyline& l : in) {

@@ -403,5 +403,39 @@ TEST(OrderProperty, ImpliedConstraintsLeftOutChangeNoOrder) {
   EXPECT_GT(knotted, 0);
 }
 
+// The sweep cut into parts of bands on threads, handing pairs on a few
+// places a step, gives the constraints of the pass it replaced, in the same
+// order, and the kept constraints of one thread alone, whatever the threads,
+// parts and steps: on random drawings and deep noisy stacks, seen from random
+// cameras, parallel and perspective, by box and by outline.
+TEST(OrderProperty, SweptInPartsOnThreadsTheConstraintsAreTheSame) {
+  const sweepWork works[] = {{0, 8192}, {1, 1}, {2, 7}, {3, 64}, {6, 3}};
+  std::mt19937 rng(6666);
+  int made = 0, deep = 0;
+  for (int trial = 0; trial < 60; trial++) {
+    SCOPED_TRACE(trial);
+    const auto d = trial % 2 == 0 ? noisyStack(rng) : testing::randomDoc(rng, 16, 4);
+    const auto v = seenFromAnywhere(*d, rng, trial % 3 == 1);
+    if (!v) continue;
+    const projector& pr = v->pr;
+    const mesh::Vec3* along = pr.ortho ? &pr.fwd : nullptr;
+    const std::vector<int> base = byFarthestCorner(v->ps);
+    deep += trial % 2 == 0;
+    for (bool precise : {false, true}) {
+      SCOPED_TRACE(precise ? "by outline" : "by box");
+      const std::vector<behind> want = reference::occlusions(v->ps, pr.eye, precise, along);
+      const std::vector<behind> few = essentialOcclusions(v->ps, pr.eye, precise, base, along, {}, {0, 8192});
+      made += int(want.size());
+      for (const sweepWork& w : works) {
+        SCOPED_TRACE(::testing::Message() << w.threads << " threads, " << w.chunk << " places a step");
+        ASSERT_EQ(occlusions(v->ps, pr.eye, precise, along, {}, w), want);
+        ASSERT_EQ(essentialOcclusions(v->ps, pr.eye, precise, base, along, {}, w), few);
+      }
+    }
+  }
+  EXPECT_GT(made, 5000);
+  EXPECT_GT(deep, 20);
+}
+
 }  // namespace
 }  // namespace vector

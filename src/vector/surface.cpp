@@ -12,6 +12,8 @@
 #include <array>
 #include <utility>
 
+#include "vector/crew.h"
+
 namespace vector {
 
 quadBox quadExtent(const mesh::Quad& q) {
@@ -419,14 +421,25 @@ Surface BuildSurface(const mesh::Model* m, std::stop_token stop) {
   byKey.reserve(m->Quads.size());
   for (size_t i = 0; i < m->Quads.size(); i++) byKey.push_back({quadExtent(m->Quads[i]).key, int32_t(i)});
   std::stable_sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<int32_t> quads;
-  for (size_t i = 0; i < byKey.size() && !stop.stop_requested();) {
-    const planeKey key = byKey[i].first;
-    quads.clear();
-    for (; i < byKey.size() && byKey[i].first == key; i++) quads.push_back(byKey[i].second);
+  std::vector<size_t> starts;  // where each plane's quads start in byKey
+  for (size_t i = 0; i < byKey.size(); i++)
+    if (i == 0 || !(byKey[i].first == byKey[i - 1].first)) starts.push_back(i);
+  starts.push_back(byKey.size());
+  // Planes are traced apart, each into its own list, and the lists joined in
+  // plane order: the same regions in the same order whatever the threads.
+  const int planes = int(starts.size()) - 1;
+  std::vector<std::vector<Region>> of(starts.size() - 1);
+  auto trace = [&](int k) {
+    if (stop.stop_requested()) return;
+    std::vector<int32_t> quads;
+    quads.reserve(starts[size_t(k) + 1] - starts[size_t(k)]);
+    for (size_t i = starts[size_t(k)]; i < starts[size_t(k) + 1]; i++) quads.push_back(byKey[i].second);
+    const planeKey key = byKey[starts[size_t(k)]].first;
     const lattice lat = buildLattice(*m, quads, key);
-    tracer(*m, key, lat).Trace(s.Regions);
-  }
+    tracer(*m, key, lat).Trace(of[size_t(k)]);
+  };
+  RunPieces(planes > 1 && byKey.size() >= 4096 ? SpareThreads() : 0, planes, trace);
+  s.Regions = Joined(of);
   return s;
 }
 
