@@ -53,7 +53,8 @@ TEST(ExportPaneOutside, TheCardsReadTopToBottom) {
   for (const char* words : {"Prefix", "1024 px", "Same as the view"})
     EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
   const std::string pop = keep("exportpane_popout.png", t.Path() + "/pop.png");
-  const std::string popText = ocrBlock(pop, "1280x1600+0+0");
+  // The panel's first card, in the middle of the screen.
+  const std::string popText = ocrBlock(pop, "720x200+320+260");
   EXPECT_NE(popText.find("EXPORT"), std::string::npos) << popText;
   EXPECT_NE(popText.find("Prefix"), std::string::npos) << popText;
 }
