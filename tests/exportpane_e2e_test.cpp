@@ -43,7 +43,8 @@ TEST(ExportPaneOutside, TheCardsReadTopToBottom) {
   ASSERT_NE(out.find("shot"), std::string::npos) << out;
   ASSERT_NE(out.find("pop"), std::string::npos) << out;
   const std::string png = keep("exportpane_cards.png", t.Path() + "/e.png");
-  const std::string text = ocrBlock(png, "1280x1300+0+30");
+  // The cards' titles and texts, left-aligned: the left 720 pixels.
+  const std::string text = ocrBlock(png, "720x1300+0+30");
   size_t at = 0;
   for (const char* title : {"EXPORT", "3D MODEL", "FOR EDITORS", "3D PRINT", "ARTWORK", "LINE ART", "3D VIEW", "SHARE"}) {
     const size_t next = text.find(title, at);

@@ -102,7 +102,9 @@ TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
       continue;
     }
     const std::string png = keep(std::string("recorderpane_") + c.name + ".png", t.Path() + "/" + c.name + ".png");
-    const std::string text = ocrBlock(png, "1280x1100+0+30");
+    // The cards' titles and texts, left-aligned (to the right are only
+    // sliders, numbers and switches): the left 720 pixels.
+    const std::string text = ocrBlock(png, "720x1100+0+30");
     inOrder(text, c.titles);
     EXPECT_EQ(text.find(c.absent), std::string::npos) << c.absent << "\n" << text;
     if (std::string_view(c.name) == "model") {
