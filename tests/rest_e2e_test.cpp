@@ -1,5 +1,5 @@
-// A start and a window at rest, end to end. The real program, each case on
-// an X server of its own (the cases side by side), the pointer resting on a control until its tooltip shows: from
+// A start and a window at rest, end to end. The real program on an X server
+// of its own, the pointer resting on a control until its tooltip shows: from
 // then until the tooltip hides the picture does not change, so the program
 // presents no frame for it (the frame dump writes a line for each frame
 // presented; the lines written from 1 s to 4 s after the tooltip showed are
@@ -14,7 +14,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <vector>
 
 #include "e2e.h"
 #include "testsupport.h"
@@ -33,35 +32,6 @@ struct restCase {
   const char* point;
 };
 
-// Runs each case (POSIX sh after the shell steps `common`) at once, each as
-// a script of its own on an X server of its own, with its own frame dump
-// (tests/support/framedump.sh, under t/caseN) and its own configuration,
-// cache and data folders ($C). The cases wait through measured spans of
-// rest: side by side they take the time of the longest, not of all, and
-// none sees what another left in its folders. Answers what they printed,
-// case after case; a case that fails fails the test.
-std::string sideBySide(const testsupport::TempDir& t, const std::string& common, const std::vector<std::string>& cases) {
-  std::string script = "set -u\nrc=0\n";
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const std::string dir = t.Path() + "/case" + std::to_string(i);
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/run.sh") << "T=" << ShellQuote(t.Path()) << "\nC=" << ShellQuote(dir) << "\n"
-                                   << testsupport::OwnXServer(dir) << ". " << ShellQuote(framedump::ShellHelpers())
-                                   << "\nfd_init $C/fd " << ShellQuote(failureDir() + "/case" + std::to_string(i))
-                                   << "\nexport XDG_CONFIG_HOME=$C/c XDG_CACHE_HOME=$C/k XDG_DATA_HOME=$C/d\n"
-                                   << common << cases[i];
-    script += "sh " + ShellQuote(dir + "/run.sh") + " >" + ShellQuote(dir + "/out.txt") + " 2>&1 &\np" +
-              std::to_string(i) + "=$!\n";
-  }
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const std::string dir = t.Path() + "/case" + std::to_string(i);
-    script += "wait $p" + std::to_string(i) + " || rc=1\ncat " + ShellQuote(dir + "/out.txt") + "\n";
-  }
-  const std::string file = t.Path() + "/run.sh";
-  std::ofstream(file) << script << "exit $rc\n";
-  return runScript(file);
-}
-
 TEST(RestInput, ATooltipUpPresentsNoFrameWhileItRests) {
   SKIP_WITHOUT_TOOLS("xdotool", "jq");
   testsupport::TempDir t;
@@ -77,10 +47,9 @@ TEST(RestInput, ATooltipUpPresentsNoFrameWhileItRests) {
       {"an opened project, Focus, a pane's close key", "-layout focus -open $T/p -width 1280 -height 800",
        "fd_point \"a pane's close key\" '.id | startswith(\"close\")'"},
   };
-  // The project the last case opens, saved before the cases start.
-  const Outcome saved = run(t, "-project " + ShellQuote(t.Path() + "/p") + " -demo layers -save");
-  ASSERT_EQ(saved.status, 0) << saved.err;
-  const std::string common = std::string("export LANG=C.UTF-8\n") + R"sh(
+  std::string script = "export XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d LANG=C.UTF-8\n" +
+                       ShellQuote(kBin) + " -project $T/p -demo layers -save >/dev/null || fail 'the project saved'\n" +
+                       R"sh(
 presented() { grep -c '"presented":true' "$D"; }
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 # rest NAME: waits for a tooltip, then counts the frames presented and the
@@ -99,16 +68,15 @@ rest() {
   echo "case $1: $((b - a)) presented, $((e - c)) ticks, tip $tip, then $(fd_get .tip)"
 }
 )sh";
-  std::vector<std::string> scripts;
   for (const restCase& c : cases) {
-    std::string script = std::string("fd_start ") + ShellQuote(kBin) + " -no-launcher -theme organic " + c.flags +
-                         "\n" + (*c.point ? std::string("fd_window\n") + c.point : std::string()) + "\nrest " +
-                         ShellQuote(c.name) + "\n";
+    script += std::string("fd_start ") + ShellQuote(kBin) + " -no-launcher -theme organic " + c.flags + "\n" +
+              (*c.point ? std::string("fd_window\n") + c.point : std::string()) + "\nrest " + ShellQuote(c.name) +
+              "\n";
     // The first case also waits for the tooltip to hide.
     if (&c == &cases[0]) script += "fd_wait 'the tooltip hiding' '.tip == \"\"' 15\necho hidden\n";
-    scripts.push_back(script + "fd_end \"$pid\"; pid=\n");
+    script += "fd_end \"$pid\"; pid=\n";
   }
-  const std::string out = sideBySide(t, common, scripts);
+  const std::string out = runOnOwnServer(t, script);
   for (const restCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::smatch m;
@@ -146,7 +114,7 @@ TEST(RestInput, AnOverlayUpAtRestPresentsNoFrame) {
        ".modal == \"quit\""},
       {"the launcher", "-layout default -demo cloud -show-launcher", "fd_move 200 200", ".modal == \"launcher\""},
   };
-  const std::string common = "export LANG=C.UTF-8\n" R"sh(
+  std::string script = "export XDG_CONFIG_HOME=$T/c XDG_CACHE_HOME=$T/k XDG_DATA_HOME=$T/d LANG=C.UTF-8\n" R"sh(
 presented() { grep -c '"presented":true' "$D"; }
 # Presented frames in which a pane kept by the memo (any but the 3D view,
 # which is drawn live) was drawn again.
@@ -166,12 +134,11 @@ still() {
   echo "case $1: $((b - a)) presented, $((s - r)) with a pane redrawn, up $(fd_get "$2")"
 }
 )sh";
-  std::vector<std::string> scripts;
   for (const auto& c : cases)
-    scripts.push_back(std::string("fd_start ") + ShellQuote(kBin) + " -theme organic -width 1280 -height 800 " +
-                      c.flags + "\nFD_SENT=0\nfd_window\n" + c.open + "\nstill " + ShellQuote(c.name) + " " +
-                      ShellQuote(c.up) + "\nfd_end \"$pid\"; pid=\n");
-  const std::string out = sideBySide(t, common, scripts);
+    script += std::string("fd_start ") + ShellQuote(kBin) + " -theme organic -width 1280 -height 800 " + c.flags +
+              "\nFD_SENT=0\nfd_window\n" + c.open + "\nstill " + ShellQuote(c.name) + " " + ShellQuote(c.up) +
+              "\nfd_end \"$pid\"; pid=\n";
+  const std::string out = runOnOwnServer(t, script);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::smatch m;
