@@ -309,11 +309,8 @@ TEST_F(Shot, ShowWheelIsAnAnchoredPanelWithoutAScrim) {
       {"340x24+654+6", "THE COLOUR YOU PAINT WITH"}, {"120x24+654+304", "Light"}, {"120x24+654+332", "Alpha"},
       {"170x24+654+399", "Use it"}, {"170x24+830+399", "Cancel"}};
   for (const auto& [crop, word] : lines) {
-    std::string text;
-    testsupport::Run("convert " + ShellQuote(png) + " -crop " + crop +
-                         " +repage -colorspace Gray -normalize -negate -resize 400% - | OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 7 "
-                         "2>/dev/null",
-                     &text);
+    const std::string text =
+        tesseract(png, std::string("-crop ") + crop + " +repage -colorspace Gray -normalize -negate -resize 400%", "--psm 7");
     EXPECT_NE(text.find(word), std::string::npos) << word << " in: " << text;
   }
 }

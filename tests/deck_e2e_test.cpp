@@ -50,9 +50,8 @@ std::string toolbarText(const std::string& png) {
   // whole line.
   std::string all = ocrBlock(png, "380x40+0+28") + " " + ocrBlock(png, "900x40+380+28");
   for (const char* key : {"44x22+74+36", "58x22+517+36"})
-    all += " " + sh("convert " + ShellQuote(png) + " -crop " + key +
-                    " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout "
-                    "--psm 7 2>/dev/null");
+    all += " " + tesseract(png, std::string("-crop ") + key + " -colorspace gray -negate -resize 400% -normalize",
+                           "--psm 7");
   std::string out;
   for (char c : all)
     if (c != ' ' && c != '\n') out += c == '@' ? '0' : c;

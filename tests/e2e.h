@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framedump.h"
+#include "ocr.h"
 #include "realinput.h"
 #include "testsupport.h"
 
@@ -98,59 +99,29 @@ inline std::string pixel(const std::string& png, int x, int y) {
 }
 
 // What tesseract (with its flags) reads in the picture ImageMagick makes of
-// png with ops (a crop, a turn to dark on light, an enlargement). The
-// picture goes to tesseract as 8-bit PNM, the same pixels a PNG would
-// carry: compressing an enlarged screen as PNG took longer than reading
-// it. One thread: on a busy machine tesseract's thread pool can spin for
-// many minutes.
+// png with ops (a crop, a turn to dark on light, an enlargement): see ocr.h.
 inline std::string tesseract(const std::string& png, const std::string& ops, const std::string& flags = "") {
-  std::string text;
-  testsupport::Run("convert " + ShellQuote(png) + " " + ops + " -depth 8 pnm:- | OMP_THREAD_LIMIT=1 tesseract stdin stdout " +
-                       flags + " 2>/dev/null",
-                   &text);
-  return text;
+  return testsupport::Ocr(png, ops, flags);
 }
 
 // What tesseract (with its flags) reads in each of the pictures ImageMagick
-// makes of png with one of the ops, one text a picture: the pictures are
-// read by one tesseract, which loads its model once (a good part of a small
-// reading's time), each on its own as a page of a list.
+// makes of png with one of the ops, one text a picture, read by one
+// tesseract (which loads its model once).
 inline std::vector<std::string> tesseractEach(const std::string& png, const std::vector<std::string>& ops,
                                               const std::string& flags = "") {
-  const testsupport::TempDir dir("vorlie-ocr");
-  std::string make, list;
-  for (size_t i = 0; i < ops.size(); ++i) {
-    const std::string page = dir.Join(std::to_string(i) + ".pnm");
-    make += "convert " + ShellQuote(png) + " " + ops[i] + " -depth 8 " + ShellQuote(page) + " && ";
-    list += page + "\n";
-  }
-  std::ofstream(dir.Join("list.txt")) << list;
-  std::string text;
-  testsupport::Run(make + "OMP_THREAD_LIMIT=1 tesseract " + ShellQuote(dir.Join("list.txt")) + " stdout " + flags +
-                       " 2>/dev/null",
-                   &text);
-  // A page's text ends with a form feed.
-  std::vector<std::string> pages;
-  for (size_t from = 0; from < text.size();) {
-    const size_t end = text.find('\f', from);
-    pages.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  pages.resize(ops.size());
-  return pages;
+  return testsupport::OcrEach(png, ops, flags);
 }
 
 // The text tesseract reads in a part of a picture ("" for the whole),
 // light-on-dark turned dark-on-light and enlarged.
 inline std::string readText(const std::string& png, const std::string& crop, int scale) {
-  return tesseract(png, (crop.empty() ? "" : "-crop " + crop) + " -negate -resize " + std::to_string(scale) + "%");
+  return tesseract(png, testsupport::OcrTextOps(crop, scale));
 }
 
 // What tesseract reads in a part of a picture, grey, dark on light,
 // enlarged and stretched to full contrast, as one block of text.
 inline std::string ocrBlock(const std::string& png, const std::string& crop) {
-  std::string text = tesseract(png, "-crop " + crop + " -colorspace gray -negate -resize 400% -normalize", "--psm 6");
+  std::string text = tesseract(png, testsupport::OcrBlockOps(crop), "--psm 6");
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }

@@ -43,7 +43,8 @@ TEST(ExportPaneOutside, TheCardsReadTopToBottom) {
   ASSERT_NE(out.find("shot"), std::string::npos) << out;
   ASSERT_NE(out.find("pop"), std::string::npos) << out;
   const std::string png = keep("exportpane_cards.png", t.Path() + "/e.png");
-  const std::string text = ocrBlock(png, "1280x1300+0+30");
+  // The cards' titles and texts, left-aligned: the left 720 pixels.
+  const std::string text = ocrBlock(png, "720x1300+0+30");
   size_t at = 0;
   for (const char* title : {"EXPORT", "3D MODEL", "FOR EDITORS", "3D PRINT", "ARTWORK", "LINE ART", "3D VIEW", "SHARE"}) {
     const size_t next = text.find(title, at);
@@ -53,7 +54,8 @@ TEST(ExportPaneOutside, TheCardsReadTopToBottom) {
   for (const char* words : {"Prefix", "1024 px", "Same as the view"})
     EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
   const std::string pop = keep("exportpane_popout.png", t.Path() + "/pop.png");
-  const std::string popText = ocrBlock(pop, "1280x1600+0+0");
+  // The panel's first card, in the middle of the screen.
+  const std::string popText = ocrBlock(pop, "720x200+320+260");
   EXPECT_NE(popText.find("EXPORT"), std::string::npos) << popText;
   EXPECT_NE(popText.find("Prefix"), std::string::npos) << popText;
 }

@@ -23,9 +23,9 @@ const std::string kFlags = "-no-launcher -width 1280 -height 800 -theme organic 
 
 // Every word tesseract finds in a part of a picture (sparse text).
 std::string words(const std::string& png, const std::string& crop) {
-  return sh("convert " + ShellQuote(png) + " -crop " + crop +
-            " -colorspace gray -negate -resize 400% -normalize - | OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 11 "
-            "2>/dev/null");
+  std::string text = tesseract(png, "-crop " + crop + " -colorspace gray -negate -resize 400% -normalize", "--psm 11");
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 TEST(KnifeShot, ThePanelOverTheScrimWithItsSixCards) {

@@ -46,9 +46,7 @@ TEST(LauncherRun, ShowLauncherInAScreenshot) {
   // black and white (the slashed zeros of 0.11.0 read as other letters).
   const std::string text =
       e2e::readText(shot, "", 200) +
-      e2e::sh("convert " + ShellQuote(shot) +
-              " -crop 340x290+120+290 -colorspace Gray -negate -threshold 75% -resize 300% - | "
-              "OMP_THREAD_LIMIT=1 tesseract stdin stdout 2>/dev/null");
+      e2e::tesseract(shot, "-crop 340x290+120+290 -colorspace Gray -negate -threshold 75% -resize 300%");
   for (const char* want : {"OPEN A PROJECT", "VERSION", ".11.", "CREDITS", "GLFW", "FreeType", "Commit Mono",
                            "Skip", "Continue \"alpha\"", "2 recent projects"}) {
     EXPECT_NE(text.find(want), std::string::npos) << want << " in:\n" << text;

@@ -60,7 +60,9 @@ TEST(RecorderPaneOutside, TheFlagOpensItOnAFreshConfiguration) {
   EXPECT_NE(out.find("status=0"), std::string::npos) << out;
   EXPECT_EQ(out.find("not built"), std::string::npos) << out;
   const std::string png = keep("recorderpane_flag.png", t.Path() + "/r.png");
-  EXPECT_NE(ocrBlock(png, "1280x1560+0+0").find("SOURCE"), std::string::npos);
+  // The pane opens in the upper middle of the fresh layout: its first card
+  // is read there, not the whole screen.
+  EXPECT_NE(ocrBlock(png, "440x200+425+20").find("SOURCE"), std::string::npos);
 }
 
 // One project saved, then shown on one server under each source and popped
@@ -100,7 +102,9 @@ TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
       continue;
     }
     const std::string png = keep(std::string("recorderpane_") + c.name + ".png", t.Path() + "/" + c.name + ".png");
-    const std::string text = ocrBlock(png, "1280x1100+0+30");
+    // The cards' titles and texts, left-aligned (to the right are only
+    // sliders, numbers and switches): the left 720 pixels.
+    const std::string text = ocrBlock(png, "720x1100+0+30");
     inOrder(text, c.titles);
     EXPECT_EQ(text.find(c.absent), std::string::npos) << c.absent << "\n" << text;
     if (std::string_view(c.name) == "model") {
@@ -113,7 +117,8 @@ TEST(RecorderPaneOutside, TheCardsReadTopToBottomForEachSource) {
   }
   ASSERT_NE(out.find("pop\n"), std::string::npos) << out;
   const std::string pop = keep("recorderpane_popout.png", t.Path() + "/pop.png");
-  EXPECT_NE(ocrBlock(pop, "1280x1560+0+0").find("SOURCE"), std::string::npos);
+  // Popped out, the panel's first card, in the middle of the screen.
+  EXPECT_NE(ocrBlock(pop, "640x300+320+170").find("SOURCE"), std::string::npos);
 }
 
 // The project the program saved of its cloud demo, opened with a Recorder

@@ -40,10 +40,11 @@ TEST(SetupShot, TheLayoutAndKeysPanesOpenFromTheirFlags) {
   SKIP_WITHOUT_TOOLS("tesseract");
   testsupport::TempDir t;
   const std::string layouts = shot(t, "layouts", "-layout default -show-layouts");
-  const std::string text = ocrBlock(layouts, "1280x770+0+0");
+  // Each pane opens where the canvas's lower half was, at the left.
+  const std::string text = ocrBlock(layouts, "640x400+0+370");
   for (const char* word : {"BUILT IN", "Tobble", "Vask"}) EXPECT_NE(text.find(word), std::string::npos) << word << text;
   const std::string keys = shot(t, "keys", "-layout default -show-keys");
-  EXPECT_NE(ocrBlock(keys, "1280x770+0+0").find("EVERYWHERE"), std::string::npos);
+  EXPECT_NE(ocrBlock(keys, "640x400+0+370").find("EVERYWHERE"), std::string::npos);
 }
 
 TEST(SetupShot, EveryCardOfTheSettingsPaneShows) {

@@ -44,7 +44,8 @@ class AppearanceShot : public ::testing::Test {
 TEST_F(AppearanceShot, ThePaneListsTheThemesAndEditsTheWornOne) {
   SKIP_WITHOUT_TOOLS("convert", "tesseract");
   const std::string soft = shoot("soft", "");
-  const std::string top = ocrBlock(soft, "1280x700+0+30");
+  // The lists and cards read left-aligned: the left 720 pixels.
+  const std::string top = ocrBlock(soft, "720x700+0+30");
   for (const char* word : {"CURRENT", "Night Wave Soft", "BUILT IN", "Organic", "MY THEMES", "PALETTE"})
     EXPECT_NE(top.find(word), std::string::npos) << word << "\n" << top;
   const std::string none = ocrBlock(soft, "900x40+0+445");
@@ -54,7 +55,7 @@ TEST_F(AppearanceShot, ThePaneListsTheThemesAndEditsTheWornOne) {
   // Organic's cards down to its numbers (it states no role).
   const std::string organic = shoot("organic", "-theme organic");
   EXPECT_NE(ocrBlock(organic, "600x60+0+40").find("Organic"), std::string::npos);
-  const std::string all = ocrBlock(organic, "1280x1500+0+30");
+  const std::string all = ocrBlock(organic, "720x1500+0+30");
   for (const char* word : {"PALETTE", "SHAPE", "SPACING", "Padding", "Glow strength"})
     EXPECT_NE(all.find(word), std::string::npos) << word << "\n" << all;
   // Worn for the run: the status bar is drawn in Organic's panel colour.

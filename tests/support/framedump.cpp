@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace framedump {
 namespace {
 
@@ -165,12 +167,28 @@ std::optional<Frame> Last(const std::string& file) {
 
 std::optional<Frame> WaitFor(const std::string& file, int64_t after, double limitSeconds,
                              const std::function<bool(const Frame&)>& pred, std::optional<Frame>* seen) {
-  const int polls = std::max(1, int(limitSeconds * 20));
+  // The dump is read and parsed again only once it changed (its size, time
+  // or file): a line lists every item on screen, and parsing it twenty
+  // times a second cost as much as the program being waited for. The frame
+  // seen last is asked again each round, as pred may read more than it.
+  using clock = std::chrono::steady_clock;
+  const clock::time_point end = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                                   std::chrono::duration<double>(std::max(0.0, limitSeconds)));
   std::optional<Frame> last;
-  for (int i = 0; i <= polls; ++i) {
-    last = Last(file);
+  struct stat was {};
+  bool read = false;
+  for (;;) {
+    struct stat now {};
+    const bool there = ::stat(file.c_str(), &now) == 0;
+    if (!read || !there || now.st_size != was.st_size || now.st_ino != was.st_ino ||
+        now.st_mtim.tv_sec != was.st_mtim.tv_sec || now.st_mtim.tv_nsec != was.st_mtim.tv_nsec) {
+      last = Last(file);
+      was = now;
+      read = there;
+    }
     if (last && last->frame > after && pred(*last)) return last;
-    if (i < polls) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (clock::now() >= end) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (seen) *seen = std::move(last);
   return std::nullopt;

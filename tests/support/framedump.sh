@@ -295,8 +295,12 @@ fd_start() {
   pid=$!
 }
 
-# Waits for the program's window: shown, given the keyboard and drawn.
+# Waits for the program's window: shown, given the keyboard and drawn. The
+# first frame is waited for first: its line in the dump is read by the
+# shell (wc, tail) while the window's search starts xdotool, which costs a
+# starting program, and several at once, their processors.
 fd_window() {
+  fd_hold "the program's first frame" fd_has_frame
   fd_end_at=$(($(date +%s) + FD_LIMIT))
   fd_w=
   while [ -z "$fd_w" ]; do
@@ -309,7 +313,6 @@ fd_window() {
     fi
   done
   WIN=$fd_w
-  fd_hold "the program's first frame" fd_has_frame
   fd_end_at=$(($(date +%s) + FD_LIMIT))
   while [ "$(xdotool getwindowfocus 2>/dev/null)" != "$WIN" ]; do
     [ "$(date +%s)" -ge "$fd_end_at" ] && fail "the window did not take the keyboard within $FD_LIMIT s"
