@@ -116,11 +116,61 @@ set(VORLIE_TEST_MESA_CACHE ${PROJECT_BINARY_DIR}/test-mesa-cache)
 # In a build with the address sanitizer, the window tests run without its
 # leak check: the GL driver and the X libraries keep small allocations
 # until exit, from modules already unloaded by then. Appended to whatever
-# ASAN_OPTIONS the run sets (the last setting of an option wins).
+# ASAN_OPTIONS the run sets (the last setting of an option wins). CTest
+# learns of an operation it lacks only when the test is due (every window
+# test "Not Run"): build.environment_modifications tries this one on CTest
+# in every build, sanitized or not.
+set(VORLIE_SANITIZED_WINDOW_TEST_ENV "ASAN_OPTIONS=string_append::detect_leaks=0")
 set(VORLIE_WINDOW_TEST_ASAN)
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
-  set(VORLIE_WINDOW_TEST_ASAN "ASAN_OPTIONS=string_append::detect_leaks=0")
+  set(VORLIE_WINDOW_TEST_ASAN "${VORLIE_SANITIZED_WINDOW_TEST_ENV}")
 endif()
+
+# How the test binaries are built, apart from the libraries they test. Their
+# sources are most of a sanitizer build's compiling: a test source with its
+# GoogleTest macros took three to five times a library source's time, most
+# of it optimising and instrumenting the test bodies. The asan preset builds
+# them at -Og (the libraries stay at the preset's -O1: the tests' time runs
+# there) and starts each from a precompiled header of GoogleTest and the C++
+# library. The default build sets neither: its test sources are built as
+# the program's are, and a source that forgets an #include fails there.
+set(VORLIE_TEST_CXX_FLAGS "" CACHE STRING "Compile options for the test binaries' own sources, after the build type's (the asan preset: -Og)")
+option(VORLIE_TEST_PCH "Build each test binary's sources from a precompiled header of GoogleTest and the C++ library" OFF)
+set(VORLIE_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <filesystem> <fstream> <functional>
+  <map> <memory> <optional> <random> <set> <sstream> <string> <string_view> <vector>)
+
+# The linker the compiler driver calls (-fuse-ld=<name>: lld, gold, mold;
+# empty: the system's). The asan preset names lld: its binaries, with the
+# sanitizers' instrumentation and line tables, are large, and the GNU
+# linker took seconds for each of forty. A linker that is missing is
+# skipped with a note, not an error.
+set(VORLIE_LINKER "" CACHE STRING "Linker for -fuse-ld= (lld, gold, mold); empty for the system's")
+if(VORLIE_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=${VORLIE_LINKER} VORLIE_LINKER_WORKS_${VORLIE_LINKER})
+  if(VORLIE_LINKER_WORKS_${VORLIE_LINKER})
+    add_link_options(-fuse-ld=${VORLIE_LINKER})
+  else()
+    message(STATUS "Linker ${VORLIE_LINKER} not usable here: the system's links instead")
+  endif()
+endif()
+
+# vorlie_test_build(<test target>): the settings above, for one test binary.
+function(vorlie_test_build target)
+  if(VORLIE_TEST_CXX_FLAGS)
+    separate_arguments(flags UNIX_COMMAND "${VORLIE_TEST_CXX_FLAGS}")
+    target_compile_options(${target} PRIVATE ${flags})
+  endif()
+  if(VORLIE_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE ${VORLIE_TEST_PCH_HEADERS})
+    # ccache caches a source built from a precompiled header only when
+    # told that the header's macros and time stamps may be trusted.
+    if(CMAKE_CXX_COMPILER_LAUNCHER)
+      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+        "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
+  endif()
+endfunction()
 
 # vorlie_discover_tests(<test target> <labels> [WINDOW_TESTS <regex>] [HEADLESS_TESTS <regex>]
 #                       [PREFIX <text>])
@@ -130,7 +180,8 @@ endif()
 # cannot take a list through PROPERTIES: it splits it, so "rl;cli" would give
 # the label rl and a stray property cli. The properties are set instead by a
 # script that CTest reads after the discovered tests, from the list of names
-# discovery leaves in <target>_TESTS.
+# discovery leaves in <target>_TESTS. The binary is built as
+# vorlie_test_build says.
 #
 # Every test is bounded: CTest's TIMEOUT, and the same limit in
 # $VORLIE_TEST_TIMEOUT for the test binary's own guard (tests/support), which
@@ -153,6 +204,7 @@ endif()
 # busy machine one reading took many minutes instead of seconds.
 function(vorlie_discover_tests target labels)
   cmake_parse_arguments(D "" "WINDOW_TESTS;HEADLESS_TESTS;PREFIX" "" ${ARGN})
+  vorlie_test_build(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${D_PREFIX}")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
   file(WRITE ${script}

@@ -47,9 +47,12 @@ printf '{"version":{"major":1,"minor":0},"local":[{"windows":[{"id":"x","slots":
 began=$(date +%s)
 # Each test's time and output kept as JUnit (scripts/test_costs.sh reads
 # it); CTest's own log is written again by any ctest -N a test runs.
+# CTest's output is kept too, for the tests it could not start at all.
+runLog="$build/Testing/Temporary/test.sh.log"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
-  --resource-spec-file "$slots" --output-junit "$(realpath "$build")/Testing/Temporary/LastRun.xml"
-rc=$?
+  --resource-spec-file "$slots" --output-junit "$(realpath "$build")/Testing/Temporary/LastRun.xml" 2>&1 |
+  tee "$runLog"
+rc=${PIPESTATUS[0]}
 took=$(($(date +%s) - began))
 summary=
 if [ "$rc" -ne 0 ] && [ ! -s "$failedLog" ]; then
@@ -60,8 +63,8 @@ elif [ "$rc" -ne 0 ]; then
   echo
   echo "test.sh: $(printf '%s\n' "$failed" | wc -l) failed; running them once more"
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --rerun-failed \
-    --resource-spec-file "$slots"
-  rc=$?
+    --resource-spec-file "$slots" 2>&1 | tee -a "$runLog"
+  rc=${PIPESTATUS[0]}
   # A run without failures leaves the list of the run before it.
   still=
   [ "$rc" -ne 0 ] && still=$(cut -d: -f2- "$failedLog")
@@ -75,6 +78,20 @@ elif [ "$rc" -ne 0 ]; then
     summary+="$(printf '%s\n' "$still" | wc -l) failed twice:"
     summary+=$(printf '\n    %s' $still)
   fi
+fi
+
+# A test CTest could not start ("Not Run": a property it rejects, a command
+# that is missing) tested nothing; such a run fails, the tests named apart
+# from those that ran and failed. (Tests disabled on purpose are not
+# counted.)
+notRun=$(sed -nE 's/^.*Test +#[0-9]+: (.*[^ .]) ?[.]*\*\*\*Not Run( +[0-9.]+ sec)?$/\1/p' "$runLog" | sort -u)
+if [ -n "$notRun" ]; then
+  n=$(printf '%s\n' "$notRun" | wc -l)
+  plural=s; [ "$n" -eq 1 ] && plural=
+  head="$n test$plural CTest could not start (\"Not Run\"; CTest's reason is in its output above):"
+  head+=$'\n'$(printf '%s\n' "$notRun" | sed 's/^/    /')
+  summary="$head${summary:+$'\n'}$summary"
+  rc=1
 fi
 
 if [ -z "$check" ]; then
