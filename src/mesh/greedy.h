@@ -1,6 +1,7 @@
 #pragma once
 // Greedy merging of the columns' exposed faces into quads: caps per layer
 // and depth plane, walls per layer and depth interval along one line.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,21 @@ void updateQuads(const Columns& c, const Columns::change& ch, const std::vector<
                  const quadIndex& prev, std::vector<Quad>& quads, quadIndex& index, std::vector<KeptQuads>* kept);
 void appendCaps(std::vector<Quad>& quads, const Columns& c);
 void appendWalls(std::vector<Quad>& quads, const Columns& c);
+// While a StopScope is held on a thread, the quad merges that thread runs
+// look at its flag between rows, planes and lines, and end early once it is
+// raised: their quads are then incomplete, and the build that held the scope
+// throws them away. A build aside uses it so that a cancel (and so a quit)
+// does not wait for a whole merge of a big drawing.
+class StopScope {
+ public:
+  explicit StopScope(const std::atomic<bool>* stop);
+  ~StopScope();
+  StopScope(const StopScope&) = delete;
+  StopScope& operator=(const StopScope&) = delete;
+
+ private:
+  const std::atomic<bool>* was_;
+};
 // Greedy rectangles over a W·H mask (nonzero = set), in row-major order of
 // their top-left corners. used is W·H scratch, all zero on entry, left
 // marked.

@@ -15,7 +15,8 @@ struct buildCache {
 
 // The build of BuildReusing and BuildAside. aside: prev's atlas is neither
 // changed nor shared. islands: the document's, or null to ask it. stop:
-// looked at between the stages; a stopped build returns false.
+// looked at between the stages and between the rows, planes and lines of
+// a fresh merge (StopScope); a stopped build returns false.
 bool buildModel(Model& m, const doc::Document& d, const Model* prev, doc::Rect dirty, int mode,
                 std::vector<doc::Island>* islands, bool aside, const std::atomic<bool>* stop);
 // Pivot and centre from the model's columns and the document's pivot.

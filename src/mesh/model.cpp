@@ -40,6 +40,7 @@ std::span<const KeptQuads> Model::Kept() const {
 bool buildModel(Model& m, const doc::Document& d, const Model* prev, doc::Rect dirty, int mode,
                 std::vector<doc::Island>* islands, bool aside, const std::atomic<bool>* stop) {
   const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+  const StopScope merges(stop);
   auto cols = std::make_shared<mesh::Columns>();
   auto cache = std::make_shared<buildCache>();
   cache->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;

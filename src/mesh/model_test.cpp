@@ -85,6 +85,23 @@ TEST(Quads, ExamplesGiveTheirQuadsInOrder) {
   }
 }
 
+// A cancelled build aside must not sit out a whole merge of a big drawing:
+// with the flag raised, the caps and the walls end at their first look.
+TEST(Quads, MergesEndEarlyOnceTheStopFlagIsRaised) {
+  const auto d = docOf(8, 8, {{0, 2, row(3, 0, 7)}, {1, 2, row(5, 2, 6)}});
+  const Columns c = BuildColumns(*d, 1);
+  const std::vector<Quad> whole = buildQuads(c);
+  ASSERT_FALSE(whole.empty());
+  std::atomic<bool> stop{false};
+  {
+    const StopScope scope(&stop);
+    EXPECT_EQ(buildQuads(c), whole) << "a flag not raised changes nothing";
+    stop = true;
+    EXPECT_TRUE(buildQuads(c).empty());
+  }
+  EXPECT_EQ(buildQuads(c), whole) << "the scope ends with its holder";
+}
+
 TEST(Quads, MergeRectsTakesTheLongestRunThenFullRows) {
   // Row 0: set, set, clear; row 1: set, set, set.
   std::vector<uint8_t> mask = {1, 1, 0, 1, 1, 1}, used(6, 0);
