@@ -222,13 +222,17 @@ TEST(Flight, ACancelledBuildLeavesNothingAndTheNextOneRuns) {
   const std::atomic<bool> stop{true};
   EXPECT_FALSE(BuildAside(*d, d->Islands(), nullptr, 0, &stop)) << "a stopped build made a model";
 
+  // A gate that holds a build at its start (once it has counted started
+  // down) until a cancel raises its stop flag.
+  const auto heldUntilStopped = [](std::latch& started) {
+    return [&started](const std::atomic<bool>& stop) {
+      started.count_down();
+      while (!stop.load()) std::this_thread::yield();
+    };
+  };
   Flight f;
-  // Held at its start until the cancel raises its stop flag.
   std::latch started(1);
-  f.SetGateForTesting([&](const std::atomic<bool>& stop) {
-    started.count_down();
-    while (!stop.load()) std::this_thread::yield();
-  });
+  f.SetGateForTesting(heldUntilStopped(started));
   ASSERT_TRUE(f.Start(ModelCopy(*d), d->Islands(), nullptr, 0));
   started.wait();
   EXPECT_TRUE(f.Busy());
@@ -249,10 +253,7 @@ TEST(Flight, ACancelledBuildLeavesNothingAndTheNextOneRuns) {
   {
     Flight g;
     std::latch held(1);
-    g.SetGateForTesting([&](const std::atomic<bool>& stop) {
-      held.count_down();
-      while (!stop.load()) std::this_thread::yield();
-    });
+    g.SetGateForTesting(heldUntilStopped(held));
     ASSERT_TRUE(g.Start(ModelCopy(*d), d->Islands(), nullptr, 0));
     held.wait();
   }
