@@ -533,8 +533,9 @@ BENCHMARK(BM_PaintFrameFocus11)->Arg(0)->Arg(1)->ArgNames({"vector"})->Unit(benc
 // (the Vector pane beside the canvas and the 3D view), from the input to
 // the end of the first frame whose canvas and 3D view both show it; the
 // Vector pane's picture catches up on its own thread between strokes
-// (untimed). Counters: the median and the slowest stroke, and the frames
-// one took.
+// (untimed). aside:1 builds every stroke's model aside (as if the last
+// rebuild had been slow), aside:0 lets the shell choose. Counters: the
+// median and the slowest stroke, and the frames one took.
 void BM_StrokeNoisy(benchmark::State& state) {
   app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
   if (!a) return state.SkipWithError("no window: run under xvfb-run");
@@ -566,6 +567,7 @@ void BM_StrokeNoisy(benchmark::State& state) {
     const float y = float(20 + (k * 3) % 200) + 0.5f;
     const auto t0 = std::chrono::steady_clock::now();
     const uint64_t gen = a->ModelGen();
+    if (state.range(1) == 1) a->SetLastRebuildForTest(1);
     rl::InjectMouseMove({o.x + 100.5f * z, o.y + y * z});
     rl::InjectMouseButton(rl::MOUSE_BUTTON_LEFT, 1);
     rl::InjectMouseMove({o.x + 101.5f * z, o.y + y * z});
@@ -598,7 +600,7 @@ void BM_StrokeNoisy(benchmark::State& state) {
   a->adoptDocument(doc::New(32, 32));
   a->UseBuiltinLayout("default");
 }
-BENCHMARK(BM_StrokeNoisy)->Arg(4)->ArgNames({"layers"})->Unit(benchmark::kMillisecond)->Iterations(20)
+BENCHMARK(BM_StrokeNoisy)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"layers", "aside"})->Unit(benchmark::kMillisecond)->Iterations(20)
     ->UseRealTime()->ComputeStatistics("min", bench::MinOf);
 
 // BM_OpenNoisy/<layers>: a noisy 256 x 256 drawing adopted in the canvas +

@@ -3,6 +3,7 @@
 #include "views/common/glyphatlas.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -157,37 +158,58 @@ void App::syncModelBudgeted() {
 
 doc::Rect App::takeDirty() { return doc_->TakeDirty().Union(std::exchange(heldDirty_, doc::Rect{})); }
 
+bool App::ModelInFlight() const { return modelFlight_.Busy() || gpuMesh_->Staging(); }
+
 bool App::buildsAside() const {
   const int64_t cells = int64_t(doc_->W) * int64_t(doc_->H) * int64_t(doc_->Layers.size());
-  return cells >= kAsideCells && picturesInBackground();
+  if (cells < kAsideCells || !picturesInBackground()) return false;
+  // A stroke's rebuild copies the last model's quads where no cell changed:
+  // it stays in the frame unless the last such build was slow.
+  return !haveModel_ || !mesh::Reuses(&model_, *doc_, 0) || lastRebuild_ > kAsideAfter;
 }
 
 bool App::syncAside() {
   if (modelFlight_.Done()) landAside();
   frameFreshModel();
   if (modelFlight_.Busy()) return true;
+  // A landed model goes to the GPU a slice a sync; the next build waits
+  // for it, so that it can patch what the GPU holds.
+  if (!stepUpload(kUploadSlice)) return true;
   if (syncKind() != 2 || !buildsAside()) return false;
   // Edits made while this build runs wait in the document for the next one.
   aside_ = {doc_->Serial(), doc_->Rev(), doc_->ShapeRev(), takeDirty()};
-  modelFlight_.Start(mesh::ModelCopy(*doc_), doc_->Islands(), haveModel_ ? &model_ : nullptr, 0);
+  modelFlight_.SetClock(rebuildNow);
+  modelFlight_.Start(mesh::ModelCopy(*doc_), doc_->Islands(), haveModel_ ? &model_ : nullptr, 0, true);
+  return true;
+}
+
+bool App::stepUpload(int64_t bytes) {
+  if (!gpuMesh_->Staging()) return true;
+  if (!gpuMesh_->Step(model_, bytes)) return false;
+  ++gpuGen_;  // the views draw the new model from this frame on
   return true;
 }
 
 void App::landAside() {
-  std::optional<mesh::Model> m = modelFlight_.Take();
+  std::optional<mesh::Soup> soup;
+  std::optional<mesh::Model> m = modelFlight_.Take(&soup);
   if (!m || aside_.docSerial != doc_->Serial()) {
     // A failed build is tried again on the next sync; a model of a document
     // no longer open is dropped.
     if (modelFlight_.Failed()) heldDirty_ = heldDirty_.Union(aside_.dirty);
     return;
   }
+  if (modelFlight_.Reused()) lastRebuild_ = modelFlight_.Seconds();
   // The colours of the cells changed since the copy (and, on the atlas of
   // the model it was built from, since that model) are written in here: the
   // model takes the document's colours of now.
   const doc::Rect since = takeDirty();
   const std::optional<doc::Rect> changed = mesh::LandAside(*m, &model_, *doc_, aside_.dirty, since);
   model_ = std::move(*m);
-  gpuMesh_->UpdateChanged(model_, changed.value_or(since));
+  // A model sent whole goes in slices, the views drawing the last one
+  // until its last slice is in.
+  if (soup) gpuMesh_->Stage(model_, std::move(*soup), changed.value_or(since));
+  else gpuMesh_->UpdateChanged(model_, changed.value_or(since));
   ++modelBuilds_;
   atlasSince_ = {};
   modelRev_ = changed ? doc_->Rev() : aside_.rev;
@@ -201,6 +223,7 @@ void App::syncModel() {
     modelFlight_.Cancel();
     heldDirty_ = heldDirty_.Union(aside_.dirty);
   }
+  stepUpload(INT64_MAX);
   const int kind = syncKind();
   if (kind == 1) {
     doc::Rect r = takeDirty();
@@ -345,6 +368,7 @@ bool App::turn(const Machine& m, base::Status& shot) {
   double due = firstDue(ctx_.CaretFlipIn(), ctx_.TipTurnIn());
   due = firstDue(due, pictureDue());
   if (modelFlight_.Busy()) due = firstDue(due, kPictureLook);
+  if (gpuMesh_->Staging()) due = 0;  // the next slice of a model on its way to the GPU
   if (frameWasInert()) stats_.napAgainst(m, napLimitFor(due));
   return true;
 }
@@ -362,7 +386,7 @@ void App::worldNowInto(worldStamp& w) const {
   w.displayRev = doc_->DisplayRev();
   w.pasteRev = doc_->PasteRev();
   w.thumbsGen = thumbsGen();
-  w.modelGen = modelGen_;
+  w.modelGen = modelGen_ ^ (gpuGen_ << 32);  // a model's last slice on the GPU shows too
   w.themeGen = uitheme::Generation();
   w.themeLibGen = themeLibGen_;
   w.cfgGen = cfgGen_;
@@ -484,7 +508,7 @@ void App::frame() {
   // replaced (a layout applied): it is written while they still stand.
   if (ui::FrameDump* d = ui::Dumping()) {
     // Not settled while a picture is being made: a test waits for it.
-    const bool settles = d->Settles(frameWasInert() && !picturesInFlight() && !modelFlight_.Busy());
+    const bool settles = d->Settles(frameWasInert() && !picturesInFlight() && !ModelInFlight());
     if (presenting_ || settles || d->Asked())
       writeFrameDump(*this, *d, {frameNo_, presenting_, leaves_, rec_ ? rec_->i : -1});
   }

@@ -114,16 +114,24 @@ class App {
   int syncKind() const;
   // Within budget: a rebuild is put off while an edit is open and the last
   // one took more than 12 ms; a big document's model is built aside (on a
-  // thread of its own) when pictures are made in the background, the views
-  // showing the last model meanwhile.
+  // thread of its own) when pictures are made in the background and the
+  // build is dear, the views showing the last model meanwhile; a model
+  // built aside goes to the GPU a slice a sync.
   void syncModelBudgeted();
   // Brings the model up to date now (a build aside is taken when done, or
-  // cancelled).
+  // cancelled; a model on its way to the GPU is sent whole).
   void syncModel();
-  // A model build aside is in flight.
-  bool ModelInFlight() const { return modelFlight_.Busy(); }
-  // Documents of at least this many cells × layers build their model aside.
+  // A model build aside is in flight, or its model on its way to the GPU.
+  bool ModelInFlight() const;
+  // Documents of at least this many cells × layers build their model aside
+  // when it has no model to reuse (the first, a load, a layer change that
+  // defeats reuse) or the last build that reused one took longer than
+  // kAsideAfter seconds; a cheaper rebuild runs in the frame.
   static constexpr int64_t kAsideCells = int64_t(1) << 18;
+  static constexpr double kAsideAfter = 0.05;
+  // The bytes of vertices and atlas rows of a model built aside sent to the
+  // GPU by one sync.
+  static constexpr int64_t kUploadSlice = int64_t(4) << 20;
   // Tests: called on the build's thread before a build aside starts.
   void SetModelGateForTesting(mesh::Flight::Gate gate) { modelFlight_.SetGateForTesting(std::move(gate)); }
   const mesh::Model* Model() const { return haveModel_ ? &model_ : nullptr; }
@@ -280,6 +288,9 @@ class App {
   // nothing then). False when the document is not built aside.
   bool syncAside();
   bool buildsAside() const;
+  // Sends the next slice of a model on its way to the GPU: true once none
+  // is on its way (the views draw the model).
+  bool stepUpload(int64_t bytes);
   void landAside();
   // The document's changed cells, with those a cancelled build aside gave back.
   doc::Rect takeDirty();
@@ -324,6 +335,7 @@ class App {
   std::vector<ui::Node*> leaves_;
   std::vector<ui::Tree> retired_;  // trees replaced during this frame
   uint64_t modelGen_ = 0;
+  uint64_t gpuGen_ = 0;  // models whose last slice went to the GPU
   // Full model builds, and colour-only refreshes with the cells of the last
   // one and of every one since the last build (what the rig views regroup
   // by and patch their atlases with).

@@ -30,6 +30,7 @@ bool samePlace(const mesh::Place& a, const mesh::Place& b) {
 }  // namespace
 
 void Mesh::upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>* groups, const doc::Rect* changed) {
+  dropStaged();
   texBytes_ = 0;
   vertsSent_ = 0;
   patched_ = false;
@@ -196,44 +197,48 @@ void Mesh::send(meshPart& p, size_t first, size_t last) {
   vertsSent_ += n;
 }
 
+rl::Texture2D Mesh::makeTexture(const mesh::Atlas& a, Grid& grid) {
+  // The atlas as it is, or its bands in a grid of blocks when it is taller
+  // than the GPU allows.
+  const int64_t max = rl::GetMaxTextureSize();
+  const int bands = 2 * a.layers;
+  int w = a.W, h = a.H;
+  grid = Grid{};
+  if (h > max && a.canvasH > 0 && bands > 0) {
+    const int64_t perCol = max / a.canvasH;
+    const int64_t cols = perCol > 0 ? (bands + perCol - 1) / perCol : 0;
+    if (perCol > 0 && cols * a.canvasW <= max) {
+      grid = Grid{true, int(cols)};
+      w = int(cols) * a.canvasW;
+      h = int((bands + cols - 1) / cols) * a.canvasH;
+    } else {
+      w = h = 0;
+    }
+  }
+  if (w <= 0 || h <= 0 || w > max || h > max) {
+    if (!tooBigWarned_) {
+      rl::TraceLog(rl::LOG_WARNING, "GPU: the colour atlas (%d x %d) does not fit in a texture; the model draws white",
+                   a.W, a.H);
+    }
+    tooBigWarned_ = true;
+    grid = Grid{};
+    return rl::Texture2D{};
+  }
+  tooBigWarned_ = false;
+  rl::Texture2D t = rl::LoadTextureFromImage(rl::GenImageColor(w, h, rl::BLANK));
+  rl::SetTextureFilter(t, rl::TEXTURE_FILTER_POINT);
+  return t;
+}
+
 void Mesh::uploadTexture(const mesh::Atlas& a) {
   if (tex_.id != 0 && (texW_ != a.W || texH_ != a.H)) {
     rl::UnloadTexture(tex_);
     tex_ = rl::Texture2D{};
   }
   if (tex_.id == 0) {
-    texW_ = a.W;
-    texH_ = a.H;
-    // The atlas as it is, or its bands in a grid of blocks when it is taller
-    // than the GPU allows.
-    const int64_t max = rl::GetMaxTextureSize();
-    const int bands = 2 * a.layers;
-    int w = a.W, h = a.H;
-    grid_ = Grid{};
-    if (h > max && a.canvasH > 0 && bands > 0) {
-      const int64_t perCol = max / a.canvasH;
-      const int64_t cols = perCol > 0 ? (bands + perCol - 1) / perCol : 0;
-      if (perCol > 0 && cols * a.canvasW <= max) {
-        grid_ = Grid{true, int(cols)};
-        w = int(cols) * a.canvasW;
-        h = int((bands + cols - 1) / cols) * a.canvasH;
-      } else {
-        w = h = 0;
-      }
-    }
-    if (w <= 0 || h <= 0 || w > max || h > max) {
-      if (!tooBigWarned_) {
-        rl::TraceLog(rl::LOG_WARNING,
-                     "GPU: the colour atlas (%d x %d) does not fit in a texture; the model draws white", a.W, a.H);
-      }
-      tooBigWarned_ = true;
-      grid_ = Grid{};
-      texW_ = texH_ = 0;
-    } else {
-      tooBigWarned_ = false;
-      tex_ = rl::LoadTextureFromImage(rl::GenImageColor(w, h, rl::BLANK));
-      rl::SetTextureFilter(tex_, rl::TEXTURE_FILTER_POINT);
-    }
+    tex_ = makeTexture(a, grid_);
+    texW_ = tex_.id != 0 ? a.W : 0;
+    texH_ = tex_.id != 0 ? a.H : 0;
     if (!hasMat_) {
       mat_ = rl::LoadMaterialDefault();
       flatShader_ = mat_.shader;
@@ -252,28 +257,34 @@ void Mesh::uploadTexture(const mesh::Atlas& a) {
 }
 
 // Rows [y0, y1) of the atlas, within one band when the grid is on.
-void Mesh::sendRows(const mesh::Atlas& a, int y0, int y1) {
-  if (y1 <= y0) return;
+void Mesh::sendRows(const mesh::Atlas& a, int y0, int y1) { texBytes_ += sendRows(a, y0, y1, tex_, grid_); }
+
+int64_t Mesh::sendRows(const mesh::Atlas& a, int y0, int y1, const rl::Texture2D& tex, Grid grid) {
+  if (y1 <= y0) return 0;
   const size_t row = size_t(a.W) * 4;
   const std::span<const uint8_t> px(a.Img.data.data() + size_t(y0) * row, size_t(y1 - y0) * row);
   float x = 0, y = float(y0);
-  if (grid_.on) {
+  if (grid.on) {
     const int band = y0 / a.canvasH;
-    x = float((band % grid_.cols) * a.canvasW);
-    y = float((band / grid_.cols) * a.canvasH + (y0 - band * a.canvasH));
+    x = float((band % grid.cols) * a.canvasW);
+    y = float((band / grid.cols) * a.canvasH + (y0 - band * a.canvasH));
   }
-  rl::UpdateTextureRec(tex_, rl::Rectangle{x, y, float(a.W), float(y1 - y0)}, px);
-  texBytes_ += int64_t(px.size());
+  rl::UpdateTextureRec(tex, rl::Rectangle{x, y, float(a.W), float(y1 - y0)}, px);
+  return int64_t(px.size());
 }
 
 void Mesh::remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs) const {
+  remapQuadUVs(m, q, uvs, tex_, grid_);
+}
+
+void Mesh::remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs, const rl::Texture2D& tex, Grid grid) {
   const mesh::Atlas& a = *m.Atlas;
-  const double tw = double(tex_.width), th = double(tex_.height);
+  const double tw = double(tex.width), th = double(tex.height);
   // The band comes from the quad, not from v: a cap's lower edge lies
   // exactly on the next band's first row.
   const int band = 2 * q.Layer + (mesh::IsCap(q.Face) ? 0 : 1);
-  const double bx = double((band % grid_.cols) * a.canvasW);
-  const double by = double((band / grid_.cols) * a.canvasH) - double(band) * a.canvasH;
+  const double bx = double((band % grid.cols) * a.canvasW);
+  const double by = double((band / grid.cols) * a.canvasH) - double(band) * a.canvasH;
   for (int v = 0; v < 6; ++v, uvs += 2) {
     uvs[0] = float((double(uvs[0]) * a.W + bx) / tw);
     uvs[1] = float((double(uvs[1]) * a.H + by) / th);
@@ -291,10 +302,170 @@ void Mesh::remapUVs(const mesh::Model& m, const std::vector<int32_t>* group, std
   }
 }
 
+void Mesh::Stage(const mesh::Model& m, mesh::Soup soup, doc::Rect changed) {
+  const size_t quads = m.Quads.size();
+  if (soup.Positions.size() != quads * 18 || soup.Normals.size() != quads * 18 || soup.UVs.size() != quads * 12) {
+    upload(m, nullptr, &changed);  // not this model's soup: sent whole
+    return;
+  }
+  dropStaged();
+  texBytes_ = 0;
+  vertsSent_ = 0;
+  patched_ = false;
+  // The soup kept for patches is the drawn model's, which no later build
+  // is made from: it goes now, the GPU buffers it filled stay until the
+  // switch.
+  for (meshPart& p : parts_) {
+    std::vector<float>().swap(p.positions);
+    std::vector<float>().swap(p.normals);
+    std::vector<float>().swap(p.uvs);
+  }
+  serial_ = 0;
+  staged_.on = true;
+  staged_.serial = m.Serial();
+  staged_.part.positions = std::move(soup.Positions);
+  staged_.part.normals = std::move(soup.Normals);
+  staged_.part.uvs = std::move(soup.UVs);
+  if (!m.Atlas) return;
+  if (tex_.id != 0 && texW_ == m.Atlas->W && texH_ == m.Atlas->H && atlasSent_.lock() == m.Atlas) {
+    // The texture holds this atlas but for the rows changed since.
+    sendAtlasRect(*m.Atlas, changed);
+    return;
+  }
+  staged_.texture = true;
+  staged_.tex = makeTexture(*m.Atlas, staged_.grid);
+  staged_.texW = staged_.tex.id != 0 ? m.Atlas->W : 0;
+  staged_.texH = staged_.tex.id != 0 ? m.Atlas->H : 0;
+}
+
+bool Mesh::Step(const mesh::Model& m, int64_t bytes) {
+  if (!staged_.on) return true;
+  if (m.Serial() != staged_.serial) {
+    dropStaged();
+    return true;
+  }
+  texBytes_ = 0;
+  vertsSent_ = 0;
+  int64_t left = std::max<int64_t>(bytes, 1);
+  // The atlas rows first, within one band at a time when laid out in a grid.
+  if (staged_.texture && staged_.tex.id != 0 && m.Atlas) {
+    const mesh::Atlas& a = *m.Atlas;
+    const int64_t row = std::max<int64_t>(int64_t(a.W) * 4, 1);
+    while (staged_.rows < a.H && left > 0) {
+      int64_t y1 = staged_.grid.on ? int64_t(staged_.rows / a.canvasH + 1) * a.canvasH : int64_t(a.H);
+      y1 = std::min({y1, int64_t(a.H), int64_t(staged_.rows) + std::max<int64_t>(left / row, 1)});
+      const int64_t sent = sendRows(a, staged_.rows, int(y1), staged_.tex, staged_.grid);
+      texBytes_ += sent;
+      left -= sent;
+      staged_.rows = int(y1);
+    }
+  }
+  // Then the vertices, whole quads at a time; the first slice makes the
+  // buffers with room for the rest.
+  meshPart& p = staged_.part;
+  const size_t total = p.positions.size() / 3;
+  constexpr int64_t kVertexBytes = 8 * int64_t(sizeof(float));
+  const rl::Texture2D& tex = staged_.texture ? staged_.tex : tex_;
+  const Grid grid = staged_.texture ? staged_.grid : grid_;
+  while (staged_.sent < total && left > 0) {
+    const size_t q0 = staged_.sent / 6;
+    const size_t q1 = std::min(total / 6, q0 + size_t(std::max<int64_t>(left / (6 * kVertexBytes), 1)));
+    if (grid.on && m.Atlas)
+      for (size_t q = q0; q < q1; ++q) remapQuadUVs(m, m.Quads[q], p.uvs.data() + q * 12, tex, grid);
+    const size_t first = q0 * 6, last = q1 * 6;
+    if (first == 0) {
+      p.rlm = rl::Mesh{};
+      p.rlm.vertexCount = int(last);
+      p.rlm.triangleCount = int(last / 3);
+      p.rlm.vertices = p.positions.data();
+      p.rlm.normals = p.normals.data();
+      p.rlm.texcoords = p.uvs.data();
+      // Room for the quads a few strokes add, as a patched part has.
+      const int room = int(std::min(total + total / 16 + 6 * 1024, size_t(INT32_MAX)));
+      rl::UploadMeshWithRoom(&p.rlm, room);
+      p.up = p.rlm.vaoId != 0;
+      p.room = p.up ? room : 0;
+    } else if (p.up) {
+      const auto n = int64_t(last - first);
+      rl::UpdateMeshBuffer(p.rlm, 0, p.positions.data() + first * 3, n * 3 * int64_t(sizeof(float)),
+                           int64_t(first) * 3 * int64_t(sizeof(float)));
+      rl::UpdateMeshBuffer(p.rlm, 1, p.uvs.data() + first * 2, n * 2 * int64_t(sizeof(float)),
+                           int64_t(first) * 2 * int64_t(sizeof(float)));
+      rl::UpdateMeshBuffer(p.rlm, 2, p.normals.data() + first * 3, n * 3 * int64_t(sizeof(float)),
+                           int64_t(first) * 3 * int64_t(sizeof(float)));
+    }
+    vertsSent_ += int64_t(last - first);
+    left -= int64_t(last - first) * kVertexBytes;
+    staged_.sent = last;
+  }
+  const bool rowsIn = !staged_.texture || staged_.tex.id == 0 || !m.Atlas || staged_.rows >= m.Atlas->H;
+  if (staged_.sent < total || !rowsIn) return false;
+  switchStaged(m);
+  return true;
+}
+
+void Mesh::switchStaged(const mesh::Model& m) {
+  for (meshPart& p : parts_)
+    if (p.up) rl::UnloadMesh(p.rlm);
+  parts_.clear();
+  parts_.push_back(std::move(staged_.part));
+  meshPart& p = parts_[0];
+  const size_t vertices = p.positions.size() / 3;
+  p.rlm.vertexCount = int(vertices);
+  p.rlm.triangleCount = int(vertices / 3);
+  p.rlm.vertices = p.positions.data();
+  p.rlm.normals = p.normals.data();
+  p.rlm.texcoords = p.uvs.data();
+  p.up = p.up && vertices > 0;
+  if (staged_.texture) {
+    if (tex_.id != 0) rl::UnloadTexture(tex_);
+    tex_ = staged_.tex;
+    texW_ = staged_.texW;
+    texH_ = staged_.texH;
+    grid_ = staged_.grid;
+    if (!hasMat_) {
+      mat_ = rl::LoadMaterialDefault();
+      flatShader_ = mat_.shader;
+      hasMat_ = true;
+    }
+    mat_.maps[rl::MATERIAL_MAP_DIFFUSE].texture = tex_;
+  }
+  atlasSent_ = m.Atlas;
+  mats_.assign(1, rl::MatrixIdentity());
+  min_ = m.Min;
+  max_ = m.Max;
+  place_ = m.Place();
+  serial_ = m.Serial();
+  uploaded_ = p.up;
+  empty_ = !uploaded_;
+  staged_ = staging{};
+}
+
+void Mesh::dropStaged() {
+  if (!staged_.on) return;
+  if (staged_.part.up) rl::UnloadMesh(staged_.part.rlm);
+  if (staged_.tex.id != 0) rl::UnloadTexture(staged_.tex);
+  staged_ = staging{};
+}
+
 void Mesh::UpdateAtlasRect(const mesh::Model& m, doc::Rect r) {
   if (!m.Atlas) return;
   const mesh::Atlas& a = *m.Atlas;
   texBytes_ = 0;
+  if (staged_.on && staged_.texture && m.Serial() == staged_.serial) {
+    // The staged model's own texture: rows not yet sent go with the slices.
+    if (staged_.tex.id != 0 && staged_.texW == a.W && staged_.texH == a.H) {
+      r.Min.X = std::max(r.Min.X, 0);
+      r.Min.Y = std::max(r.Min.Y, 0);
+      r.Max.X = std::min(r.Max.X, a.canvasW);
+      r.Max.Y = std::min(r.Max.Y, a.canvasH);
+      if (!r.Empty())
+        for (const auto& [y0, y1] : a.RowSpans(r))
+          texBytes_ += sendRows(a, std::clamp(y0, 0, staged_.rows), std::clamp(y1, 0, staged_.rows), staged_.tex,
+                                staged_.grid);
+    }
+    return;
+  }
   if (tex_.id == 0 || texW_ != a.W || texH_ != a.H) {
     uploadTexture(a);
     atlasSent_ = m.Atlas;
@@ -334,6 +505,7 @@ void Mesh::DrawScene(const rl::Camera3D& camera, ModelStyle style, double t) {
 std::tuple<rl::Vector3, rl::Vector3, bool> Mesh::SceneBounds() const { return {min_, max_, !empty_}; }
 
 void Mesh::Unload() {
+  dropStaged();
   for (meshPart& p : parts_) {
     if (p.up) rl::UnloadMesh(p.rlm);
     p.rlm = rl::Mesh{};

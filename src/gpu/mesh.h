@@ -22,6 +22,7 @@
 
 #include "doc/types.h"
 #include "gpu/style.h"
+#include "mesh/flight.h"
 #include "mesh/model.h"
 #include "rl/rl.h"
 #include "gpu/scene.h"
@@ -45,6 +46,17 @@ class Mesh : public Scene {
   // Full upload with one part per group of quad indices; an empty group is a
   // part without geometry (never "every quad").
   void UpdateRigged(const mesh::Model& m, const std::vector<std::vector<int32_t>>& groups);
+  // A whole model sent a slice at a time while the model held is drawn:
+  // Stage takes m's soup (made by Model::SoupRange, e.g. on the thread that
+  // built it) and sends m's atlas rows changed since the one this mesh holds
+  // when it shares that atlas; each Step sends at most about bytes of
+  // vertices and atlas rows, and the last one switches the parts, bounds,
+  // placement and texture together. Any other update, an Unload, or a Step
+  // for another model drops what was staged.
+  void Stage(const mesh::Model& m, mesh::Soup soup, doc::Rect changed);
+  // True once nothing is staged (the staged model is the one drawn).
+  bool Step(const mesh::Model& m, int64_t bytes);
+  bool Staging() const { return staged_.on; }
   // Re-sends the atlas rows of the changed canvas rectangle (clipped; cells
   // x0..x1, y0..y1, the upper bounds exclusive). When the texture is missing
   // or the atlas size changed, the whole atlas is sent instead.
@@ -85,6 +97,26 @@ class Mesh : public Scene {
     int cols = 1;
   };
 
+  // A model on its way in: its part, and its texture when it does not
+  // share the one held.
+  struct staging {
+    bool on = false;
+    uint64_t serial = 0;
+    meshPart part;
+    size_t sent = 0;  // vertices in the buffers
+    bool texture = false;
+    rl::Texture2D tex;
+    int32_t texW = 0, texH = 0;
+    Grid grid;
+    int rows = 0;  // atlas rows in the texture
+  };
+
+  void dropStaged();
+  void switchStaged(const mesh::Model& m);
+  // A texture for atlas a: its size, and the grid its bands are laid out in
+  // when it is taller than the GPU allows; no texture (id 0) when it does
+  // not fit even so.
+  rl::Texture2D makeTexture(const mesh::Atlas& a, Grid& grid);
   void upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>* groups, const doc::Rect* changed);
   void sendAtlasRect(const mesh::Atlas& a, doc::Rect r);
   // The soup of m made from the one held (built from it): false when the
@@ -94,8 +126,11 @@ class Mesh : public Scene {
   // with room to grow when they do not fit.
   void send(meshPart& p, size_t first, size_t last);
   void remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs) const;
+  static void remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs, const rl::Texture2D& tex,
+                           Grid grid);
   void uploadTexture(const mesh::Atlas& a);
   void sendRows(const mesh::Atlas& a, int y0, int y1);
+  int64_t sendRows(const mesh::Atlas& a, int y0, int y1, const rl::Texture2D& tex, Grid grid);
   void remapUVs(const mesh::Model& m, const std::vector<int32_t>* group, std::vector<float>& uvs) const;
 
   std::vector<meshPart> parts_;
@@ -116,6 +151,7 @@ class Mesh : public Scene {
   uint64_t serial_ = 0;  // the build the single part's soup was made from (0: none, or rigged)
   int64_t vertsSent_ = 0;
   bool patched_ = false;
+  staging staged_;
 };
 
 // Releases the three material programs at shutdown; none is built again in

@@ -256,5 +256,99 @@ TEST_F(Upload, APatchedSoupIsTheSoupOfTheWholeModel) {
   }
 }
 
+// A model sent a slice a step: the model held stays drawn whole (parts,
+// bounds, texture) until the last slice is in, and then the mesh is the
+// one a whole upload makes; a newer upload, a step for another model or an
+// unload during the slices leaves only what they make.
+TEST_F(Upload, AStagedModelLandsInSlicesAsOneModel) {
+  for (const bool grid : {false, true}) {
+    rl::SetMaxTextureSizeOverride(grid ? 64 : 0);  // the atlases are 24 x 120
+    auto was = Painted(24, 20, 3, 3);
+    auto now = Painted(24, 20, 3, 2);
+    now->Layers[1]->ZOffset = 4;  // placed elsewhere: nothing to patch
+    const mesh::Model old = mesh::BuildReusing(*was, nullptr, {}, 0);
+    const mesh::Model next = mesh::BuildReusing(*now, nullptr, {}, 0);
+    auto soupOf = [](const mesh::Model& m) {
+      mesh::Soup s;
+      m.SoupInto(nullptr, s.Positions, s.Normals, s.UVs);
+      return s;
+    };
+    Mesh whole;
+    whole.Update(next);
+    const std::string what = grid ? "grid" : "column";
+
+    Mesh gm;
+    gm.Update(old);
+    const auto oldBounds = gm.SceneBounds();
+    const auto oldTexture = rl::LoadImageFromTexture(gm.Texture()).data;
+    gm.Stage(next, soupOf(next), {});
+    ASSERT_TRUE(gm.Staging()) << what;
+    int steps = 0;
+    int64_t vertices = 0;
+    while (!gm.Step(next, 4096) && steps < 10000) {
+      ++steps;
+      vertices += gm.VerticesSent();
+      EXPECT_EQ(gm.Parts(), 1) << what;
+      EXPECT_EQ(gm.SceneBounds(), oldBounds) << what << ": the bounds switch with the last slice";
+      EXPECT_EQ(rl::LoadImageFromTexture(gm.Texture()).data, oldTexture) << what << ", step " << steps;
+    }
+    vertices += gm.VerticesSent();
+    EXPECT_FALSE(gm.Staging());
+    EXPECT_GT(steps, 4) << what << ": sent in slices";
+    EXPECT_EQ(vertices, int64_t(next.Quads.size()) * 6) << what << ": every vertex once";
+    EXPECT_EQ(gm.PartPositions(0), whole.PartPositions(0)) << what;
+    EXPECT_EQ(gm.PartNormals(0), whole.PartNormals(0)) << what;
+    EXPECT_EQ(gm.PartUVs(0), whole.PartUVs(0)) << what;
+    EXPECT_EQ(rl::LoadImageFromTexture(gm.Texture()).data, rl::LoadImageFromTexture(whole.Texture()).data) << what;
+    EXPECT_EQ(gm.SceneBounds(), whole.SceneBounds()) << what;
+    EXPECT_TRUE(gm.PartUp(0)) << what;
+
+    // A model built from the one landed is patched as after a whole upload.
+    now->SetActive(0);
+    now->BeginStroke();
+    now->Paint(3, 3, {});
+    now->Commit();
+    const doc::Rect changed = now->TakeDirty();
+    const mesh::Model after = mesh::BuildReusing(*now, &next, changed, 0);
+    gm.UpdateChanged(after, changed);
+    EXPECT_TRUE(gm.LastPatched()) << what;
+    std::vector<float> pos, nrm, uvs;
+    after.SoupInto(nullptr, pos, nrm, uvs);
+    EXPECT_EQ(gm.PartPositions(0), pos) << what;
+
+    // Superseded halfway: by a newer upload, by a step for another model,
+    // by an unload.
+    for (int how = 0; how < 3; ++how) {
+      Mesh m2;
+      m2.Update(old);
+      m2.Stage(next, soupOf(next), {});
+      ASSERT_FALSE(m2.Step(next, 4096));
+      if (how == 0) {
+        m2.Update(old);
+        EXPECT_FALSE(m2.Staging());
+        Mesh o;
+        o.Update(old);
+        EXPECT_EQ(m2.PartPositions(0), o.PartPositions(0)) << what;
+        EXPECT_EQ(m2.SceneBounds(), o.SceneBounds()) << what;
+        EXPECT_EQ(rl::LoadImageFromTexture(m2.Texture()).data, rl::LoadImageFromTexture(o.Texture()).data) << what;
+      } else if (how == 1) {
+        EXPECT_TRUE(m2.Step(old, 4096)) << what << ": nothing staged for it";
+        EXPECT_FALSE(m2.Staging());
+        EXPECT_EQ(m2.SceneBounds(), oldBounds) << what;
+      } else {
+        m2.Unload();
+        EXPECT_FALSE(m2.Staging());
+        EXPECT_FALSE(std::get<2>(m2.SceneBounds()));
+        EXPECT_EQ(m2.Texture().id, 0u);
+      }
+    }
+    // A soup that is not the model's is sent whole at once.
+    Mesh m3;
+    m3.Stage(next, soupOf(old), {});
+    EXPECT_FALSE(m3.Staging());
+    EXPECT_EQ(m3.PartPositions(0), whole.PartPositions(0)) << what;
+  }
+}
+
 }  // namespace
 }  // namespace gpu

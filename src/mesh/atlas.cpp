@@ -191,6 +191,7 @@ Atlas BuildAtlas(const doc::Document& d) {
   const size_t cells = size_t(a.canvasW) * size_t(a.canvasH);
   std::vector<uint8_t> row(size_t(a.canvasW) * 4);
   for (const auto& layer : d.Layers) {
+    if (StopRequested()) return a;  // a build being cancelled: thrown away
     for (int y = 0; y < a.canvasH; y++) {
       layerRow(*layer, cells, a.canvasW, shade, y, 0, a.canvasW, row.data(), nullptr);
       data.insert(data.end(), row.begin(), row.end());

@@ -1,5 +1,7 @@
 #include "mesh/columns.h"
 
+#include "mesh/greedy.h"
+
 #include <algorithm>
 
 namespace mesh {
@@ -168,6 +170,7 @@ void Columns::classRows(Columns& c, const std::vector<const doc::Color*>& px) {
   // every cell wait for the store of the one before).
   int32_t run = 0;
   for (int y = 0; y < c.H; y++) {
+    if (StopRequested()) return;  // a build being cancelled: thrown away
     rowMasks(px, c.W, y, mask.data());
     for (int x = 0; x < c.W;) {
       if (x + 16 <= c.W && sameSixteen(mask.data() + x, lastMask)) {
@@ -246,6 +249,7 @@ Columns BuildColumns(const doc::Document& d, int mode) {
     c.masks_.clear();
     std::vector<Span> claimed;
     for (size_t i = 0; i < n; i++) {
+      if (i % size_t(c.W) == 0 && StopRequested()) return c;
       resolveCell(c.order_, [&](size_t k) { return px[k][i].a != 0; }, claimed);
       if (claimed.empty()) continue;
       c.Class[i] = c.Classes();
@@ -280,12 +284,20 @@ Columns ColumnsOf(int w, int h, const std::vector<std::vector<Span>>& cells) {
   return c;  // no masks: never updated
 }
 
-bool UpdateColumns(const Columns& before, const doc::Document& d, int mode, Columns& out, Columns::change& ch) {
-  const int W = std::max(d.W, 0), H = std::max(d.H, 0);
-  const size_t n = size_t(W) * size_t(H);
-  if (W != before.W || H != before.H || before.Class.size() != n || before.masks_.empty()) return false;
+bool Columns::Fits(const doc::Document& d, int mode) const {
+  const int w = std::max(d.W, 0), h = std::max(d.H, 0);
+  const size_t n = size_t(w) * size_t(h);
+  if (w != W || h != H || Class.size() != n || masks_.empty()) return false;
   std::vector<const doc::Color*> px;
-  if (builtOrder(d, mode, n, px) != before.order_) return false;
+  return builtOrder(d, mode, n, px) == order_;
+}
+
+bool UpdateColumns(const Columns& before, const doc::Document& d, int mode, Columns& out, Columns::change& ch) {
+  if (!before.Fits(d, mode)) return false;
+  const int W = before.W, H = before.H;
+  const size_t n = size_t(W) * size_t(H);
+  std::vector<const doc::Color*> px;
+  builtOrder(d, mode, n, px);
 
   out.W = W, out.H = H;
   out.lists_ = before.lists_;

@@ -35,6 +35,9 @@ struct Columns {
   // Whether some span of the cell holds the half-cell slice starting at z;
   // false outside the grid.
   bool Occupied(int x, int y, int z) const;
+  // Whether UpdateColumns can build d's columns from these: the same canvas
+  // size, built layers and slabs, and columns made by classes.
+  bool Fits(const doc::Document& d, int mode) const;
   // Calls fn(std::span<const Span>) once per run of cell i (a maximal
   // sequence of touching spans), in ascending depth.
   template <class F>

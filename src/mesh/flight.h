@@ -6,6 +6,7 @@
 // into one build. A cancelled build stops at its next stage and leaves no
 // thread, memory or model behind.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,17 @@ namespace mesh {
 // scale, pivot and orientation), copied into a document of its own.
 std::unique_ptr<doc::Document> ModelCopy(const doc::Document& d);
 
+// Whether a build of d on prev takes prev's quads as they are where no cell
+// changed: prev was built by classes for the same canvas size, built layers
+// and slabs. False without prev.
+bool Reuses(const Model* prev, const doc::Document& d, int mode);
+
+// The vertex lists of every quad of a model, as Model::SoupRange writes
+// them, made beside its build for a GPU copy that takes the model whole.
+struct Soup {
+  std::vector<float> Positions, Normals, UVs;
+};
+
 class Flight {
  public:
   Flight() = default;
@@ -32,16 +44,28 @@ class Flight {
   // (may be null) is read by the build: it must not change until the result
   // is taken or the build cancelled. False, with nothing started, while a
   // build is in flight or not yet taken.
-  bool Start(std::unique_ptr<const doc::Document> d, std::vector<doc::Island> islands, const Model* prev, int mode);
+  // With soup, a model that copied nothing from prev comes with its soup.
+  bool Start(std::unique_ptr<const doc::Document> d, std::vector<doc::Island> islands, const Model* prev, int mode,
+             bool soup = false);
   // A build started and not yet taken (it may be done).
   bool Busy() const { return th_.joinable(); }
   // The build is done and its result waits to be taken.
   bool Done() const { return Busy() && done_.load(std::memory_order_acquire); }
   // The result once done (the thread joined); nullopt while it runs or
   // when nothing is in flight, and when the build failed (out of memory).
-  std::optional<Model> Take();
+  // soup (may be null) receives the model's soup when one was made, and
+  // nullopt otherwise.
+  std::optional<Model> Take(std::optional<Soup>* soup = nullptr);
   // Whether the last build taken failed.
   bool Failed() const { return failed_; }
+  // How long the last build taken ran (its soup left out), in seconds, and
+  // whether it copied quads from its prev.
+  double Seconds() const { return seconds_; }
+  bool Reused() const { return reused_; }
+  // The clock the build is timed by (steady_clock::now by default). Read
+  // on the build's thread.
+  using Clock = std::chrono::steady_clock::time_point (*)();
+  void SetClock(Clock now) { now_ = now ? now : std::chrono::steady_clock::now; }
   // Stops the build in flight, if any, waits for its thread (it ends at its
   // next stage) and drops what it made.
   void Cancel();
@@ -55,7 +79,10 @@ class Flight {
   std::thread th_;
   std::atomic<bool> stop_{false}, done_{false};
   std::optional<Model> result_;
-  bool failed_ = false, failing_ = false;
+  std::optional<Soup> soup_;
+  bool failed_ = false, failing_ = false, reused_ = false;
+  double seconds_ = 0, took_ = 0;
+  Clock now_ = std::chrono::steady_clock::now;
   Gate gate_;
 };
 

@@ -12,8 +12,6 @@ namespace {
 
 thread_local const std::atomic<bool>* stopFlag = nullptr;
 
-bool stopRequested() { return stopFlag && stopFlag->load(std::memory_order_relaxed); }
-
 // Cap planes in quad order: by face, then layer, then depth.
 bool capBefore(const capKey& p, const capKey& q) {
   if (p.face != q.face) return p.face < q.face;
@@ -158,7 +156,7 @@ void capsIndexed(const Columns& c, std::vector<Quad>& quads, std::vector<capPlan
   std::vector<std::vector<int>> classPlanes(size_t(c.Classes()));
   std::vector<uint8_t> planned(size_t(c.Classes()), 0);
   for (int y = 0; y < H; y++) {
-    if (stopRequested()) return;
+    if (StopRequested()) return;
     const int32_t* row = c.Class.data() + size_t(y) * size_t(W);
     for (int x = 0, x2; x < W; x = x2 + 1) {
       const int32_t cls = row[x];
@@ -182,7 +180,7 @@ void capsIndexed(const Columns& c, std::vector<Quad>& quads, std::vector<capPlan
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return capBefore(planes[a].p.key, planes[b].p.key); });
   std::unique_ptr<planeMask> mask;
   for (uint32_t m : order) {
-    if (stopRequested()) return;
+    if (StopRequested()) return;
     building& b = planes[m];
     b.p.first = int32_t(quads.size());
     // Stretches of one span on rows one after another are a rectangle: the
@@ -416,7 +414,7 @@ void wallsIndexed(const Columns& c, std::vector<Quad>& quads, std::vector<int32_
   const int lines = 2 * W + 2 * H;
   if (starts) starts->assign(size_t(lines) + 1, 0);
   for (int j = 0; j < lines; j++) {
-    if (stopRequested()) return;
+    if (StopRequested()) return;
     if (starts) (*starts)[size_t(j)] = int32_t(quads.size());
     bool some;
     if (j < 2 * W) {
@@ -432,6 +430,8 @@ void wallsIndexed(const Columns& c, std::vector<Quad>& quads, std::vector<int32_
 }
 
 }  // namespace
+
+bool StopRequested() { return stopFlag && stopFlag->load(std::memory_order_relaxed); }
 
 StopScope::StopScope(const std::atomic<bool>* stop) : was_(stopFlag) { stopFlag = stop; }
 StopScope::~StopScope() { stopFlag = was_; }

@@ -54,10 +54,13 @@ void updateQuads(const Columns& c, const Columns::change& ch, const std::vector<
 void appendCaps(std::vector<Quad>& quads, const Columns& c);
 void appendWalls(std::vector<Quad>& quads, const Columns& c);
 // While a StopScope is held on a thread, the quad merges that thread runs
-// look at its flag between rows, planes and lines, and end early once it is
-// raised: their quads are then incomplete, and the build that held the scope
-// throws them away. A build aside uses it so that a cancel (and so a quit)
+// look at its flag between rows, planes and lines (the depth columns and a
+// fresh atlas between rows and layers), and end early once it is raised:
+// what they made is then incomplete, and the build that held the scope
+// throws it away. A build aside uses it so that a cancel (and so a quit)
 // does not wait for a whole merge of a big drawing.
+// The flag of the StopScope held on this thread is raised.
+bool StopRequested();
 class StopScope {
  public:
   explicit StopScope(const std::atomic<bool>* stop);

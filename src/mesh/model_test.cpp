@@ -102,6 +102,27 @@ TEST(Quads, MergesEndEarlyOnceTheStopFlagIsRaised) {
   EXPECT_EQ(buildQuads(c), whole) << "the scope ends with its holder";
 }
 
+// The stages before and after the merges stop the same way: the depth
+// columns and a fresh atlas end at their first look, and are whole with the
+// flag lowered or the scope gone.
+TEST(Quads, ColumnsAndAFreshAtlasEndEarlyOnceTheStopFlagIsRaised) {
+  const auto d = docOf(8, 8, {{0, 2, row(3, 0, 7)}, {1, 2, row(5, 2, 6)}});
+  const Columns whole = BuildColumns(*d, 1);
+  const Atlas atlas = BuildAtlas(*d);
+  ASSERT_EQ(whole.Class.size(), 64u);
+  std::atomic<bool> stop{false};
+  {
+    const StopScope scope(&stop);
+    EXPECT_EQ(BuildColumns(*d, 1).Class, whole.Class) << "a flag not raised changes nothing";
+    EXPECT_EQ(BuildAtlas(*d).Img.data, atlas.Img.data);
+    stop = true;
+    EXPECT_TRUE(BuildColumns(*d, 1).Class.empty());
+    EXPECT_TRUE(BuildAtlas(*d).Img.data.empty());
+  }
+  EXPECT_EQ(BuildColumns(*d, 1).Class, whole.Class) << "the scope ends with its holder";
+  EXPECT_EQ(BuildAtlas(*d).Img.data, atlas.Img.data);
+}
+
 TEST(Quads, MergeRectsTakesTheLongestRunThenFullRows) {
   // Row 0: set, set, clear; row 1: set, set, set.
   std::vector<uint8_t> mask = {1, 1, 0, 1, 1, 1}, used(6, 0);

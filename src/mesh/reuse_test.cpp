@@ -259,5 +259,65 @@ TEST(Flight, ACancelledBuildLeavesNothingAndTheNextOneRuns) {
   }
 }
 
+
+// Whether a build copies the last model's quads, told beforehand, and the
+// soup made beside a build: a model that copied nothing comes with the
+// soup of every quad, one that reused its prev with none.
+TEST(Flight, ItSaysBeforeABuildWhetherItReusesAndMakesTheSoupOfAWholeModel) {
+  for (uint32_t seed = 1; seed <= 10; seed++) {
+    std::mt19937 rng(seed);
+    auto d = randomDoc(rng);
+    const std::string what = "seed " + std::to_string(seed);
+    EXPECT_FALSE(Reuses(nullptr, *d, 0)) << what;
+    Flight f;
+    ASSERT_TRUE(f.Start(ModelCopy(*d), d->Islands(), nullptr, 0, true));
+    ASSERT_TRUE(doneSoon(f));
+    std::optional<Soup> soup;
+    std::optional<Model> m = f.Take(&soup);
+    ASSERT_TRUE(m && soup) << what;
+    EXPECT_FALSE(f.Reused()) << what;
+    Soup want;
+    m->SoupInto(nullptr, want.Positions, want.Normals, want.UVs);
+    EXPECT_EQ(soup->Positions, want.Positions) << what;
+    EXPECT_EQ(soup->Normals, want.Normals) << what;
+    EXPECT_EQ(soup->UVs, want.UVs) << what;
+
+    // A cell erased: the layers stand where they stood, the quads are
+    // copied, and no soup is made.
+    const int l = int(rng() % d->Layers.size()), cell = opaqueCell(*d, l);
+    if (cell >= 0) {
+      d->SetActive(l);
+      d->BeginStroke();
+      d->Paint(cell % d->W, cell / d->W, {});
+      d->Commit();
+    }
+    const bool reuses = Reuses(&*m, *d, 0);
+    ASSERT_TRUE(f.Start(ModelCopy(*d), d->Islands(), &*m, 0, true));
+    ASSERT_TRUE(doneSoon(f));
+    std::optional<Model> n = f.Take(&soup);
+    ASSERT_TRUE(n) << what;
+    EXPECT_EQ(n->BuiltFrom() != 0, f.Reused()) << what;
+    EXPECT_EQ(soup.has_value(), !f.Reused()) << what;
+    // One cell changed is within the quarter of the canvas a build merges
+    // again, from four cells up.
+    if (d->W * d->H >= 4) EXPECT_EQ(f.Reused(), reuses) << what;
+    else EXPECT_TRUE(reuses || !f.Reused()) << what;
+
+    // A built layer moved: its slab changed, nothing is reused; moved
+    // back, the model fits again.
+    const std::vector<bool> live = d->LiveLayers(0);
+    int built = -1;
+    for (size_t k = 0; k < d->Layers.size(); k++)
+      if (live[k] && d->Layers[k]->Depth > 0) built = int(k);
+    if (built < 0) continue;
+    d->Layers[size_t(built)]->ZOffset += 1;
+    d->TouchShape();
+    EXPECT_FALSE(Reuses(&*n, *d, 0)) << what;
+    d->Layers[size_t(built)]->ZOffset -= 1;
+    d->TouchShape();
+    EXPECT_TRUE(Reuses(&*n, *d, 0)) << what;
+  }
+}
+
 }  // namespace
 }  // namespace mesh

@@ -23,20 +23,37 @@ class Aside : public WithApp {
   void SetUp() override {
     WithApp::SetUp();
     // 128 × 128 cells × 16 layers: the smallest document built aside.
-    auto d = doc::New(128, 128);
-    for (int l = 1; l < 16; l++) d->AddLayer("l", 2).ZOffset = l;
-    std::mt19937 coin(5);
-    for (auto& l : d->Layers)
-      for (auto& c : l->Pixels)
-        if (coin() % 2) c = {uint8_t(coin()), 40, 90, 255};
-    d->Touch();
-    a->adoptDocument(std::move(d));
+    a->adoptDocument(noisy(16));
     a->SetBackgroundPicturesForTesting(true);
     // Each build waits at its start for a go of its own.
     a->SetModelGateForTesting([this](const std::atomic<bool>&) {
       ++builds;
       go.acquire();
     });
+    // Every build takes a second by the rebuild clock, so the strokes'
+    // cheap rebuilds are built aside too, as are those of a document whose
+    // last stroke's rebuild was slow.
+    App::SetRebuildClockForTesting(slowClock);
+    a->SetLastRebuildForTest(1);
+  }
+  void TearDown() override {
+    App::SetRebuildClockForTesting(nullptr);
+    WithApp::TearDown();
+  }
+  static std::chrono::steady_clock::time_point slowClock() {
+    static std::atomic<int64_t> seconds{0};
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(seconds.fetch_add(1)));
+  }
+  // 128 × 128 cells, half of them painted at random on every layer.
+  static std::unique_ptr<doc::Document> noisy(int layers) {
+    auto d = doc::New(128, 128);
+    for (int l = 1; l < layers; l++) d->AddLayer("l", 2).ZOffset = l;
+    std::mt19937 coin(5);
+    for (auto& l : d->Layers)
+      for (auto& c : l->Pixels)
+        if (coin() % 2) c = {uint8_t(coin()), 40, 90, 255};
+    d->Touch();
+    return d;
   }
   // Lets the held build run and syncs until it has landed (bounded).
   bool land() {
@@ -125,6 +142,51 @@ TEST_F(Aside, ASyncThatNeedsTheModelNowCancelsTheBuildAndKeepsItsChanges) {
   EXPECT_FALSE(a->ModelInFlight());
   EXPECT_EQ(a->ModelGen(), gen + 1) << "the cancelled build landed nothing";
   expectTheMainThreadsModel();
+}
+
+// Which builds go aside: a big document's, in a window that makes pictures
+// in the background, when there is no model to reuse (the first, a layer
+// moved) or the last rebuild that reused one was slow. A stroke's cheap
+// rebuild, a smaller document, a run without background pictures build in
+// the frame. Either way the model then is the document's.
+TEST_F(Aside, ABuildGoesAsideWhenItIsDearAndStaysInTheFrameWhenItIsCheap) {
+  a->SetModelGateForTesting(nullptr);
+  struct Case {
+    const char* what;
+    int layers;
+    bool background, model;
+    double last;  // seconds the last rebuild that reused a model took
+    bool moveLayer, aside;
+  } const cases[] = {
+      {"the first model", 16, true, false, 0, false, true},
+      {"a stroke after a cheap rebuild", 16, true, true, 0.01, false, false},
+      {"a stroke after a slow rebuild", 16, true, true, 1, false, true},
+      {"a layer moved: nothing to reuse", 16, true, true, 0.01, true, true},
+      {"a smaller document", 15, true, false, 1, true, false},
+      {"no pictures in the background", 16, false, false, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    a->adoptDocument(noisy(c.layers));
+    a->SetBackgroundPicturesForTesting(c.background);
+    if (c.model) a->syncModel();
+    a->SetLastRebuildForTest(c.last);
+    doc::Document& d = a->Doc();
+    if (c.moveLayer) {
+      d.Layers[3]->ZOffset += 1;
+      d.TouchShape();
+    }
+    const int cell = [&] {
+      for (int i = 0; i < 128 * 128; i++)
+        if (d.Layers[5]->Pixels[size_t(i)].a == 255) return i;
+      return 0;
+    }();
+    paint(5, cell % 128, cell / 128, {});
+    a->syncModelBudgeted();
+    EXPECT_EQ(a->ModelInFlight(), c.aside) << c.what;
+    a->syncModel();
+    EXPECT_FALSE(a->ModelInFlight()) << c.what;
+    expectTheMainThreadsModel();
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Recta
   setWhyNoShot(o);
   o.Orientation = doc_->Orientation;
   o.SceneKey = view3DSceneKey(paneID);
-  o.Building = modelFlight_.Busy();
+  o.Building = ModelInFlight();
   auto marks = [&](const rl::Camera3D&) {
     if (rimPane_ == paneID) drawRimHighlight();
   };
@@ -45,7 +45,7 @@ uint64_t App::view3DSceneKey(int paneID) const {
     h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
     return h;
   };
-  uint64_t h = mix(modelGen_, uitheme::Generation());
+  uint64_t h = mix(mix(modelGen_, gpuGen_), uitheme::Generation());
   if (rimPane_ == paneID && rimHasHit_) {
     h = mix(h, uint64_t(uint32_t(rimHit_.Quad)) << 32 | uint64_t(uint16_t(rimHit_.X)) << 16 | uint16_t(rimHit_.Y));
   } else {
