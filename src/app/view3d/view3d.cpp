@@ -93,8 +93,19 @@ void App::cycleOrientation() {
   doc_->Touch();
 }
 
+namespace {
+
+// The bounds the views frame: those of a model on its way to the GPU once
+// it has landed, so that the views are framed for it when it shows.
+std::tuple<rl::Vector3, rl::Vector3, bool> framedBounds(const gpu::Mesh& gm, const mesh::Model& m) {
+  if (!gm.Staging()) return gm.SceneBounds();
+  return {m.Min, m.Max, !m.Quads.empty()};
+}
+
+}  // namespace
+
 void App::frameAll(bool unmovedOnly) {
-  auto [min, max, ok] = gpuMesh_->SceneBounds();
+  auto [min, max, ok] = framedBounds(*gpuMesh_, model_);
   if (ok) framePanes(min, max, unmovedOnly);
 }
 
@@ -115,7 +126,7 @@ void App::forgetCameraMoves() {
 }
 
 void App::frameIfModel(views::Orbit& o) {
-  auto [min, max, ok] = gpuMesh_->SceneBounds();
+  auto [min, max, ok] = framedBounds(*gpuMesh_, model_);
   if (ok) o.Frame(min, max);
 }
 
