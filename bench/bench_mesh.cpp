@@ -153,6 +153,15 @@ void BM_ShapeDab256x4(benchmark::State& state) {
 }
 BENCHMARK(BM_ShapeDab256x4)->ComputeStatistics("min", bench::MinOf)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// A stroke's rebuild on a noisy 256 x 256 drawing of 4, 16 and 64 layers
+// (the rebuild the shell keeps in the frame while it is cheap).
+void BM_ShapeDabNoisy(benchmark::State& state) {
+  auto d = bench::Noisy(256, 256, int(state.range(0)));
+  shapeDab(state, *d, 100, 120, doc::Color{90, 40, 20, 255}, true);
+}
+BENCHMARK(BM_ShapeDabNoisy)->Arg(4)->Arg(16)->Arg(64)->ArgNames({"layers"})->ComputeStatistics("min", bench::MinOf)
+    ->UseManualTime()->Iterations(40)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 // Painting on the empty cells below the sprite's body and erasing them
 // again.
 void BM_ShapeDab64x3(benchmark::State& state) {

@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/test_app.h"
+#include "app/test_clocks.h"
 #include "mesh/model.h"
 
 namespace app {
@@ -37,7 +38,7 @@ class Aside : public WithApp {
     a->SetLastRebuildForTest(1);
   }
   void TearDown() override {
-    App::SetRebuildClockForTesting(nullptr);
+    App::SetRebuildClockForTesting(StoppedClock);  // the fixture's own, which it ends
     WithApp::TearDown();
   }
   static std::chrono::steady_clock::time_point slowClock() {
