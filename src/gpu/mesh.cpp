@@ -188,13 +188,18 @@ void Mesh::send(meshPart& p, size_t first, size_t last) {
   last = std::min(last, vertices);
   if (first >= last) return;
   const int64_t n = int64_t(last - first);
+  sendRange(p, first, last);
+  vertsSent_ += n;
+}
+
+void Mesh::sendRange(const meshPart& p, size_t first, size_t last) {
+  const auto n = int64_t(last - first);
   rl::UpdateMeshBuffer(p.rlm, 0, p.positions.data() + first * 3, n * 3 * int64_t(sizeof(float)),
                        int64_t(first) * 3 * int64_t(sizeof(float)));
   rl::UpdateMeshBuffer(p.rlm, 1, p.uvs.data() + first * 2, n * 2 * int64_t(sizeof(float)),
                        int64_t(first) * 2 * int64_t(sizeof(float)));
   rl::UpdateMeshBuffer(p.rlm, 2, p.normals.data() + first * 3, n * 3 * int64_t(sizeof(float)),
                        int64_t(first) * 3 * int64_t(sizeof(float)));
-  vertsSent_ += n;
 }
 
 rl::Texture2D Mesh::makeTexture(const mesh::Atlas& a, Grid& grid) {
@@ -386,13 +391,7 @@ bool Mesh::Step(const mesh::Model& m, int64_t bytes) {
       p.up = p.rlm.vaoId != 0;
       p.room = p.up ? room : 0;
     } else if (p.up) {
-      const auto n = int64_t(last - first);
-      rl::UpdateMeshBuffer(p.rlm, 0, p.positions.data() + first * 3, n * 3 * int64_t(sizeof(float)),
-                           int64_t(first) * 3 * int64_t(sizeof(float)));
-      rl::UpdateMeshBuffer(p.rlm, 1, p.uvs.data() + first * 2, n * 2 * int64_t(sizeof(float)),
-                           int64_t(first) * 2 * int64_t(sizeof(float)));
-      rl::UpdateMeshBuffer(p.rlm, 2, p.normals.data() + first * 3, n * 3 * int64_t(sizeof(float)),
-                           int64_t(first) * 3 * int64_t(sizeof(float)));
+      sendRange(p, first, last);
     }
     vertsSent_ += int64_t(last - first);
     left -= int64_t(last - first) * kVertexBytes;

@@ -125,6 +125,8 @@ class Mesh : public Scene {
   // Sends vertices [first, last) of part p, or the whole part in new buffers
   // with room to grow when they do not fit.
   void send(meshPart& p, size_t first, size_t last);
+  // Sends vertices [first, last) of p into its buffers, which hold them.
+  static void sendRange(const meshPart& p, size_t first, size_t last);
   void remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs) const;
   static void remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs, const rl::Texture2D& tex,
                            Grid grid);
