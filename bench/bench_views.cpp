@@ -1418,6 +1418,15 @@ vectorSubject& vectorNoisy() {
   return *s;
 }
 
+// One frame of the pane, w wide, the pointer away.
+void drawVectorPane(ui::Context& ctx, views::Vector& pane, float w, const views::VectorModel& m) {
+  input::Frame in;
+  in.Mouse = {-100, -100};
+  ctx.BeginWith(std::move(in));
+  pane.Draw(ctx, "pane9", {0, 0, w, 760}, m);
+  ctx.End();
+}
+
 void BM_VectorPageNoisy(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
@@ -1427,11 +1436,7 @@ void BM_VectorPageNoisy(benchmark::State& state) {
   ui::Context ctx;
   vectorSubject& s = vectorNoisy();
   auto pane = views::NewVectorWith("hatched");
-  input::Frame in;
-  in.Mouse = {-100, -100};
-  ctx.BeginWith(std::move(in));
-  pane->Draw(ctx, "pane9", {0, 0, 768, 760}, s.m);
-  ctx.End();
+  drawVectorPane(ctx, *pane, 768, s.m);
   const vector::Scene& sc = pane->scene;
   const rl::Rectangle p = views::vectorPageRect(sc, 0, 0, 720, 720);
   rl::RenderTexture2D t = rl::LoadRenderTexture(int(p.width * 2), int(p.height * 2));
@@ -1473,14 +1478,7 @@ void BM_VectorPageSliced(benchmark::State& state) {
   ui::Context ctx;
   vectorSubject& s = state.range(0) == 16 ? vectorNoisy16() : vectorNoisy();
   auto pane = views::NewVectorWith("hatched");
-  const auto draw = [&](float w, const views::VectorModel& m) {
-    input::Frame in;
-    in.Mouse = {-100, -100};
-    ctx.BeginWith(std::move(in));
-    pane->Draw(ctx, "pane9", {0, 0, w, 760}, m);
-    ctx.End();
-  };
-  draw(768, s.m);  // renders, waiting for it
+  drawVectorPane(ctx, *pane, 768, s.m);  // renders, waiting for it
   views::VectorModel m = s.m;
   m.Background = true;
   m.Quiet = state.range(1) != 0;
@@ -1489,7 +1487,7 @@ void BM_VectorPageSliced(benchmark::State& state) {
   for (auto _ : state) {
     // A pane a pixel wider or narrower: a new page at the same scale.
     w = w == 768 ? 767 : 768;
-    draw(w, m);
+    drawVectorPane(ctx, *pane, w, m);
     do {
       pane->PreparePage(m);
       ++slices;
