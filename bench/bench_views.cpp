@@ -1418,6 +1418,15 @@ vectorSubject& vectorNoisy() {
   return *s;
 }
 
+// One frame of the pane, w wide, the pointer away.
+void drawVectorPane(ui::Context& ctx, views::Vector& pane, float w, const views::VectorModel& m) {
+  input::Frame in;
+  in.Mouse = {-100, -100};
+  ctx.BeginWith(std::move(in));
+  pane.Draw(ctx, "pane9", {0, 0, w, 760}, m);
+  ctx.End();
+}
+
 void BM_VectorPageNoisy(benchmark::State& state) {
   if (!haveWindow()) {
     state.SkipWithError("no window: run under xvfb-run");
@@ -1427,11 +1436,7 @@ void BM_VectorPageNoisy(benchmark::State& state) {
   ui::Context ctx;
   vectorSubject& s = vectorNoisy();
   auto pane = views::NewVectorWith("hatched");
-  input::Frame in;
-  in.Mouse = {-100, -100};
-  ctx.BeginWith(std::move(in));
-  pane->Draw(ctx, "pane9", {0, 0, 768, 760}, s.m);
-  ctx.End();
+  drawVectorPane(ctx, *pane, 768, s.m);
   const vector::Scene& sc = pane->scene;
   const rl::Rectangle p = views::vectorPageRect(sc, 0, 0, 720, 720);
   rl::RenderTexture2D t = rl::LoadRenderTexture(int(p.width * 2), int(p.height * 2));
@@ -1453,6 +1458,54 @@ void BM_VectorPageNoisy(benchmark::State& state) {
   state.counters["shapes"] = double(sc.Shapes.size());
 }
 BENCHMARK(BM_VectorPageNoisy)->Arg(0)->Arg(1)->ArgNames({"readback"})->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
+
+// BM_VectorPageSliced/layers:N/quiet:Q: the hatched page of a noisy 256 x 256
+// x N drawing drawn as the window draws it, a slice a call of PreparePage
+// (the pane's own budgets and rate, the card waited for once a slice), from
+// the first slice to the page in front; "slices" is how many calls it took,
+// "shapes_per_ms" the whole page's rate. Quiet 1 is a frame without input.
+vectorSubject& vectorNoisy16() {
+  static auto s = vectorSubjectOf(bench::Noisy(256, 256, 16));
+  return *s;
+}
+
+void BM_VectorPageSliced(benchmark::State& state) {
+  if (!haveWindow()) {
+    state.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  theme::SetDefaults();
+  ui::Context ctx;
+  vectorSubject& s = state.range(0) == 16 ? vectorNoisy16() : vectorNoisy();
+  auto pane = views::NewVectorWith("hatched");
+  drawVectorPane(ctx, *pane, 768, s.m);  // renders, waiting for it
+  views::VectorModel m = s.m;
+  m.Background = true;
+  m.Quiet = state.range(1) != 0;
+  int64_t slices = 0, pages = 0;
+  float w = 768;
+  for (auto _ : state) {
+    // A pane a pixel wider or narrower: a new page at the same scale.
+    w = w == 768 ? 767 : 768;
+    drawVectorPane(ctx, *pane, w, m);
+    do {
+      pane->PreparePage(m);
+      ++slices;
+    } while (pane->PageBehind());
+    ++pages;
+  }
+  state.counters["slices"] = double(slices) / double(std::max<int64_t>(pages, 1));
+  state.counters["shapes"] = double(pane->scene.Shapes.size());
+  state.counters["shapes_per_ms"] =
+      benchmark::Counter(double(pane->scene.Shapes.size()) * double(pages) / 1000, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VectorPageSliced)
+    ->ArgsProduct({{4, 16}, {0, 1}})
+    ->ArgNames({"layers", "quiet"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ComputeStatistics("min", bench::MinOf);
 
 const bool kVectorPreviews = [] {
   for (const vector::Renderer* r : vector::Renderers())

@@ -72,6 +72,12 @@ void Job::Start(JobInput in) {
       q.Stop = stop;
       q.Model = in.model.get();
       if (in.buildSurface && !q.Surface && in.model) q.Surface = std::make_shared<const Surface>(BuildSurface(in.model.get(), stop));
+      // A style that draws the surface alone needs the model no more: its
+      // copy goes before the layout, the render's largest part.
+      if (!in.renderer->ReadsModel()) {
+        q.Model = nullptr;
+        in.model.reset();
+      }
       r.scene = in.renderer->Render(q);
       r.surface = std::move(q.Surface);
     } catch (const std::bad_alloc&) {

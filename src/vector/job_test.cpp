@@ -55,6 +55,54 @@ TEST(Job, GivesTheSceneOfARenderHereAndTheSurfaceItBuilt) {
   }
 }
 
+// What a render is handed: whether it still sees a model and whether the
+// copy it was given is still alive.
+class lookingStyle final : public Renderer {
+ public:
+  explicit lookingStyle(bool reads) : reads_(reads) {}
+  std::string ID() const override { return "looking"; }
+  std::string Name() const override { return "looking"; }
+  std::string Note() const override { return {}; }
+  std::vector<Param> Params() const override { return {}; }
+  Scene Render(const Request& r) const override {
+    sawModel = r.Model != nullptr;
+    alive = !copy.expired();
+    surfaced = r.Surface && !r.Surface->Regions.empty();
+    return {};
+  }
+  bool ReadsModel() const override { return reads_; }
+  std::weak_ptr<const mesh::Model> copy;
+  mutable bool sawModel = false, alive = false, surfaced = false;
+
+ private:
+  bool reads_;
+};
+
+// A model copy handed to a render to build the surface from is let go as
+// soon as the surface is built when the style draws the surface alone (it
+// would be the largest block held through the layout); a style that reads
+// the model keeps it to the end. Either way nothing of it outlives the job.
+TEST(Job, AStyleThatDrawsOnlyTheSurfaceLetsTheModelCopyGoOnceItIsBuilt) {
+  const subject s(6);
+  for (bool reads : {false, true}) {
+    SCOPED_TRACE(reads ? "reads the model" : "draws the surface");
+    lookingStyle style(reads);
+    auto copy = std::make_shared<const mesh::Model>(*s.model);
+    style.copy = copy;
+    JobInput in{&style, s.req, true, std::move(copy)};
+    in.request.Surface = nullptr;
+    Job j;
+    j.Start(std::move(in));
+    ASSERT_TRUE(j.Wait(std::chrono::minutes(2)));
+    const std::optional<JobResult> got = j.Take();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(style.surfaced) << "the surface was built from the copy first";
+    EXPECT_EQ(style.sawModel, reads);
+    EXPECT_EQ(style.alive, reads);
+    EXPECT_TRUE(style.copy.expired());
+  }
+}
+
 // A cancelled job gives nothing, whether it was still working or done; a
 // job started anew renders its own request; one that goes away while
 // running takes its thread with it.

@@ -163,6 +163,9 @@ class Renderer {
   // W, H from the request's frame and Paper from its look; shapes in page
   // units; no shapes without a surface.
   virtual Scene Render(const Request& r) const = 0;
+  // Whether Render reads the request's model besides its surface (a render
+  // that does not lets the model go once the surface is built).
+  virtual bool ReadsModel() const { return false; }
 };
 
 }  // namespace vector

@@ -60,6 +60,7 @@ class cells final : public style {
   cells();
   std::vector<Param> Params() const override { return {}; }
   Scene Render(const Request& r) const override;
+  bool ReadsModel() const override { return true; }
 };
 
 // ---- Hatched ----

@@ -91,6 +91,6 @@
   bool vecOrtho_ = false;
   worldStamp vecStamp_;  // paneStamp's answer where it is not the world itself
   std::optional<bool> backgroundPictures_;  // a test's choice, else decided by the run
-  std::shared_ptr<const mesh::Model> vecSnapshot_;
+  std::weak_ptr<const mesh::Model> vecSnapshot_;
   uint64_t vecSnapshotGen_ = 0;
   std::string vecPaneKey_;

@@ -129,6 +129,9 @@ views::VectorModel App::vectorModel(std::string_view id, std::string_view paneKe
   m.Paced = doc_->EditOpen() || (!paneKey.empty() && drag.size() > paneKey.size() && drag.starts_with(paneKey) &&
                                  drag[paneKey.size()] == '.');
   m.Now = ctx_.Frame().Time;
+  const input::Frame& f = ctx_.Frame();
+  m.Quiet = !settling() && ctx_.MouseDelta.x == 0 && ctx_.MouseDelta.y == 0 && f.BtnDown == input::ButtonSet{} &&
+            f.Down == input::KeySet{} && drag.empty();
   return m;
 }
 
@@ -158,14 +161,17 @@ bool App::picturesInFlight() { return pictureDue() >= 0; }
 
 std::shared_ptr<const mesh::Model> App::modelSnapshot() {
   if (!Model()) return nullptr;
-  if (!vecSnapshot_ || vecSnapshotGen_ != modelGen_) {
-    // The atlas is refreshed in place by colour edits: the copy has its own.
-    auto m = std::make_shared<mesh::Model>(*Model());
-    if (m->Atlas) m->Atlas = std::make_shared<mesh::Atlas>(*m->Atlas);
-    vector::Discard(std::exchange(vecSnapshot_, std::move(m)));
-    vecSnapshotGen_ = modelGen_;
-  }
-  return vecSnapshot_;
+  // The copy lives as long as a render holds it (a style that draws only
+  // the surface lets it go once the surface is built), and a render of the
+  // same model that starts meanwhile shares it.
+  std::shared_ptr<const mesh::Model> kept = vecSnapshot_.lock();
+  if (kept && vecSnapshotGen_ == modelGen_) return kept;
+  // The atlas is refreshed in place by colour edits: the copy has its own.
+  auto m = std::make_shared<mesh::Model>(*Model());
+  if (m->Atlas) m->Atlas = std::make_shared<mesh::Atlas>(*m->Atlas);
+  vecSnapshot_ = m;
+  vecSnapshotGen_ = modelGen_;
+  return m;
 }
 
 void App::drawVectorPane(std::string_view id, int paneID, views::Vector& st, rl::Rectangle r) {

@@ -153,7 +153,7 @@ void Vector::startRender(const VectorModel& m) {
     // The draw waits for the render: the live model stays as it is, and is
     // lent without a copy.
     if (m.Model) in.model = std::shared_ptr<const mesh::Model>(std::shared_ptr<const mesh::Model>(), m.Model);
-  } else if (m.ModelOf) {
+  } else if (m.ModelOf && (!q.Surface || in.renderer->ReadsModel())) {
     in.model = m.ModelOf();
     in.buildSurface = !q.Surface;
   }
@@ -232,10 +232,24 @@ void Vector::PreparePage(const VectorModel& m) {
   const rl::Rectangle p = vectorPageRect(scene, lastIn.x, lastIn.y, lastIn.width, lastIn.height);
   const vectorPageKey k{renders, p, lastScale};
   if (page.id != 0 && k == pageKey) return;
-  drawPageSlice(k, p, !m.Background);
+  using std::chrono::milliseconds;
+  drawPageSlice(k, p, !m.Background ? milliseconds(0) : m.Quiet ? kQuietPageSlice : kPageSlice);
 }
 
-void Vector::drawPageSlice(const vectorPageKey& k, rl::Rectangle p, bool whole) {
+namespace {
+// Shapes drawn between two looks at the clock.
+constexpr size_t kPageStep = 256;
+}  // namespace
+
+size_t pageSliceShapes(double shapesPerMs, std::chrono::milliseconds budget, size_t last) {
+  if (!(shapesPerMs > 0) || last == 0) return kPageStep;
+  const double fit = shapesPerMs * double(budget.count());
+  const double most = 2.0 * double(last);
+  return std::max(kPageStep, size_t(std::min(fit, most)));
+}
+
+void Vector::drawPageSlice(const vectorPageKey& k, rl::Rectangle p, std::chrono::milliseconds budget) {
+  const bool whole = budget.count() <= 0;
   pageFailed = false;
   if (!nextStarted || !(nextKey == k)) {
     // Whole window pixels around the page, so that the page lands on the
@@ -263,10 +277,11 @@ void Vector::drawPageSlice(const vectorPageKey& k, rl::Rectangle p, bool whole) 
     nextStarted = true;
   }
   const auto t0 = costNow();
-  const size_t n = scene.Shapes.size();
-  // Shapes drawn between two looks at the clock: a few milliseconds of the
-  // software renderer's on the noisiest pages.
-  constexpr size_t kStep = 256;
+  const size_t n = scene.Shapes.size(), from = nextAt;
+  // The slice's share of the page, from what the last ones drew: the card
+  // is waited for once, at its end (a software renderer draws a big batch
+  // on all its threads, and many small ones each at a fixed cost).
+  const size_t goal = whole ? n : std::min(n, nextAt + pageSliceShapes(sliceRate, budget, sliceShapes));
   rl::BeginTextureMode(next);
   if (nextAt == 0) rl::ClearBackground({0, 0, 0, 0});
   // Colours blend over the page as they do over the window; the alpha adds
@@ -278,16 +293,28 @@ void Vector::drawPageSlice(const vectorPageKey& k, rl::Rectangle p, bool whole) 
   rl::rlScalef(k.scale, k.scale, 1);
   rl::rlTranslatef(-nextArea.x, -nextArea.y, 0);
   do {
-    const size_t to = whole ? n : std::min(n, nextAt + kStep);
+    const size_t to = whole ? n : std::min(goal, nextAt + kPageStep);
     drawVectorShapes(scene, p.x, p.y, p.width, p.height, nextAt, to);
     nextAt = to;
-    // The card draws the step's shapes now, so that its share of the work
-    // is counted in the slice (and not paid at the swap).
-    if (!whole) rl::rlFinish();
-  } while (nextAt < n && costNow() - t0 < kPageSlice);
+  } while (nextAt < goal && costNow() - t0 < budget - sliceWait);
   rl::rlPopMatrix();
   rl::EndBlendMode();
   rl::EndTextureMode();
+  if (!whole) {
+    // The card draws the slice's shapes now, so that its share of the work
+    // is counted in the slice (and not paid at the swap).
+    const auto drawn = costNow();
+    rl::rlFinish();
+    const auto end = costNow();
+    // The wait leaves the next slice's drawing that much less time; the
+    // rate is smoothed, as the card may still be finishing the frame
+    // before when a slice begins.
+    sliceWait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - drawn), budget / 2);
+    const double ms = std::chrono::duration<double, std::milli>(end - t0).count();
+    sliceShapes = nextAt - from;
+    const double rate = double(sliceShapes) / std::max(ms, 0.01);
+    sliceRate = sliceRate > 0 ? (sliceRate + rate) / 2 : rate;
+  }
   if (nextAt < n) {
     pageBehind = true;
     return;

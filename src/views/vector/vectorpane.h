@@ -77,6 +77,9 @@ struct VectorModel {
   // pointer: model and value changes are paced.
   bool Paced = false;
   double Now = 0;  // seconds, the clock the pacing measures on
+  // No input came in this frame and none is held: a page being drawn in
+  // slices may take a longer one (kQuietPageSlice).
+  bool Quiet = false;
 };
 
 // What one draw asks for; everything false or empty when nothing happened.
@@ -116,8 +119,17 @@ struct vectorPageKey {
 
 // How long a draw that is not in the background waits for its render.
 inline constexpr std::chrono::minutes kRenderWait{10};
-// How long one call of PreparePage may draw a page in the background.
+// How long one call of PreparePage may draw a page in the background: in a
+// frame with input, and in a quiet one (a frame that took no input answers
+// the next one a little later, and the page is drawn in fewer frames).
 inline constexpr std::chrono::milliseconds kPageSlice{16};
+inline constexpr std::chrono::milliseconds kQuietPageSlice{40};
+
+// How many shapes the next slice of a page draws to fill `budget`, the card
+// included: at the rate the last slice reached (shapes a millisecond, 0 when
+// none is known yet), no more than twice what it drew, and at least a few
+// hundred.
+size_t pageSliceShapes(double shapesPerMs, std::chrono::milliseconds budget, size_t last);
 
 class Vector : public PaneState, public CameraFollower, public PaneResources {
  public:
@@ -131,7 +143,8 @@ class Vector : public PaneState, public CameraFollower, public PaneResources {
   // draw showed it. Off the background (a scripted capture) the page is
   // drawn whole, and a draw that finds the texture out of date draws the
   // page itself, once. In the background a big page is drawn into a second
-  // texture a slice of kPageSlice a call, while the pane shows the last page
+  // texture a slice of kPageSlice (kQuietPageSlice in a quiet frame) a
+  // call, the card's work waited for once a slice, while the pane shows the last page
   // it finished; the two change places once the new one is whole.
   void PreparePage(const VectorModel& m);
   void Unload() override;
@@ -185,7 +198,8 @@ class Vector : public PaneState, public CameraFollower, public PaneResources {
   void takeRender(const VectorModel& m);
   // Draws the next slice of the page with key k into the second texture
   // (all of it when whole), and puts it in front once it is done.
-  void drawPageSlice(const vectorPageKey& k, rl::Rectangle p, bool whole);
+  // budget bounds the slice; zero draws it whole.
+  void drawPageSlice(const vectorPageKey& k, rl::Rectangle p, std::chrono::milliseconds budget);
   void drawBusy(rl::Rectangle in);
 
   vector::Job job;
@@ -206,6 +220,11 @@ class Vector : public PaneState, public CameraFollower, public PaneResources {
   rl::Rectangle nextArea{};
   size_t nextAt = 0;
   bool nextStarted = false;
+  // What the last slice drew and how fast (shapes a millisecond, the card's
+  // work included).
+  size_t sliceShapes = 0;
+  double sliceRate = 0;
+  std::chrono::milliseconds sliceWait{0};  // how long the card took after it
   // The page shown is not the picture's: the next one is on its way.
   bool pageBehind = false;
   // No texture could be made for the page: the draw draws it itself.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -361,6 +362,32 @@ TEST(VectorPageRect, BandsAreEqualAndNothingIsDrawnWithoutSize) {
     EXPECT_FLOAT_EQ(r.x - 0, c.w - (r.x + r.width));
     EXPECT_FLOAT_EQ(r.y - 0, c.h - (r.y + r.height));
   }
+}
+
+// A page drawn in slices: each slice asks for what fills its budget at the
+// rate the last one reached, but never more than twice what the last one
+// drew (a slower stretch of the page, or a card still busy, would hold the
+// frame), and never a handful of shapes (each wait for the card has its
+// own cost).
+TEST(PageSlices, FillTheBudgetAtTheLastRateGrowAtMostTwofoldAndNeverShrinkToNothing) {
+  using std::chrono::milliseconds;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct {
+    double rate;
+    milliseconds budget;
+    size_t last, want;
+  } const cases[] = {
+      {0, kPageSlice, 0, 256},            // nothing known yet: one step
+      {500, kPageSlice, 0, 256},          // a rate without a slice behind it
+      {nan, kPageSlice, 4000, 256},       // a rate that is no number
+      {1000, kPageSlice, 20000, 16000},   // the budget filled
+      {1000, kQuietPageSlice, 20000, 40000},
+      {1000, kQuietPageSlice, 5000, 10000},  // twice the last at most
+      {0.5, kPageSlice, 300, 256},        // a very slow card: still a step
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pageSliceShapes(c.rate, c.budget, c.last), c.want) << c.rate << " shapes/ms, last " << c.last;
+  EXPECT_LT(kPageSlice, kQuietPageSlice);
 }
 
 TEST_F(DrawScene, APageOrRectangleWithoutSizeDrawsNothing) {
