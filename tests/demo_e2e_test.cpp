@@ -29,7 +29,7 @@ std::string layerPNG(const std::string& projectFile, int i) {
   return png;
 }
 
-const std::string kRoot = VORLIE_SOURCE_DIR;
+const std::string kRoot = e2e::SourceDir();
 
 TEST(DemoRun, LayersSavedFromTheCommandLine) {
   testsupport::TempDir t;
