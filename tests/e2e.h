@@ -169,12 +169,12 @@ inline std::string failureDir() {
 }
 
 // The start of every real-input script: the frame dump's shell helpers
-// (tests/support/framedump.sh), with the dump, the program's standard error
-// and its wait state under t/fd, and the trap that ends what the script
-// starts (and the X server in $xpid) however it ends.
+// (tests/support/framedump.sh) and their waiter, with the dump, the
+// program's standard error and its wait state under t/fd, and the trap that
+// ends what the script starts (and the X server in $xpid) however it ends.
 inline std::string inputPreamble(const testsupport::TempDir& t) {
-  return ". " + ShellQuote(framedump::ShellHelpers()) + "\nfd_init " + ShellQuote(t.Path() + "/fd") + " " +
-         ShellQuote(failureDir()) + "\n";
+  return "FD_WAITER=" + ShellQuote(framedump::Waiter()) + "\n. " + ShellQuote(framedump::ShellHelpers()) +
+         "\nfd_init " + ShellQuote(t.Path() + "/fd") + " " + ShellQuote(failureDir()) + "\n";
 }
 
 // A program started in the background by a test that drives it from C++,
