@@ -205,7 +205,11 @@ endfunction()
 function(vorlie_discover_tests target labels)
   cmake_parse_arguments(D "" "WINDOW_TESTS;HEADLESS_TESTS;PREFIX" "" ${ARGN})
   vorlie_test_build(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${D_PREFIX}")
+  # A parameterised case is named Suite.Case/param, without GoogleTest's
+  # "  # GetParam() = ..." after it: CTest keeps what each test cost under a
+  # name up to its first space, so such a case never had a cost and always
+  # ran last, after the long window tests it should run beside.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${D_PREFIX}" NO_PRETTY_VALUES)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
   file(WRITE ${script}
 "if(${target}_TESTS)

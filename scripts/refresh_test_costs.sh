@@ -11,9 +11,10 @@
 # scripts/test.sh gives such a build this seed instead. It is in CTest's own
 # format: "<test> <runs> <seconds>" a line, then "---" (before which CTest
 # lists the tests that failed: none here). Only the first pass of the run is
-# read (not its retry), only tests that passed, and only names without
-# spaces (CTest reads a name up to its first space). Refresh it when the
-# suite's long tests change.
+# read (not its retry), and only tests that passed; a parameterised case
+# is named without GoogleTest's "  # GetParam() = ..." (as cmake/Package.cmake
+# has it discovered: CTest reads a name up to its first space). Refresh it
+# when the suite's long tests change.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 from=${1:-build}
@@ -22,7 +23,7 @@ from=${1:-build}
 out="$here/tests/costs.txt"
 # "  12/2671 Test #1416: Suite.Name ......   Passed   24.05 sec"
 sed '/^test.sh: .* failed; running them once more$/q' "$from" |
-  sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) [.]* +Passed +([0-9.]+) sec$/\1 1 \2/p' |
+  sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+)(  # [^.]*)? [.]* +Passed +([0-9.]+) sec$/\1 1 \3/p' |
   LC_ALL=C sort -u -k1,1 >"$out.new"
 n=$(wc -l <"$out.new")
 [ "$n" -gt 0 ] || { rm -f "$out.new"; echo "refresh_test_costs.sh: no passed test in $from" >&2; exit 1; }

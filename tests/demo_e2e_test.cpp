@@ -89,7 +89,8 @@ TEST_P(DemoNames, SaveValidLayers) {
 
 INSTANTIATE_TEST_SUITE_P(Vorlie, DemoNames,
                          testing::Values("cloud", "layers", "mirror", "clip", "lasso", "palettes", "deck", "deckdrag",
-                                         "deckback", "decksolo", "texture", "rig", "bogus"));
+                                         "deckback", "decksolo", "texture", "rig", "bogus"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(DemoRun, TextureTwiceAddsThreePicturesOnce) {
   testsupport::TempDir t;
