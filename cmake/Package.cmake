@@ -122,8 +122,14 @@ set(VORLIE_TEST_MESA_CACHE ${PROJECT_BINARY_DIR}/test-mesa-cache)
 # in every build, sanitized or not.
 set(VORLIE_SANITIZED_WINDOW_TEST_ENV "ASAN_OPTIONS=string_append::detect_leaks=0")
 set(VORLIE_WINDOW_TEST_ASAN)
+# A sanitized program starts several times slower: on a busy machine its
+# first frame came after the 30 s the real-input scripts wait for one
+# (FD_LIMIT, tests/support/framedump.sh), so there they wait three times
+# as long.
+set(VORLIE_WINDOW_TEST_WAITS)
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   set(VORLIE_WINDOW_TEST_ASAN "${VORLIE_SANITIZED_WINDOW_TEST_ENV}")
+  set(VORLIE_WINDOW_TEST_WAITS ";FD_LIMIT=90")
 endif()
 
 # How the test binaries are built, apart from the libraries they test. Their
@@ -205,7 +211,11 @@ endfunction()
 function(vorlie_discover_tests target labels)
   cmake_parse_arguments(D "" "WINDOW_TESTS;HEADLESS_TESTS;PREFIX" "" ${ARGN})
   vorlie_test_build(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${D_PREFIX}")
+  # A parameterised case is named Suite.Case/param, without GoogleTest's
+  # "  # GetParam() = ..." after it: CTest keeps what each test cost under a
+  # name up to its first space, so such a case never had a cost and always
+  # ran last, after the long window tests it should run beside.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${D_PREFIX}" NO_PRETTY_VALUES)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
   file(WRITE ${script}
 "if(${target}_TESTS)
@@ -236,7 +246,7 @@ function(vorlie_discover_tests target labels)
   if(window)
     set_tests_properties(\${window} PROPERTIES LABELS \"${labels};gui\" TIMEOUT ${VORLIE_WINDOW_TEST_TIMEOUT}
       PROCESSORS ${VORLIE_WINDOW_TEST_PROCESSORS} RESOURCE_GROUPS windows:1
-      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window;LP_NUM_THREADS=${VORLIE_WINDOW_TEST_PROCESSORS};MESA_SHADER_CACHE_DIR=${VORLIE_TEST_MESA_CACHE}\"
+      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window;LP_NUM_THREADS=${VORLIE_WINDOW_TEST_PROCESSORS};MESA_SHADER_CACHE_DIR=${VORLIE_TEST_MESA_CACHE}${VORLIE_WINDOW_TEST_WAITS}\"
       ENVIRONMENT_MODIFICATION \"${VORLIE_WINDOW_TEST_ASAN}\")
   endif()
 endif()

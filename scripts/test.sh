@@ -38,6 +38,11 @@ fi
 
 rm -f "$failedLog"
 mkdir -p "$build/Testing/Temporary"
+# CTest starts the tests it knows to be long first; a build that has never
+# run them starts from the committed costs (scripts/refresh_test_costs.sh).
+costs="$build/Testing/Temporary/CTestCostData.txt"
+seed="$(dirname "$0")/../tests/costs.txt"
+[ -f "$costs" ] || [ ! -f "$seed" ] || cp "$seed" "$costs"
 # The window tests' slots (cmake/Package.cmake): half the jobs, at least two.
 windows=$((jobs / 2))
 [ "$windows" -lt 2 ] && windows=2

@@ -29,7 +29,7 @@ std::string layerPNG(const std::string& projectFile, int i) {
   return png;
 }
 
-const std::string kRoot = VORLIE_SOURCE_DIR;
+const std::string kRoot = e2e::SourceDir();
 
 TEST(DemoRun, LayersSavedFromTheCommandLine) {
   testsupport::TempDir t;
@@ -89,7 +89,8 @@ TEST_P(DemoNames, SaveValidLayers) {
 
 INSTANTIATE_TEST_SUITE_P(Vorlie, DemoNames,
                          testing::Values("cloud", "layers", "mirror", "clip", "lasso", "palettes", "deck", "deckdrag",
-                                         "deckback", "decksolo", "texture", "rig", "bogus"));
+                                         "deckback", "decksolo", "texture", "rig", "bogus"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(DemoRun, TextureTwiceAddsThreePicturesOnce) {
   testsupport::TempDir t;

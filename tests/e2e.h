@@ -23,7 +23,17 @@ namespace e2e {
 
 using testsupport::ShellQuote;
 
-inline const std::string kBin = VORLIE_BIN;
+// Where the tree and its build are, and the programs the cases run. One
+// small source (e2e_paths.cpp) is built with these paths; the cases'
+// sources carry none, so a clone of the tree elsewhere finds their objects
+// in the compiler cache.
+const std::string& SourceDir();
+const std::string& BinaryDir();
+const std::string& PackProbe();
+const std::string& GlyphProbe();
+const std::string& Program();
+
+inline const std::string kBin = Program();
 
 struct Outcome {
   int status = -1;
@@ -75,7 +85,7 @@ inline std::string configPath(const testsupport::TempDir& t) { return t.Path() +
 // The organic theme's palette colour as ImageMagick prints it.
 inline std::string organic(const std::string& key) {
   std::string out;
-  testsupport::Run("jq -r .palette." + key + " " + ShellQuote(std::string(VORLIE_SOURCE_DIR) +
+  testsupport::Run("jq -r .palette." + key + " " + ShellQuote(SourceDir() +
                                                                "/src/uitheme/themes/organic.json"),
                    &out);
   while (!out.empty() && out.back() == '\n') out.pop_back();
@@ -155,16 +165,16 @@ inline std::string failureDir() {
   std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "unnamed";
   for (char& c : name)
     if (c == '/') c = '_';
-  return std::string(VORLIE_BINARY_DIR) + "/test-output/e2e/" + name;
+  return BinaryDir() + "/test-output/e2e/" + name;
 }
 
 // The start of every real-input script: the frame dump's shell helpers
-// (tests/support/framedump.sh), with the dump, the program's standard error
-// and its wait state under t/fd, and the trap that ends what the script
-// starts (and the X server in $xpid) however it ends.
+// (tests/support/framedump.sh) and their waiter, with the dump, the
+// program's standard error and its wait state under t/fd, and the trap that
+// ends what the script starts (and the X server in $xpid) however it ends.
 inline std::string inputPreamble(const testsupport::TempDir& t) {
-  return ". " + ShellQuote(framedump::ShellHelpers()) + "\nfd_init " + ShellQuote(t.Path() + "/fd") + " " +
-         ShellQuote(failureDir()) + "\n";
+  return "FD_WAITER=" + ShellQuote(framedump::Waiter()) + "\n. " + ShellQuote(framedump::ShellHelpers()) +
+         "\nfd_init " + ShellQuote(t.Path() + "/fd") + " " + ShellQuote(failureDir()) + "\n";
 }
 
 // A program started in the background by a test that drives it from C++,
@@ -243,7 +253,7 @@ inline std::string jqSaved(const testsupport::TempDir& t, const std::string& whi
 }
 
 inline std::string keep(const std::string& name, const std::string& png) {
-  std::filesystem::path dir = std::filesystem::path(VORLIE_BINARY_DIR) / "test-output" / "app";
+  std::filesystem::path dir = std::filesystem::path(BinaryDir()) / "test-output" / "app";
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file(png, dir / name, std::filesystem::copy_options::overwrite_existing);
   return (dir / name).string();

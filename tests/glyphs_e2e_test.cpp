@@ -35,7 +35,7 @@ void writeFixture(const testsupport::TempDir& t) {
 
 // The probe's drawing of a code point at a height: rows of '#' and '.'.
 std::vector<std::string> probe(char32_t cp, int height) {
-  const std::string out = sh(ShellQuote(GLYPH_PROBE) + " " + ShellQuote(kBold) + " " + std::to_string(cp) + " " +
+  const std::string out = sh(ShellQuote(e2e::GlyphProbe()) + " " + ShellQuote(kBold) + " " + std::to_string(cp) + " " +
                              std::to_string(height));
   std::istringstream in(out);
   int w = 0, h = 0;

@@ -31,7 +31,7 @@ TEST(PackProbe, PacksBesideTheProjectAndRefusesInsideIt) {
   const std::string env = "XDG_CONFIG_HOME=" + ShellQuote(t.Path() + "/cfg") + " XDG_CACHE_HOME=" +
                           ShellQuote(t.Path() + "/cache") + " XDG_DATA_HOME=" + ShellQuote(t.Path() + "/data") + " ";
   const std::string out =
-      e2e::sh("env " + env + ShellQuote(PACK_PROBE) + " " + ShellQuote(alpha) + " " + ShellQuote(t.Path() + "/out"));
+      e2e::sh("env " + env + ShellQuote(e2e::PackProbe()) + " " + ShellQuote(alpha) + " " + ShellQuote(t.Path() + "/out"));
   EXPECT_NE(out.find("job 7\n"), std::string::npos) << out;
   EXPECT_NE(out.find("title PACK FOR SHARING\n"), std::string::npos) << out;
   EXPECT_NE(out.find("start " + t.Path() + "\n"), std::string::npos) << out;
@@ -41,14 +41,14 @@ TEST(PackProbe, PacksBesideTheProjectAndRefusesInsideIt) {
                     " && echo same"),
             "same");
   const std::string inside =
-      e2e::sh("env " + env + ShellQuote(PACK_PROBE) + " " + ShellQuote(alpha) + " " + ShellQuote(alpha + "/sub"));
+      e2e::sh("env " + env + ShellQuote(e2e::PackProbe()) + " " + ShellQuote(alpha) + " " + ShellQuote(alpha + "/sub"));
   EXPECT_NE(inside.find("status sub is inside the project — pack into a folder outside it"), std::string::npos)
       << inside;
   EXPECT_FALSE(fs::exists(alpha + "/sub"));
   // A project that cannot be opened: the driver says so and fails.
   fs::create_directories(t.Path() + "/broken");
   std::ofstream(t.Path() + "/broken/project.vorle") << "{";
-  EXPECT_EQ(testsupport::Run("env " + env + ShellQuote(PACK_PROBE) + " " + ShellQuote(t.Path() + "/broken") + " " +
+  EXPECT_EQ(testsupport::Run("env " + env + ShellQuote(e2e::PackProbe()) + " " + ShellQuote(t.Path() + "/broken") + " " +
                              ShellQuote(t.Path() + "/o2") + " 2>/dev/null"),
             1);
 }

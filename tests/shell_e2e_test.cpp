@@ -80,7 +80,7 @@ TEST_F(ShellSession, RealInputStoresEachChangeAndTheNextRunShowsIt) {
   // never reach another test's window; its trap ends the server too.
   std::string out;
   const int st = testsupport::Run(testsupport::OwnXServer(t.Path()) + "timeout 240 sh " +
-                                      ShellQuote(std::string(VORLIE_SOURCE_DIR) + "/tests/scripts/workspaces_input.sh") +
+                                      ShellQuote(e2e::SourceDir() + "/tests/scripts/workspaces_input.sh") +
                                       " " + ShellQuote(e2e::kBin) + " " + ShellQuote(t.Path()) + " " +
                                       ShellQuote(framedump::ShellHelpers()) + " " + ShellQuote(e2e::failureDir()) +
                                       " 2>&1\nst=$?\n" + testsupport::OwnXServerEnd + "exit $st\n",

@@ -188,12 +188,14 @@ std::optional<Frame> WaitFor(const std::string& file, int64_t after, double limi
     }
     if (last && last->frame > after && pred(*last)) return last;
     if (clock::now() >= end) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (seen) *seen = std::move(last);
   return std::nullopt;
 }
 
 std::string ShellHelpers() { return FRAMEDUMP_SH; }
+
+std::string Waiter() { return FRAMEDUMP_WAIT; }
 
 }  // namespace framedump

@@ -163,5 +163,8 @@ std::optional<Frame> WaitFor(const std::string& file, int64_t after, double limi
 
 // The shell helpers' file, for scripts to source.
 std::string ShellHelpers();
+// The program that waits on the dump for them (framedump_wait.cpp): a
+// script that sets FD_WAITER to it waits without a loop of its own.
+std::string Waiter();
 
 }  // namespace framedump

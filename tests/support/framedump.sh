@@ -53,6 +53,13 @@ fd_clock() {
 fd_due() {
   [ $(($1 % 10)) -eq 0 ]
 }
+# fd_nap N: the pause after round N of a wait. The program answers most
+# input within a frame or two, so the first rounds look again after 20 ms
+# (a wait of 100 ms a round cost a test of many steps more than the frames
+# it waited for); a longer wait looks every 100 ms.
+fd_nap() {
+  if [ "$1" -lt 10 ]; then sleep 0.02; else sleep 0.1; fi
+}
 
 # Every descendant of $1, children before their own children.
 fd_descendants() {
@@ -228,8 +235,30 @@ fd_jq_holds() {
 # reads the dump: the header's fields through fd_hdr, which fd_last has
 # read); else fails as fd_wait does. TEST runs again only once the dump has
 # grown.
+# With FD_WAITER (framedump_wait, which e2e.h's scripts are given), the
+# tests of the header above are waited for in that one process; a jq test,
+# and every test without it, is asked again by the shell after a nap.
 fd_hold() {
   fd_lim=${3:-$FD_LIMIT}
+  if [ -n "${FD_WAITER:-}" ]; then
+    case $2 in
+      fd_has_frame) fd_how=frame ;;
+      fd_has_inputs) fd_how="inputs $fd_want" ;;
+      fd_has_mouse) fd_how="mouse $fd_want" ;;
+      fd_is_settled) fd_how="settled $fd_want" ;;
+      fd_is_edited) fd_how="edited $fd_want" ;;
+      *) fd_how= ;;
+    esac
+    if [ -n "$fd_how" ]; then
+      "$FD_WAITER" "$D" "${pid:--}" "$fd_lim" $fd_how
+      case $? in
+        0) return 0 ;;
+        1) fail "$1 did not happen within $fd_lim s" ;;
+        2) fail "$1: the program ended while waited for" ;;
+        *) fail "$1: $FD_WAITER could not wait" ;;
+      esac
+    fi
+  fi
   fd_clock
   fd_end_at=$((fd_now + fd_lim))
   fd_was=-1
@@ -247,7 +276,7 @@ fd_hold() {
       fd_clock
       [ "$fd_now" -ge "$fd_end_at" ] && fail "$1 did not happen within $fd_lim s"
     fi
-    sleep 0.1
+    fd_nap $fd_round
   done
 }
 
@@ -277,7 +306,7 @@ fd_poll() {
       fd_clock
       [ "$fd_now" -ge "$fd_end_at" ] && fail "$fd_what did not happen within $fd_lim s"
     fi
-    sleep 0.1
+    fd_nap $fd_round
   done
 }
 
