@@ -12,6 +12,20 @@
 
 namespace gpu {
 
+namespace {
+// Points a part's mesh at its own lists; answers its vertex count.
+template <class Part>
+size_t aimAtLists(Part& p) {
+  const size_t vertices = p.positions.size() / 3;
+  p.rlm.vertexCount = int(vertices);
+  p.rlm.triangleCount = int(vertices / 3);
+  p.rlm.vertices = p.positions.data();
+  p.rlm.normals = p.normals.data();
+  p.rlm.texcoords = p.uvs.data();
+  return vertices;
+}
+}  // namespace
+
 void Mesh::Update(const mesh::Model& m) { upload(m, nullptr, nullptr); }
 
 void Mesh::UpdateChanged(const mesh::Model& m, doc::Rect changed) { upload(m, nullptr, &changed); }
@@ -165,12 +179,7 @@ bool Mesh::patch(const mesh::Model& m) {
 }
 
 void Mesh::send(meshPart& p, size_t first, size_t last) {
-  const size_t vertices = p.positions.size() / 3;
-  p.rlm.vertexCount = int(vertices);
-  p.rlm.triangleCount = int(vertices / 3);
-  p.rlm.vertices = p.positions.data();
-  p.rlm.normals = p.normals.data();
-  p.rlm.texcoords = p.uvs.data();
+  const size_t vertices = aimAtLists(p);
   // Buffers much larger than the soup are given back too.
   const bool fits = p.up && vertices <= size_t(p.room) && vertices * 2 + (size_t(1) << 16) >= size_t(p.room);
   if (!fits) {
@@ -409,12 +418,7 @@ void Mesh::switchStaged(const mesh::Model& m) {
   parts_.clear();
   parts_.push_back(std::move(staged_.part));
   meshPart& p = parts_[0];
-  const size_t vertices = p.positions.size() / 3;
-  p.rlm.vertexCount = int(vertices);
-  p.rlm.triangleCount = int(vertices / 3);
-  p.rlm.vertices = p.positions.data();
-  p.rlm.normals = p.normals.data();
-  p.rlm.texcoords = p.uvs.data();
+  const size_t vertices = aimAtLists(p);
   p.up = p.up && vertices > 0;
   if (staged_.texture) {
     if (tex_.id != 0) rl::UnloadTexture(tex_);
