@@ -13,18 +13,14 @@
 namespace gpu {
 
 namespace {
-// Points a part's mesh at its own lists; answers its vertex count.
-template <class Part>
-size_t aimAtLists(Part& p) {
-  const size_t vertices = p.positions.size() / 3;
-  p.rlm.vertexCount = int(vertices);
-  p.rlm.triangleCount = int(vertices / 3);
-  p.rlm.vertices = p.positions.data();
-  p.rlm.normals = p.normals.data();
-  p.rlm.texcoords = p.uvs.data();
-  return vertices;
-}
+size_t chunkVertices = Mesh::kChunkVertices;
+// The buffers a soup of this many vertices fills.
+size_t buffersFor(size_t vertices) { return (vertices + chunkVertices - 1) / chunkVertices; }
 }  // namespace
+
+void Mesh::SetChunkVerticesForTesting(int vertices) {
+  chunkVertices = vertices > 0 && vertices % 6 == 0 ? size_t(vertices) : size_t(kChunkVertices);
+}
 
 void Mesh::Update(const mesh::Model& m) { upload(m, nullptr, nullptr); }
 
@@ -72,42 +68,23 @@ void Mesh::upload(const mesh::Model& m, const std::vector<std::vector<int32_t>>*
     patched_ = true;
     return;
   }
-  // The old parts' GPU geometry goes; their float lists stay with their part
-  // index and are refilled below.
-  for (meshPart& p : parts_) {
-    if (p.up) rl::UnloadMesh(p.rlm);
-    p.rlm = rl::Mesh{};
-    p.up = false;
-    p.room = 0;
-  }
+  // The float lists and buffers of each part stay with its part index and
+  // are refilled below; the parts beyond the new count go.
+  const size_t n = groups ? groups->size() : 1;
+  for (size_t i = n; i < parts_.size(); ++i) releaseBuffers(parts_[i]);
   mats_.clear();
   uploaded_ = false;
   min_ = m.Min;
   max_ = m.Max;
   place_ = m.Place();
   serial_ = groups ? 0 : m.Serial();
-  const size_t n = groups ? groups->size() : 1;
   parts_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     meshPart& p = parts_[i];
     const std::vector<int32_t>* group = groups ? &(*groups)[i] : nullptr;
     m.SoupInto(group, p.positions, p.normals, p.uvs);
     if (grid_.on) remapUVs(m, group, p.uvs);
-    const int vertices = int(p.positions.size() / 3);
-    if (vertices > 0) {
-      if (groups) {
-        p.rlm.vertexCount = vertices;
-        p.rlm.triangleCount = vertices / 3;
-        p.rlm.vertices = p.positions.data();
-        p.rlm.normals = p.normals.data();
-        p.rlm.texcoords = p.uvs.data();
-        rl::UploadMesh(&p.rlm, false);
-        p.up = p.rlm.vaoId != 0;
-        vertsSent_ += vertices;
-      } else {
-        send(p, 0, size_t(vertices));
-      }
-    }
+    send(p, 0, p.positions.size() / 3);
     uploaded_ = uploaded_ || p.up;
     mats_.push_back(rl::MatrixIdentity());
   }
@@ -174,41 +151,76 @@ bool Mesh::patch(const mesh::Model& m) {
     p.normals.resize(now * 18);
     p.uvs.resize(now * 12);
   }
-  if (first < last) send(p, first * 6, last * 6);
+  // Also when nothing was made or moved: quads dropped from the end leave
+  // fewer vertices to draw.
+  send(p, first * 6, last * 6);
   return true;
 }
 
 void Mesh::send(meshPart& p, size_t first, size_t last) {
-  const size_t vertices = aimAtLists(p);
-  // Buffers much larger than the soup are given back too.
-  const bool fits = p.up && vertices <= size_t(p.room) && vertices * 2 + (size_t(1) << 16) >= size_t(p.room);
-  if (!fits) {
-    if (p.up) rl::UnloadMesh(p.rlm);
-    p.rlm.vaoId = 0;
-    p.rlm.vboId.fill(0);
-    // Room for the quads a few strokes add.
-    const size_t room = vertices + vertices / 16 + 6 * 1024;
-    rl::UploadMeshWithRoom(&p.rlm, int(std::min(room, size_t(INT32_MAX))));
-    p.up = p.rlm.vaoId != 0;
-    p.room = p.up ? int(std::min(room, size_t(INT32_MAX))) : 0;
-    vertsSent_ += int64_t(vertices);
-    return;
+  const size_t vertices = p.positions.size() / 3, need = buffersFor(vertices);
+  while (p.gl.size() > need) {
+    rl::UnloadMesh(p.gl.back());
+    p.gl.pop_back();
   }
-  last = std::min(last, vertices);
-  if (first >= last) return;
-  const int64_t n = int64_t(last - first);
-  sendRange(p, first, last);
-  vertsSent_ += n;
+  const size_t held = std::min(vertices, p.gl.size() * chunkVertices);
+  last = std::min(last, held);
+  if (first < last) {
+    sendRange(p, first, last);
+    vertsSent_ += int64_t(last - first);
+  }
+  bool made = true;
+  for (size_t from = held; made && from < vertices; from += chunkVertices) {
+    const size_t to = std::min(vertices, from + chunkVertices);
+    made = addBuffer(p, from, to);
+    if (made) vertsSent_ += int64_t(to - from);
+  }
+  countBuffers(p);
+  p.up = vertices > 0 && p.gl.size() == need;
 }
 
 void Mesh::sendRange(const meshPart& p, size_t first, size_t last) {
-  const auto n = int64_t(last - first);
-  rl::UpdateMeshBuffer(p.rlm, 0, p.positions.data() + first * 3, n * 3 * int64_t(sizeof(float)),
-                       int64_t(first) * 3 * int64_t(sizeof(float)));
-  rl::UpdateMeshBuffer(p.rlm, 1, p.uvs.data() + first * 2, n * 2 * int64_t(sizeof(float)),
-                       int64_t(first) * 2 * int64_t(sizeof(float)));
-  rl::UpdateMeshBuffer(p.rlm, 2, p.normals.data() + first * 3, n * 3 * int64_t(sizeof(float)),
-                       int64_t(first) * 3 * int64_t(sizeof(float)));
+  constexpr auto f = int64_t(sizeof(float));
+  while (first < last) {
+    const size_t c = first / chunkVertices, base = c * chunkVertices, to = std::min(last, base + chunkVertices);
+    if (c >= p.gl.size()) return;
+    const rl::Mesh& b = p.gl[c];
+    const auto n = int64_t(to - first), at = int64_t(first - base);
+    rl::UpdateMeshBuffer(b, 0, p.positions.data() + first * 3, n * 3 * f, at * 3 * f);
+    rl::UpdateMeshBuffer(b, 1, p.uvs.data() + first * 2, n * 2 * f, at * 2 * f);
+    rl::UpdateMeshBuffer(b, 2, p.normals.data() + first * 3, n * 3 * f, at * 3 * f);
+    first = to;
+  }
+}
+
+bool Mesh::addBuffer(meshPart& p, size_t first, size_t last) {
+  rl::Mesh b;
+  b.vertexCount = int(last - first);
+  b.triangleCount = b.vertexCount / 3;
+  b.vertices = p.positions.data() + first * 3;
+  b.normals = p.normals.data() + first * 3;
+  b.texcoords = p.uvs.data() + first * 2;
+  rl::UploadMeshWithRoom(&b, int(chunkVertices));
+  // The lists move as the soup grows: the buffer keeps no pointer into them.
+  b.vertices = b.normals = b.texcoords = nullptr;
+  if (b.vaoId == 0) return false;
+  p.gl.push_back(b);
+  return true;
+}
+
+void Mesh::countBuffers(meshPart& p) {
+  const size_t vertices = p.positions.size() / 3;
+  for (size_t c = 0; c < p.gl.size(); ++c) {
+    const size_t from = c * chunkVertices, n = vertices > from ? std::min(vertices - from, chunkVertices) : 0;
+    p.gl[c].vertexCount = int(n);
+    p.gl[c].triangleCount = int(n / 3);
+  }
+}
+
+void Mesh::releaseBuffers(meshPart& p) {
+  for (rl::Mesh& b : p.gl) rl::UnloadMesh(b);
+  p.gl.clear();
+  p.up = false;
 }
 
 rl::Texture2D Mesh::makeTexture(const mesh::Atlas& a, Grid& grid) {
@@ -374,8 +386,8 @@ bool Mesh::Step(const mesh::Model& m, int64_t bytes) {
       staged_.rows = int(y1);
     }
   }
-  // Then the vertices, whole quads at a time; the first slice makes the
-  // buffers with room for the rest.
+  // Then the vertices, whole quads at a time, within one buffer at a time:
+  // the first slice of a buffer makes it.
   meshPart& p = staged_.part;
   const size_t total = p.positions.size() / 3;
   constexpr int64_t kVertexBytes = 8 * int64_t(sizeof(float));
@@ -383,23 +395,14 @@ bool Mesh::Step(const mesh::Model& m, int64_t bytes) {
   const Grid grid = staged_.texture ? staged_.grid : grid_;
   while (staged_.sent < total && left > 0) {
     const size_t q0 = staged_.sent / 6;
-    const size_t q1 = std::min(total / 6, q0 + size_t(std::max<int64_t>(left / (6 * kVertexBytes), 1)));
+    const size_t end = std::min(total, (staged_.sent / chunkVertices + 1) * chunkVertices);
+    const size_t q1 = std::min(end / 6, q0 + size_t(std::max<int64_t>(left / (6 * kVertexBytes), 1)));
     if (grid.on && m.Atlas)
       for (size_t q = q0; q < q1; ++q) remapQuadUVs(m, m.Quads[q], p.uvs.data() + q * 12, tex, grid);
     const size_t first = q0 * 6, last = q1 * 6;
-    if (first == 0) {
-      p.rlm = rl::Mesh{};
-      p.rlm.vertexCount = int(last);
-      p.rlm.triangleCount = int(last / 3);
-      p.rlm.vertices = p.positions.data();
-      p.rlm.normals = p.normals.data();
-      p.rlm.texcoords = p.uvs.data();
-      // Room for the quads a few strokes add, as a patched part has.
-      const int room = int(std::min(total + total / 16 + 6 * 1024, size_t(INT32_MAX)));
-      rl::UploadMeshWithRoom(&p.rlm, room);
-      p.up = p.rlm.vaoId != 0;
-      p.room = p.up ? room : 0;
-    } else if (p.up) {
+    if (first % chunkVertices == 0) {
+      if (p.gl.size() == first / chunkVertices) addBuffer(p, first, last);
+    } else {
       sendRange(p, first, last);
     }
     vertsSent_ += int64_t(last - first);
@@ -413,13 +416,13 @@ bool Mesh::Step(const mesh::Model& m, int64_t bytes) {
 }
 
 void Mesh::switchStaged(const mesh::Model& m) {
-  for (meshPart& p : parts_)
-    if (p.up) rl::UnloadMesh(p.rlm);
+  for (meshPart& p : parts_) releaseBuffers(p);
   parts_.clear();
   parts_.push_back(std::move(staged_.part));
   meshPart& p = parts_[0];
-  const size_t vertices = aimAtLists(p);
-  p.up = p.up && vertices > 0;
+  const size_t vertices = p.positions.size() / 3;
+  countBuffers(p);
+  p.up = vertices > 0 && p.gl.size() == buffersFor(vertices);
   if (staged_.texture) {
     if (tex_.id != 0) rl::UnloadTexture(tex_);
     tex_ = staged_.tex;
@@ -446,7 +449,7 @@ void Mesh::switchStaged(const mesh::Model& m) {
 
 void Mesh::dropStaged() {
   if (!staged_.on) return;
-  if (staged_.part.up) rl::UnloadMesh(staged_.part.rlm);
+  releaseBuffers(staged_.part);
   if (staged_.tex.id != 0) rl::UnloadTexture(staged_.tex);
   staged_ = staging{};
 }
@@ -500,7 +503,8 @@ void Mesh::DrawScene(const rl::Camera3D& camera, ModelStyle style, double t) {
   for (size_t i = 0; i < parts_.size(); ++i) {
     if (!parts_[i].up) continue;
     if (styled) detail::SetPartBrick(style, brick, mats_[i]);
-    rl::DrawMesh(parts_[i].rlm, mat_, mats_[i]);
+    for (const rl::Mesh& b : parts_[i].gl)
+      if (b.vertexCount > 0) rl::DrawMesh(b, mat_, mats_[i]);
   }
   mat_.shader = flatShader_;
 }
@@ -509,12 +513,7 @@ std::tuple<rl::Vector3, rl::Vector3, bool> Mesh::SceneBounds() const { return {m
 
 void Mesh::Unload() {
   dropStaged();
-  for (meshPart& p : parts_) {
-    if (p.up) rl::UnloadMesh(p.rlm);
-    p.rlm = rl::Mesh{};
-    p.up = false;
-    p.room = 0;
-  }
+  for (meshPart& p : parts_) releaseBuffers(p);
   serial_ = 0;
   uploaded_ = false;
   empty_ = true;

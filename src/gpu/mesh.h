@@ -6,12 +6,17 @@
 // A colour-only edit re-sends just the atlas rows it touched. A model built
 // from the one this mesh holds (mesh::Model::BuiltFrom) with the same
 // placement and atlas size is patched: the quads the build kept are moved
-// within the soup, only the others are made, and the GPU buffers (made with
-// room to grow) take only the stretch from the first changed vertex to the
-// last. Any other model is uploaded whole. The float lists of each part are
-// kept and refilled by the next upload of the same part index, and the
-// texture is re-created only when the atlas size changes, so a same-size
-// rebuild allocates nothing.
+// within the soup, only the others are made, and the GPU buffers take only
+// the stretch from the first changed vertex to the last. Any other model is
+// uploaded whole. The float lists and buffers of each part are kept and
+// refilled by the next upload of the same part index, and the texture is
+// re-created only when the atlas size changes, so a same-size rebuild
+// allocates nothing.
+// A part's vertices lie in GPU buffers of a fixed size each (kChunkVertices,
+// a few megabytes), drawn one after another: a soup that grows takes new
+// buffers for its new vertices only, and no single call asks the driver
+// for the whole model's memory at once (a software renderer clears every
+// byte of a new buffer, and the first touch of fresh pages is slow).
 // When the atlas is taller than the GPU allows, its bands are laid out in a
 // grid in the texture and the UVs are remapped at upload. Main thread only.
 #include <array>
@@ -77,6 +82,13 @@ class Mesh : public Scene {
   const std::vector<float>& PartNormals(int i) const { return parts_[size_t(i)].normals; }
   const rl::Matrix& PartMatrix(int i) const { return mats_[size_t(i)]; }
   bool PartUp(int i) const { return parts_[size_t(i)].up; }
+  // The GPU buffers of part i, each holding kChunkVertices vertices of its
+  // soup in turn (the last one the rest).
+  const std::vector<rl::Mesh>& PartBuffers(int i) const { return parts_[size_t(i)].gl; }
+  // The vertices a part's buffer holds: a whole number of quads.
+  static constexpr int kChunkVertices = 6 * 16384;
+  // Tests: a smaller size (a multiple of 6; 0 restores kChunkVertices).
+  static void SetChunkVerticesForTesting(int vertices);
   // Bytes sent to the texture by the last upload or atlas update.
   int64_t TextureBytesSent() const { return texBytes_; }
   // Vertices sent by the last Update and whether it patched the soup.
@@ -85,10 +97,9 @@ class Mesh : public Scene {
 
  private:
   struct meshPart {
-    rl::Mesh rlm;
+    std::vector<rl::Mesh> gl;  // the buffers, kChunkVertices vertices of room each
     std::vector<float> positions, normals, uvs;
     bool up = false;
-    int room = 0;  // vertices the GPU buffers hold (patched parts)
   };
   // Where the atlas bands sit in the texture: one column (the atlas itself)
   // or a grid of cols blocks a row.
@@ -122,11 +133,18 @@ class Mesh : public Scene {
   // The soup of m made from the one held (built from it): false when the
   // kept runs do not fit it, and nothing was changed.
   bool patch(const mesh::Model& m);
-  // Sends vertices [first, last) of part p, or the whole part in new buffers
-  // with room to grow when they do not fit.
+  // Sends vertices [first, last) of part p into the buffers that hold them,
+  // and every vertex beyond the buffers it has into new ones; the buffers
+  // beyond its soup go.
   void send(meshPart& p, size_t first, size_t last);
   // Sends vertices [first, last) of p into its buffers, which hold them.
   static void sendRange(const meshPart& p, size_t first, size_t last);
+  // A new buffer of p for vertices [first, last), first at a buffer's
+  // start; false when none could be made.
+  static bool addBuffer(meshPart& p, size_t first, size_t last);
+  // Each buffer draws the vertices of p's soup it holds.
+  static void countBuffers(meshPart& p);
+  static void releaseBuffers(meshPart& p);
   void remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs) const;
   static void remapQuadUVs(const mesh::Model& m, const mesh::Quad& q, float* uvs, const rl::Texture2D& tex,
                            Grid grid);
