@@ -529,17 +529,18 @@ BENCHMARK(BM_PaintFrameFocus11)->Arg(0)->Arg(1)->ArgNames({"vector"})->Unit(benc
     ->Iterations(60)->Repetitions(3)->ComputeStatistics("min", bench::MinOf);
 
 // BM_StrokeNoisy/<layers>: a short stroke (a press, two cells further, a
-// release) on a noisy 256 x 256 drawing in the layout of a fresh install
-// (the Vector pane beside the canvas and the 3D view), from the input to
-// the end of the first frame whose canvas and 3D view both show it; the
-// Vector pane's picture catches up on its own thread between strokes
-// (untimed). aside:1 builds every stroke's model aside (as if the last
-// rebuild had been slow), aside:0 lets the shell choose. Counters: the
-// median and the slowest stroke, and the frames one took.
+// release) on a noisy 256 x 256 drawing, from the input to the end of the
+// first frame whose canvas and 3D view both show it (the 3D view's picture
+// whole); layout:0 is the layout of a fresh install (the Vector pane beside
+// the canvas and the 3D view), whose Vector pane's picture catches up on
+// its own thread between strokes (untimed), layout:1 the canvas and the 3D
+// view alone (-layout default). aside:1 builds every stroke's model aside
+// (as if the last rebuild had been slow), aside:0 lets the shell choose.
+// Counters: the median, p95 and the slowest stroke, and the frames one took.
 void BM_StrokeNoisy(benchmark::State& state) {
   app::App* a = std::getenv("DISPLAY") ? TheApp() : nullptr;
   if (!a) return state.SkipWithError("no window: run under xvfb-run");
-  a->UseBuiltinLayout("focus");
+  a->UseBuiltinLayout(state.range(2) == 0 ? "focus" : "default");
   a->adoptDocument(bench::Noisy(256, 256, int(state.range(0))));
   a->Ctx().NoHover = false;
   a->Doc().Tool.Size = 1;
@@ -579,7 +580,9 @@ void BM_StrokeNoisy(benchmark::State& state) {
     // to date itself, so that frame shows the stroke in both. A model built
     // aside is looked for as the nap would (bounded).
     int n = 0;
-    for (int i = 0; i < 20000 && (a->ModelGen() == gen || a->Doc().EditOpen() || a->syncKind() != 0); ++i) {
+    for (int i = 0; i < 20000 && (a->ModelGen() == gen || a->Doc().EditOpen() || a->syncKind() != 0 ||
+                                  (n > 0 && a->ModelInFlight()));
+         ++i) {
       if (a->ModelInFlight() && n > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       a->frame();
       ++n;
@@ -600,7 +603,7 @@ void BM_StrokeNoisy(benchmark::State& state) {
   a->adoptDocument(doc::New(32, 32));
   a->UseBuiltinLayout("default");
 }
-BENCHMARK(BM_StrokeNoisy)->ArgsProduct({{4, 16}, {0, 1}})->ArgNames({"layers", "aside"})->Unit(benchmark::kMillisecond)->Iterations(20)
+BENCHMARK(BM_StrokeNoisy)->ArgsProduct({{4, 16}, {0, 1}, {0, 1}})->ArgNames({"layers", "aside", "layout"})->Unit(benchmark::kMillisecond)->Iterations(20)
     ->UseRealTime()->ComputeStatistics("min", bench::MinOf);
 
 // BM_OpenNoisy/<layers>: a noisy 256 x 256 drawing adopted in the canvas +

@@ -158,7 +158,7 @@ void App::syncModelBudgeted() {
 
 doc::Rect App::takeDirty() { return doc_->TakeDirty().Union(std::exchange(heldDirty_, doc::Rect{})); }
 
-bool App::ModelInFlight() const { return modelFlight_.Busy() || gpuMesh_->Staging(); }
+bool App::ModelInFlight() const { return modelFlight_.Busy() || gpuMesh_->Staging() || view3DMaking_; }
 
 bool App::buildsAside() const {
   const int64_t cells = int64_t(doc_->W) * int64_t(doc_->H) * int64_t(doc_->Layers.size());
@@ -368,7 +368,9 @@ bool App::turn(const Machine& m, base::Status& shot) {
   double due = firstDue(ctx_.CaretFlipIn(), ctx_.TipTurnIn());
   due = firstDue(due, pictureDue());
   if (modelFlight_.Busy()) due = firstDue(due, kPictureLook);
-  if (gpuMesh_->Staging()) due = 0;  // the next slice of a model on its way to the GPU
+  // The next slice of a model on its way to the GPU, or the next piece of
+  // its picture.
+  if (gpuMesh_->Staging() || view3DMaking_) due = 0;
   if (frameWasInert()) stats_.napAgainst(m, napLimitFor(due));
   return true;
 }
@@ -475,6 +477,7 @@ void App::frame() {
   panesRedrawn_ = 0;
   livePaneOnScreen_ = false;
   view3DOnScreen_ = false;
+  view3DMaking_ = false;
   // The stamp lives in a member whose capacity an idle frame reuses.
   worldNowInto(stamp_);
   const bool forced = settling();

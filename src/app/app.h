@@ -121,7 +121,8 @@ class App {
   // Brings the model up to date now (a build aside is taken when done, or
   // cancelled; a model on its way to the GPU is sent whole).
   void syncModel();
-  // A model build aside is in flight, or its model on its way to the GPU.
+  // A model build aside is in flight, its model on its way to the GPU, or a
+  // model view still making its picture of it a piece a frame.
   bool ModelInFlight() const;
   // Documents of at least this many cells × layers build their model aside
   // when it has no model to reuse (the first, a load, a layer change that
@@ -362,6 +363,7 @@ class App {
   bool layerOff_ = false;
   bool livePaneOnScreen_ = false;
   bool view3DOnScreen_ = false;  // a model view was drawn in the last frame
+  bool view3DMaking_ = false;    // one makes its picture a piece a frame (views::Orbit::Making)
   bool worldMoved_ = true;
   int panesRedrawn_ = 0;
   bool windowFocused_ = false;

@@ -176,42 +176,54 @@ TEST_F(Buffers, AStagedModelFillsItsBuffersSliceBySlice) {
   }
 }
 
-// The same model drawn from buffers of 18 vertices and from one buffer: the
-// same pixels, in the flat style and a shaded one.
-TEST_F(Buffers, ManyBuffersDrawThePictureOfOne) {
-  auto d = Painted(12, 10, 3, 3);
+// The same model drawn from buffers of 18 vertices and from one buffer, and
+// in pieces drawn one after another into the same target: the same pixels,
+// in the flat style and a shaded one.
+TEST_F(Buffers, ManyBuffersAndPiecesDrawThePictureOfOne) {
+  auto d = Painted(24, 20, 3, 3);
   d->Layers[2]->ZOffset = -1;  // layers that cross, so that the order of the draws matters
   const mesh::Model m = mesh::Build(*d);
   const rl::Vector3 c = rl::Vector3Scale(rl::Vector3Add(m.Min, m.Max), 0.5f);
   const float r = rl::Vector3Length(rl::Vector3Subtract(m.Max, m.Min));
   const rl::Camera3D cam{rl::Vector3Add(c, {r * 0.7f, r * 0.5f, r * 1.4f}), c, {0, 1, 0}, 45, rl::CAMERA_PERSPECTIVE};
-  auto picture = [&](ModelStyle style) {
+  // Pieces: each drawn in a pass of its own, as the frames of a view do.
+  auto picture = [&](ModelStyle style, bool pieces) {
     Mesh gm;
     gm.Update(m);
     const rl::RenderTexture2D rt = rl::LoadRenderTexture(96, 96);
-    rl::BeginTextureMode(rt);
-    rl::ClearBackground(rl::BLACK);
-    rl::BeginMode3D(cam);
-    gm.DrawScene(cam, style, 0.5);
-    rl::EndMode3D();
-    rl::EndTextureMode();
+    const int n = pieces ? gm.ScenePieces() : 1;
+    for (int i = 0; i < n; ++i) {
+      rl::BeginTextureMode(rt);
+      if (i == 0) rl::ClearBackground(rl::BLACK);
+      rl::BeginMode3D(cam);
+      if (pieces) {
+        gm.DrawScenePiece(cam, style, 0.5, i);
+      } else {
+        gm.DrawScene(cam, style, 0.5);
+      }
+      rl::EndMode3D();
+      rl::EndTextureMode();
+    }
     rl::Image img = rl::LoadImageFromTexture(rt.texture);
     rl::UnloadRenderTexture(rt);
     const size_t buffers = gm.PartBuffers(0).size();
     gm.Unload();
-    return std::pair{img, buffers};
+    return std::tuple{img, buffers, n};
   };
   for (const ModelStyle style : {ModelStyle::Flat, ModelStyle::Marshmallow}) {
     Mesh::SetChunkVerticesForTesting(kSmall);
-    const auto [many, n] = picture(style);
+    const auto [many, n, whole] = picture(style, false);
+    const auto [pieced, k, pieces] = picture(style, true);
     Mesh::SetChunkVerticesForTesting(0);
-    const auto [one, k] = picture(style);
-    ASSERT_GT(n, 10u);
-    ASSERT_EQ(k, 1u);
+    const auto [one, single, onePiece] = picture(style, false);
+    ASSERT_GT(n, 2u * Mesh::kPieceBuffers) << "three pieces or more";
+    ASSERT_EQ(single, 1u);
+    EXPECT_EQ(pieces, int(n + Mesh::kPieceBuffers - 1) / Mesh::kPieceBuffers);
     int lit = 0;
     for (size_t i = 0; i < one.data.size(); i += 4) lit += one.data[i] + one.data[i + 1] + one.data[i + 2] > 0;
     EXPECT_GT(lit, 96 * 96 / 10) << "the model is in view";
     EXPECT_EQ(many.data, one.data) << "style " << int(style);
+    EXPECT_EQ(pieced.data, one.data) << "style " << int(style) << ", in " << pieces << " pieces";
   }
 }
 

@@ -497,14 +497,36 @@ void Mesh::Pose(const std::vector<rl::Matrix>& mats) {
 }
 
 void Mesh::DrawScene(const rl::Camera3D& camera, ModelStyle style, double t) {
+  drawBuffers(camera, style, t, 0, SIZE_MAX);
+}
+
+int Mesh::ScenePieces() const {
+  size_t buffers = 0;
+  for (const meshPart& p : parts_)
+    if (p.up) buffers += p.gl.size();
+  return int(std::max<size_t>((buffers + kPieceBuffers - 1) / kPieceBuffers, 1));
+}
+
+void Mesh::DrawScenePiece(const rl::Camera3D& camera, ModelStyle style, double t, int piece) {
+  if (piece < 0) return;
+  drawBuffers(camera, style, t, size_t(piece) * kPieceBuffers, size_t(piece + 1) * kPieceBuffers);
+}
+
+void Mesh::drawBuffers(const rl::Camera3D& camera, ModelStyle style, double t, size_t from, size_t to) {
   if (!uploaded_ || empty_ || !hasMat_) return;
   const bool styled = detail::BeginStyle(style, mat_, camera, min_, max_, place_, t);
   const rl::Matrix brick = brickMatrix(place_);
-  for (size_t i = 0; i < parts_.size(); ++i) {
-    if (!parts_[i].up) continue;
-    if (styled) detail::SetPartBrick(style, brick, mats_[i]);
-    for (const rl::Mesh& b : parts_[i].gl)
-      if (b.vertexCount > 0) rl::DrawMesh(b, mat_, mats_[i]);
+  size_t at = 0;  // the index of the part's first buffer among all
+  for (size_t i = 0; i < parts_.size() && at < to; ++i) {
+    const meshPart& p = parts_[i];
+    if (!p.up) continue;
+    const size_t n = p.gl.size();
+    if (at + n > from) {
+      if (styled) detail::SetPartBrick(style, brick, mats_[i]);
+      for (size_t c = from > at ? from - at : 0; c < n && at + c < to; ++c)
+        if (p.gl[c].vertexCount > 0) rl::DrawMesh(p.gl[c], mat_, mats_[i]);
+    }
+    at += n;
   }
   mat_.shader = flatShader_;
 }

@@ -70,6 +70,10 @@ class Mesh : public Scene {
   // The part matrices; ignored unless there is one per part.
   void Pose(const std::vector<rl::Matrix>& mats);
   void DrawScene(const rl::Camera3D& camera, ModelStyle style, double t) override;
+  // A piece is kPieceBuffers buffers, in the order DrawScene draws them.
+  int ScenePieces() const override;
+  void DrawScenePiece(const rl::Camera3D& camera, ModelStyle style, double t, int piece) override;
+  static constexpr int kPieceBuffers = 16;
   std::tuple<rl::Vector3, rl::Vector3, bool> SceneBounds() const override;
   // Releases the part meshes and the texture; the material stays for a
   // later upload.
@@ -152,6 +156,8 @@ class Mesh : public Scene {
   void sendRows(const mesh::Atlas& a, int y0, int y1);
   int64_t sendRows(const mesh::Atlas& a, int y0, int y1, const rl::Texture2D& tex, Grid grid);
   void remapUVs(const mesh::Model& m, const std::vector<int32_t>* group, std::vector<float>& uvs) const;
+  // Draws the buffers [from, to) of all parts taken in order.
+  void drawBuffers(const rl::Camera3D& camera, ModelStyle style, double t, size_t from, size_t to);
 
   std::vector<meshPart> parts_;
   bool uploaded_ = false;

@@ -29,6 +29,7 @@ void App::drawView3D(std::string_view id, int paneID, views::Orbit& o, rl::Recta
   };
   const views::OrbitAction act = o.Draw(ctx_, id, r, gpuMesh_.get(), marks);
   if (o.Dragging() || act.RimPaintDown || act.RimEraseDown) liveMoving_ = true;
+  if (o.Making()) liveMoving_ = view3DMaking_ = true;
   resolveRim(paneID, act);
   applyOrbitAction(paneID, o, r, act);
 }

@@ -228,8 +228,10 @@ void Orbit::Frame(rl::Vector3 min, rl::Vector3 max) {
 
 void Orbit::Unload() {
   shown = {};
+  making = {};
   if (target.id != 0) rl::UnloadRenderTexture(target);
-  target = {};
+  if (next.id != 0) rl::UnloadRenderTexture(next);
+  target = next = {};
   tw = th = 0;
 }
 
@@ -378,7 +380,11 @@ bool sameCamera(const rl::Camera3D& a, const rl::Camera3D& b) {
 }  // namespace
 
 bool Orbit::pictureCurrent(const rl::Camera3D& cam) const {
-  if (SceneKey == 0 || shown.scene != SceneKey) return false;
+  return SceneKey != 0 && shown.scene == SceneKey && lookCurrent(cam);
+}
+
+bool Orbit::lookCurrent(const rl::Camera3D& cam) const {
+  if (shown.scene == 0) return false;
   const GridStyle g = Prefs.grid3D();
   const int32_t m = Prefs.modelStyle();
   // The neon grids drift and pulse, mist and smoke move at any speed above
@@ -402,25 +408,81 @@ OrbitAction Orbit::Draw(ui::Context& ctx, std::string_view id, rl::Rectangle r, 
     act.Ray = rl::GetScreenToWorldRayEx({ctx.Mouse.x - float(px.x), ctx.Mouse.y - float(px.y)}, cam, px.w, px.h);
   }
   if (!pictureCurrent(cam)) {
-    rl::BeginTextureMode(target);
-    rl::ClearBackground(theme::Bg);
-    rl::BeginMode3D(cam);
-    const double t = rl::GetTime();
-    if (scene) scene->DrawScene(cam, gpu::ModelStyle(Prefs.modelStyle()), t);
-    const GridStyle g = Prefs.grid3D();
-    if (ShowGrid) drawGrid3D(g, gridLookFor(g), t, cam.position, smokeRadiusOf(scene));
-    if (marks) marks(cam);
-    rl::EndMode3D();
-    rl::EndTextureMode();
-    shown = {SceneKey, cam, Prefs.modelStyle(), g, ShowGrid, ShowGrid ? lookValues(g) : std::array<float, 8>{},
-             theme::Bg};
+    // A new scene too big for one frame, seen as the picture shown was:
+    // a piece a frame while that picture stays.
+    const int pieces = scene && SceneKey != 0 ? scene->ScenePieces() : 1;
+    if (pieces > 1 && lookCurrent(cam)) {
+      drawPiece(cam, scene, marks, pieces);
+    } else {
+      making.on = false;
+      drawWhole(cam, scene, marks, target);
+      notePicture(cam);
+    }
+  } else {
+    making.on = false;
   }
   rl::DrawTexturePro(target.texture, {0, 0, float(px.w), -float(px.h)},
                      {float(px.x), float(px.y), float(px.w), float(px.h)}, {0, 0}, 0, rl::WHITE);
   if (ShowAxes) drawOrb(ctx, id, r);
-  if (Building) drawBuilding(r);
+  if (Building || making.on) drawBuilding(r);
   if (drawOverlay(ctx, id, r, act)) Recenter(scene);
   return act;
+}
+
+void Orbit::drawWhole(const rl::Camera3D& cam, Scene* scene, const std::function<void(const rl::Camera3D&)>& marks,
+                      const rl::RenderTexture2D& into) {
+  rl::BeginTextureMode(into);
+  rl::ClearBackground(theme::Bg);
+  rl::BeginMode3D(cam);
+  const double t = rl::GetTime();
+  if (scene) scene->DrawScene(cam, gpu::ModelStyle(Prefs.modelStyle()), t);
+  const GridStyle g = Prefs.grid3D();
+  if (ShowGrid) drawGrid3D(g, gridLookFor(g), t, cam.position, smokeRadiusOf(scene));
+  if (marks) marks(cam);
+  rl::EndMode3D();
+  rl::EndTextureMode();
+}
+
+void Orbit::notePicture(const rl::Camera3D& cam) {
+  const GridStyle g = Prefs.grid3D();
+  shown = {SceneKey, cam, Prefs.modelStyle(), g, ShowGrid, ShowGrid ? lookValues(g) : std::array<float, 8>{},
+           theme::Bg};
+}
+
+bool Orbit::drawPiece(const rl::Camera3D& cam, Scene* scene, const std::function<void(const rl::Camera3D&)>& marks,
+                      int pieces) {
+  // Another scene (a newer model), or a scene now cut otherwise, starts over.
+  if (making.on && (making.scene != SceneKey || making.of != pieces || !sameCamera(making.cam, cam)))
+    making.on = false;
+  if (next.id == 0) next = rl::LoadRenderTexture(tw, th);
+  if (next.id == 0) {
+    // No second picture: the scene is drawn whole.
+    next = {};
+    making.on = false;
+    drawWhole(cam, scene, marks, target);
+    notePicture(cam);
+    return true;
+  }
+  if (!making.on) making = {true, SceneKey, cam, 0, pieces};
+  rl::BeginTextureMode(next);
+  if (making.done == 0) rl::ClearBackground(theme::Bg);
+  rl::BeginMode3D(cam);
+  // Only a still scene is made in pieces: its time does not show.
+  const double t = rl::GetTime();
+  scene->DrawScenePiece(cam, gpu::ModelStyle(Prefs.modelStyle()), t, making.done);
+  const bool whole = ++making.done == making.of;
+  if (whole) {
+    const GridStyle g = Prefs.grid3D();
+    if (ShowGrid) drawGrid3D(g, gridLookFor(g), t, cam.position, smokeRadiusOf(scene));
+    if (marks) marks(cam);
+  }
+  rl::EndMode3D();
+  rl::EndTextureMode();
+  if (!whole) return false;
+  std::swap(target, next);
+  notePicture(cam);
+  making.on = false;
+  return true;
 }
 
 void Orbit::drawBuilding(rl::Rectangle r) const {

@@ -129,7 +129,12 @@ struct Orbit : PaneState, PaneResources, CameraPane, PaneBusy {
   uint64_t SceneKey = 0;
   // A newer model is being built: the scene is the last one, marked so.
   bool Building = false;
-  bool Busy() const override { return Building; }
+  bool Busy() const override { return Building || making.on; }
+  // The picture of a new scene is being made a piece a frame (a scene too
+  // big to draw in one: Scene::ScenePieces) while the last one shows,
+  // marked as being built; it shows once whole. Only a change of the scene
+  // is drawn so: a new camera, size or look draws the scene whole at once.
+  bool Making() const { return making.on; }
 
   Orbit() = default;
   // A copy shares no render texture: it makes its own on its first draw.
@@ -177,6 +182,15 @@ struct Orbit : PaneState, PaneResources, CameraPane, PaneBusy {
 
   // Whether the texture already holds the picture of this frame.
   bool pictureCurrent(const rl::Camera3D& cam) const;
+  // Whether the texture holds a picture of this camera and look (whatever
+  // its scene) that a still scene would keep.
+  bool lookCurrent(const rl::Camera3D& cam) const;
+  // The next piece of the scene's picture; true when that made it whole.
+  bool drawPiece(const rl::Camera3D& cam, Scene* scene, const std::function<void(const rl::Camera3D&)>& marks,
+                 int pieces);
+  void drawWhole(const rl::Camera3D& cam, Scene* scene, const std::function<void(const rl::Camera3D&)>& marks,
+                 const rl::RenderTexture2D& into);
+  void notePicture(const rl::Camera3D& cam);
 
   bool panning = false;
   bool dragging = false;  // the orbit button holds the grab
@@ -186,6 +200,15 @@ struct Orbit : PaneState, PaneResources, CameraPane, PaneBusy {
   keys::Segs hint;
   std::string idBuf;  // the overlay's control ids are composed here
   rl::RenderTexture2D target{};
+  // The picture being made (of the target's size); made once needed and
+  // kept, as the target is.
+  rl::RenderTexture2D next{};
+  struct pieces {
+    bool on = false;
+    uint64_t scene = 0;
+    rl::Camera3D cam;
+    int done = 0, of = 0;
+  } making;
   int32_t tw = 0, th = 0;
   // What the texture shows (SceneKey 0: nothing known).
   struct picture {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "keys/keys.h"
 #include "ui/select.h"
@@ -424,5 +425,87 @@ TEST_F(OrbitPicture, AStillPictureIsKeptUntilSomethingInItChanges) {
   EXPECT_TRUE(drew()) << "another theme";
 }
 
+// A scene in pieces that notes what each frame drew of it: a piece's
+// number, or -1 for the whole scene.
+struct piecedScene : Scene {
+  int pieces = 4;
+  std::vector<int> drawn;
+  void DrawScene(const rl::Camera3D&, gpu::ModelStyle, double) override { drawn.push_back(-1); }
+  int ScenePieces() const override { return pieces; }
+  void DrawScenePiece(const rl::Camera3D&, gpu::ModelStyle, double, int piece) override { drawn.push_back(piece); }
+  std::tuple<rl::Vector3, rl::Vector3, bool> SceneBounds() const override { return {{}, {1, 1, 1}, true}; }
+};
+
+// A new scene too big for one frame is made a piece a frame while the last
+// picture shows (marked busy), and shows once whole; anything else that
+// changes the picture draws the scene whole at once.
+TEST_F(OrbitPicture, ANewBigSceneIsMadeAPieceAFrameWhileTheLastPictureShows) {
+  piecedScene scene;
+  rl::Rectangle r{0, 0, 320, 240};
+  // The texture a frame shows and what it drew of the scene.
+  auto frame = [&] {
+    scene.drawn.clear();
+    rl::ClearRecordedCalls();
+    Frame(At(0, 0), [&] { o.Draw(ctx, "p", r, &scene, nullptr); });
+    const auto shown = CallsOf(rl::CallKind::Texture);
+    return std::pair{shown.empty() ? 0u : shown.front().texture, scene.drawn};
+  };
+  using drew = std::vector<int>;
+  o.SceneKey = 1;
+  const auto [first, whole] = frame();
+  EXPECT_EQ(whole, drew{-1}) << "nothing shown yet: drawn whole";
+  EXPECT_FALSE(o.Making());
+  EXPECT_EQ(frame().second, drew{}) << "kept";
+
+  o.SceneKey = 2;
+  for (int i = 0; i < 3; ++i) {
+    const auto [tex, d] = frame();
+    EXPECT_EQ(d, drew{i});
+    EXPECT_EQ(tex, first) << "the last picture shows while piece " << i << " is drawn";
+    EXPECT_TRUE(o.Making());
+    EXPECT_TRUE(o.Busy());
+  }
+  const auto [made, last] = frame();
+  EXPECT_EQ(last, drew{3});
+  EXPECT_NE(made, first) << "whole: the new picture shows";
+  EXPECT_FALSE(o.Making());
+  EXPECT_FALSE(o.Busy());
+  EXPECT_EQ(frame().second, drew{}) << "kept";
+
+  // A newer scene on the way starts over.
+  o.SceneKey = 3;
+  frame();
+  frame();
+  o.SceneKey = 4;
+  EXPECT_EQ(frame().second, drew{0});
+  // A new camera, size, style or ground is drawn whole at once, the pieces
+  // given up.
+  struct change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const change changes[] = {
+      {"the camera turned", [&] { o.Yaw += 5; }},
+      {"the pane resized", [&] { r.width -= 10; }},
+      {"a shaded style", [&] { o.Prefs.ModelStyle = 1; }},
+      {"a moving ground", [&] { o.Prefs.Grid3D = kGroundRetro; }},
+  };
+  for (const change& c : changes) {
+    o.SceneKey += 1;
+    EXPECT_EQ(frame().second, drew{0}) << c.what << ": first made in pieces";
+    c.apply();
+    EXPECT_EQ(frame().second, drew{-1}) << c.what;
+    EXPECT_FALSE(o.Making()) << c.what;
+    o.Prefs.ModelStyle = 0;
+    o.Prefs.Grid3D = kGroundDelicate;
+    frame();
+  }
+  // A scene of one piece is drawn whole.
+  scene.pieces = 1;
+  o.SceneKey += 1;
+  EXPECT_EQ(frame().second, drew{-1});
+}
+
 }  // namespace
 }  // namespace views
+
