@@ -15,6 +15,7 @@
 #include "counted.h"
 #include "app/app.h"
 #include "fixtures.h"
+#include "main/memory.h"
 #include "rl/headless.h"
 #include "rl/rl.h"
 #include "views/anim/anim.h"
@@ -28,6 +29,9 @@ app::App* TheApp() {
     static std::string cfg = "/tmp/vorlie-bench-app-XXXXXX";
     if (!mkdtemp(cfg.data())) return static_cast<app::App*>(nullptr);
     setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
+    // The heap as the program sets it up first thing (main.cpp): freed
+    // memory is kept, and its first growth asks for huge pages.
+    startup::KeepFreedMemory();
     rl::SetTraceLogLevel(rl::LOG_WARNING);
     // BENCH_NO_MSAA=1: the same window without its 4x multisampling, to
     // tell what the samples cost.

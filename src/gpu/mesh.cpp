@@ -1,5 +1,7 @@
 #include "gpu/mesh.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -524,7 +526,14 @@ void Mesh::drawBuffers(const rl::Camera3D& camera, ModelStyle style, double t, s
     if (at + n > from) {
       if (styled) detail::SetPartBrick(style, brick, mats_[i]);
       for (size_t c = from > at ? from - at : 0; c < n && at + c < to; ++c)
-        if (p.gl[c].vertexCount > 0) rl::DrawMesh(p.gl[c], mat_, mats_[i]);
+        if (p.gl[c].vertexCount > 0) {
+          rl::DrawMesh(p.gl[c], mat_, mats_[i]);
+          // A software renderer bins every triangle until the next flush,
+          // in memory it grows to fit: a buffer at a time keeps that small
+          // (its first growth costs a page fault a page, about a second for
+          // a whole piece here) and sets its threads drawing sooner.
+          glFlush();
+        }
     }
     at += n;
   }
