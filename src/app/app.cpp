@@ -235,7 +235,9 @@ void App::syncModel() {
   } else if (kind == 2) {
     const auto t0 = rebuildNow();
     doc::Rect r = takeDirty();
-    model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0);
+    // On the builds' thread, where the builds aside left their memory: the
+    // first build in the frame after them finds it warm.
+    modelFlight_.Run([&] { model_ = mesh::BuildReusing(*doc_, haveModel_ ? &model_ : nullptr, r, 0); });
     lastRebuild_ = std::chrono::duration<double>(rebuildNow() - t0).count();
     gpuMesh_->UpdateChanged(model_, r);
     ++modelBuilds_;

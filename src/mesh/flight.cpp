@@ -25,12 +25,13 @@ bool Flight::Start(std::unique_ptr<const doc::Document> d, std::vector<doc::Isla
                    int mode, bool soup) {
   if (Busy() || !d) return false;
   stop_.store(false);
-  done_.store(false);
   result_.reset();
   soup_.reset();
   failing_ = false;
   took_ = 0;
-  th_ = std::thread([this, d = std::move(d), islands = std::move(islands), prev, mode, soup]() mutable {
+  busy_ = true;
+  post([this, d = std::shared_ptr<const doc::Document>(std::move(d)), islands = std::move(islands), prev, mode,
+        soup]() mutable {
     if (gate_) gate_(stop_);
     try {
       const auto t0 = now_();
@@ -52,15 +53,59 @@ bool Flight::Start(std::unique_ptr<const doc::Document> d, std::vector<doc::Isla
     }
     // The copy goes with the build, on its thread.
     d.reset();
-    done_.store(true, std::memory_order_release);
   });
   return true;
+}
+
+void Flight::Run(const std::function<void()>& fn) {
+  Cancel();
+  std::exception_ptr thrown;
+  post([&] {
+    try {
+      fn();
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+  });
+  await();
+  if (thrown) std::rethrow_exception(thrown);
+}
+
+void Flight::post(std::function<void()> job) {
+  done_.store(false);
+  {
+    std::lock_guard lock(mu_);
+    job_ = std::move(job);
+  }
+  if (!th_.joinable()) {
+    th_ = std::thread([this] {
+      std::unique_lock lock(mu_);
+      for (;;) {
+        cv_.wait(lock, [this] { return quit_ || job_; });
+        if (!job_) return;
+        std::function<void()> job = std::move(job_);
+        job_ = nullptr;
+        lock.unlock();
+        job();
+        job = nullptr;  // what it holds goes on this thread too
+        lock.lock();
+        done_.store(true, std::memory_order_release);
+        cv_.notify_all();
+      }
+    });
+  }
+  cv_.notify_all();
+}
+
+void Flight::await() {
+  std::unique_lock lock(mu_);
+  cv_.wait(lock, [this] { return done_.load(std::memory_order_acquire); });
 }
 
 std::optional<Model> Flight::Take(std::optional<Soup>* soup) {
   if (soup) soup->reset();
   if (!Done()) return std::nullopt;
-  th_.join();
+  busy_ = false;
   failed_ = failing_;
   seconds_ = took_;
   reused_ = result_ && result_->BuiltFrom() != 0;
@@ -72,9 +117,20 @@ std::optional<Model> Flight::Take(std::optional<Soup>* soup) {
 void Flight::Cancel() {
   if (!Busy()) return;
   stop_.store(true);
-  th_.join();
+  await();
+  busy_ = false;
   result_.reset();
   soup_.reset();
+}
+
+Flight::~Flight() {
+  Cancel();
+  {
+    std::lock_guard lock(mu_);
+    quit_ = true;
+  }
+  cv_.notify_all();
+  if (th_.joinable()) th_.join();
 }
 
 }  // namespace mesh

@@ -3,15 +3,17 @@
 // erasing, near the edges, on any layer, side colours), and the occasional
 // change that the previous model cannot serve (layer settings, undo, the
 // other build mode, a canvas grown by a stroke). Both builds must agree in everything a
-// caller can see. A build aside (on a thread of its own, from a copy, while
+// caller can see. A build aside (on the flight's thread, from a copy, while
 // colours change) lands as the same model.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <latch>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "mesh/flight.h"
 #include "mesh/model.h"
@@ -257,6 +259,48 @@ TEST(Flight, ACancelledBuildLeavesNothingAndTheNextOneRuns) {
     ASSERT_TRUE(g.Start(ModelCopy(*d), d->Islands(), nullptr, 0));
     held.wait();
   }
+}
+
+// Every build of a flight runs on one thread kept for them, the builds
+// aside and those the owner waits for alike, so that each finds the
+// memory of the last; a build waited for is the build made in place, and
+// what it throws reaches the owner. A cancel between them changes neither.
+TEST(Flight, ItsBuildsRunOnOneKeptThreadAndABuildWaitedForIsTheSame) {
+  std::mt19937 rng(11);
+  auto d = randomDoc(rng);
+  Flight f;
+  std::vector<std::thread::id> ran;
+  f.SetGateForTesting([&ran](const std::atomic<bool>&) { ran.push_back(std::this_thread::get_id()); });
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(f.Start(ModelCopy(*d), d->Islands(), nullptr, 0));
+    if (i == 1) {
+      f.Cancel();
+      continue;
+    }
+    ASSERT_TRUE(doneSoon(f));
+    ASSERT_TRUE(f.Take());
+  }
+  std::optional<Model> waited;
+  f.Run([&] {
+    ran.push_back(std::this_thread::get_id());
+    waited = BuildReusing(*d, nullptr, {}, 0);
+  });
+  ASSERT_TRUE(waited);
+  expectSame(*waited, BuildReusing(*d, nullptr, {}, 0), *d, "a build waited for");
+  ASSERT_EQ(ran.size(), 4u);
+  for (const std::thread::id& id : ran) {
+    EXPECT_EQ(id, ran.front());
+    EXPECT_NE(id, std::this_thread::get_id());
+  }
+  EXPECT_FALSE(f.Busy()) << "a build waited for leaves nothing in flight";
+  EXPECT_THROW(f.Run([] { throw std::bad_alloc(); }), std::bad_alloc);
+  // A build aside after them runs as ever.
+  ASSERT_TRUE(f.Start(ModelCopy(*d), d->Islands(), nullptr, 0));
+  ASSERT_TRUE(doneSoon(f));
+  std::optional<Model> m = f.Take();
+  ASSERT_TRUE(m);
+  expectSame(*m, BuildReusing(*d, nullptr, {}, 0), *d, "aside after a build waited for");
+  EXPECT_EQ(ran.back(), ran.front());
 }
 
 
