@@ -16,7 +16,7 @@
 #include "rl/core/image.h"
 #include "rl/core/rmath.h"
 #include "rl/rl.h"
-#include "testsupport.h"
+#include "gpu/test_window.h"
 
 namespace gpu {
 namespace {
@@ -43,23 +43,11 @@ mesh::Soup SoupOf(const mesh::Model& m) {
   return s;
 }
 
-class Buffers : public ::testing::Test {
+class Buffers : public WindowSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    rl::SetTraceLogLevel(rl::LOG_WARNING);
-    rl::SetConfigFlags(0);
-    rl::InitWindow(96, 96, "gpu buffers test");
-  }
-  static void TearDownTestSuite() {
-    if (rl::IsWindowReady()) {
-      UnloadShaders();
-      rl::CloseWindow();
-    }
-  }
   void SetUp() override {
-    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
-    ASSERT_TRUE(rl::IsWindowReady()) << "no window with GL 3.3 core";
+    WindowSuite::SetUp();
+    if (Stopped()) return;
     // Small buffers, so that a small model spans many.
     Mesh::SetChunkVerticesForTesting(kSmall);
   }

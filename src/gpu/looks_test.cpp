@@ -21,6 +21,7 @@
 #include "gpu/registry.h"
 #include "rl/core/image.h"
 #include "rl/core/rmath.h"
+#include "gpu/test_window.h"
 #include "testsupport.h"
 
 namespace gpu {
@@ -254,23 +255,11 @@ const rl::Color kPatch[9] = {{220, 60, 40, 255},  {40, 200, 90, 255},   {50, 80,
                              {240, 220, 60, 255}, {128, 128, 128, 255}, {200, 90, 210, 255},
                              {20, 20, 30, 255},   {250, 250, 250, 255}, {90, 160, 200, 255}};
 
-class Looks : public ::testing::Test {
+class Looks : public WindowSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    rl::SetTraceLogLevel(rl::LOG_WARNING);
-    rl::SetConfigFlags(0);
-    rl::InitWindow(160, 120, "gpu test");
-  }
-  static void TearDownTestSuite() {
-    if (rl::IsWindowReady()) {
-      UnloadShaders();
-      rl::CloseWindow();
-    }
-  }
   void SetUp() override {
-    if (testsupport::NoDisplay()) GTEST_SKIP() << "no display (the test set-up runs these under Xvfb)";
-    ASSERT_TRUE(rl::IsWindowReady()) << "no window with GL 3.3 core";
+    WindowSuite::SetUp();
+    if (Stopped()) return;
     ClearStoreForTesting();
     for (const ModelStyle s : {ModelStyle::Marshmallow, ModelStyle::GoldenPellam, ModelStyle::Lampula}) {
       SetStyleSourceForTesting(s, "");
