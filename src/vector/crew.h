@@ -64,13 +64,23 @@ struct split {
   void Run(const std::function<void(int)>& work) const { RunPieces(threads, pieces, work); }
 };
 
-// The lists in order as one, each let go of once moved.
+// The lists in order as one, each let go of once moved; with threads, the
+// lists are moved into their places on that many threads beside the caller.
 template <class T>
-std::vector<T> Joined(std::vector<std::vector<T>>& lists) {
-  size_t total = 0;
-  for (const std::vector<T>& l : lists) total += l.size();
+std::vector<T> Joined(std::vector<std::vector<T>>& lists, int threads = 0) {
+  std::vector<size_t> at(lists.size() + 1, 0);
+  for (size_t k = 0; k < lists.size(); k++) at[k + 1] = at[k] + lists[k].size();
   std::vector<T> out;
-  out.reserve(total);
+  if (threads > 0 && lists.size() > 1) {
+    out.resize(at.back());
+    RunPieces(threads, int(lists.size()), [&](int k) {
+      std::vector<T>& l = lists[size_t(k)];
+      std::move(l.begin(), l.end(), out.begin() + ptrdiff_t(at[size_t(k)]));
+      std::vector<T>().swap(l);
+    });
+    return out;
+  }
+  out.reserve(at.back());
   for (std::vector<T>& l : lists) {
     std::move(l.begin(), l.end(), std::back_inserter(out));
     std::vector<T>().swap(l);

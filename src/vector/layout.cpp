@@ -171,7 +171,7 @@ std::vector<patch> projectPatches(const Surface& s, const projector& pr, bounds&
         eachLinePoint(p.region->Inner, pr, add);
       }
   }
-  return Joined(of);
+  return Joined(of, sp.threads);
 }
 
 placement fitInto(float w, float h, float margin, Pt lo, Pt hi) {
