@@ -63,24 +63,46 @@ namespace {
 
 // The patches' indices by a key of each, ascending (descending with
 // `down`), equal keys in index order; the keys are sorted beside the
-// indices, so the sort never reaches back into the patches.
+// indices, so the sort never reaches back into the patches. Keys and
+// indices together are a strict order, so a big drawing's indices are
+// sorted in runs on the crew and merged two runs at a time, to the order
+// one sort gives.
 template <class Key>
-std::vector<int> indicesBy(const std::vector<patch>& ps, bool down, Key of) {
-  std::vector<std::pair<float, int>> keyed(ps.size());
-  for (size_t i = 0; i < ps.size(); i++) keyed[i] = {key(of(ps[i])), int(i)};
-  std::sort(keyed.begin(), keyed.end(), [down](const auto& a, const auto& b) {
+std::vector<int> indicesBy(const std::vector<patch>& ps, bool down, Key of, int threads = -1) {
+  using item = std::pair<float, int>;
+  auto before = [down](const item& a, const item& b) {
     if (a.first != b.first) return down ? a.first > b.first : a.first < b.first;
     return a.second < b.second;
+  };
+  const size_t n = ps.size();
+  const split sp(n, threads, 4096);
+  std::vector<item> keyed(n);
+  sp.Run([&](int k) {
+    const size_t s = sp.from(n, k), e = sp.from(n, k + 1);
+    for (size_t i = s; i < e; i++) keyed[i] = {key(of(ps[i])), int(i)};
+    std::sort(keyed.begin() + ptrdiff_t(s), keyed.begin() + ptrdiff_t(e), before);
   });
-  std::vector<int> out(ps.size());
+  if (sp.pieces > 1) {
+    std::vector<item> into(n);
+    for (int width = 1; width < sp.pieces; width *= 2) {
+      auto at = [&](int run) { return ptrdiff_t(sp.from(n, std::min(run, sp.pieces))); };
+      RunPieces(sp.threads, (sp.pieces + 2 * width - 1) / (2 * width), [&](int m) {
+        const int first = 2 * width * m;
+        std::merge(keyed.begin() + at(first), keyed.begin() + at(first + width), keyed.begin() + at(first + width),
+                   keyed.begin() + at(first + 2 * width), into.begin() + at(first), before);
+      });
+      keyed.swap(into);
+    }
+  }
+  std::vector<int> out(n);
   for (size_t i = 0; i < out.size(); i++) out[i] = keyed[i].second;
   return out;
 }
 
 }  // namespace
 
-std::vector<int> byFarthestCorner(const std::vector<patch>& ps) {
-  return indicesBy(ps, true, [](const patch& p) { return p.far; });
+std::vector<int> byFarthestCorner(const std::vector<patch>& ps, int threads) {
+  return indicesBy(ps, true, [](const patch& p) { return p.far; }, threads);
 }
 
 yBands newYBands(const std::vector<patch>& ps) {
@@ -377,7 +399,7 @@ struct field {
   bool precise = false;
 
   field(const std::vector<patch>& ps, mesh::Vec3 e, bool p, const mesh::Vec3* a, int threads)
-      : sweep(indicesBy(ps, false, left)), bx(ps.size()), sd(ps.size()), eye(e), along(a), precise(p) {
+      : sweep(indicesBy(ps, false, left, threads)), bx(ps.size()), sd(ps.size()), eye(e), along(a), precise(p) {
     // Equal lefts keep index order, so the result never depends on the sort.
     // Filled in contiguous pieces of places on the crew: sizes first, then
     // every place's loops and points at the offsets their sums give, then

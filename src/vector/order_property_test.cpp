@@ -383,8 +383,8 @@ bool same(const std::vector<linePage>& a, const std::vector<linePage>& b) {
   return true;
 }
 
-// The patches and bounds of projectPatches, and the pages of layout, made in
-// pieces on threads equal those of one pass, bit for bit: on random drawings
+// The patches and bounds of projectPatches, the base order and the pages of
+// layout, made in pieces on threads, equal those of one pass, bit for bit: on random drawings
 // and deep noisy stacks from random cameras, parallel and perspective, and on
 // a surface with points that project to NaN and infinity (where the bounds
 // of the pieces' bounds would differ from those of every point).
@@ -411,6 +411,7 @@ TEST(OrderProperty, ProjectedAndPagedInPiecesOnThreadsTheLayoutIsTheSame) {
                     same(g.slo, w.slo) && same(g.shi, w.shi))
             << "patch " << i;
       }
+      EXPECT_EQ(byFarthestCorner(got, threads), byFarthestCorner(want, 0));
       const pageLayout l = layout(r, threads);
       EXPECT_TRUE(same(l.place.s, whole.place.s) && same(l.place.dx, whole.place.dx) && same(l.place.dy, whole.place.dy));
       ASSERT_EQ(l.pages.size(), whole.pages.size());
