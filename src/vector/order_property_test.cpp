@@ -457,10 +457,7 @@ TEST(OrderProperty, ProjectedAndPagedInPiecesOnThreadsTheLayoutIsTheSame) {
     if (k % 13 == 5) loop[2].y = nan;
     if (k % 17 == 3) loop[1].x = k % 2 == 0 ? inf : -inf;
     if (k % 19 == 0) loop[3] = {0.0f, -0.0f, 0};
-    g.Outline = {loop};
-    g.Edges = {{loop, true}};
-    g.Inner = {{{loop[1], loop[2]}, false}};
-    odd->Regions.push_back(std::move(g));
+    odd->Add(g, {loop}, {{loop, true}}, {{{loop[1], loop[2]}, false}});
   }
   Request r;
   r.Surface = odd;
