@@ -107,15 +107,15 @@ bool facesEye(const Region& r, const projector& pr) {
 
 // Points projected in order: every point goes to to(x, y).
 template <class To>
-void eachProjected(PointRun pts, const projector& pr, To&& to) {
+void eachProjected(const std::vector<mesh::Vec3>& pts, const projector& pr, To&& to) {
   for (const mesh::Vec3& w : pts) {
     auto [x, y, z] = pr.project(w);
     to(x, y);
   }
 }
 template <class To>
-void eachLinePoint(RunOf<LineRun> in, const projector& pr, To&& to) {
-  for (const LineRun& l : in) eachProjected(l.Pts, pr, to);
+void eachLinePoint(const std::vector<Polyline>& in, const projector& pr, To&& to) {
+  for (const Polyline& l : in) eachProjected(l.Pts, pr, to);
 }
 
 constexpr size_t kManyRegions = 4096;
@@ -230,9 +230,9 @@ pageLayout layout(const Request& r, int threads) {
   // outline moves to its page, so the two are never held whole at once.
   out.pages.resize(order.size());
   const split sp(order.size(), threads, kManyRegions);
-  auto lines = [&](RunOf<LineRun> in, std::vector<linePage>& to) {
+  auto lines = [&](const std::vector<Polyline>& in, std::vector<linePage>& to) {
     to.reserve(in.size());
-    for (const LineRun& l : in) {
+    for (const Polyline& l : in) {
       linePage& page = to.emplace_back();
       page.closed = l.Closed;
       page.pts.reserve(l.Pts.size());

@@ -457,7 +457,10 @@ TEST(OrderProperty, ProjectedAndPagedInPiecesOnThreadsTheLayoutIsTheSame) {
     if (k % 13 == 5) loop[2].y = nan;
     if (k % 17 == 3) loop[1].x = k % 2 == 0 ? inf : -inf;
     if (k % 19 == 0) loop[3] = {0.0f, -0.0f, 0};
-    odd->Add(g, {loop}, {{loop, true}}, {{{loop[1], loop[2]}, false}});
+    g.Outline = {loop};
+    g.Edges = {{loop, true}};
+    g.Inner = {{{loop[1], loop[2]}, false}};
+    odd->Regions.push_back(std::move(g));
   }
   Request r;
   r.Surface = odd;

@@ -299,12 +299,11 @@ lattice buildLattice(const mesh::Model& m, const std::vector<int32_t>& quads, pl
   return lat;
 }
 
-// Traces the regions of one plane, in the order of their first cell, their
-// loops and lines into the plane's block.
+// Traces the regions of one plane, in the order of their first cell.
 class tracer {
  public:
-  tracer(const mesh::Model& m, planeKey key, const lattice& lat, Surface::block& b)
-      : place_(m.Place()), key_(key), lat_(lat), b_(b), seen_(lat.at.size(), 0), inRegion_(lat.at.size(), 0) {}
+  tracer(const mesh::Model& m, planeKey key, const lattice& lat)
+      : place_(m.Place()), key_(key), lat_(lat), seen_(lat.at.size(), 0), inRegion_(lat.at.size(), 0) {}
 
   void Trace(std::vector<Region>& out) {
     for (size_t i = 0; i < lat_.at.size(); i++) {
@@ -312,15 +311,6 @@ class tracer {
       grow(int32_t(i));
       out.push_back(buildRegion(lat_.info[i]));
       for (int32_t c : cells_) inRegion_[size_t(c)] = 0;
-    }
-    // The block is whole: its spare room goes, then the regions point into it.
-    b_.points.shrink_to_fit(), b_.loops.shrink_to_fit(), b_.lines.shrink_to_fit();
-    for (size_t k = 0; k < b_.loops.size(); k++) b_.loops[k].First = b_.points.data() + loopAt_[k];
-    for (size_t k = 0; k < b_.lines.size(); k++) b_.lines[k].Pts.First = b_.points.data() + lineAt_[k];
-    for (size_t k = 0; k < out.size(); k++) {
-      out[k].Outline.First = b_.loops.data() + at_[k].loop;
-      out[k].Edges.First = b_.lines.data() + at_[k].edge;
-      out[k].Inner.First = b_.lines.data() + at_[k].inner;
     }
   }
 
@@ -364,20 +354,19 @@ class tracer {
     }
   }
 
-  // The corners' world points, appended to the block: how many.
-  uint32_t world(const std::vector<lvert>& pts) {
-    for (const lvert& p : pts) b_.points.push_back(cornerWorld(place_, key_.face, key_.plane, p.u, p.v));
-    return uint32_t(pts.size());
+  std::vector<mesh::Vec3> world(const std::vector<lvert>& pts) const {
+    std::vector<mesh::Vec3> out;
+    out.reserve(pts.size());
+    for (const lvert& p : pts) out.push_back(cornerWorld(place_, key_.face, key_.plane, p.u, p.v));
+    return out;
   }
 
-  // The runs of edges as lines of the block: how many.
-  uint32_t lines(const std::vector<ledge>& edges) {
+  std::vector<Polyline> lines(const std::vector<ledge>& edges) {
+    std::vector<Polyline> out;
     const size_t n = chainer_.Chain(edges);
-    for (size_t i = 0; i < n; i++) {
-      lineAt_.push_back(b_.points.size());
-      b_.lines.push_back({{nullptr, world(chainer_.Runs()[i].pts)}, chainer_.Runs()[i].closed});
-    }
-    return uint32_t(n);
+    out.reserve(n);
+    for (size_t i = 0; i < n; i++) out.push_back({world(chainer_.Runs()[i].pts), chainer_.Runs()[i].closed});
+    return out;
   }
 
   mesh::Vec3 centreOf() const {
@@ -396,19 +385,13 @@ class tracer {
   Region buildRegion(const cellInfo& seed) {
     boundary();
     Region r;
-    at_.push_back({b_.loops.size(), 0, 0});
     const size_t loops = chainer_.Chain(edges_);
-    for (size_t i = 0; i < loops; i++) {
-      loopAt_.push_back(b_.points.size());
-      b_.loops.push_back({nullptr, world(chainer_.Runs()[i].pts)});
-    }
-    r.Outline.Count = uint32_t(loops);
+    r.Outline.reserve(loops);
+    for (size_t i = 0; i < loops; i++) r.Outline.push_back(world(chainer_.Runs()[i].pts));
     outer_.clear(), inner_.clear();
     for (const ledge& e : edges_) (e.inner ? inner_ : outer_).push_back(e);
-    at_.back().edge = b_.lines.size();
-    r.Edges.Count = lines(outer_);
-    at_.back().inner = b_.lines.size();
-    r.Inner.Count = lines(inner_);
+    r.Edges = lines(outer_);
+    r.Inner = lines(inner_);
     r.Island = seed.island;
     r.Face = key_.face;
     r.Normal = place_.World(mesh::FaceNormal(key_.face));
@@ -421,14 +404,6 @@ class tracer {
   mesh::Place place_;
   planeKey key_;
   const lattice& lat_;
-  Surface::block& b_;
-  // Where each loop's and line's points start in the block, and each
-  // region's first loop and lines, until the block is whole.
-  struct firsts {
-    size_t loop, edge, inner;
-  };
-  std::vector<size_t> loopAt_, lineAt_;
-  std::vector<firsts> at_;
   std::vector<char> seen_, inRegion_;
   std::vector<int32_t> cells_, sortedCells_, stack_;
   std::vector<ledge> edges_, outer_, inner_;
@@ -454,7 +429,6 @@ Surface BuildSurface(const mesh::Model* m, std::stop_token stop) {
   // plane order: the same regions in the same order whatever the threads.
   const int planes = int(starts.size()) - 1;
   std::vector<std::vector<Region>> of(starts.size() - 1);
-  std::vector<Surface::block> blocks(starts.size() - 1);
   auto trace = [&](int k) {
     if (stop.stop_requested()) return;
     std::vector<int32_t> quads;
@@ -462,36 +436,12 @@ Surface BuildSurface(const mesh::Model* m, std::stop_token stop) {
     for (size_t i = starts[size_t(k)]; i < starts[size_t(k) + 1]; i++) quads.push_back(byKey[i].second);
     const planeKey key = byKey[starts[size_t(k)]].first;
     const lattice lat = buildLattice(*m, quads, key);
-    tracer(*m, key, lat, blocks[size_t(k)]).Trace(of[size_t(k)]);
+    tracer(*m, key, lat).Trace(of[size_t(k)]);
   };
   const int threads = planes > 1 && byKey.size() >= 4096 ? SpareThreads() : 0;
   RunPieces(threads, planes, trace);
   s.Regions = Joined(of, threads);
-  s.Blocks = std::move(blocks);
   return s;
-}
-
-const Region& Surface::Add(Region r, const std::vector<std::vector<mesh::Vec3>>& outline,
-                           const std::vector<Polyline>& edges, const std::vector<Polyline>& inner) {
-  block& b = Blocks.emplace_back();
-  size_t points = 0;
-  for (const auto& loop : outline) points += loop.size();
-  for (const auto* group : {&edges, &inner})
-    for (const Polyline& l : *group) points += l.Pts.size();
-  b.points.reserve(points);  // never moved once the runs point into it
-  auto run = [&](const std::vector<mesh::Vec3>& pts) {
-    const PointRun out{b.points.data() + b.points.size(), uint32_t(pts.size())};
-    b.points.insert(b.points.end(), pts.begin(), pts.end());
-    return out;
-  };
-  for (const auto& loop : outline) b.loops.push_back(run(loop));
-  for (const auto* group : {&edges, &inner})
-    for (const Polyline& l : *group) b.lines.push_back({run(l.Pts), l.Closed});
-  r.Outline = {b.loops.data(), uint32_t(b.loops.size())};
-  r.Edges = {b.lines.data(), uint32_t(edges.size())};
-  r.Inner = {b.lines.data() + edges.size(), uint32_t(inner.size())};
-  Regions.push_back(r);
-  return Regions.back();
 }
 
 }  // namespace vector

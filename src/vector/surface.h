@@ -15,27 +15,8 @@ namespace vector {
 
 using RGBA = doc::Color;
 
-// A line of world points as a region is made from by hand.
 struct Polyline {
   std::vector<mesh::Vec3> Pts;
-  bool Closed = false;  // the last point joins the first
-};
-
-// Items a surface holds, read in place: a pointer and a count.
-template <class T>
-struct RunOf {
-  const T* First = nullptr;
-  uint32_t Count = 0;
-  const T* begin() const { return First; }
-  const T* end() const { return First + Count; }
-  size_t size() const { return Count; }
-  bool empty() const { return Count == 0; }
-  const T& operator[](size_t i) const { return First[i]; }
-};
-using PointRun = RunOf<mesh::Vec3>;
-// A line of a region, in the surface.
-struct LineRun {
-  PointRun Pts;
   bool Closed = false;  // the last point joins the first
 };
 
@@ -47,37 +28,15 @@ struct Region {
   // Every boundary (outer and holes), closed loops of world points; the
   // region lies on the right of each loop seen with v growing downward, so
   // a hole runs opposite to its outer loop.
-  RunOf<PointRun> Outline;
-  RunOf<LineRun> Edges;  // boundary with no cell of the plane beyond
-  RunOf<LineRun> Inner;  // boundary shared with another region
-  mesh::Vec3 Centre;     // mean of the cells' world centres
+  std::vector<std::vector<mesh::Vec3>> Outline;
+  std::vector<Polyline> Edges;  // boundary with no cell of the plane beyond
+  std::vector<Polyline> Inner;  // boundary shared with another region
+  mesh::Vec3 Centre;            // mean of the cells' world centres
   int Cells = 0;
 };
 
-// The regions, whose loops and lines are read in place from blocks of flat
-// arrays the surface holds (one a plane): a few big blocks, not a few small
-// ones a region. A surface moves but is never copied, so that what its
-// regions point at stays where it is.
 struct Surface {
   std::vector<Region> Regions;  // by face, then plane, then first cell
-
-  // Points, loops and lines of some regions; filled, then never moved.
-  struct block {
-    std::vector<mesh::Vec3> points;
-    std::vector<PointRun> loops;
-    std::vector<LineRun> lines;
-  };
-  std::vector<block> Blocks;
-
-  Surface() = default;
-  Surface(Surface&&) = default;
-  Surface& operator=(Surface&&) = default;
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-
-  // Appends a region made by hand (its own loops and lines replace r's).
-  const Region& Add(Region r, const std::vector<std::vector<mesh::Vec3>>& outline, const std::vector<Polyline>& edges,
-                    const std::vector<Polyline>& inner);
 };
 
 // The surface of m; an absent model or one without quads gives no regions.

@@ -127,7 +127,7 @@ TEST(SurfaceProperty, RandomDocuments) {
       EXPECT_NEAR(std::abs(area / 2), r.Cells * cell, 1e-3 * r.Cells * cell) << "holes wind the other way";
 
       for (const auto* group : {&r.Edges, &r.Inner})
-        for (const LineRun& line : *group) {
+        for (const Polyline& line : *group) {
           std::vector<planePoint> pts;
           for (const mesh::Vec3& p : line.Pts) pts.push_back(toPlane(pl, r.Face, p));
           ASSERT_GE(pts.size(), 2u);

@@ -57,9 +57,7 @@ inline void frontCells(mesh::Model& m, const std::vector<const char*>& rows, RGB
 inline lvert capCorner(mesh::Vec3 p) { return {std::lround(p.x), std::lround(-p.y)}; }
 
 // Twice the signed area of a loop of 2D points (x right, y up).
-// Twice the signed area of a loop of world points (a vector or a run).
-template <class Loop>
-double area2(const Loop& loop, int ax = 0, int ay = 1) {
+inline double area2(const std::vector<mesh::Vec3>& loop, int ax = 0, int ay = 1) {
   double s = 0;
   auto c = [](const mesh::Vec3& p, int a) { return double(a == 0 ? p.x : a == 1 ? p.y : p.z); };
   for (size_t i = 0; i < loop.size(); i++) {
