@@ -5,6 +5,7 @@
 // alone and with its SVG text.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <chrono>
@@ -184,6 +185,9 @@ long statusKB(const char* field) {
   std::fclose(f);
   return kb;
 }
+// The heap's bytes in use, in MB: what a structure holds, whatever the
+// allocator keeps of what was freed.
+double heapMB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 // The largest resident size starts again from the present one.
 void resetPeak() {
   if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
@@ -352,14 +356,18 @@ void noisyPicture(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
   auto since = [](clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); };
   auto t = clock::now();
+  const double heap0 = heapMB();
   vector::Request r = s.req;
   r.Surface = std::make_shared<vector::Surface>(vector::BuildSurface(&s.model));
   state.counters["surface"] = since(t);
+  state.counters["surfaceMB"] = heapMB() - heap0;
   t = clock::now();
   const vector::projector pr = vector::newProjector(r.Camera);
   vector::bounds b;
+  const double heap2 = heapMB();
   const std::vector<vector::patch> ps = vector::projectPatches(*r.Surface, pr, b);
   state.counters["project"] = since(t);
+  state.counters["patchesMB"] = heapMB() - heap2;
   t = clock::now();
   benchmark::DoNotOptimize(vector::orderPatches(ps, pr.eye, vector::ByOutline).data());
   state.counters["order"] = since(t);
@@ -370,8 +378,12 @@ void noisyPicture(benchmark::State& state) {
     return since(t0);
   }();
   t = clock::now();
-  benchmark::DoNotOptimize(hatched.Render(r).Shapes.data());
-  state.counters["shapes"] = since(t) - layoutTime;
+  {
+    const double heap1 = heapMB();
+    const vector::Scene sc = hatched.Render(r);
+    state.counters["shapes"] = since(t) - layoutTime;
+    state.counters["sceneMB"] = heapMB() - heap1;
+  }
   state.counters["patches"] = double(ps.size());
   state.counters["shapesMade"] = double(shapes);
   state.counters["peakMB"] = peak;

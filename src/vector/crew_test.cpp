@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace vector {
@@ -44,6 +45,21 @@ TEST(Crew, ListsAreJoinedInOrderAndLetGo) {
   std::vector<std::vector<int>> lists{{1, 2}, {}, {3}, {4, 5, 6}};
   EXPECT_EQ(Joined(lists), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   for (const auto& l : lists) EXPECT_EQ(l.capacity(), 0u);
+}
+
+TEST(Crew, ListsJoinedOnThreadsAreTheSameListsInOrderAndLetGo) {
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads");
+    // Items that can only move, in lists of every length from none up.
+    std::vector<std::vector<std::unique_ptr<int>>> lists(40);
+    int next = 0;
+    for (size_t k = 0; k < lists.size(); k++)
+      for (size_t i = 0; i < k % 7; i++) lists[k].push_back(std::make_unique<int>(next++));
+    const std::vector<std::unique_ptr<int>> all = Joined(lists, threads);
+    ASSERT_EQ(int(all.size()), next);
+    for (int i = 0; i < next; i++) ASSERT_TRUE(all[size_t(i)] && *all[size_t(i)] == i) << i;
+    for (const auto& l : lists) EXPECT_EQ(l.capacity(), 0u);
+  }
 }
 
 }  // namespace

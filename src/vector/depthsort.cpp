@@ -63,24 +63,46 @@ namespace {
 
 // The patches' indices by a key of each, ascending (descending with
 // `down`), equal keys in index order; the keys are sorted beside the
-// indices, so the sort never reaches back into the patches.
+// indices, so the sort never reaches back into the patches. Keys and
+// indices together are a strict order, so a big drawing's indices are
+// sorted in runs on the crew and merged two runs at a time, to the order
+// one sort gives.
 template <class Key>
-std::vector<int> indicesBy(const std::vector<patch>& ps, bool down, Key of) {
-  std::vector<std::pair<float, int>> keyed(ps.size());
-  for (size_t i = 0; i < ps.size(); i++) keyed[i] = {key(of(ps[i])), int(i)};
-  std::sort(keyed.begin(), keyed.end(), [down](const auto& a, const auto& b) {
+std::vector<int> indicesBy(const std::vector<patch>& ps, bool down, Key of, int threads = -1) {
+  using item = std::pair<float, int>;
+  auto before = [down](const item& a, const item& b) {
     if (a.first != b.first) return down ? a.first > b.first : a.first < b.first;
     return a.second < b.second;
+  };
+  const size_t n = ps.size();
+  const split sp(n, threads, 4096);
+  std::vector<item> keyed(n);
+  sp.Run([&](int k) {
+    const size_t s = sp.from(n, k), e = sp.from(n, k + 1);
+    for (size_t i = s; i < e; i++) keyed[i] = {key(of(ps[i])), int(i)};
+    std::sort(keyed.begin() + ptrdiff_t(s), keyed.begin() + ptrdiff_t(e), before);
   });
-  std::vector<int> out(ps.size());
+  if (sp.pieces > 1) {
+    std::vector<item> into(n);
+    for (int width = 1; width < sp.pieces; width *= 2) {
+      auto at = [&](int run) { return ptrdiff_t(sp.from(n, std::min(run, sp.pieces))); };
+      RunPieces(sp.threads, (sp.pieces + 2 * width - 1) / (2 * width), [&](int m) {
+        const int first = 2 * width * m;
+        std::merge(keyed.begin() + at(first), keyed.begin() + at(first + width), keyed.begin() + at(first + width),
+                   keyed.begin() + at(first + 2 * width), into.begin() + at(first), before);
+      });
+      keyed.swap(into);
+    }
+  }
+  std::vector<int> out(n);
   for (size_t i = 0; i < out.size(); i++) out[i] = keyed[i].second;
   return out;
 }
 
 }  // namespace
 
-std::vector<int> byFarthestCorner(const std::vector<patch>& ps) {
-  return indicesBy(ps, true, [](const patch& p) { return p.far; });
+std::vector<int> byFarthestCorner(const std::vector<patch>& ps, int threads) {
+  return indicesBy(ps, true, [](const patch& p) { return p.far; }, threads);
 }
 
 yBands newYBands(const std::vector<patch>& ps) {
@@ -357,6 +379,12 @@ bool loopsOverlap(const loops& a, const loops& b, rect box) {
 
 namespace {
 
+// Small drawings are swept on this thread alone: threads would cost more
+// than they save.
+int threadsFor(const sweepWork& work, size_t patches) {
+  return work.threads >= 0 ? work.threads : patches >= 4096 ? SpareThreads() : 0;
+}
+
 // What the occlusion sweep reads of every patch, in sweep order (by left,
 // equal lefts in index order; neighbours on the page lie near in memory):
 // its box and plane, and (when precise) its outline in the flat arrays.
@@ -370,24 +398,59 @@ struct field {
   const mesh::Vec3* along = nullptr;
   bool precise = false;
 
-  field(const std::vector<patch>& ps, mesh::Vec3 e, bool p, const mesh::Vec3* a)
-      : sweep(indicesBy(ps, false, left)), bx(ps.size()), sd(ps.size()), eye(e), along(a), precise(p) {
+  field(const std::vector<patch>& ps, mesh::Vec3 e, bool p, const mesh::Vec3* a, int threads)
+      : sweep(indicesBy(ps, false, left, threads)), bx(ps.size()), sd(ps.size()), eye(e), along(a), precise(p) {
     // Equal lefts keep index order, so the result never depends on the sort.
+    // Filled in contiguous pieces of places on the crew: sizes first, then
+    // every place's loops and points at the offsets their sums give, then
+    // the rows of the patches with many edges.
     const size_t n = ps.size();
-    if (precise) {
-      size_t loops = 0, points = 0;
-      for (const patch& q : ps) {
-        loops += q.out.size();
-        for (const auto& l : q.out) points += l.size();
+    const split sp(n, threads, 0);
+    auto from = [&](int k) { return sp.from(n, k); };
+    auto at = [&](size_t s) -> const patch& { return ps[size_t(sweep[s])]; };
+    if (precise) o.pts.clear(), o.ptAt.assign(1, 0), o.loopAt.assign(n + 1, 0), o.rowsOf.assign(n, -1);
+    std::vector<int32_t> edgesOf(precise ? n : 0);
+    sp.Run([&](int k) {
+      for (size_t s = from(k); s < from(k + 1); s++) {
+        const patch& q = at(s);
+        bx[s] = {left(q), top(q), right(q), bottom(q)};
+        sd[s] = solidOf(q);
+        if (!precise) continue;
+        int32_t points = 0;
+        for (const auto& l : q.out) points += int32_t(l.size());
+        o.loopAt[s + 1] = int32_t(q.out.size());
+        edgesOf[s] = points;
       }
-      o.pts.reserve(points), o.ptAt.reserve(loops + 1), o.loopAt.reserve(n + 1), o.rowsOf.reserve(n);
-    }
+    });
+    if (!precise) return;
+    // Offsets: each place's first loop, and first point in a second list.
+    std::vector<int32_t> firstPt(n + 1, 0);
     for (size_t s = 0; s < n; s++) {
-      const patch& q = ps[size_t(sweep[s])];
-      bx[s] = {left(q), top(q), right(q), bottom(q)};
-      sd[s] = solidOf(q);
-      if (precise) o.add(q.out, top(q), bottom(q));
+      o.loopAt[s + 1] += o.loopAt[s];
+      firstPt[s + 1] = firstPt[s] + edgesOf[s];
+      if (edgesOf[s] >= outlines::kIndexed) o.rowsOf[s] = int32_t(o.grids.size()), o.grids.emplace_back();
     }
+    o.pts.resize(size_t(firstPt[n]));
+    o.ptAt.resize(size_t(o.loopAt[n]) + 1);
+    o.ptAt[size_t(o.loopAt[n])] = firstPt[n];
+    sp.Run([&](int k) {
+      for (size_t s = from(k); s < from(k + 1); s++) {
+        const patch& q = at(s);
+        int32_t loop = o.loopAt[s], pt = firstPt[s];
+        for (const auto& l : q.out) {
+          o.ptAt[size_t(loop++)] = pt;
+          std::copy(l.begin(), l.end(), o.pts.begin() + pt);
+          pt += int32_t(l.size());
+        }
+      }
+    });
+    sp.Run([&](int k) {
+      for (size_t s = from(k); s < from(k + 1); s++)
+        if (const int32_t g = o.rowsOf[s]; g >= 0) {
+          const patch& q = at(s);
+          o.index(o.grids[size_t(g)], int(s), edgesOf[s], top(q), bottom(q));
+        }
+    });
   }
 
   // The constraint between places i and j < i whose boxes meet: +1 when i
@@ -410,38 +473,33 @@ struct field {
     return rel != 0 && (rel > 0) == (b == i);
   }
 
-  // met(i, j, rel) for every place i and every earlier place j whose box
-  // meets i's and whose relation rel is not 0, in the order a sweep from
-  // left to right meets them: place by place, then band by band from the
-  // top, then in the order each band lists its places; before(i) as the
-  // sweep reaches i, before its pairs. A pair is met in the first band both
-  // reach, so the bands can be swept apart: they are cut into parts, each
-  // swept by one thread at a time, work.chunk places a step, while this
-  // thread hands the last step's pairs on in that order. The pairs and
-  // their order are the same whatever the threads and parts. after(team,
-  // last) follows every step's hand-off, with the threads free for other
-  // pieces. False when a stop asked cut the sweep short.
-  template <class Before, class Met, class After>
-  bool sweepPairs(const std::vector<patch>& ps, const std::stop_token& stop, const sweepWork& work, Before before,
-                  Met met, After after) {
-    const int n = int(sweep.size());
-    yBands bands = newYBands(ps);
-    const int nb = int(bands.rows.size());
-    std::vector<int32_t> lo(sweep.size()), hi(sweep.size());  // each place's first and last band
-    for (int i = 0; i < n; i++) std::tie(lo[size_t(i)], hi[size_t(i)]) = bands.bounds(ps[size_t(sweep[size_t(i)])]);
-    struct hit {
-      int32_t i, j, rel;
-    };
+  // A pair of places met by the sweep: i, the earlier place j, and their
+  // relation.
+  struct hit {
+    int32_t i, j, rel;
+  };
+
+  // The sweep cut into parts of bands: a pair is met in the first band both
+  // places reach, so the parts can be swept apart, each by one thread at a
+  // time, a run of places at a time. Each part lists the pairs it meets in
+  // a run of places by place, and how many it meets at each place.
+  struct sweeper {
     struct part {
       int b0 = 0, b1 = -1;
-      std::vector<hit> hits[2];  // by step parity
+      std::vector<hit> hits[2];       // by step parity
+      std::vector<int64_t> count[2];  // pairs met at each place of the step
       outlines::scratch near;
     };
-    // Small drawings are swept on this thread alone: threads would cost
-    // more than they save.
-    const int threads = work.threads >= 0 ? work.threads : n >= 4096 ? SpareThreads() : 0;
-    std::vector<part> parts(size_t(threads == 0 ? 1 : std::min(nb, 4 * (threads + 1))));
-    {
+    const field& f;
+    yBands bands;
+    std::vector<int32_t> lo, hi;  // each place's first and last band
+    std::vector<part> parts;
+
+    sweeper(const field& fd, const std::vector<patch>& ps, int threads)
+        : f(fd), bands(newYBands(ps)), lo(fd.sweep.size()), hi(fd.sweep.size()) {
+      const int n = int(f.sweep.size()), nb = int(bands.rows.size());
+      for (int i = 0; i < n; i++) std::tie(lo[size_t(i)], hi[size_t(i)]) = bands.bounds(ps[size_t(f.sweep[size_t(i)])]);
+      parts.resize(size_t(threads == 0 ? 1 : std::min(nb, 4 * (threads + 1))));
       // Bands in order, about as many places to each part.
       std::vector<int64_t> held(size_t(nb) + 1, 0);
       int64_t total = 0;
@@ -458,40 +516,64 @@ struct field {
         before += held[size_t(b)];
       }
     }
-    auto sweepPart = [&](part& pt, int s, int e, std::vector<hit>& out) {
+
+    // Part k sweeps places s … e − 1 into its lists of the step's parity.
+    void sweepPart(size_t k, int s, int e, int parity) {
+      part& pt = parts[k];
+      std::vector<hit>& out = pt.hits[parity];
+      std::vector<int64_t>& count = pt.count[parity];
       out.clear();
+      count.assign(size_t(e - s), 0);
       for (int i = s; i < e; i++) {
         const int c0 = std::max(lo[size_t(i)], int32_t(pt.b0)), c1 = std::min(hi[size_t(i)], int32_t(pt.b1));
         if (c0 > c1) continue;
-        const rect& bi = bx[size_t(i)];
+        const rect& bi = f.bx[size_t(i)];
         for (int b = c0; b <= c1; b++) {
           std::vector<int32_t>& row = bands.rows[size_t(b)];
-          for (size_t k = 0; k < row.size();) {
-            const int j = row[k];
-            const rect& bj = bx[size_t(j)];
+          for (size_t r = 0; r < row.size();) {
+            const int j = row[r];
+            const rect& bj = f.bx[size_t(j)];
             if (bi.x0 >= bj.x1) {
               // Behind the sweep for good.
-              row[k] = row.back();
+              row[r] = row.back();
               row.pop_back();
               continue;
             }
-            k++;
+            r++;
             if (b != std::max(lo[size_t(i)], lo[size_t(j)])) continue;  // met in an earlier band
             if (!(bi.y0 < bj.y1 && bj.y0 < bi.y1)) continue;
-            if (const int rel = relation(i, j, pt.near)) out.push_back({i, j, rel});
+            if (const int rel = f.relation(i, j, pt.near)) out.push_back({i, j, rel}), count[size_t(i - s)]++;
           }
         }
         for (int b = c0; b <= c1; b++) bands.rows[size_t(b)].push_back(i);
       }
-    };
+    }
+  };
+
+  // met(i, j, rel) for every place i and every earlier place j whose box
+  // meets i's and whose relation rel is not 0, in the order a sweep from
+  // left to right meets them: place by place, then band by band from the
+  // top, then in the order each band lists its places; before(i) as the
+  // sweep reaches i, before its pairs. The parts are swept on the crew,
+  // work.chunk places a step, while this thread hands the last step's pairs
+  // on in that order. The pairs and their order are the same whatever the
+  // threads and parts. after(team, last) follows every step's hand-off,
+  // with the threads free for other pieces. False when a stop asked cut the
+  // sweep short.
+  template <class Before, class Met, class After>
+  bool sweepPairs(const std::vector<patch>& ps, const std::stop_token& stop, const sweepWork& work, Before before,
+                  Met met, After after) const {
+    const int n = int(sweep.size());
+    const int threads = threadsFor(work, sweep.size());
+    sweeper sw(*this, ps, threads);
     const int chunk = std::max(1, work.chunk), steps = (n + chunk - 1) / chunk;
-    std::vector<size_t> at(parts.size());
+    std::vector<size_t> at(sw.parts.size());
     auto hand = [&](int c) {
       std::fill(at.begin(), at.end(), 0);
       for (int i = c * chunk, e = std::min(n, i + chunk); i < e; i++) {
         before(i);
-        for (size_t k = 0; k < parts.size(); k++)
-          for (const std::vector<hit>& h = parts[k].hits[c & 1]; at[k] < h.size() && h[at[k]].i == i; at[k]++)
+        for (size_t k = 0; k < sw.parts.size(); k++)
+          for (const std::vector<hit>& h = sw.parts[k].hits[c & 1]; at[k] < h.size() && h[at[k]].i == i; at[k]++)
             met(i, h[at[k]].j, h[at[k]].rel);
       }
     };
@@ -500,11 +582,68 @@ struct field {
     for (int c = 0; c <= steps; c++) {
       if (stop.stop_requested()) return false;
       const int s = c * chunk, e = std::min(n, s + chunk);
-      if (c < steps)
-        team.Start(int(parts.size()), [&, s, e, c](int k) { sweepPart(parts[size_t(k)], s, e, parts[size_t(k)].hits[c & 1]); });
+      if (c < steps) team.Start(int(sw.parts.size()), [&, s, e, c](int k) { sw.sweepPart(size_t(k), s, e, c & 1); });
       if (c > 0) hand(c - 1);
       if (c < steps) team.Finish();
       if (c > 0) after(team, c == steps);
+    }
+    return true;
+  }
+
+  // The same pairs in the same order, each put where that order places it:
+  // grow(total) as the pairs met so far are known, then put(at, i, j, rel)
+  // for each, at its position in the order, on the crew's threads (in any
+  // order). A step's pairs are put on the crew beside the next step's
+  // sweep: the offsets of each place's pairs in every part, summed place by
+  // place and part by part, give every pair its position. False when a stop
+  // asked cut the sweep short.
+  template <class Grow, class Put>
+  bool sweepPlaced(const std::vector<patch>& ps, const std::stop_token& stop, const sweepWork& work, Grow grow,
+                   Put put) const {
+    const int n = int(sweep.size());
+    const int threads = threadsFor(work, sweep.size());
+    sweeper sw(*this, ps, threads);
+    const int chunk = std::max(1, work.chunk), steps = (n + chunk - 1) / chunk;
+    const int np = int(sw.parts.size());
+    size_t total = 0;
+    auto place = [&](int c) {
+      // Offsets within the step, from its first pair.
+      const int s = c * chunk, e = std::min(n, s + chunk);
+      size_t within = 0;
+      for (int i = s; i < e; i++)
+        for (int k = 0; k < np; k++) {
+          int64_t& at = sw.parts[size_t(k)].count[c & 1][size_t(i - s)];
+          const int64_t met = at;
+          at = int64_t(within);
+          within += size_t(met);
+        }
+      return within;
+    };
+    auto putPart = [&](int k, int c, size_t from) {
+      const int s = c * chunk;
+      const sweeper::part& pt = sw.parts[size_t(k)];
+      const std::vector<int64_t>& off = pt.count[c & 1];
+      int32_t last = -1;
+      size_t at = 0;
+      for (const hit& h : pt.hits[c & 1]) {
+        if (h.i != last) last = h.i, at = from + size_t(off[size_t(h.i - s)]);
+        put(at++, h.i, h.j, h.rel);
+      }
+    };
+    crew team(threads);
+    for (int c = 0; c <= steps; c++) {
+      if (stop.stop_requested()) return false;
+      const int s = c * chunk, e = std::min(n, s + chunk);
+      const size_t from = total;
+      if (c > 0) total += place(c - 1), grow(total);
+      const int sweeping = c < steps ? np : 0, putting = c > 0 ? np : 0;
+      team.Start(sweeping + putting, [&, s, e, c, from, sweeping](int k) {
+        if (k < sweeping)
+          sw.sweepPart(size_t(k), s, e, c & 1);
+        else
+          putPart(k - sweeping, c - 1, from);
+      });
+      team.Finish();
     }
     return true;
   }
@@ -522,14 +661,13 @@ bool finiteBoxes(const std::vector<patch>& ps) {
 std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise, const mesh::Vec3* along,
                                std::stop_token stop, sweepWork work) {
   std::vector<behind> out;
-  field f(ps, eye, precise, along);
-  f.sweepPairs(
-      ps, stop, work, [](int) {},
-      [&](int i, int j, int rel) {
+  const field f(ps, eye, precise, along, threadsFor(work, ps.size()));
+  f.sweepPlaced(
+      ps, stop, work, [&](size_t total) { out.resize(total); },
+      [&](size_t at, int i, int j, int rel) {
         const int pi = f.sweep[size_t(i)], pj = f.sweep[size_t(j)];
-        out.push_back(rel > 0 ? behind{pj, pi} : behind{pi, pj});
-      },
-      [](crew&, bool) {});
+        out[at] = rel > 0 ? behind{pj, pi} : behind{pi, pj};
+      });
   return out;
 }
 
@@ -538,7 +676,7 @@ std::vector<behind> essentialOcclusions(const std::vector<patch>& ps, mesh::Vec3
                                         std::stop_token stop, sweepWork work) {
   std::vector<behind> out;
   if (!finiteBoxes(ps)) return occlusions(ps, eye, precise, along, stop, work);
-  field f(ps, eye, precise, along);
+  field f(ps, eye, precise, along, threadsFor(work, ps.size()));
   const size_t n = ps.size();
   // Each place's rank in the base order.
   std::vector<int32_t> rank(n);

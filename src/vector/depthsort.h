@@ -65,7 +65,10 @@ struct sweepWork {
 };
 
 std::vector<int> byIslandThenDistance(const std::vector<patch>& ps);
-std::vector<int> byFarthestCorner(const std::vector<patch>& ps);
+// Farthest corner first, equal ones in index order; a big drawing is sorted
+// on a few threads (−1: SpareThreads(), none for a small drawing), to the
+// same order.
+std::vector<int> byFarthestCorner(const std::vector<patch>& ps, int threads = -1);
 std::vector<behind> occlusions(const std::vector<patch>& ps, mesh::Vec3 eye, bool precise,
                                const mesh::Vec3* along = nullptr, std::stop_token stop = {}, sweepWork work = {});
 // The constraints of occlusions less those that two others of shorter span

@@ -70,8 +70,9 @@ Scene hatched::Render(const Request& r) const {
     }
     of[size_t(k)] = std::move(part.Shapes);
   };
-  RunPieces(runs > 1 ? SpareThreads() : 0, runs, draw);
-  s.Shapes = Joined(of);
+  const int threads = runs > 1 ? SpareThreads() : 0;
+  RunPieces(threads, runs, draw);
+  s.Shapes = Joined(of, threads);
   return s;
 }
 

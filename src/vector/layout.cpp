@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vector/crew.h"
 #include "vector/depthsort.h"
 
 namespace vector {
@@ -93,37 +94,84 @@ void measure(patch& p, const projector& pr, bounds& b) {
   }
 }
 
-std::vector<patch> projectPatches(const Surface& s, const projector& pr, bounds& b) {
-  std::vector<patch> out;
-  out.reserve(s.Regions.size());  // the pages past those facing the eye are never touched
-  auto lines = [&](const std::vector<Polyline>& in, std::vector<linePage>& to) {
-    to.reserve(in.size());
-    for (const Polyline& l : in) {
-      linePage& page = to.emplace_back();
-      page.closed = l.Closed;
-      page.pts.reserve(l.Pts.size());
-      for (const mesh::Vec3& w : l.Pts) {
-        auto [x, y, z] = pr.project(w);
-        page.pts.push_back({x, y});
-        b.add({x, y});
-      }
-    }
-  };
-  for (const Region& r : s.Regions) {
-    // In parallel projection every region is seen along fwd, so facing
-    // follows the direction of view; testing against the eye point would
-    // keep walls seen from behind and drop walls seen from the front
-    // whenever the eye stands among the model's planes.
-    const float facing = pr.ortho ? -dot3(r.Normal, pr.fwd) : dot3(r.Normal, sub3(pr.eye, r.Centre));
-    if (!(facing > 0)) continue;
-    patch& p = out.emplace_back();
-    p.region = &r;
-    p.depth = dot3(pr.fwd, sub3(r.Centre, pr.eye));
-    measure(p, pr, b);
-    lines(r.Edges, p.edges);
-    lines(r.Inner, p.inner);
+namespace {
+
+bool facesEye(const Region& r, const projector& pr) {
+  // In parallel projection every region is seen along fwd, so facing
+  // follows the direction of view; testing against the eye point would
+  // keep walls seen from behind and drop walls seen from the front
+  // whenever the eye stands among the model's planes.
+  const float facing = pr.ortho ? -dot3(r.Normal, pr.fwd) : dot3(r.Normal, sub3(pr.eye, r.Centre));
+  return facing > 0;
+}
+
+// Points projected in order: every point goes to to(x, y).
+template <class To>
+void eachProjected(const std::vector<mesh::Vec3>& pts, const projector& pr, To&& to) {
+  for (const mesh::Vec3& w : pts) {
+    auto [x, y, z] = pr.project(w);
+    to(x, y);
   }
-  return out;
+}
+template <class To>
+void eachLinePoint(const std::vector<Polyline>& in, const projector& pr, To&& to) {
+  for (const Polyline& l : in) eachProjected(l.Pts, pr, to);
+}
+
+constexpr size_t kManyRegions = 4096;
+
+}  // namespace
+
+std::vector<patch> projectPatches(const Surface& s, const projector& pr, bounds& b, int threads) {
+  // Projected in contiguous pieces, each with bounds of its own, joined in
+  // order: the same patches whatever the threads. Without a NaN the bounds of
+  // the pieces' bounds, taken in order, are the bounds of every point (each
+  // side keeps the first of equal values); with one they are taken again
+  // point by point, as one pass over the points would.
+  const size_t n = s.Regions.size();
+  const split sp(n, threads, kManyRegions);
+  std::vector<std::vector<patch>> of(size_t(sp.pieces));
+  std::vector<bounds> within(size_t(sp.pieces));
+  std::vector<char> odd(size_t(sp.pieces), 0);
+  sp.Run([&](int k) {
+    std::vector<patch>& to = of[size_t(k)];
+    bounds& bk = within[size_t(k)];
+    bool nan = false;
+    auto add = [&](float x, float y) {
+      nan |= std::isnan(x) || std::isnan(y);
+      bk.add({x, y});
+    };
+    for (size_t i = sp.from(n, k), e = sp.from(n, k + 1); i < e; i++) {
+      const Region& r = s.Regions[i];
+      if (!facesEye(r, pr)) continue;
+      if (to.empty()) to.reserve(e - i);  // the pieces past those facing the eye are never touched
+      patch& p = to.emplace_back();
+      p.region = &r;
+      p.depth = dot3(pr.fwd, sub3(r.Centre, pr.eye));
+      bounds outline;
+      measure(p, pr, outline);
+      // The outline's points, again, in the order one pass adds them.
+      for (const auto& loop : p.out)
+        for (const Pt& q : loop) add(q.X, q.Y);
+      eachLinePoint(r.Edges, pr, add);
+      eachLinePoint(r.Inner, pr, add);
+    }
+    odd[size_t(k)] = nan;
+  });
+  if (std::find(odd.begin(), odd.end(), 1) == odd.end()) {
+    for (const bounds& bk : within)
+      if (bk.any) b.add(bk.lo), b.add(bk.hi);
+  } else {
+    auto add = [&](float x, float y) { b.add({x, y}); };
+    for (const std::vector<patch>& piece : of)
+      for (const patch& p : piece) {
+        for (const auto& loop : p.out)
+          for (const Pt& q : loop) add(q.X, q.Y);
+        eachLinePoint(p.region->Edges, pr, add);
+        eachLinePoint(p.region->Inner, pr, add);
+      }
+  }
+  return Joined(of, sp.threads);
 }
 
 placement fitInto(float w, float h, float margin, Pt lo, Pt hi) {
@@ -163,12 +211,12 @@ Frame FrameFrom(const Values& v, const mesh::Model* m, int w, int h) {
   return FrameFor(w, h, margin);
 }
 
-pageLayout layout(const Request& r) {
+pageLayout layout(const Request& r, int threads) {
   pageLayout out;
   out.proj = newProjector(r.Camera);
   if (!r.Surface || r.Surface->Regions.empty()) return out;
   bounds b;
-  std::vector<patch> patches = projectPatches(*r.Surface, out.proj, b);
+  std::vector<patch> patches = projectPatches(*r.Surface, out.proj, b, threads);
   if (!b.any) return out;
   const Frame f = sane(r.Frame);
   out.place = fitInto(f.W, f.H, f.Margin, b.lo, b.hi);
@@ -177,17 +225,33 @@ pageLayout layout(const Request& r) {
       orderPatches(patches, out.proj.eye, r.Hidden, out.proj.ortho ? &out.proj.fwd : nullptr, r.Stop);
   // Given up: no pages, so that a style asked to stop stops too.
   if (r.Stop.stop_requested()) return out;
-  out.pages.reserve(order.size());
-  auto place = [&](std::vector<Pt>& pts) {
-    for (Pt& p : pts) p = out.place.at(p);
+  // Each page made from its patch and its region's lines, in pieces of the
+  // order on the crew: the same pages whatever the threads. A patch's
+  // outline moves to its page, so the two are never held whole at once.
+  out.pages.resize(order.size());
+  const split sp(order.size(), threads, kManyRegions);
+  auto lines = [&](const std::vector<Polyline>& in, std::vector<linePage>& to) {
+    to.reserve(in.size());
+    for (const Polyline& l : in) {
+      linePage& page = to.emplace_back();
+      page.closed = l.Closed;
+      page.pts.reserve(l.Pts.size());
+      eachProjected(l.Pts, out.proj, [&](float x, float y) { page.pts.push_back(out.place.at({x, y})); });
+    }
   };
-  for (int i : order) {
-    patch& p = patches[size_t(i)];
-    for (auto& loop : p.out) place(loop);
-    for (auto& l : p.edges) place(l.pts);
-    for (auto& l : p.inner) place(l.pts);
-    out.pages.push_back({p.region, p.depth, std::move(p.out), std::move(p.edges), std::move(p.inner)});
-  }
+  sp.Run([&](int k) {
+    for (size_t q = sp.from(order.size(), k), e = sp.from(order.size(), k + 1); q < e; q++) {
+      patch& p = patches[size_t(order[q])];
+      regionPage& g = out.pages[q];
+      g.region = p.region;
+      g.depth = p.depth;
+      g.outline = std::move(p.out);
+      for (auto& loop : g.outline)
+        for (Pt& pt : loop) pt = out.place.at(pt);
+      lines(p.region->Edges, g.edges);
+      lines(p.region->Inner, g.inner);
+    }
+  });
   return out;
 }
 

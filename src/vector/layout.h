@@ -40,7 +40,6 @@ struct patch {
   float depth = 0;                     // the centre's distance along fwd
   float far = 0;                       // the farthest outline point's
   std::vector<std::vector<Pt>> out;    // outline loops
-  std::vector<linePage> edges, inner;  // its lines
   int axis = 2;                        // the world axis nearest the normal
   float plane = 0;                     // the centre's coordinate on it
   mesh::Vec3 wlo, whi;                 // world box of the outline
@@ -78,8 +77,11 @@ struct bounds {
 // from its region's outline, adding every point to b.
 void measure(patch& p, const projector& pr, bounds& b);
 // The regions facing the eye, in surface order, and the bounds of every
-// projected outline, edge and inner point.
-std::vector<patch> projectPatches(const Surface& s, const projector& pr, bounds& b);
+// projected outline, edge and inner point (the lines themselves are
+// projected again for the pages). A big surface is projected on a few
+// threads (threads −1: SpareThreads() for a big surface, none for a small
+// one); the result never depends on their number.
+std::vector<patch> projectPatches(const Surface& s, const projector& pr, bounds& b, int threads = -1);
 
 placement fitInto(float w, float h, float margin, Pt lo, Pt hi);
 // Sizes at or below 0 read as 1; the margin is clamped to 0 … 0.45.
@@ -91,7 +93,8 @@ float ArtworkMargin(const mesh::Model* m, int w, int h);
 Frame FrameFrom(const Values& v, const mesh::Model* m, int w, int h);
 
 // Projects, fits and orders the request's surface; no pages when the
-// request's stop was asked.
-pageLayout layout(const Request& r);
+// request's stop was asked. Threads as for projectPatches, for the
+// projection and the pages.
+pageLayout layout(const Request& r, int threads = -1);
 
 }  // namespace vector

@@ -7,7 +7,9 @@
 // conditions itself.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -356,6 +358,117 @@ std::unique_ptr<view> seenFromAnywhere(const doc::Document& d, std::mt19937& rng
   bounds b;
   v->ps = projectPatches(v->surface, v->pr, b);
   return v;
+}
+
+// Bit for bit: a NaN equals itself, 0 and −0 differ.
+bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool same(Pt a, Pt b) { return same(a.X, b.X) && same(a.Y, b.Y); }
+bool same(mesh::Vec3 a, mesh::Vec3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+bool same(const std::vector<Pt>& a, const std::vector<Pt>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (!same(a[i], b[i])) return false;
+  return true;
+}
+bool same(const std::vector<std::vector<Pt>>& a, const std::vector<std::vector<Pt>>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (!same(a[i], b[i])) return false;
+  return true;
+}
+bool same(const std::vector<linePage>& a, const std::vector<linePage>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (a[i].closed != b[i].closed || !same(a[i].pts, b[i].pts)) return false;
+  return true;
+}
+
+// The patches and bounds of projectPatches, the base order and the pages of
+// layout, made in pieces on threads, equal those of one pass, bit for bit: on random drawings
+// and deep noisy stacks from random cameras, parallel and perspective, and on
+// a surface with points that project to NaN and infinity (where the bounds
+// of the pieces' bounds would differ from those of every point).
+TEST(OrderProperty, ProjectedAndPagedInPiecesOnThreadsTheLayoutIsTheSame) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  auto check = [](const Surface& s, const Request& r) {
+    const projector pr = newProjector(r.Camera);
+    bounds b0;
+    const std::vector<patch> want = projectPatches(s, pr, b0, 0);
+    const pageLayout whole = layout(r, 0);
+    for (int threads : {1, 3, 6}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads");
+      bounds b;
+      const std::vector<patch> got = projectPatches(s, pr, b, threads);
+      ASSERT_EQ(b.any, b0.any);
+      EXPECT_TRUE(same(b.lo, b0.lo) && same(b.hi, b0.hi))
+          << b.lo.X << " " << b.lo.Y << " " << b.hi.X << " " << b.hi.Y << " against " << b0.lo.X << " " << b0.lo.Y
+          << " " << b0.hi.X << " " << b0.hi.Y;
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < got.size(); i++) {
+        const patch &g = got[i], &w = want[i];
+        ASSERT_TRUE(g.region == w.region && same(g.depth, w.depth) && same(g.far, w.far) && same(g.out, w.out) &&
+                    g.axis == w.axis && same(g.plane, w.plane) && same(g.wlo, w.wlo) && same(g.whi, w.whi) &&
+                    same(g.slo, w.slo) && same(g.shi, w.shi))
+            << "patch " << i;
+      }
+      EXPECT_EQ(byFarthestCorner(got, threads), byFarthestCorner(want, 0));
+      const pageLayout l = layout(r, threads);
+      EXPECT_TRUE(same(l.place.s, whole.place.s) && same(l.place.dx, whole.place.dx) && same(l.place.dy, whole.place.dy));
+      ASSERT_EQ(l.pages.size(), whole.pages.size());
+      for (size_t i = 0; i < l.pages.size(); i++) {
+        const regionPage &g = l.pages[i], &w = whole.pages[i];
+        ASSERT_TRUE(g.region == w.region && same(g.depth, w.depth) && same(g.outline, w.outline) &&
+                    same(g.edges, w.edges) && same(g.inner, w.inner))
+            << "page " << i;
+      }
+    }
+  };
+  std::mt19937 rng(6607);
+  std::uniform_real_distribution<float> unit(-1, 1), dist(1.5f, 5);
+  int pages = 0;
+  for (int trial = 0; trial < 24; trial++) {
+    SCOPED_TRACE(trial);
+    const auto d = trial % 2 == 0 ? noisyStack(rng) : testing::randomDoc(rng, 16, 4);
+    const mesh::Model m = mesh::Build(*d);
+    Request r;
+    r.Surface = std::make_shared<Surface>(BuildSurface(&m));
+    const mesh::Vec3 dir{unit(rng), unit(rng), unit(rng)};
+    if (r.Surface->Regions.empty() || dot3(dir, dir) < 0.01f) continue;
+    r.Camera = testing::cameraAround(m, dir, dist(rng), trial % 3 == 1);
+    r.Frame = FrameFor(d->W, d->H, 0.05f);
+    r.Hidden = trial % 4 == 3 ? SteadyWhileMoving : ByOutline;
+    check(*r.Surface, r);
+    pages += int(layout(r, 0).pages.size());
+  }
+  EXPECT_GT(pages, 2000);
+  // Squares facing the eye in a row. Every square's first corner but the
+  // first square's is not a number, so every piece but the first starts
+  // with one; the farthest corners lie in the last squares, and some lie at
+  // infinity or at −0.
+  auto odd = std::make_shared<Surface>();
+  for (int k = 0; k < 300; k++) {
+    Region g;
+    g.Normal = {0, 0, 1};
+    g.Centre = {float(k), 0, 0};
+    const float x = k == 299 ? -100 : k == 298 ? 100 : float(k % 37) - 9;
+    const float y = k == 297 ? -80 : k == 296 ? 80 : float(k % 11) * (k % 2 == 0 ? 1.0f : -1.0f);
+    std::vector<mesh::Vec3> loop{{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}};
+    if (k > 0) loop[0].x = nan;
+    if (k % 13 == 5) loop[2].y = nan;
+    if (k % 17 == 3) loop[1].x = k % 2 == 0 ? inf : -inf;
+    if (k % 19 == 0) loop[3] = {0.0f, -0.0f, 0};
+    g.Outline = {loop};
+    g.Edges = {{loop, true}};
+    g.Inner = {{{loop[1], loop[2]}, false}};
+    odd->Regions.push_back(std::move(g));
+  }
+  Request r;
+  r.Surface = odd;
+  r.Camera = {{3, 0, 40}, {3, 0, 0}, {0, 1, 0}, false};
+  r.Frame = FrameFor(32, 32, 0.05f);
+  r.Hidden = ByDistance;
+  SCOPED_TRACE("points that are not numbers");
+  check(*odd, r);
 }
 
 // Only constraints that others imply are left out: on random drawings (deep

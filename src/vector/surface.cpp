@@ -438,8 +438,9 @@ Surface BuildSurface(const mesh::Model* m, std::stop_token stop) {
     const lattice lat = buildLattice(*m, quads, key);
     tracer(*m, key, lat).Trace(of[size_t(k)]);
   };
-  RunPieces(planes > 1 && byKey.size() >= 4096 ? SpareThreads() : 0, planes, trace);
-  s.Regions = Joined(of);
+  const int threads = planes > 1 && byKey.size() >= 4096 ? SpareThreads() : 0;
+  RunPieces(threads, planes, trace);
+  s.Regions = Joined(of, threads);
   return s;
 }
 
