@@ -160,9 +160,11 @@ take() {
   while :; do
     t0=$(date +%s.%N)
     fd_click "$1" "$2"
-    fd_wait "$1: the take's encoder taking its first frame, or given up" \
-      '.taken >= 4 or (.status | contains("the video encoder stopped taking frames"))'
+    fd_wait "$1: the take starting" '.taken >= 0'
+    fd_wait "$1: the take's encoder taking its first frame, or the take over" '.taken >= 4 or .taken == -1'
     [ "$(fd_get '.taken >= 4')" = true ] && return 0
+    fd_get .status | grep -q "the video encoder stopped taking frames" ||
+      fail "$1: the take ended before its encoder took a frame: $(fd_get .status)"
     tries=$((tries + 1))
     [ "$tries" -lt 3 ] || fail "$1: the encoder was given up at the start of three takes"
     echo "the encoder was given up at the start of take $tries: $(fd_get .status)"
