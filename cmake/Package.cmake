@@ -97,9 +97,10 @@ set(VORLIE_UBSAN_FLAGS -fsanitize=undefined -fno-sanitize-recover=all -fno-omit-
 # busy with other work, eight at once ran out of their limits (a played
 # phrase under one frame a second), which four at once did not. So a
 # window test also takes one of the "windows" slots of the run
-# (RESOURCE_GROUPS): scripts/test.sh gives -j N half as many slots, and
-# never fewer than two, so -j 2 runs two window tests and -j 8 four, with
-# unit tests beside them. A ctest run without the slots' file runs window
+# (RESOURCE_GROUPS): scripts/test.sh gives -j N three quarters as many
+# slots, and never fewer than two, so -j 2 runs two window tests and -j 8
+# six, with unit tests beside them (with four, the window tests alone
+# bounded an 8-core run). A ctest run without the slots' file runs window
 # tests up to -j at once.
 # A sanitizer build, several times slower, raises the limits.
 set(VORLIE_UNIT_TEST_TIMEOUT 120 CACHE STRING "Seconds a unit test may take")
@@ -124,12 +125,13 @@ set(VORLIE_SANITIZED_WINDOW_TEST_ENV "ASAN_OPTIONS=string_append::detect_leaks=0
 set(VORLIE_WINDOW_TEST_ASAN)
 # A sanitized program starts several times slower: on a busy machine its
 # first frame came after the 30 s the real-input scripts wait for one
-# (FD_LIMIT, tests/support/framedump.sh), so there they wait three times
-# as long.
-set(VORLIE_WINDOW_TEST_WAITS)
+# (FD_LIMIT, tests/support/framedump.sh), so there every test waits three
+# times as long: the scripts' waits, and those written in C++ and their
+# limits (tests/support/waitscale.h).
+set(VORLIE_TEST_WAITS)
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   set(VORLIE_WINDOW_TEST_ASAN "${VORLIE_SANITIZED_WINDOW_TEST_ENV}")
-  set(VORLIE_WINDOW_TEST_WAITS ";FD_LIMIT=90")
+  set(VORLIE_TEST_WAITS ";FD_LIMIT=90")
 endif()
 
 # How the test binaries are built, apart from the libraries they test. Their
@@ -235,18 +237,18 @@ function(vorlie_discover_tests target labels)
   endforeach()
   if(unit)
     set_tests_properties(\${unit} PROPERTIES LABELS \"${labels}\" TIMEOUT ${VORLIE_UNIT_TEST_TIMEOUT}
-      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_UNIT_TEST_TIMEOUT};VORLIE_TEST_KIND=unit\"
+      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_UNIT_TEST_TIMEOUT};VORLIE_TEST_KIND=unit${VORLIE_TEST_WAITS}\"
       ENVIRONMENT_MODIFICATION DISPLAY=unset:)
   endif()
   if(headless)
     set_tests_properties(\${headless} PROPERTIES LABELS \"${labels};gui\" TIMEOUT ${VORLIE_WINDOW_TEST_TIMEOUT}
-      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=headless\"
+      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=headless${VORLIE_TEST_WAITS}\"
       ENVIRONMENT_MODIFICATION \"DISPLAY=unset:;WAYLAND_DISPLAY=unset:\")
   endif()
   if(window)
     set_tests_properties(\${window} PROPERTIES LABELS \"${labels};gui\" TIMEOUT ${VORLIE_WINDOW_TEST_TIMEOUT}
       PROCESSORS ${VORLIE_WINDOW_TEST_PROCESSORS} RESOURCE_GROUPS windows:1
-      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window;LP_NUM_THREADS=${VORLIE_WINDOW_TEST_PROCESSORS};MESA_SHADER_CACHE_DIR=${VORLIE_TEST_MESA_CACHE}${VORLIE_WINDOW_TEST_WAITS}\"
+      ENVIRONMENT \"OMP_THREAD_LIMIT=1;VORLIE_TEST_TIMEOUT=${VORLIE_WINDOW_TEST_TIMEOUT};VORLIE_TEST_KIND=window;LP_NUM_THREADS=${VORLIE_WINDOW_TEST_PROCESSORS};MESA_SHADER_CACHE_DIR=${VORLIE_TEST_MESA_CACHE}${VORLIE_TEST_WAITS}\"
       ENVIRONMENT_MODIFICATION \"${VORLIE_WINDOW_TEST_ASAN}\")
   endif()
 endif()

@@ -43,8 +43,11 @@ mkdir -p "$build/Testing/Temporary"
 costs="$build/Testing/Temporary/CTestCostData.txt"
 seed="$(dirname "$0")/../tests/costs.txt"
 [ -f "$costs" ] || [ ! -f "$seed" ] || cp "$seed" "$costs"
-# The window tests' slots (cmake/Package.cmake): half the jobs, at least two.
-windows=$((jobs / 2))
+# The window tests' slots (cmake/Package.cmake): three quarters of the
+# jobs, at least two. With half (four of -j 8), the window tests' own time
+# (about 2,200 s of a 565-s run's 3,570 s·proc) bounded the run: once the
+# unit tests were done, four cores waited on the last window tests.
+windows=$((jobs * 3 / 4))
 [ "$windows" -lt 2 ] && windows=2
 [ "$windows" -gt "$jobs" ] && windows=$jobs
 slots="$(realpath "$build")/Testing/Temporary/windows.json"

@@ -195,10 +195,17 @@ TEST(ClipInput, ToolbarCaptionsChipAndPasteTip) {
   for (const char* w : {"SELECT", "INSERT", "CANVAS", "LAYER", "VIEW", "inkwell"})
     EXPECT_NE(f->Containing(w), nullptr) << w;
   // The paste button's tooltip ends with why it waits.
+  // The pointer seen on the button first: a tooltip that does not come is
+  // then told apart from a pointer the program never saw there.
   sh("xdotool mousemove 90 750 sleep 0.1 mousemove 88 750");
   EXPECT_TRUE(framedump::WaitFor(s.dump, -1, 30, [](const framedump::Frame& f) {
-    return f.Containing("copy something first") != nullptr;
-  }));
+    return f.mouseX == 88 && f.mouseY == 750;
+  })) << "the program never saw the pointer on the paste button";
+  std::optional<framedump::Frame> seen;
+  EXPECT_TRUE(framedump::WaitFor(
+      s.dump, -1, 30, [](const framedump::Frame& f) { return f.Containing("copy something first") != nullptr; },
+      &seen))
+      << "no tooltip; the last frame: " << (seen ? std::to_string(seen->frame) + " tip \"" + seen->tip + "\"" : "none");
   keep("clip-paste-tip.png", s.capture("paste-tip"));
 }
 

@@ -197,8 +197,9 @@ class Background {
 };
 
 // Sends input with xdotool (args for one xdotool command) that holds n
-// presses and releases of keys and buttons, and waits up to 30 s until the
-// program has taken them in (the frame dump's count); whether it did.
+// presses and releases of keys and buttons, and waits up to 30 s (stretched
+// in a slow build: waitscale.h) until the program has taken them in (the
+// frame dump's count); whether it did.
 inline bool sendInput(const std::string& dump, const std::string& args, int n) {
   const std::optional<framedump::Frame> before = framedump::Last(dump);
   const int64_t had = before ? before->inputs : 0;

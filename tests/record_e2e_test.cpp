@@ -149,9 +149,29 @@ TEST(RecordInput, TheRecordKeysFilmTheWindowAndQuittingDropsASecondTake) {
                       << "fd_start " << ShellQuote(kBin) << " -no-launcher -project $T/p"
                       << " -theme organic -width 1280 -height 800\n"
                       << R"sh(fd_window
-t0=$(date +%s.%N)
-fd_click "the Record key" '.id == "status.rec"'
-fd_wait "the window recording to start" '.taken >= 0'
+# A take (the Record key clicked, a button's filter) whose encoder has
+# taken its first frame whole: the fourth frame of the take finds a buffer
+# of its pool free again. On a machine too busy for the encoder to start
+# (a sanitized program at load 40), the program's own rule gives it up
+# after 5 s without a frame ("stopped taking frames"): the take fails, and
+# is started again, twice at most. t0 is when the take that runs began.
+take() {
+  tries=0
+  while :; do
+    t0=$(date +%s.%N)
+    fd_click "$1" "$2"
+    fd_wait "$1: the take starting" '.taken >= 0'
+    fd_wait "$1: the take's encoder taking its first frame, or the take over" '.taken >= 4 or .taken == -1'
+    [ "$(fd_get '.taken >= 4')" = true ] && return 0
+    fd_get .status | grep -q "the video encoder stopped taking frames" ||
+      fail "$1: the take ended before its encoder took a frame: $(fd_get .status)"
+    tries=$((tries + 1))
+    [ "$tries" -lt 3 ] || fail "$1: the encoder was given up at the start of three takes"
+    echo "the encoder was given up at the start of take $tries: $(fd_get .status)"
+    fd_wait "the Record key offered again" 'any(.items[]; .id == "status.rec" and (.disabled | not))'
+  done
+}
+take "the Record key" '.id == "status.rec"'
 for x in 200 400 600 800 600 400; do fd_move $x 300; done
 fd_wait "ten frames of the take" '.taken >= 10'
 fd_click "the Stop key" '.id == "status.recstop"'
@@ -160,8 +180,7 @@ echo "secs $(echo "$t1 - $t0" | bc)"
 fd_wait "the take to be written" '.taken == -1'
 fd_until "the first take's file" "[ -s $T/p/exports/latest/untitled.window.mp4 ]"
 fd_wait "the Record key to be offered again" 'any(.items[]; .id == "status.rec" and (.disabled | not))'
-fd_click "the Record key, a second time" '.id == "status.rec"'
-fd_wait "the second take to start" '.taken >= 0'
+take "the Record key, a second time" '.id == "status.rec"'
 fd_move 600 400
 fd_chord ctrl q
 fd_wait "the quit dialog naming the running take" \

@@ -18,9 +18,38 @@
 #include "rl/rl.h"
 #include "testsupport.h"
 #include "theme/theme.h"
+#include "ui/colorwheel.h"
+#include "ui/deco.h"
 #include "ui/font.h"
+#include "views/common/glyphatlas.h"
+#include "views/view3d/grid3d.h"
+#include "views/view3d/mist.h"
+#include "views/view3d/smoke.h"
 
 namespace app {
+
+// What the shell draws with and keeps in statics, built once a run (the
+// model styles' and grounds' programs, the decorations', the colour
+// wheel's, the glyph atlases), released with the window and free to be
+// built again for the next one: a run releases them for good, but a test
+// binary opens many windows. Left over, their numbers would name the next
+// window's other programs and textures, and the redraw of one (a 3D view's
+// ground) would seem to change what another draws (the status bar's
+// panels), which then presents once more.
+inline void ReleaseWindowStatics() {
+  gpu::ClearStoreForTesting();
+  // A run's shutdown releases the material styles for good; the next test
+  // may build them again.
+  for (auto s : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
+    gpu::SetStyleSourceForTesting(s, "");
+  views::UnloadGroundShaders();
+  views::SetGridSourceForTesting("", "");
+  views::SetMistSourceForTesting("", "");
+  views::SetSmokeSourceForTesting("", "");
+  views::UnloadGlyphAtlases();
+  ui::ResetDecorationsForTest();
+  ui::ResetColorWheelForTest();
+}
 
 class HeadlessApp : public ::testing::Test {
  protected:
@@ -40,11 +69,7 @@ class HeadlessApp : public ::testing::Test {
     // trial encoders are children of this process.
     movie::AwaitWarm();
     App::SetFontDirsForTesting(std::nullopt);
-    gpu::ClearStoreForTesting();
-    // A run's shutdown releases the material styles for good; the next test
-    // may build them again.
-    for (auto s : {gpu::ModelStyle::Marshmallow, gpu::ModelStyle::GoldenPellam, gpu::ModelStyle::Lampula})
-      gpu::SetStyleSourceForTesting(s, "");
+    ReleaseWindowStatics();
     ui::UnloadFonts();
     rl::CloseWindow();
     i18n::Set("en");

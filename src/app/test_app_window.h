@@ -4,6 +4,7 @@
 
 #include "alloc_count.h"
 #include "app/app.h"
+#include "app/test_app.h"
 #include "app/test_clocks.h"
 #include "gpu/registry.h"
 #include "testsupport.h"
@@ -22,6 +23,11 @@ class AppInWindow : public ui::testing::WindowTest<1280, 800> {
     env.Set("XDG_CONFIG_HOME", dir.Path() + "/cfg");
     env.Set("XDG_DATA_HOME", dir.Path() + "/data");
     env.Set("XDG_CACHE_HOME", dir.Path() + "/cache");
+  }
+  // What the shell keeps in statics goes with the suite's window.
+  static void TearDownTestSuite() {
+    if (rl::IsWindowReady()) ReleaseWindowStatics();
+    ui::testing::WindowTest<1280, 800>::TearDownTestSuite();
   }
   // The model styles' shared GPU store goes with the window.
   void TearDown() override {

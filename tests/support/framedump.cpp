@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include "waitscale.h"
+
 namespace framedump {
 namespace {
 
@@ -167,6 +169,11 @@ std::optional<Frame> Last(const std::string& file) {
 
 std::optional<Frame> WaitFor(const std::string& file, int64_t after, double limitSeconds,
                              const std::function<bool(const Frame&)>& pred, std::optional<Frame>* seen) {
+  return WaitForSeconds(file, after, limitSeconds * testsupport::WaitScale(), pred, seen);
+}
+
+std::optional<Frame> WaitForSeconds(const std::string& file, int64_t after, double limitSeconds,
+                                    const std::function<bool(const Frame&)>& pred, std::optional<Frame>* seen) {
   // The dump is read and parsed again only once it changed (its size, time
   // or file): a line lists every item on screen, and parsing it twenty
   // times a second cost as much as the program being waited for. The frame

@@ -155,11 +155,18 @@ std::optional<Frame> Parse(std::string_view line);
 // The last whole line of the file; nothing when it has none.
 std::optional<Frame> Last(const std::string& file);
 
-// Waits up to limitSeconds (polling every 50 ms) until the last line is of a
-// frame newer than `after` (-1: any) and pred holds for it. Answers that
-// frame; at the limit, nothing, with the last frame seen (if any) in *seen.
+// Waits up to limitSeconds (looking every 10 ms, reading the file only once
+// it changed) until the last line is of a frame newer than `after` (-1: any)
+// and pred holds for it. Answers that frame; at the limit, nothing, with the
+// last frame seen (if any) in *seen. The limit stretches as a slow build's
+// waits do (testsupport::WaitScale, waitscale.h).
 std::optional<Frame> WaitFor(const std::string& file, int64_t after, double limitSeconds,
                              const std::function<bool(const Frame&)>& pred, std::optional<Frame>* seen = nullptr);
+// The same for exactly limitSeconds: for a limit stretched already (the
+// shell's, framedump_wait).
+std::optional<Frame> WaitForSeconds(const std::string& file, int64_t after, double limitSeconds,
+                                    const std::function<bool(const Frame&)>& pred,
+                                    std::optional<Frame>* seen = nullptr);
 
 // The shell helpers' file, for scripts to source.
 std::string ShellHelpers();

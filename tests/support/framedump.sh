@@ -12,12 +12,30 @@
 #                      its process
 #   fd_window          waits for its window, mapped, focused and drawn
 # Every wait has a limit (FD_LIMIT seconds, 30 unless set, or the argument
-# given) and fails the script naming what it waited for: fail prints that,
-# the last frame seen, the screen kept as $OUT/last.png and the program's
-# standard error, then exits 1 (the trap ends the program and its children).
+# given, which stretches as FD_LIMIT does past 30: fd_limit) and fails the
+# script naming what it waited for: fail prints that, the last frame seen,
+# the screen kept as $OUT/last.png and the program's standard error, then
+# exits 1 (the trap ends the program and its children).
 # Sleeps pace the input only (a key or button held 0.1 s).
 
 FD_LIMIT=${FD_LIMIT:-30}
+
+# fd_limit [SECONDS]: sets fd_lim to a wait's limit: FD_LIMIT when none is
+# given. A limit a script gives (a font scan's 120 s) stretches by the same
+# ratio as FD_LIMIT past its 30 s, as the waits written in C++ do
+# (tests/support/waitscale.h): a slow build sets FD_LIMIT alone.
+fd_limit() {
+  fd_lim=${1:-}
+  if [ -z "$fd_lim" ]; then
+    fd_lim=$FD_LIMIT
+    return
+  fi
+  case $fd_lim$FD_LIMIT in
+    *[!0-9]*) return ;;
+  esac
+  [ "$FD_LIMIT" -gt 30 ] && fd_lim=$((fd_lim * FD_LIMIT / 30))
+  return 0
+}
 pid=
 fd_wx=0
 fd_wy=0
@@ -239,7 +257,7 @@ fd_jq_holds() {
 # tests of the header above are waited for in that one process; a jq test,
 # and every test without it, is asked again by the shell after a nap.
 fd_hold() {
-  fd_lim=${3:-$FD_LIMIT}
+  fd_limit "${3:-}"
   if [ -n "${FD_WAITER:-}" ]; then
     case $2 in
       fd_has_frame) fd_how=frame ;;
@@ -284,7 +302,7 @@ fd_hold() {
 # configuration, a saved project), answers true.
 fd_jq() {
   FD_FILE=$2
-  fd_poll "$1" "${4:-$FD_LIMIT}" fd_jq_true "$2" "$3"
+  fd_poll "$1" "${4:-}" fd_jq_true "$2" "$3"
   FD_FILE=
 }
 fd_jq_true() {
@@ -292,10 +310,11 @@ fd_jq_true() {
 }
 
 # fd_poll WHAT LIMIT COMMAND...: runs the command every 0.1 s until it
-# succeeds; at LIMIT seconds fails saying WHAT did not happen.
+# succeeds; at LIMIT seconds (fd_limit; "" for FD_LIMIT) fails saying WHAT
+# did not happen.
 fd_poll() {
   fd_what=$1
-  fd_lim=$2
+  fd_limit "$2"
   shift 2
   fd_clock
   fd_end_at=$((fd_now + fd_lim))
@@ -312,12 +331,12 @@ fd_poll() {
 
 # fd_until WHAT COMMAND [LIMIT]: waits until the shell command succeeds.
 fd_until() {
-  fd_poll "$1" "${3:-$FD_LIMIT}" sh -c "$2"
+  fd_poll "$1" "${3:-}" sh -c "$2"
 }
 
 fd_start() {
   # The X server answering first: one just started may not take clients yet.
-  fd_poll "the X server on ${DISPLAY:-} answering" "$FD_LIMIT" xdotool getdisplaygeometry
+  fd_poll "the X server on ${DISPLAY:-} answering" "" xdotool getdisplaygeometry
   : >"$ERR"
   : >"$D"
   "$@" 2>"$ERR" &
@@ -575,7 +594,7 @@ fd_type() {
 # fd_changed WHAT FILE STAMP [LIMIT]: waits until FILE's modification time
 # (stat -c %y) is no longer STAMP.
 fd_changed() {
-  fd_poll "$1 ($2 changing)" "${4:-$FD_LIMIT}" fd_differs "$2" "$3"
+  fd_poll "$1 ($2 changing)" "${4:-}" fd_differs "$2" "$3"
 }
 fd_differs() {
   [ "$(stat -c %y "$1" 2>/dev/null)" != "$2" ]
@@ -584,7 +603,7 @@ fd_differs() {
 # fd_gone WHAT [LIMIT]: waits until the program has ended; its exit status
 # is then in $status.
 fd_gone() {
-  fd_lim=${2:-$FD_LIMIT}
+  fd_limit "${2:-}"
   fd_clock
   fd_end_at=$((fd_now + fd_lim))
   fd_round=0

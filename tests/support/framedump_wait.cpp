@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   for (;;) {
     // In slices, to see the program end.
     const double left = std::chrono::duration<double>(end - clock::now()).count();
-    if (framedump::WaitFor(file, -1, std::min(0.25, std::max(0.0, left)), holds)) return 0;
+    if (framedump::WaitForSeconds(file, -1, std::min(0.25, std::max(0.0, left)), holds)) return 0;
     if (!Alive(pid)) return 2;
     if (clock::now() >= end) return 1;
   }

@@ -5,6 +5,7 @@
 // the process listing and ending below use raw system calls and fixed
 // buffers only (no heap, no stdio, no locks).
 #include "testsupport.h"
+#include "waitscale.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -486,7 +487,8 @@ void InstallTestGuard() {
 }
 
 bool WaitUntil(const std::function<bool()>& done, milliseconds limit) {
-  const auto until = steady_clock::now() + limit;
+  const auto until = steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(
+                                               std::chrono::duration<double, std::milli>(limit) * WaitScale());
   while (!done()) {
     if (steady_clock::now() >= until) return done();
     Nap(10);

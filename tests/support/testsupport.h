@@ -164,12 +164,13 @@ std::chrono::steady_clock::time_point TestDeadline();
 bool Running(int pid);
 
 // Asks done() every 10 ms until it holds, up to limit (a bound for a
-// failure, never a pace: it answers as soon as done() does); answers
-// done()'s last answer.
+// failure, never a pace: it answers as soon as done() does; stretched in a
+// slow build, waitscale.h); answers done()'s last answer.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The process id a program wrote to file (as `echo $$ > file` does), once
-// the whole line is there, waited for up to limit; 0 when none came.
+// the whole line is there, waited for up to limit (as WaitUntil's); 0 when
+// none came.
 int WaitForPid(const std::string& file, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The processes under pid (its children, theirs, and so on), one line each:

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include "alloc_count.h"
+#include "waitscale.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -234,6 +235,43 @@ TEST(WaitUntil, AnswersAtTheEffectOrTheBound) {
   EXPECT_TRUE(WaitUntil([&] { return ++asked == 3; }));
   EXPECT_EQ(asked, 3);
   EXPECT_FALSE(WaitUntil([] { return false; }, std::chrono::milliseconds(30)));
+}
+
+// One setting, FD_LIMIT (a sanitized build gives every test 90), stretches
+// every wait by FD_LIMIT over the scripts' own 30 s: those written in C++
+// and the limits a real-input script names. A smaller or unreadable one
+// leaves the C++ waits and the scripts' named limits as written.
+TEST(WaitScale, FdLimitStretchesTheCppAndTheScriptWaitsAlike) {
+  const std::string helpers = std::string(VORLIE_SOURCE_DIR) + "/tests/support/framedump.sh";
+  const struct {
+    const char* limit;  // nullptr: unset
+    double scale;
+    const char* script;  // fd_limit 120, then fd_limit with none named
+  } cases[] = {
+      {nullptr, 1, "120 30"}, {"30", 1, "120 30"},  {"90", 3, "360 90"},
+      {"45", 1.5, "180 45"},  {"10", 1, "120 10"}, {"9x", 1, "120 9x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit ? c.limit : "unset");
+    ScopedEnv env;
+    if (c.limit) {
+      env.Set("FD_LIMIT", c.limit);
+    } else {
+      env.Unset("FD_LIMIT");
+    }
+    EXPECT_EQ(WaitScale(), c.scale);
+    std::string out;
+    EXPECT_EQ(testsupport::Run(". " + ShellQuote(helpers) + "; fd_limit 120; a=$fd_lim; fd_limit; echo \"$a $fd_lim\"",
+                               &out),
+              0);
+    EXPECT_EQ(out, std::string(c.script) + "\n");
+  }
+  // A wait that never holds lasts its limit stretched.
+  ScopedEnv env;
+  env.Set("FD_LIMIT", "90");
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitUntil([] { return false; }, std::chrono::milliseconds(40)));
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(120));
 }
 
 // A pid is taken only once its whole line is there: a file still empty or
